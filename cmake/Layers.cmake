@@ -1,0 +1,19 @@
+# ostravo_layer(folder target deps...): one library per source folder. The
+# sources are every .cpp directly in the folder (sub-folders that are layers
+# of their own, and main/, are not part of it). A folder without sources yet
+# is an interface target, so that everything links from the first day.
+set(OSTRAVO_LAYERS "")
+
+function(ostravo_layer folder target)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+  set(OSTRAVO_LAYERS ${OSTRAVO_LAYERS} ${target} PARENT_SCOPE)
+endfunction()
