@@ -49,30 +49,32 @@ bool WalkList(uint32_t head, Visit&& visit) {
   return true;
 }
 
-// List operations. Callers have walked the list first, so every link they
-// touch is known to be good.
-void Unlink(uint32_t offset, uint32_t& head) {
+// List operations. Callers have walked the list first; should an earlier
+// write of the same operation have clobbered a header (only possible when
+// blocks overlap, that is in a damaged heap), they write nothing through a
+// link that no longer leads to a block, and the totals show the damage.
+bool Unlink(uint32_t offset, uint32_t& head) {
   HeapBlock block;
-  HeapReadBlock(offset, &block);
+  if (!HeapReadBlock(offset, &block)) return false;
   HeapBlock other;
   if (block.previous != HEAP_NO_BLOCK) {
-    HeapReadBlock(block.previous, &other);
+    if (!HeapReadBlock(block.previous, &other)) return false;
     other.next = block.next;
     WriteBlock(block.previous, other);
   } else {
     head = block.next;
   }
   if (block.next != HEAP_NO_BLOCK) {
-    HeapReadBlock(block.next, &other);
+    if (!HeapReadBlock(block.next, &other)) return false;
     other.previous = block.previous;
     WriteBlock(block.next, other);
   }
+  return true;
 }
 
 void PushFront(uint32_t offset, uint32_t size, uint32_t& head) {
-  if (head != HEAP_NO_BLOCK) {
-    HeapBlock first;
-    HeapReadBlock(head, &first);
+  HeapBlock first;
+  if (head != HEAP_NO_BLOCK && HeapReadBlock(head, &first)) {
     first.previous = offset;
     WriteBlock(head, first);
   }
@@ -104,6 +106,12 @@ bool RecomputeTotals() {
     gOwnHeap.lowestFree = std::min(gOwnHeap.lowestFree, gOwnHeap.freeTotal);
   }
   return sound;
+}
+
+// Whether a block at offset grown by `extra` still ends inside the arena
+// (always so in a sound heap).
+bool FitsInArena(uint32_t offset, uint32_t size, uint32_t extra) {
+  return uint64_t{offset} + size + extra <= gOwnHeap.total;
 }
 
 bool IsOnList(uint32_t head, uint32_t wanted, bool* intact) {
@@ -174,7 +182,10 @@ void* HeapAllocate(size_t bytes) {
     SetMarker(rest, restBlock, HEAP_MARK_FREE);
     taken = need;
   }
-  Unlink(best, gOwnHeap.freeList);
+  if (!Unlink(best, gOwnHeap.freeList)) {
+    RecomputeTotals();
+    return nullptr;
+  }
   PushFront(best, taken, gOwnHeap.usedList);
   SetMarker(best, HeapBlock{taken, 0, 0}, HEAP_MARK_USED);
 
@@ -206,7 +217,10 @@ void* HeapRelease(void* pointer) {
   if (!WalkList(gOwnHeap.freeList, [](uint32_t, const HeapBlock&) { return true; })) return nullptr;
 
   Marker(offset, block) = HEAP_MARK_FREE;
-  Unlink(offset, gOwnHeap.usedList);
+  if (!Unlink(offset, gOwnHeap.usedList)) {
+    RecomputeTotals();
+    return nullptr;
+  }
   PushFront(offset, block.size, gOwnHeap.freeList);
 
   // Merge with the free neighbours: one that ends where this block starts
@@ -214,27 +228,31 @@ void* HeapRelease(void* pointer) {
   // touch each other, so this ends after at most two merges.
   for (int round = 0; round < 3; ++round) {
     HeapBlock current;
-    HeapReadBlock(offset, &current);
+    if (!HeapReadBlock(offset, &current)) break;
     uint32_t before = HEAP_NO_BLOCK;
     uint32_t after = HEAP_NO_BLOCK;
-    WalkList(gOwnHeap.freeList, [&](uint32_t other, const HeapBlock& otherBlock) {
+    bool intact = WalkList(gOwnHeap.freeList, [&](uint32_t other, const HeapBlock& otherBlock) {
       if (other != offset && other + otherBlock.size == offset) before = other;
       if (other != offset && offset + current.size == other) after = other;
       return before == HEAP_NO_BLOCK && after == HEAP_NO_BLOCK;
     });
+    if (!intact) break;
     if (before != HEAP_NO_BLOCK) {
-      Unlink(offset, gOwnHeap.freeList);
       HeapBlock grown;
-      HeapReadBlock(before, &grown);
+      if (!Unlink(offset, gOwnHeap.freeList) || !HeapReadBlock(before, &grown) ||
+          !FitsInArena(before, grown.size, current.size)) {
+        break;
+      }
       grown.size += current.size;
       WriteBlock(before, grown);
       SetMarker(before, grown, HEAP_MARK_FREE);
       offset = before;
     } else if (after != HEAP_NO_BLOCK) {
       HeapBlock absorbed;
-      HeapReadBlock(after, &absorbed);
-      Unlink(after, gOwnHeap.freeList);
-      HeapReadBlock(offset, &current);
+      if (!HeapReadBlock(after, &absorbed) || !Unlink(after, gOwnHeap.freeList) ||
+          !HeapReadBlock(offset, &current) || !FitsInArena(offset, current.size, absorbed.size)) {
+        break;
+      }
       current.size += absorbed.size;
       WriteBlock(offset, current);
       SetMarker(offset, current, HEAP_MARK_FREE);
