@@ -1,0 +1,143 @@
+#include "engine/files.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/heap.h"
+
+char16_t gInstallFolder[FOLDER_NAME_CHARACTERS] = {};
+
+namespace {
+
+const FolderEntry kBuiltInFolders[] = {
+    {u"dat", FOLDER_DATA},          {u"dat\\art", FOLDER_ART},   {u"dat\\video", FOLDER_VIDEO},
+    {u"dat\\sound", FOLDER_SOUND},  {u"dat\\3d", FOLDER_3D},     {u"dat\\save", FOLDER_SAVE},
+};
+
+const FolderTable& ActiveFolderTable() {
+  if (gFolderTable && gFolderTable->count > 0 && gFolderTable->entries) return *gFolderTable;
+  return kBuiltInFolderTable;
+}
+
+void RecordFailure() { gLastFileError = PlatformLastFileError(); }
+
+}  // namespace
+
+const FolderTable kBuiltInFolderTable = {sizeof kBuiltInFolders / sizeof kBuiltInFolders[0], kBuiltInFolders};
+const FolderTable* gFolderTable = nullptr;
+
+int32_t gLastFileError = 0;
+int64_t gLastFileBytes = 0;
+
+const char16_t* FolderOfKind(uint32_t kind) {
+  const FolderTable& table = ActiveFolderTable();
+  for (uint32_t i = 0; i < table.count; ++i) {
+    if (table.entries[i].kind == kind) return table.entries[i].name;
+  }
+  return table.entries[0].name;
+}
+
+bool FindDataFolder(const char16_t* markerFile) {
+  if (!markerFile) return false;
+  std::u16string current = PlatformCurrentDirectory();
+  if (current.empty() || current.size() >= FOLDER_NAME_CHARACTERS) return false;
+  std::u16string marker = current + u"\\" + ActiveFolderTable().entries[0].name + u"\\" + markerFile;
+  if (GetFileSizeByName(marker.c_str()) <= 0) return false;
+  current.copy(gInstallFolder, current.size());
+  gInstallFolder[current.size()] = u'\0';
+  return true;
+}
+
+int64_t GetFileSizeByName(const char16_t* name) {
+  if (!name) return -1;
+  PlatformFile file = PlatformOpenForReading(name);
+  if (file == PLATFORM_INVALID_FILE) {
+    RecordFailure();
+    return -1;
+  }
+  int64_t size = PlatformFileSize(file);
+  if (size < 0) RecordFailure();
+  PlatformCloseFile(file);
+  return size;
+}
+
+void* ReadWholeFile(const char16_t* name, void* buffer, bool useRuntimeHeap, int64_t expectedSize) {
+  if (!name) return nullptr;
+  PlatformFile file = PlatformOpenForReading(name);
+  if (file == PLATFORM_INVALID_FILE) {
+    RecordFailure();
+    return nullptr;
+  }
+  int64_t size = PlatformFileSize(file);
+  if (size <= 0 || (expectedSize != 0 && size != expectedSize)) {
+    if (size < 0) RecordFailure();
+    PlatformCloseFile(file);
+    return nullptr;
+  }
+
+  void* allocated = nullptr;
+  if (!buffer) {
+    if (static_cast<uint64_t>(size) > SIZE_MAX) {
+      PlatformCloseFile(file);
+      return nullptr;
+    }
+    allocated = useRuntimeHeap ? std::malloc(static_cast<size_t>(size)) : HeapAllocate(static_cast<size_t>(size));
+    if (!allocated) {
+      PlatformCloseFile(file);
+      return nullptr;
+    }
+    buffer = allocated;
+  }
+
+  int64_t got = PlatformReadFile(file, buffer, size);
+  gLastFileBytes = got;
+  if (got != size) RecordFailure();
+  PlatformCloseFile(file);
+  if (got == size) return buffer;
+  if (allocated) {
+    if (useRuntimeHeap) {
+      std::free(allocated);
+    } else {
+      HeapRelease(allocated);
+    }
+  }
+  return nullptr;
+}
+
+int64_t WriteWholeFile(const char16_t* name, const void* data, int64_t bytes, uint32_t /*attributes*/) {
+  if (!name || bytes < 0 || (bytes > 0 && !data)) return -1;
+  PlatformFile file = PlatformCreateAlways(name);
+  if (file == PLATFORM_INVALID_FILE) {
+    RecordFailure();
+    return -1;
+  }
+  int64_t written = PlatformWriteFile(file, data, bytes);
+  gLastFileBytes = written;
+  if (written != bytes) RecordFailure();
+  PlatformCloseFile(file);
+  return written <= 0 && bytes > 0 ? -1 : written;
+}
+
+FileHandle OpenFileForWrite(const char16_t* name) {
+  if (!name) return INVALID_FILE_HANDLE;
+  FileHandle file = PlatformCreateAlways(name);
+  if (file == INVALID_FILE_HANDLE) RecordFailure();
+  return file;
+}
+
+int64_t WriteToFile(FileHandle handle, const void* data, int64_t bytes) {
+  if (!data || handle == INVALID_FILE_HANDLE || bytes <= 0) return 0;
+  int64_t written = PlatformWriteFile(handle, data, bytes);
+  if (written < 0) {  // not an open handle
+    RecordFailure();
+    return 0;
+  }
+  gLastFileBytes = written;
+  if (written != bytes) {
+    RecordFailure();
+    PlatformCloseFile(handle);
+  }
+  return written;
+}
+
+void CloseFile(FileHandle handle) { PlatformCloseFile(handle); }
