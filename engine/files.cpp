@@ -1,5 +1,7 @@
 #include "engine/files.h"
 
+#include "engine/wide.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +37,21 @@ const char16_t* FolderOfKind(uint32_t kind) {
     if (table.entries[i].kind == kind) return table.entries[i].name;
   }
   return table.entries[0].name;
+}
+
+bool BuildPathV(char16_t* dest, int32_t capacity, uint32_t kind, const char16_t* format, FormatArgs args) {
+  if (!dest || capacity < 1 || !format) return false;
+  // Formatted into a larger buffer first, so that a name too long for the
+  // path buffer is refused instead of being cut into another file's name.
+  char16_t name[FORMAT_BUFFER_SIZE];
+  FormatWide(FORMAT_BUFFER_SIZE, name, format, args);
+  if (WideLength(name) >= PATH_CHARACTERS) return false;
+  char16_t path[FORMAT_BUFFER_SIZE];
+  FormatN(FORMAT_BUFFER_SIZE, path, u"%s\\%s\\%s", gInstallFolder, FolderOfKind(kind), name);
+  int32_t length = WideLength(path);
+  if (length >= PATH_CHARACTERS || length >= capacity) return false;
+  WideCopyN(dest, capacity, path);
+  return true;
 }
 
 bool FindDataFolder(const char16_t* markerFile) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/printf.h"
 #include "platform/files.h"
 
 // Data folders and the file helpers of the loaders and savers. File names are
@@ -39,6 +40,20 @@ extern const FolderTable* gFolderTable;
 // The folder of the first entry of the table in use that has this kind, or
 // that of entry 0 when none has it.
 const char16_t* FolderOfKind(uint32_t kind);
+
+// Builds a data path: the install folder, the folder of the kind (entry 0's
+// folder for a kind the table lacks) and the name formatted with the printf
+// engine, joined by backslashes. Both the name and the joined path are held
+// to PATH_CHARACTERS characters with the terminator; a path that would not fit
+// there, or not in capacity, leaves dest unchanged and gives false.
+constexpr int32_t PATH_CHARACTERS = 512;
+bool BuildPathV(char16_t* dest, int32_t capacity, uint32_t kind, const char16_t* format, FormatArgs args);
+template <class... A>
+bool BuildPath(char16_t* dest, int32_t capacity, uint32_t kind, const char16_t* format, const A&... args) {
+  bool built = false;
+  CallWithFormatArgs([&](FormatArgs list) { built = BuildPathV(dest, capacity, kind, format, list); }, args...);
+  return built;
+}
 
 // Takes the current directory as the install folder when the marker file
 // exists (and is not empty) in the folder of the table's first entry under

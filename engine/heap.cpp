@@ -160,8 +160,14 @@ void FreeHeap() {
 
 void* HeapAllocate(size_t bytes) {
   if (!gOwnHeap.initialised || bytes == 0 || gOwnHeap.freeList == HEAP_NO_BLOCK) return nullptr;
-  if (bytes > gOwnHeap.total - HEAP_BLOCK_OVERHEAD) return nullptr;
-  const uint32_t need = static_cast<uint32_t>(bytes) + HEAP_BLOCK_OVERHEAD;
+  // Blocks take whole multiples of HEAP_BLOCK_ALIGN bytes, so that every
+  // block's data keeps the alignment of the first one and callers may keep
+  // any structure in the heap.
+  if (bytes > gOwnHeap.total) return nullptr;
+  const uint64_t rounded = (static_cast<uint64_t>(bytes) + HEAP_BLOCK_OVERHEAD + HEAP_BLOCK_ALIGN - 1) &
+                           ~static_cast<uint64_t>(HEAP_BLOCK_ALIGN - 1);
+  if (rounded > gOwnHeap.total) return nullptr;
+  const uint32_t need = static_cast<uint32_t>(rounded);
 
   uint32_t best = HEAP_NO_BLOCK;
   uint32_t bestSize = 0;

@@ -6,7 +6,7 @@
 // carved into blocks. Every block starts with a HeapBlock header and ends in
 // a marker byte ('w' while in use, 'f' while free); the header's size counts
 // the whole block (header, data and marker), so an allocation of n bytes
-// takes n + 13. Free and used blocks sit on two doubly linked lists whose
+// takes n + 13, rounded up to a multiple of 8. Free and used blocks sit on two doubly linked lists whose
 // links are offsets into the arena; new members go to the front.
 //
 // Allocation takes the smallest free block that fits (the first of equal
@@ -16,14 +16,16 @@
 // whose marker was overwritten) makes allocations give null; no operation
 // follows a bad link.
 //
-// The data pointer sits right behind the 12-byte header, at whatever offset
-// the earlier block sizes give: only the first block's data is 16-byte
-// aligned. Main thread only.
+// The data pointer sits right behind the 12-byte header. The arena is placed
+// so that the first block's data is 16-byte aligned, and whole multiples of 8
+// per block keep every later block's data 8-byte aligned, so any structure
+// may live in the heap. Main thread only.
 
 constexpr uint32_t HEAP_NO_BLOCK = 0xFFFFFFFFu;  // the end of a list
 constexpr uint32_t HEAP_HEADER_SIZE = 12;
 constexpr uint32_t HEAP_BLOCK_OVERHEAD = 13;  // header and marker
 constexpr uint32_t HEAP_SPLIT_REMAINDER = 12;  // smallest remainder worth splitting off
+constexpr uint32_t HEAP_BLOCK_ALIGN = 8;       // block sizes are rounded up to multiples of this
 constexpr uint8_t HEAP_MARK_USED = 'w';
 constexpr uint8_t HEAP_MARK_FREE = 'f';
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/heap.h"
+#include "engine/wide.h"
 
 namespace fs = std::filesystem;
 
@@ -222,6 +223,50 @@ TEST_F(EngineFilesTest, ShortWriteGivesTheBytesWritten) {
   std::u16string name = Game(u"limited.txt");
   EXPECT_EXIT(std::exit(ShortWriteChild(name)), ::testing::ExitedWithCode(3), "");
   EXPECT_EQ(Content("limited.txt"), "0123456abc");
+}
+
+}  // namespace
+
+namespace {
+
+class BuildPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WideCopyN(saved, 512, gInstallFolder);
+    WideCopyN(gInstallFolder, 512, u"C:\\Games\\War");
+  }
+  void TearDown() override { WideCopyN(gInstallFolder, 512, saved); }
+  char16_t saved[512];
+};
+
+TEST_F(BuildPathTest, JoinsInstallFolderKindFolderAndName) {
+  char16_t path[512] = u"unchanged";
+  struct Case {
+    uint32_t kind;
+    const char16_t* expected;
+  } cases[] = {
+      {3, u"C:\\Games\\War\\dat\\sound\\map07.txt"},
+      {0, u"C:\\Games\\War\\dat\\map07.txt"},
+      {5, u"C:\\Games\\War\\dat\\save\\map07.txt"},
+      {99, u"C:\\Games\\War\\dat\\map07.txt"},  // a kind the table lacks: entry 0
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(BuildPath(path, 512, c.kind, u"map%2.2d.txt", 7));
+    EXPECT_EQ(std::u16string(path), std::u16string(c.expected)) << c.kind;
+  }
+}
+
+TEST_F(BuildPathTest, APathThatDoesNotFitLeavesDestUnchanged) {
+  char16_t path[32] = u"unchanged";
+  EXPECT_FALSE(BuildPath(path, 32, 1, u"%s", u"a-name-long-enough-to-overflow.tga"));
+  EXPECT_EQ(std::u16string(path), u"unchanged");
+  std::u16string longName(600, u'n');
+  char16_t big[1536] = u"unchanged";
+  EXPECT_FALSE(BuildPath(big, 1536, 0, u"%s", longName.c_str()));
+  EXPECT_EQ(std::u16string(big), u"unchanged");
+  std::u16string nearly(500, u'n');  // fits as a name, not as a path
+  EXPECT_FALSE(BuildPath(big, 1536, 0, u"%s", nearly.c_str()));
+  EXPECT_EQ(std::u16string(big), u"unchanged");
 }
 
 }  // namespace

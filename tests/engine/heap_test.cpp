@@ -47,20 +47,21 @@ TEST_F(HeapTest, AllocationSplitsAndReleaseMergesBack) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p, gOwnHeap.arena + HEAP_HEADER_SIZE);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
-  EXPECT_EQ(FreeBlocks(), (Blocks{{113, 887}}));
-  EXPECT_EQ(UsedBlocks(), (Blocks{{0, 113}}));
-  EXPECT_EQ(p[100], HEAP_MARK_USED);
+  // 100 bytes, header and marker take 113, rounded up to a multiple of 8.
+  EXPECT_EQ(FreeBlocks(), (Blocks{{120, 880}}));
+  EXPECT_EQ(UsedBlocks(), (Blocks{{0, 120}}));
+  EXPECT_EQ(p[107], HEAP_MARK_USED);
   EXPECT_EQ(gOwnHeap.arena[999], HEAP_MARK_FREE);
-  EXPECT_EQ(gOwnHeap.usedTotal, 113u);
-  EXPECT_EQ(gOwnHeap.freeTotal, 887u);
-  EXPECT_EQ(gOwnHeap.lowestFree, 887u);
+  EXPECT_EQ(gOwnHeap.usedTotal, 120u);
+  EXPECT_EQ(gOwnHeap.freeTotal, 880u);
+  EXPECT_EQ(gOwnHeap.lowestFree, 880u);
 
   EXPECT_EQ(HeapRelease(p), nullptr);
   EXPECT_EQ(FreeBlocks(), (Blocks{{0, 1000}}));
   EXPECT_TRUE(UsedBlocks().empty());
   EXPECT_EQ(gOwnHeap.usedTotal, 0u);
   EXPECT_EQ(gOwnHeap.freeTotal, 1000u);
-  EXPECT_EQ(gOwnHeap.lowestFree, 887u);
+  EXPECT_EQ(gOwnHeap.lowestFree, 880u);
 }
 
 TEST_F(HeapTest, SplitsOnlyWhenTwelveBytesOrMoreRemain) {
@@ -70,9 +71,8 @@ TEST_F(HeapTest, SplitsOnlyWhenTwelveBytesOrMoreRemain) {
     Blocks freeAfter;
   } cases[] = {
       {987, 1000, {}},            // exact fit
-      {976, 1000, {}},            // 11 left over: used whole
-      {975, 988, {{988, 12}}},    // 12 left over: split
-      {974, 987, {{987, 13}}},
+      {979, 1000, {}},            // 992 needed, 8 left over: used whole
+      {971, 984, {{984, 16}}},    // 984 needed, 16 left over: split
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -84,23 +84,23 @@ TEST_F(HeapTest, SplitsOnlyWhenTwelveBytesOrMoreRemain) {
     HeapRelease(p);
     EXPECT_EQ(FreeBlocks(), (Blocks{{0, 1000}}));
   }
-  EXPECT_EQ(HeapAllocate(988), nullptr);  // needs 1001
+  EXPECT_EQ(HeapAllocate(988), nullptr);  // needs 1008
 }
 
 TEST_F(HeapTest, TakesTheSmallestFittingBlockFirstMetOnTies) {
-  void* a = HeapAllocate(100);  // 0..113
-  void* b = HeapAllocate(10);   // 113..136
-  void* c = HeapAllocate(100);  // 136..249
-  void* d = HeapAllocate(10);   // 249..272, tail 728 free
+  void* a = HeapAllocate(100);  // 0..120
+  void* b = HeapAllocate(10);   // 120..144
+  void* c = HeapAllocate(100);  // 144..264
+  void* d = HeapAllocate(10);   // 264..288, tail 712 free
   ASSERT_TRUE(a && b && c && d);
   HeapRelease(a);
   HeapRelease(c);
-  EXPECT_EQ(FreeBlocks(), (Blocks{{136, 113}, {0, 113}, {272, 728}}));
+  EXPECT_EQ(FreeBlocks(), (Blocks{{144, 120}, {0, 120}, {288, 712}}));
 
-  EXPECT_EQ(HeapAllocate(50), c);  // the two 113-byte holes tie: the first on the list
-  EXPECT_EQ(FreeBlocks(), (Blocks{{199, 50}, {0, 113}, {272, 728}}));
-  EXPECT_EQ(HeapAllocate(37), static_cast<uint8_t*>(c) + 63);  // exact fit of the 50 left
-  EXPECT_EQ(HeapAllocate(200), static_cast<uint8_t*>(d) + 23);  // only the tail fits
+  EXPECT_EQ(HeapAllocate(50), c);  // the two 120-byte holes tie: the first on the list
+  EXPECT_EQ(FreeBlocks(), (Blocks{{208, 56}, {0, 120}, {288, 712}}));
+  EXPECT_EQ(HeapAllocate(43), static_cast<uint8_t*>(c) + 64);  // exact fit of the 56 left
+  EXPECT_EQ(HeapAllocate(200), static_cast<uint8_t*>(d) + 24);  // only the tail fits
 }
 
 TEST_F(HeapTest, ReleaseMergesWithBothNeighbours) {
@@ -110,12 +110,12 @@ TEST_F(HeapTest, ReleaseMergesWithBothNeighbours) {
   ASSERT_TRUE(a && b && c);
   HeapRelease(a);
   HeapRelease(c);  // joins the free tail
-  EXPECT_EQ(FreeBlocks(), (Blocks{{226, 774}, {0, 113}}));
+  EXPECT_EQ(FreeBlocks(), (Blocks{{240, 760}, {0, 120}}));
   HeapRelease(b);  // joins the block before and the block after
   EXPECT_EQ(FreeBlocks(), (Blocks{{0, 1000}}));
   EXPECT_EQ(gOwnHeap.arena[999], HEAP_MARK_FREE);
   EXPECT_EQ(gOwnHeap.freeTotal, 1000u);
-  EXPECT_EQ(gOwnHeap.lowestFree, 1000u - 3 * 113);
+  EXPECT_EQ(gOwnHeap.lowestFree, 1000u - 3 * 120);
 }
 
 TEST_F(HeapTest, ReleasingWhatIsNotABlockInUseChangesNothing) {
@@ -133,7 +133,7 @@ TEST_F(HeapTest, ReleasingWhatIsNotABlockInUseChangesNothing) {
     EXPECT_EQ(FreeBlocks(), freeBefore);
     EXPECT_EQ(UsedBlocks(), usedBefore);
   }
-  EXPECT_EQ(gOwnHeap.freeTotal, 887u);
+  EXPECT_EQ(gOwnHeap.freeTotal, 880u);
   EXPECT_NE(HeapAllocate(100), nullptr);  // still sound
 }
 
@@ -151,9 +151,9 @@ TEST_F(HeapTest, ReleaseAndNullClearsThePointer) {
 TEST_F(HeapTest, ExhaustionAndRefusedSizes) {
   std::vector<void*> blocks;
   while (void* p = HeapAllocate(50)) blocks.push_back(p);
-  EXPECT_EQ(blocks.size(), 1000u / 63);
+  EXPECT_EQ(blocks.size(), 1000u / 64);
   EXPECT_EQ(gOwnHeap.usedTotal + gOwnHeap.freeTotal, 1000u);
-  EXPECT_LT(gOwnHeap.freeTotal, 63u);
+  EXPECT_LT(gOwnHeap.freeTotal, 64u);
   for (void* p : blocks) HeapRelease(p);
   EXPECT_EQ(FreeBlocks(), (Blocks{{0, 1000}}));
 
@@ -194,7 +194,7 @@ TEST_F(HeapTest, LifecycleWithoutAHeap) {
 TEST_F(HeapTest, OverwrittenMarkerDamagesTheHeap) {
   uint8_t* p = static_cast<uint8_t*>(HeapAllocate(100));
   ASSERT_NE(p, nullptr);
-  p[100] = 0;  // one byte past the allocation: its marker
+  p[107] = 0;  // the block's last byte: its marker
   EXPECT_EQ(HeapAllocate(10), nullptr);
   EXPECT_EQ(gOwnHeap.usedTotal, HEAP_NO_BLOCK);
   EXPECT_EQ(HeapRelease(p), nullptr);  // not marked in use: left alone
@@ -243,6 +243,21 @@ TEST_F(HeapTest, CorruptedChainsGiveNullAndNeverHang) {
   EXPECT_EQ(HeapRelease(b), nullptr);
   EXPECT_EQ(HeapAllocate(10), nullptr);
   EXPECT_EQ(OffsetOf(b), first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeapAlignment, EveryBlockKeepsItsDataAligned) {
+  FreeHeap();
+  ASSERT_TRUE(InitHeap(4003));
+  for (size_t bytes : {size_t{1}, size_t{3}, size_t{13}, size_t{7}, size_t{100}, size_t{2}, size_t{29}}) {
+    void* p = HeapAllocate(bytes);
+    ASSERT_NE(p, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << bytes;
+  }
+  FreeHeap();
 }
 
 }  // namespace
