@@ -539,7 +539,8 @@ bool PlatformReadBackBuffer(const PlatformRect* rect, uint32_t* out, int32_t pit
   PlatformRect all{0, 0, gRender.backBufferWidth, gRender.backBufferHeight};
   PlatformRect want = rect ? *rect : all;
   if (want.left < 0 || want.top < 0 || want.right > all.right || want.bottom > all.bottom ||
-      want.left >= want.right || want.top >= want.bottom) {
+      want.left >= want.right || want.top >= want.bottom ||
+      pitch < (want.right - want.left) * 4) {
     return false;
   }
   SDL_Rect area{want.left, want.top, want.right - want.left, want.bottom - want.top};

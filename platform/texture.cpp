@@ -4,10 +4,8 @@
 
 #include <SDL_image.h>
 
-#include <cctype>
 #include <cstring>
 #include <new>
-#include <string>
 
 namespace {
 
@@ -115,16 +113,6 @@ PlatformTexture* TextureFromSurface(SDL_Surface* surface, uint32_t colourKey, ui
   return texture;
 }
 
-uint32_t FileFormatFromName(const char* type) {
-  std::string t = type ? type : "";
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (t == "BMP") return IMAGE_FILE_FORMAT_BMP;
-  if (t == "JPG" || t == "JPEG") return IMAGE_FILE_FORMAT_JPG;
-  if (t == "PNG") return IMAGE_FILE_FORMAT_PNG;
-  if (t == "DDS") return IMAGE_FILE_FORMAT_DDS;
-  return IMAGE_FILE_FORMAT_TGA;
-}
-
 // --- DDS (uncompressed RGB only) ---
 
 constexpr uint32_t kDdsMagic = 0x20534444;  // "DDS "
@@ -198,16 +186,11 @@ PlatformTexture* TextureFromDds(const uint8_t* data, size_t size, uint32_t colou
   return texture;
 }
 
-std::vector<uint32_t>& ScratchRow() {
-  static std::vector<uint32_t> row;
-  return row;
-}
-
 bool UploadToDevice(PlatformTexture* texture) {
   if (texture->bytesPerTexel == 4 && texture->format == TEXTURE_FORMAT_A8R8G8B8) {
     return SDL_UpdateTexture(texture->device, nullptr, texture->pixels.data(), texture->pitch) == 0;
   }
-  std::vector<uint32_t>& converted = ScratchRow();
+  std::vector<uint32_t> converted;
   try {
     converted.resize(static_cast<size_t>(texture->width) * texture->height);
   } catch (...) {
@@ -285,29 +268,21 @@ PlatformTexture* PlatformCreateTexture(int32_t width, int32_t height, uint32_t f
 PlatformTexture* PlatformLoadTextureFile(const char* path, uint32_t colourKey, uint32_t format,
                                          PlatformImageInfo* info) {
   if (!path || !KnownFormat(format)) return nullptr;
+  // Read whole, then recognised by content like image bytes in memory.
   SDL_RWops* file = SDL_RWFromFile(path, "rb");
   if (!file) return nullptr;
-  const char* dot = std::strrchr(path, '.');
-  const char* slash = std::strrchr(path, '/');
-  const char* type = (dot && (!slash || dot > slash)) ? dot + 1 : "";
-  std::string upper = type;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper == "DDS") {
-    Sint64 size = SDL_RWsize(file);
-    std::vector<uint8_t> bytes;
-    if (size > 0) {
-      try {
-        bytes.resize(static_cast<size_t>(size));
-      } catch (...) {
-        bytes.clear();
-      }
+  Sint64 size = SDL_RWsize(file);
+  std::vector<uint8_t> bytes;
+  if (size > 0 && size <= 0x7FFFFFFF) {
+    try {
+      bytes.resize(static_cast<size_t>(size));
+    } catch (...) {
+      bytes.clear();
     }
-    bool ok = !bytes.empty() && SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
-    SDL_RWclose(file);
-    return ok ? TextureFromDds(bytes.data(), bytes.size(), colourKey, format, info) : nullptr;
   }
-  SDL_Surface* surface = IMG_LoadTyped_RW(file, 1, upper.c_str());
-  return TextureFromSurface(surface, colourKey, format, FileFormatFromName(upper.c_str()), info);
+  bool ok = !bytes.empty() && SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+  SDL_RWclose(file);
+  return ok ? PlatformLoadTextureMemory(bytes.data(), bytes.size(), colourKey, format, info) : nullptr;
 }
 
 PlatformTexture* PlatformLoadTextureMemory(const void* data, size_t size, uint32_t colourKey,
@@ -440,7 +415,7 @@ bool TextureSyncFromDevice(PlatformTexture* texture) {
     texture->cpuStale = false;
     return true;  // nothing newer than the CPU copy exists
   }
-  std::vector<uint32_t>& argb = ScratchRow();
+  std::vector<uint32_t> argb;
   try {
     argb.resize(static_cast<size_t>(texture->width) * texture->height);
   } catch (...) {

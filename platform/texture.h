@@ -53,17 +53,17 @@ struct PlatformLockedRect {
 PlatformTexture* PlatformCreateTexture(int32_t width, int32_t height, uint32_t format,
                                        bool renderTarget = false);
 
-// Loads a BMP or TGA file (UTF-8 path; any other format SDL2_image reads is
-// taken too) into a texture of the image's size in the given format. With a
-// colour key other than 0, every texel whose 32-bit colour (0xAARRGGBB, an
-// image without alpha reading as opaque) equals the key becomes transparent
-// black (0). The texture gets the image's size; `info`, when given, receives
-// what was read. Null on failure.
+// Loads an image file (UTF-8 path) into a texture of the image's size in the
+// given format. The content decides how it is read, not the name: BMP, PNG,
+// JPEG and DDS (as PlatformEncodeTextureDds writes it) by their signatures,
+// anything else as TGA, which has none. With a colour key other than 0,
+// every texel whose 32-bit colour (0xAARRGGBB, an image without alpha
+// reading as opaque) equals the key becomes transparent black (0). `info`,
+// when given, receives what was read. Null on failure.
 PlatformTexture* PlatformLoadTextureFile(const char* path, uint32_t colourKey, uint32_t format,
                                          PlatformImageInfo* info = nullptr);
 
-// The same from image bytes in memory (BMP, TGA, DDS as written by
-// PlatformEncodeTextureDds, and whatever else SDL2_image recognises).
+// The same from image bytes in memory.
 PlatformTexture* PlatformLoadTextureMemory(const void* data, size_t size, uint32_t colourKey,
                                            uint32_t format, PlatformImageInfo* info = nullptr);
 

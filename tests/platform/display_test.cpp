@@ -9,7 +9,8 @@ namespace {
 
 class DisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+  // These tests know the dummy driver's one display.
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
   void TearDown() override {
     PlatformSetDisplayModesForTesting(nullptr, nullptr, 0);
     PlatformShutdownVideo();
