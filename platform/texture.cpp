@@ -1,0 +1,442 @@
+#include "platform/texture.h"
+
+#include "platform/render_internal.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int32_t kMaxTextureSide = 32768;
+
+PlatformTexture* gTextureList = nullptr;
+
+void Link(PlatformTexture* texture) {
+  texture->next = gTextureList;
+  if (gTextureList) gTextureList->prev = texture;
+  gTextureList = texture;
+}
+
+void Unlink(PlatformTexture* texture) {
+  if (texture->prev) texture->prev->next = texture->next;
+  else gTextureList = texture->next;
+  if (texture->next) texture->next->prev = texture->prev;
+  texture->prev = texture->next = nullptr;
+}
+
+bool KnownFormat(uint32_t format) { return PlatformBytesPerTexel(format) != 0; }
+
+uint32_t Expand4(uint32_t v) { return v * 17; }
+uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t Round4(uint32_t v) { return (v * 15 + 127) / 255; }
+uint32_t Round5(uint32_t v) { return (v * 31 + 127) / 255; }
+
+PlatformTexture* NewTexture(int32_t width, int32_t height, uint32_t format) {
+  if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide ||
+      !KnownFormat(format)) {
+    return nullptr;
+  }
+  auto* texture = new (std::nothrow) PlatformTexture;
+  if (!texture) return nullptr;
+  texture->width = width;
+  texture->height = height;
+  texture->format = format;
+  texture->bytesPerTexel = PlatformBytesPerTexel(format);
+  texture->pitch = width * texture->bytesPerTexel;
+  try {
+    texture->pixels.assign(static_cast<size_t>(texture->pitch) * static_cast<size_t>(height), 0);
+  } catch (...) {
+    delete texture;
+    return nullptr;
+  }
+  Link(texture);
+  return texture;
+}
+
+// --- image reading ---
+
+uint32_t SurfaceSourceFormat(const SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->palette || f->BitsPerPixel <= 8) return TEXTURE_FORMAT_P8;
+  switch (f->BitsPerPixel) {
+    case 15: return TEXTURE_FORMAT_X1R5G5B5;
+    case 16:
+      if (f->Amask == 0x8000) return TEXTURE_FORMAT_A1R5G5B5;
+      if (f->Amask == 0xF000) return TEXTURE_FORMAT_A4R4G4B4;
+      if (f->Gmask == 0x07E0) return TEXTURE_FORMAT_R5G6B5;
+      return TEXTURE_FORMAT_X1R5G5B5;
+    case 24: return TEXTURE_FORMAT_R8G8B8;
+    default: return f->Amask ? TEXTURE_FORMAT_A8R8G8B8 : TEXTURE_FORMAT_X8R8G8B8;
+  }
+}
+
+// Fills a new texture from 32-bit 0xAARRGGBB pixels, applying the colour key.
+PlatformTexture* TextureFromArgb(const uint32_t* argb, int32_t width, int32_t height,
+                                 int32_t sourcePitch, uint32_t colourKey, uint32_t format) {
+  PlatformTexture* texture = NewTexture(width, height, format);
+  if (!texture) return nullptr;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(
+        reinterpret_cast<const uint8_t*>(argb) + static_cast<size_t>(y) * sourcePitch);
+    uint8_t* row = texture->pixels.data() + static_cast<size_t>(y) * texture->pitch;
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t c = in[x];
+      if (colourKey != 0 && c == colourKey) c = 0;
+      if (texture->bytesPerTexel == 4) {
+        std::memcpy(row + x * 4, &c, 4);
+      } else {
+        uint16_t t = static_cast<uint16_t>(PlatformPackColour(format, c));
+        std::memcpy(row + x * 2, &t, 2);
+      }
+    }
+  }
+  return texture;
+}
+
+PlatformTexture* TextureFromSurface(SDL_Surface* surface, uint32_t colourKey, uint32_t format,
+                                    uint32_t fileFormat, PlatformImageInfo* info) {
+  if (!surface) return nullptr;
+  PlatformImageInfo read{surface->w, surface->h, 1, 1, SurfaceSourceFormat(surface), 3, fileFormat};
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (!argb) return nullptr;
+  PlatformTexture* texture = nullptr;
+  if (SDL_LockSurface(argb) == 0) {
+    texture = TextureFromArgb(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
+                              argb->pitch, colourKey, format);
+    SDL_UnlockSurface(argb);
+  }
+  SDL_FreeSurface(argb);
+  if (texture && info) *info = read;
+  return texture;
+}
+
+// --- DDS (uncompressed RGB only) ---
+
+constexpr uint32_t kDdsMagic = 0x20534444;  // "DDS "
+constexpr uint32_t kDdsdCaps = 0x1, kDdsdHeight = 0x2, kDdsdWidth = 0x4, kDdsdPitch = 0x8,
+                   kDdsdPixelFormat = 0x1000;
+constexpr uint32_t kDdpfAlphaPixels = 0x1, kDdpfRgb = 0x40;
+constexpr uint32_t kDdsCapsTexture = 0x1000;
+
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  out[at] = static_cast<uint8_t>(v);
+  out[at + 1] = static_cast<uint8_t>(v >> 8);
+  out[at + 2] = static_cast<uint8_t>(v >> 16);
+  out[at + 3] = static_cast<uint8_t>(v >> 24);
+}
+
+uint32_t MaskedChannel(uint32_t value, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  uint32_t max = mask >> shift;
+  uint32_t v = (value & mask) >> shift;
+  return (v * 255 + max / 2) / max;
+}
+
+PlatformTexture* TextureFromDds(const uint8_t* data, size_t size, uint32_t colourKey,
+                                uint32_t format, PlatformImageInfo* info) {
+  if (size < 128 || ReadU32(data) != kDdsMagic || ReadU32(data + 4) != 124) return nullptr;
+  uint32_t height = ReadU32(data + 12), width = ReadU32(data + 16);
+  uint32_t pfFlags = ReadU32(data + 80), bits = ReadU32(data + 88);
+  uint32_t rMask = ReadU32(data + 92), gMask = ReadU32(data + 96), bMask = ReadU32(data + 100),
+           aMask = ReadU32(data + 104);
+  if (!(pfFlags & kDdpfRgb) || (bits != 16 && bits != 24 && bits != 32)) return nullptr;
+  if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
+  if (!(pfFlags & kDdpfAlphaPixels)) aMask = 0;
+  size_t bytes = bits / 8;
+  size_t rowBytes = width * bytes;
+  if ((size - 128) / height < rowBytes) return nullptr;
+  std::vector<uint32_t> argb;
+  try {
+    argb.resize(static_cast<size_t>(width) * height);
+  } catch (...) {
+    return nullptr;
+  }
+  const uint8_t* p = data + 128;
+  for (size_t i = 0; i < argb.size(); ++i, p += bytes) {
+    uint32_t v = bytes == 2 ? (p[0] | (p[1] << 8))
+                 : bytes == 3 ? (p[0] | (p[1] << 8) | (p[2] << 16))
+                              : ReadU32(p);
+    uint32_t a = aMask ? MaskedChannel(v, aMask) : 255;
+    argb[i] = (a << 24) | (MaskedChannel(v, rMask) << 16) | (MaskedChannel(v, gMask) << 8) |
+              MaskedChannel(v, bMask);
+  }
+  PlatformTexture* texture =
+      TextureFromArgb(argb.data(), static_cast<int32_t>(width), static_cast<int32_t>(height),
+                      static_cast<int32_t>(width * 4), colourKey, format);
+  if (texture && info) {
+    uint32_t source = bits == 32 ? (aMask ? TEXTURE_FORMAT_A8R8G8B8 : TEXTURE_FORMAT_X8R8G8B8)
+                      : bits == 24 ? TEXTURE_FORMAT_R8G8B8
+                      : aMask == 0xF000 ? TEXTURE_FORMAT_A4R4G4B4
+                      : aMask == 0x8000 ? TEXTURE_FORMAT_A1R5G5B5
+                      : gMask == 0x07E0 ? TEXTURE_FORMAT_R5G6B5
+                                        : TEXTURE_FORMAT_X1R5G5B5;
+    *info = PlatformImageInfo{static_cast<int32_t>(width), static_cast<int32_t>(height), 1, 1,
+                              source, 3, IMAGE_FILE_FORMAT_DDS};
+  }
+  return texture;
+}
+
+bool UploadToDevice(PlatformTexture* texture) {
+  if (texture->bytesPerTexel == 4 && texture->format == TEXTURE_FORMAT_A8R8G8B8) {
+    return SDL_UpdateTexture(texture->device, nullptr, texture->pixels.data(), texture->pitch) == 0;
+  }
+  std::vector<uint32_t> converted;
+  try {
+    converted.resize(static_cast<size_t>(texture->width) * texture->height);
+  } catch (...) {
+    return false;
+  }
+  for (int32_t y = 0; y < texture->height; ++y) {
+    ExpandTexelRow(texture->format, texture->pixels.data() + static_cast<size_t>(y) * texture->pitch,
+                   converted.data() + static_cast<size_t>(y) * texture->width, texture->width);
+  }
+  return SDL_UpdateTexture(texture->device, nullptr, converted.data(), texture->width * 4) == 0;
+}
+
+}  // namespace
+
+// --- conversions ---
+
+int32_t PlatformBytesPerTexel(uint32_t format) {
+  switch (format) {
+    case TEXTURE_FORMAT_A8R8G8B8:
+    case TEXTURE_FORMAT_X8R8G8B8: return 4;
+    case TEXTURE_FORMAT_A1R5G5B5:
+    case TEXTURE_FORMAT_A4R4G4B4: return 2;
+    default: return 0;
+  }
+}
+
+uint32_t PlatformPackColour(uint32_t format, uint32_t argb) {
+  uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  switch (format) {
+    case TEXTURE_FORMAT_A4R4G4B4:
+      return (Round4(a) << 12) | (Round4(r) << 8) | (Round4(g) << 4) | Round4(b);
+    case TEXTURE_FORMAT_A1R5G5B5:
+      return ((a >= 128 ? 1u : 0u) << 15) | (Round5(r) << 10) | (Round5(g) << 5) | Round5(b);
+    default: return argb;
+  }
+}
+
+uint32_t PlatformExpandTexel(uint32_t format, uint32_t t) {
+  switch (format) {
+    case TEXTURE_FORMAT_A4R4G4B4:
+      return (Expand4((t >> 12) & 0xF) << 24) | (Expand4((t >> 8) & 0xF) << 16) |
+             (Expand4((t >> 4) & 0xF) << 8) | Expand4(t & 0xF);
+    case TEXTURE_FORMAT_A1R5G5B5:
+      return ((t & 0x8000) ? 0xFF000000u : 0u) | (Expand5((t >> 10) & 0x1F) << 16) |
+             (Expand5((t >> 5) & 0x1F) << 8) | Expand5(t & 0x1F);
+    case TEXTURE_FORMAT_X8R8G8B8: return t | 0xFF000000u;
+    default: return t;
+  }
+}
+
+void ExpandTexelRow(uint32_t format, const uint8_t* source, uint32_t* out, int count) {
+  if (PlatformBytesPerTexel(format) == 4) {
+    std::memcpy(out, source, static_cast<size_t>(count) * 4);
+    if (format == TEXTURE_FORMAT_X8R8G8B8) {
+      for (int i = 0; i < count; ++i) out[i] |= 0xFF000000u;
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    uint16_t t;
+    std::memcpy(&t, source + i * 2, 2);
+    out[i] = PlatformExpandTexel(format, t);
+  }
+}
+
+// --- creation and release ---
+
+PlatformTexture* PlatformCreateTexture(int32_t width, int32_t height, uint32_t format,
+                                       bool renderTarget) {
+  PlatformTexture* texture = NewTexture(width, height, format);
+  if (texture) texture->renderTarget = renderTarget;
+  return texture;
+}
+
+PlatformTexture* PlatformLoadTextureFile(const char* path, uint32_t colourKey, uint32_t format,
+                                         PlatformImageInfo* info) {
+  if (!path || !KnownFormat(format)) return nullptr;
+  // Read whole, then recognised by content like image bytes in memory.
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (!file) return nullptr;
+  Sint64 size = SDL_RWsize(file);
+  std::vector<uint8_t> bytes;
+  if (size > 0 && size <= 0x7FFFFFFF) {
+    try {
+      bytes.resize(static_cast<size_t>(size));
+    } catch (...) {
+      bytes.clear();
+    }
+  }
+  bool ok = !bytes.empty() && SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+  SDL_RWclose(file);
+  return ok ? PlatformLoadTextureMemory(bytes.data(), bytes.size(), colourKey, format, info) : nullptr;
+}
+
+PlatformTexture* PlatformLoadTextureMemory(const void* data, size_t size, uint32_t colourKey,
+                                           uint32_t format, PlatformImageInfo* info) {
+  if (!data || size == 0 || size > 0x7FFFFFFF || !KnownFormat(format)) return nullptr;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (size >= 4 && ReadU32(bytes) == kDdsMagic) {
+    return TextureFromDds(bytes, size, colourKey, format, info);
+  }
+  SDL_RWops* memory = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (!memory) return nullptr;
+  uint32_t fileFormat = IMAGE_FILE_FORMAT_TGA;
+  if (IMG_isBMP(memory)) fileFormat = IMAGE_FILE_FORMAT_BMP;
+  else if (IMG_isPNG(memory)) fileFormat = IMAGE_FILE_FORMAT_PNG;
+  else if (IMG_isJPG(memory)) fileFormat = IMAGE_FILE_FORMAT_JPG;
+  // TGA has no signature: anything not recognised is read as TGA.
+  SDL_Surface* surface = IMG_LoadTyped_RW(memory, 1, fileFormat == IMAGE_FILE_FORMAT_TGA ? "TGA" : nullptr);
+  return TextureFromSurface(surface, colourKey, format, fileFormat, info);
+}
+
+void PlatformFreeTexture(PlatformTexture* texture) {
+  if (!texture) return;
+  RenderForgetTarget(texture);
+  if (texture->device) SDL_DestroyTexture(texture->device);
+  Unlink(texture);
+  delete texture;
+}
+
+int32_t PlatformTextureWidth(const PlatformTexture* texture) { return texture ? texture->width : 0; }
+int32_t PlatformTextureHeight(const PlatformTexture* texture) { return texture ? texture->height : 0; }
+uint32_t PlatformTextureFormat(const PlatformTexture* texture) {
+  return texture ? texture->format : TEXTURE_FORMAT_UNKNOWN;
+}
+bool PlatformTextureIsRenderTarget(const PlatformTexture* texture) {
+  return texture && texture->renderTarget;
+}
+
+bool PlatformLockTexture(PlatformTexture* texture, PlatformLockedRect* out, bool readOnly) {
+  if (!texture || !out || texture->locked) return false;
+  if (texture->renderTarget && texture->cpuStale && !TextureSyncFromDevice(texture)) return false;
+  texture->locked = true;
+  texture->lockedForWrite = !readOnly;
+  out->bits = texture->pixels.data();
+  out->pitch = texture->pitch;
+  return true;
+}
+
+void PlatformUnlockTexture(PlatformTexture* texture) {
+  if (!texture || !texture->locked) return;
+  if (texture->lockedForWrite) texture->deviceStale = true;
+  texture->locked = false;
+  texture->lockedForWrite = false;
+}
+
+void PlatformSetTextureFilter(PlatformTexture* texture, bool linear) {
+  if (!texture) return;
+  texture->linearFilter = linear;
+  if (texture->device) {
+    SDL_SetTextureScaleMode(texture->device, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+}
+
+bool PlatformEncodeTextureDds(PlatformTexture* texture, std::vector<uint8_t>* out) {
+  if (!texture || !out) return false;
+  if (texture->renderTarget && texture->cpuStale && !TextureSyncFromDevice(texture)) return false;
+  size_t w = static_cast<size_t>(texture->width), h = static_cast<size_t>(texture->height);
+  try {
+    out->assign(128 + w * h * 4, 0);
+  } catch (...) {
+    return false;
+  }
+  std::vector<uint8_t>& o = *out;
+  PutU32(o, 0, kDdsMagic);
+  PutU32(o, 4, 124);
+  PutU32(o, 8, kDdsdCaps | kDdsdHeight | kDdsdWidth | kDdsdPitch | kDdsdPixelFormat);
+  PutU32(o, 12, static_cast<uint32_t>(h));
+  PutU32(o, 16, static_cast<uint32_t>(w));
+  PutU32(o, 20, static_cast<uint32_t>(w * 4));
+  PutU32(o, 76, 32);
+  PutU32(o, 80, kDdpfRgb | kDdpfAlphaPixels);
+  PutU32(o, 88, 32);
+  PutU32(o, 92, 0x00FF0000);
+  PutU32(o, 96, 0x0000FF00);
+  PutU32(o, 100, 0x000000FF);
+  PutU32(o, 104, 0xFF000000);
+  PutU32(o, 108, kDdsCapsTexture);
+  for (size_t y = 0; y < h; ++y) {
+    ExpandTexelRow(texture->format, texture->pixels.data() + y * texture->pitch,
+                   reinterpret_cast<uint32_t*>(o.data() + 128 + y * w * 4), texture->width);
+  }
+  return true;
+}
+
+// --- renderer copies ---
+
+SDL_Texture* TextureDeviceObject(PlatformTexture* texture) {
+  SDL_Renderer* renderer = RenderSdlRenderer();
+  if (!renderer || !texture) return nullptr;
+  if (!texture->device) {
+    texture->device = SDL_CreateTexture(
+        renderer, SDL_PIXELFORMAT_ARGB8888,
+        texture->renderTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+        texture->width, texture->height);
+    if (!texture->device) return nullptr;
+    SDL_SetTextureBlendMode(texture->device, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture->device,
+                            texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    texture->modR = texture->modG = texture->modB = texture->modA = 255;
+    texture->deviceStale = true;
+    texture->cpuStale = false;
+  }
+  if (texture->deviceStale) {
+    if (!UploadToDevice(texture)) return nullptr;
+    texture->deviceStale = false;
+  }
+  return texture->device;
+}
+
+void TexturesDropDeviceObjects() {
+  for (PlatformTexture* t = gTextureList; t; t = t->next) {
+    if (t->device) SDL_DestroyTexture(t->device);
+    t->device = nullptr;
+    t->deviceStale = true;
+    t->cpuStale = false;
+  }
+}
+
+bool TextureSyncFromDevice(PlatformTexture* texture) {
+  if (!texture->device || !RenderSdlRenderer()) {
+    texture->cpuStale = false;
+    return true;  // nothing newer than the CPU copy exists
+  }
+  std::vector<uint32_t> argb;
+  try {
+    argb.resize(static_cast<size_t>(texture->width) * texture->height);
+  } catch (...) {
+    return false;
+  }
+  SDL_Texture* previous = RenderSwapSdlTarget(texture->device);
+  bool ok = RenderReadTargetPixels(nullptr, argb.data(), texture->width * 4);
+  RenderSwapSdlTarget(previous);
+  if (!ok) return false;
+  for (int32_t y = 0; y < texture->height; ++y) {
+    uint8_t* row = texture->pixels.data() + static_cast<size_t>(y) * texture->pitch;
+    const uint32_t* in = argb.data() + static_cast<size_t>(y) * texture->width;
+    for (int32_t x = 0; x < texture->width; ++x) {
+      if (texture->bytesPerTexel == 4) {
+        std::memcpy(row + x * 4, &in[x], 4);
+      } else {
+        uint16_t t = static_cast<uint16_t>(PlatformPackColour(texture->format, in[x]));
+        std::memcpy(row + x * 2, &t, 2);
+      }
+    }
+  }
+  texture->cpuStale = false;
+  return true;
+}
