@@ -534,3 +534,10 @@ void ReportScriptError(ScriptFile* sf, int code, const char16_t* text) {
   sf->errorHandler(sf);
   --gScriptErrorGuard;
 }
+
+int LoadLanguageFile(const char16_t* name) {
+  ClearLanguageTable(gLanguageTable);
+  ScriptFile sf;
+  SetScriptLineHandler(&sf, [](ScriptFile*) {});
+  return LoadScriptFile(&sf, name, false);
+}

@@ -101,3 +101,9 @@ int FindLabel(const ScriptFile* sf, const char16_t* name);
 int GetLabelText(const ScriptFile* sf, char16_t* buffer, int capacity = SCRIPT_TEXT_MAX);
 
 void ReportScriptError(ScriptFile* sf, int code, const char16_t* text);
+
+// Loads a language file (a statement file of LanguageText lines, with Label,
+// Include and StrCharacter) from the data folder into the language table,
+// which is cleared first; other statements are ignored. Returns the number of
+// lines read.
+int LoadLanguageFile(const char16_t* name);

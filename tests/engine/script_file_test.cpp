@@ -10,6 +10,7 @@
 
 #include "engine/files.h"
 #include "engine/language.h"
+#include "engine/printf.h"
 #include "engine/wide.h"
 
 namespace {
@@ -286,6 +287,20 @@ TEST_F(ScriptFileTest, IncludeCyclesMissingFilesAndOutsidePathsAreReported) {
   Load("bad.txt");
   EXPECT_EQ(seen.statements.size(), 1u);
   EXPECT_EQ(seen.errors.size(), 3u);
+}
+
+TEST_F(ScriptFileTest, LanguageFilesReplaceTheTable) {
+  AddLanguageText(gLanguageTable, u"old", 0, 5, false);
+  Write("lang01.txt", "\xEF\xBB\xBFLabel(EXIT, 2130)\nLanguageText($EXIT, \"Spiel beenden?\")\nOther(1)\n"
+                      "LanguageText(854, \"Kampf n\xC3\xB6tig in %s\")\n");
+  EXPECT_EQ(LoadLanguageFile(u"lang01.txt"), 4);
+  EXPECT_EQ(GetLanguageText(gLanguageTable, 5), nullptr);
+  ASSERT_NE(GetLanguageText(gLanguageTable, 2130), nullptr);
+  EXPECT_EQ(std::u16string(GetLanguageText(gLanguageTable, 2130)), u"Spiel beenden?");
+  char16_t out[128];
+  FormatN(128, out, u"@854@Combat required in %s", u"Berlin");
+  EXPECT_EQ(std::u16string(out), u"Kampf n\u00f6tig in Berlin");
+  ClearLanguageTable(gLanguageTable);
 }
 
 TEST_F(ScriptFileTest, AMissingFileReadsNothing) {
