@@ -422,29 +422,26 @@ void CopyToken(const ScriptFile* sf, int n, char16_t* buffer) {
   CopyCut(buffer, SCRIPT_TEXT_MAX, t.start, static_cast<size_t>(t.length));
 }
 
+// Token n as a number read by parse, or the value of the label a "$name"
+// token names (0, reported, when there is no such label).
+int TokenValue(ScriptFile* sf, int n, int (*parse)(const char16_t* text)) {
+  if (!sf || n < 0 || n >= sf->tokenCount) return 0;
+  char16_t buffer[SCRIPT_TEXT_MAX];
+  CopyToken(sf, n, buffer);
+  if (IsLabelToken(buffer)) {
+    const ScriptLabel* label = TokenLabel(sf, n, buffer);
+    return label ? label->value : 0;
+  }
+  return parse(buffer);
+}
+
+int ParseDecimalText(const char16_t* text) { return ParseDecimal(text, static_cast<int>(Length(text))); }
+
 }  // namespace
 
-int GetTokenNumber(ScriptFile* sf, int n) {
-  if (!sf || n < 0 || n >= sf->tokenCount) return 0;
-  char16_t buffer[SCRIPT_TEXT_MAX];
-  CopyToken(sf, n, buffer);
-  if (IsLabelToken(buffer)) {
-    const ScriptLabel* label = TokenLabel(sf, n, buffer);
-    return label ? label->value : 0;
-  }
-  return ParseDecimal(buffer, static_cast<int>(Length(buffer)));
-}
+int GetTokenNumber(ScriptFile* sf, int n) { return TokenValue(sf, n, ParseDecimalText); }
 
-int GetTokenHex(ScriptFile* sf, int n) {
-  if (!sf || n < 0 || n >= sf->tokenCount) return 0;
-  char16_t buffer[SCRIPT_TEXT_MAX];
-  CopyToken(sf, n, buffer);
-  if (IsLabelToken(buffer)) {
-    const ScriptLabel* label = TokenLabel(sf, n, buffer);
-    return label ? label->value : 0;
-  }
-  return ParseHexText(buffer);
-}
+int GetTokenHex(ScriptFile* sf, int n) { return TokenValue(sf, n, ParseHexText); }
 
 char16_t GetTokenChar(ScriptFile* sf, int n, int k) {
   if (!sf) return 0;
