@@ -12,7 +12,7 @@
 namespace mapgen {
 namespace {
 
-constexpr int kMinIslandPixels = 40;  // small islands grow to stay clickable
+constexpr int kMinIslandPixels = 60;  // small islands grow to stay clickable
 
 struct Seed {
   double x = 0, y = 0;
@@ -263,7 +263,7 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model, std
   for (size_t u = 1; u < unitNames.size(); ++u)
     if (unclaimed[u] > 20)
       warnings.push_back("source " + unitNames[u] + " (" + std::to_string(unclaimed[u]) +
-                         " land pixels) is claimed by no area; its land joins the nearest area");
+                         " land pixels) is claimed by no area; its land joins the area it touches, or becomes sea");
 
   // Land the sources do not cover joins the land area it touches; islands
   // nobody claims join an area close by, or stay sea.
@@ -385,7 +385,7 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model, std
         }
         centres.push_back(Seed{sx / c, sy / c, a.id});
       }
-      for (int r = 2; r <= 7 && count[a.id] < kMinIslandPixels; ++r) {
+      for (int r = 2; r <= 8 && count[a.id] < kMinIslandPixels; ++r) {
         for (const Seed& s : centres) {
           for (int dy = -r; dy <= r; ++dy)
             for (int dx = -r; dx <= r; ++dx) {
