@@ -1,0 +1,156 @@
+// Unit tests of the map generator's pieces on small fixtures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tools/mapgen/mapgen.h"
+
+using namespace mapgen;
+
+TEST(MapProjection, RoundTripsAndKeepsTheMapInsideTheGrid) {
+  EXPECT_EQ(LonToX(kSeamLon), 0.0);
+  EXPECT_NEAR(LonToX(kSeamLon - 0.001), kMapWidth, 0.1);  // just west of the seam: the east edge
+  for (double lon : {-168.0, -20.0, 0.0, 90.0, 179.9}) EXPECT_NEAR(XToLon(LonToX(lon)), lon, 1e-9);
+  for (double lat : {-57.0, -10.0, 0.0, 45.0, 84.0}) EXPECT_NEAR(YToLat(LatToY(lat)), lat, 1e-9);
+  EXPECT_EQ(LatToY(kTopLat), 0.0);
+  EXPECT_GT(LatToY(60.0), LatToY(70.0));
+  // The pick grid covers 2800 rows.
+  EXPECT_LE(MapHeight(), 2800);
+  EXPECT_GE(MapHeight(), 2700);
+}
+
+TEST(PolygonText, ParsesRingsAndKeepsLongitudesContinuous) {
+  std::vector<Ring> rings;
+  std::string error;
+  ASSERT_TRUE(ParsePolygonText("> FR\n1 2\n3 4\n5 6\n> X\n179 0\n-179 1\n-178 0\n", rings, error)) << error;
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_EQ(rings[0].name, "FR");
+  EXPECT_EQ(rings[0].points.size(), 3u);
+  EXPECT_DOUBLE_EQ(rings[1].points[1].lon, 181.0);  // across the date line, no jump
+  EXPECT_DOUBLE_EQ(rings[1].points[2].lon, 182.0);
+}
+
+TEST(PolygonText, RejectsPointsOutsideARingAndGarbage) {
+  std::vector<Ring> rings;
+  std::string error;
+  EXPECT_FALSE(ParsePolygonText("1 2\n", rings, error));
+  EXPECT_FALSE(ParsePolygonText("> A\n1 x\n", rings, error));
+  EXPECT_FALSE(ParsePolygonText("> A\n1 95\n", rings, error));
+}
+
+namespace {
+int Count(const Raster& r, uint16_t v) {
+  int c = 0;
+  for (size_t i = 0; i < r.size(); ++i) c += r[i] == v;
+  return c;
+}
+}  // namespace
+
+TEST(PolygonFill, FillsPixelCentresEvenOddAndWrapsAtTheSeam) {
+  Raster r(20, 10);
+  // a 4 x 3 square, a hole of 2 x 1 inside it
+  r.FillPolygon({{{2, 2}, {6, 2}, {6, 5}, {2, 5}}, {{3, 3}, {5, 3}, {5, 4}, {3, 4}}}, 7);
+  EXPECT_EQ(Count(r, 7), 12 - 2);
+  EXPECT_EQ(r.at(3, 3), 0);
+  EXPECT_EQ(r.at(2, 2), 7);
+  EXPECT_EQ(r.at(6, 2), 0);  // the right edge is outside
+  // a square across the east edge wraps to the west edge
+  Raster w(20, 10);
+  w.FillPolygon({{{18, 0}, {22, 0}, {22, 2}, {18, 2}}}, 1);
+  EXPECT_EQ(Count(w, 1), 8);
+  EXPECT_EQ(w.at(0, 0), 1);
+  EXPECT_EQ(w.at(19, 1), 1);
+  EXPECT_EQ(w.at(2, 0), 0);
+}
+
+TEST(AreaTable, ReadsRowsAndReportsFaultyOnes) {
+  AreaTable t;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseAreaTable("# comment\n"
+                             "25, land, 4, 37, England, GB IM, -0.1/51.5 -2/52, 26 *, , -1/50.8\n"
+                             "26, sea, 0, 0, Channel, , -2/50\n",
+                             t, errors));
+  ASSERT_EQ(t.areas.size(), 2u);
+  const AreaDef* e = t.Find(25);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->kind, KIND_LAND);
+  EXPECT_EQ(e->sources, (std::vector<std::string>{"GB", "IM"}));
+  EXPECT_EQ(e->seeds.size(), 2u);
+  EXPECT_TRUE(e->allPorts);
+  EXPECT_EQ(e->ports, std::vector<int>{26});
+  ASSERT_TRUE(e->portPoint.has_value());
+  EXPECT_DOUBLE_EQ(e->portPoint->lat, 50.8);
+  EXPECT_FALSE(e->label.has_value());
+
+  const char* bad[] = {
+      "0, land, 4, 37, X, GB",            // id out of range
+      "500, land, 4, 37, X, GB",          // id out of range
+      "5, swamp, 4, 37, X, GB",           // kind
+      "5, land, 7, 37, X, GB",            // owner
+      "5, land, 4, 37, A/B, GB",          // slash in a name
+      "5, land, 4, 37, X, GB, 1/100",     // latitude
+      "5, sea, 0, 0, X, FR, 1/1",         // sea with a source
+      "5, sea, 0, 0, X",                  // sea without seeds
+      "5, land, 4, 37, X",                // land without sources or seeds
+      "5, land, 4, 37, X, GB, , 600",     // port id
+  };
+  for (const char* row : bad) {
+    AreaTable bt;
+    std::vector<std::string> errs;
+    EXPECT_FALSE(ParseAreaTable(row, bt, errs)) << row;
+    EXPECT_EQ(errs.size(), 1u) << row;
+  }
+  AreaTable twice;
+  EXPECT_FALSE(ParseAreaTable("5, sea, 0, 0, A, , 1/1\n5, sea, 0, 0, B, , 2/2\n", twice, errors));
+}
+
+TEST(Links, ReadsKindsAndRejectsSelfLinks) {
+  AreaTable t;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(ParseLinks("27, 371, 2, 2, Gibraltar\n75, 73, 0, 0\n", t, errors));
+  ASSERT_EQ(t.links.size(), 2u);
+  EXPECT_EQ(t.links[0].kindAB, 2);
+  EXPECT_FALSE(ParseLinks("5, 5, 0, 0\n", t, errors));
+  EXPECT_FALSE(ParseLinks("5, 6, 0\n", t, errors));
+}
+
+TEST(Images, TgaRunLengthRoundTripsAndBmpToo) {
+  Image img;
+  img.Resize(300, 3);  // runs longer than one packet, single pixels, alpha 0
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 300; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      const bool key = x > 150;
+      p[0] = key ? 255 : uint8_t(x * 7 + y);
+      p[1] = key ? 0 : uint8_t(x / 3);
+      p[2] = key ? 255 : 40;
+      p[3] = key ? 0 : 255;
+    }
+  Image back;
+  ASSERT_TRUE(DecodeTga(EncodeTga(img), back));
+  EXPECT_EQ(back.width, 300);
+  EXPECT_EQ(back.rgba, img.rgba);
+  std::vector<uint8_t> truncated = EncodeTga(img);
+  truncated.resize(truncated.size() / 2);
+  EXPECT_FALSE(DecodeTga(truncated, back));
+
+  Image bmp;
+  ASSERT_TRUE(DecodeBmp(EncodeBmp(img), bmp));
+  ASSERT_EQ(bmp.width, 300);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 300; ++x)
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(bmp.Pixel(x, y)[k], img.Pixel(x, y)[k]);
+}
+
+TEST(Borders, CountSharedEdgesAcrossTheSeam) {
+  Raster r(4, 2);
+  // 1 1 2 2
+  // 1 3 3 2
+  const uint16_t v[] = {1, 1, 2, 2, 1, 3, 3, 2};
+  for (int i = 0; i < 8; ++i) r[size_t(i)] = v[i];
+  const auto b = CountBorders(r);
+  EXPECT_EQ(b.at({1, 2}), 3);  // one inside, two across the seam
+  EXPECT_EQ(b.at({1, 3}), 2);
+  EXPECT_EQ(b.at({2, 3}), 2);
+  EXPECT_EQ(b.size(), 3u);
+}

@@ -1,0 +1,252 @@
+// Neighbours, connection kinds, ports, label and port points of the cut map.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "tools/mapgen/mapgen.h"
+
+namespace mapgen {
+namespace {
+
+// Chamfer (3-4) distance of every pixel to the nearest pixel of another
+// area (or to a lake, or the map's top and bottom rows).
+std::vector<int> DistanceInside(const MapModel& m) {
+  const int w = m.width, h = m.height;
+  const int big = 1 << 28;
+  std::vector<int> d(size_t(w) * h, big);
+  auto id = [&](int x, int y) -> int {
+    if (y < 0 || y >= h) return -1;
+    x = ((x % w) + w) % w;
+    const size_t i = size_t(y) * w + x;
+    return m.lake[i] ? -2 : m.area[i];
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int a = id(x, y);
+      if (a < 0 || id(x - 1, y) != a || id(x + 1, y) != a || id(x, y - 1) != a || id(x, y + 1) != a)
+        d[size_t(y) * w + x] = 0;
+    }
+  auto relax = [&](int x, int y, int nx, int ny, int c) {
+    if (ny < 0 || ny >= h || nx < 0 || nx >= w) return;
+    int& here = d[size_t(y) * w + x];
+    const int there = d[size_t(ny) * w + nx] + c;
+    if (there < here) here = there;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      relax(x, y, x - 1, y, 3);
+      relax(x, y, x - 1, y - 1, 4);
+      relax(x, y, x, y - 1, 3);
+      relax(x, y, x + 1, y - 1, 4);
+    }
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = w - 1; x >= 0; --x) {
+      relax(x, y, x + 1, y, 3);
+      relax(x, y, x + 1, y + 1, 4);
+      relax(x, y, x, y + 1, 3);
+      relax(x, y, x - 1, y + 1, 4);
+    }
+  return d;
+}
+
+}  // namespace
+
+void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string>& errors) {
+  const int w = m.width, h = m.height;
+  m.info.clear();
+  for (const AreaDef& a : table.areas) m.info[a.id].id = a.id;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int id = m.area.at(x, y);
+      if (!id) continue;
+      AreaInfo& in = m.info[id];
+      if (in.pixels == 0) {
+        in.minX = in.maxX = x;
+        in.minY = in.maxY = y;
+      }
+      ++in.pixels;
+      in.minX = std::min(in.minX, x);
+      in.maxX = std::max(in.maxX, x);
+      in.minY = std::min(in.minY, y);
+      in.maxY = std::max(in.maxY, y);
+    }
+  for (const AreaDef& a : table.areas)
+    if (m.info[a.id].pixels == 0) errors.push_back("area " + std::to_string(a.id) + " (" + a.name + ") has no pixels");
+
+  m.borders = CountBorders(m.area);
+
+  // Neighbour candidates: real borders and the table's links.
+  struct Link {
+    int other;
+    int kind;
+    int border;
+    bool byHand;
+  };
+  std::map<int, std::vector<Link>> links;
+  auto isSea = [&](int id) {
+    const AreaDef* a = table.Find(id);
+    return a && a->IsSea();
+  };
+  std::set<std::pair<int, int>> handPairs;
+  for (const LinkDef& l : table.links) {
+    if (!table.Find(l.a) || !table.Find(l.b)) {
+      errors.push_back("links line " + std::to_string(l.line) + ": unknown area");
+      continue;
+    }
+    handPairs.insert({std::min(l.a, l.b), std::max(l.a, l.b)});
+  }
+  auto defaultKind = [&](int from, int to) {
+    if (isSea(from) != isSea(to)) return SIDE_COAST;
+    return SIDE_LAND;
+  };
+  for (const auto& [pair, border] : m.borders) {
+    if (border < kMinBorder || handPairs.count(pair)) continue;
+    links[pair.first].push_back({pair.second, defaultKind(pair.first, pair.second), border, false});
+    links[pair.second].push_back({pair.first, defaultKind(pair.second, pair.first), border, false});
+  }
+  for (const LinkDef& l : table.links) {
+    if (!table.Find(l.a) || !table.Find(l.b)) continue;
+    auto it = m.borders.find({std::min(l.a, l.b), std::max(l.a, l.b)});
+    const int border = it == m.borders.end() ? 0 : it->second;
+    links[l.a].push_back({l.b, l.kindAB, border, true});
+    links[l.b].push_back({l.a, l.kindBA, border, true});
+  }
+
+  // Ports, then the neighbour order: ports, land, sea, each by border length.
+  for (const AreaDef& a : table.areas) {
+    AreaInfo& in = m.info[a.id];
+    auto& list = links[a.id];
+    std::sort(list.begin(), list.end(), [](const Link& p, const Link& q) {
+      if (p.border != q.border) return p.border > q.border;
+      return p.other < q.other;
+    });
+    for (size_t i = 1; i < list.size(); ++i)
+      if (list[i].other == list[i - 1].other)
+        errors.push_back("area " + std::to_string(a.id) + " is linked to " + std::to_string(list[i].other) +
+                         " twice");
+    std::vector<int> ports;
+    if (!a.IsSea()) {
+      if (a.allPorts) {
+        for (const Link& l : list)
+          if (isSea(l.other)) ports.push_back(l.other);
+      }
+      for (int p : a.ports) {
+        const bool touches = std::any_of(list.begin(), list.end(), [&](const Link& l) { return l.other == p; });
+        if (!isSea(p)) errors.push_back("area " + std::to_string(a.id) + ": port " + std::to_string(p) + " is not a sea area");
+        else if (!touches)
+          errors.push_back("area " + std::to_string(a.id) + " (" + a.name + "): port sea " + std::to_string(p) +
+                           " does not touch it");
+        else if (std::find(ports.begin(), ports.end(), p) == ports.end())
+          ports.push_back(p);
+      }
+      // an explicit list sets the order; "*" adds the rest after it
+      if (a.allPorts && !a.ports.empty()) {
+        std::vector<int> ordered = a.ports;
+        for (int p : ports)
+          if (std::find(ordered.begin(), ordered.end(), p) == ordered.end()) ordered.push_back(p);
+        ports = ordered;
+      }
+    }
+    in.ports = ports;
+    if (ports.size() > size_t(kMaxNeighbours))
+      errors.push_back("area " + std::to_string(a.id) + " (" + a.name + ") has " + std::to_string(ports.size()) +
+                       " ports (at most 13)");
+    std::vector<Link> ordered;
+    for (int p : ports)
+      for (const Link& l : list)
+        if (l.other == p) ordered.push_back(l);
+    for (int pass = 0; pass < 2; ++pass)
+      for (const Link& l : list) {
+        if (std::find(ports.begin(), ports.end(), l.other) != ports.end()) continue;
+        if ((pass == 0) == isSea(l.other)) continue;
+        ordered.push_back(l);
+      }
+    in.neighbours.clear();
+    in.sideKinds.clear();
+    for (const Link& l : ordered) {
+      in.neighbours.push_back(l.other);
+      int kind = l.kind;
+      if (!l.byHand && !a.IsSea() && isSea(l.other) &&
+          std::find(ports.begin(), ports.end(), l.other) != ports.end())
+        kind = SIDE_PORT;
+      in.sideKinds.push_back(kind);
+    }
+    if (in.neighbours.size() > size_t(kMaxNeighbours)) {
+      std::string list;
+      for (int nb : in.neighbours) list += " " + std::to_string(nb);
+      errors.push_back("area " + std::to_string(a.id) + " (" + a.name + ") has " +
+                       std::to_string(in.neighbours.size()) + " neighbours (at most 13):" + list);
+    }
+  }
+
+  // Label points: the table's point when it lies inside, else the pixel
+  // deepest inside the area. Port points: on the coast of the main port sea.
+  const std::vector<int> depth = DistanceInside(m);
+  std::map<int, std::pair<int, size_t>> deepest;
+  for (size_t i = 0; i < depth.size(); ++i) {
+    if (m.lake[i]) continue;
+    const int id = m.area[i];
+    auto& best = deepest[id];
+    if (depth[i] > best.first || (best.first == 0 && best.second == 0)) best = {depth[i], i};
+  }
+  for (const AreaDef& a : table.areas) {
+    AreaInfo& in = m.info[a.id];
+    if (in.pixels == 0) continue;
+    size_t li = deepest[a.id].second;
+    auto nearestInside = [&](const GeoPoint& g, auto accept) -> long {
+      const int gx = int(LonToX(g.lon)), gy = int(LatToY(g.lat));
+      long best = -1;
+      double bestD = std::numeric_limits<double>::max();
+      for (int y = in.minY; y <= in.maxY; ++y)
+        for (int x = in.minX; x <= in.maxX; ++x) {
+          const size_t i = size_t(y) * w + x;
+          if (m.area[i] != a.id || m.lake[i] || !accept(x, y)) continue;
+          double dx = std::fabs(double(x - gx));
+          if (dx > w / 2.0) dx = w - dx;
+          const double d = dx * dx + double(y - gy) * (y - gy);
+          if (d < bestD) {
+            bestD = d;
+            best = long(i);
+          }
+        }
+      return best;
+    };
+    if (a.label) {
+      const long i = nearestInside(*a.label, [](int, int) { return true; });
+      if (i >= 0) li = size_t(i);
+    }
+    in.labelX = int(li % w);
+    in.labelY = int(li / w);
+    in.portX = in.labelX;
+    in.portY = in.labelY;
+    if (in.ports.empty()) continue;
+    const int sea = in.ports[0];
+    auto onCoast = [&](int x, int y) {
+      const int xs[4] = {(x + w - 1) % w, (x + 1) % w, x, x};
+      const int ys[4] = {y, y, y - 1, y + 1};
+      for (int k = 0; k < 4; ++k)
+        if (ys[k] >= 0 && ys[k] < h && m.area.at(xs[k], ys[k]) == sea) return true;
+      return false;
+    };
+    long pi = -1;
+    if (a.portPoint) {
+      pi = nearestInside(*a.portPoint, onCoast);
+    } else {
+      // the coast pixel nearest the label that keeps clear of the chips
+      const GeoPoint lg{XToLon(in.labelX + 0.5), YToLat(in.labelY + 0.5)};
+      pi = nearestInside(lg, [&](int x, int y) {
+        double dx = std::fabs(double(x - in.labelX));
+        if (dx > w / 2.0) dx = w - dx;
+        return onCoast(x, y) && dx * dx + double(y - in.labelY) * (y - in.labelY) >= 14.0 * 14.0;
+      });
+      if (pi < 0) pi = nearestInside(lg, onCoast);
+    }
+    if (pi >= 0) {
+      in.portX = int(pi % w);
+      in.portY = int(pi / w);
+    }
+  }
+}
+
+}  // namespace mapgen
