@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "../platform/media_test_files.h"
+#include "tests/platform/media_test_files.h"
 #include "engine/files.h"
 #include "engine/game_queries.h"
 #include "engine/media.h"
