@@ -434,11 +434,12 @@ intptr_t EngineWndProc(EngineDx9* e, uint32_t message, uintptr_t wParam, intptr_
           UpdateWindowRects(e);
         }
       }
-      return 0;
+      // The window-message body follows the window's moves and sizes too.
+      return EngineWndProcBody(message, wParam, lParam);
     case kWmPaint:
       RedrawScreens(0, 0);
       PresentFrame(nullptr);
-      return 0;
+      return EngineWndProcBody(message, wParam, lParam);
     case kWmClose:
       if (gCloseRequestHook && !gCloseRequestHook()) return 0;
       DestroyEngineWindow(e);

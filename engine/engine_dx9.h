@@ -192,7 +192,8 @@ void DestroyEngine(EngineDx9* engine);
 
 // The engine's message handler. Window messages use the classic numbers
 // (WM_SIZE 0x0005, ...); for WM_SIZING lParam is a Rect* that may be
-// changed. Messages the engine does not handle go to EngineWndProcBody.
+// changed. Messages the engine does not handle, and WM_SIZE and WM_PAINT after
+// the engine has acted on them, go on to EngineWndProcBody.
 intptr_t EngineWndProc(EngineDx9* engine, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // Draws one frame through the callback (the default scene callback when
