@@ -353,7 +353,10 @@ int32_t PresentFrame(SceneCallback sceneCallback) {
   EngineDx9& e = gEngine;
   if (IsVideoPlaying() || e.minimised || PlatformIsWindowMinimised() || !e.device || !e.deviceReady) return 0;
   if (e.deviceLost) {
-    if (PlatformTestDevice() == DEVICE_NOT_RESET) {
+    // A reset that failed leaves the device to be reset again, as a lost
+    // one that may be reset now.
+    PlatformDeviceState state = PlatformTestDevice();
+    if (state == DEVICE_NOT_RESET || (state == DEVICE_READY && !e.sprite)) {
       if (e.windowed && e.windowedSettings.adapter) {
         PlatformDisplayMode desktop;
         if (PlatformDesktopDisplayMode(e.windowedSettings.adapter->adapterOrdinal, &desktop)) {

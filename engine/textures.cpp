@@ -130,7 +130,7 @@ int32_t LoadTextureFile(const char16_t* fileName, uint32_t id, uint32_t colourKe
   if (format == 0) format = e.textureFormat;
   if (reuseExisting) {
     for (int32_t n = 1; n < e.textureCount; ++n) {
-      if (e.textures[n].id == id) return n;
+      if (e.textures[n].id == id && e.textures[n].texture) return n;
     }
   }
   int32_t number = TakeSlot();

@@ -55,8 +55,9 @@ constexpr uint32_t TEXTURE_USAGE_RENDER_TARGET = 0x1;
 constexpr uint32_t TEXTURE_POOL_DEFAULT = 0;
 constexpr uint32_t TEXTURE_POOL_MANAGED = 1;
 
-// Room for one more record: the first free number from 1 up, else the
-// count. -1 when the table cannot grow to hold it.
+// Room for one more record: the first free number from 1 up (its record
+// cleared), else the count (1 for an empty table). When the table could not
+// grow to hold that number, every creator fails with 0.
 int32_t NewTextureSlot();
 
 // The number of the first texture with this id; 0 for id 0 or none.

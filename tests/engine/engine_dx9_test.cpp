@@ -212,6 +212,23 @@ TEST_F(EngineWindowTest, LostDeviceDrawsNothingUntilReset) {
   EXPECT_EQ(gScreenWidth, kWidth);
 }
 
+TEST_F(EngineWindowTest, AFailedResetIsTriedAgainByTheNextFrame) {
+  int32_t chip = RedGreen();
+  gEngine.presentParameters.backBufferWidth = 0;  // a size no device takes
+  EXPECT_NE(ResetDevice(&gEngine), RESULT_OK);
+  EXPECT_FALSE(gEngine.sprite);
+  DrawSpriteById(chip, 0, 0, nullptr, kWhite, 0, 4000, 0, nullptr);  // finds the sprite object gone
+  EXPECT_EQ(gEngine.deviceLost, 1);
+  gSceneCalls = 0;
+  gEngine.presentParameters.backBufferWidth = kWidth;
+  PresentFrame(CountScene);  // the reset, no frame
+  EXPECT_EQ(gEngine.deviceLost, 0);
+  EXPECT_TRUE(gEngine.sprite);
+  EXPECT_EQ(gSceneCalls, 0);
+  PresentFrame(CountScene);
+  EXPECT_EQ(gSceneCalls, 1);
+}
+
 TEST_F(EngineWindowTest, CloseRequestCanKeepTheWindow) {
   gCloseRequestHook = AskClose;
   gCloseAnswer = false;
