@@ -7,6 +7,8 @@
 
 #include "engine/heap.h"
 #include "engine/text_draw.h"
+#include "tests/engine/gfx_fixture.h"
+#include "tests/engine/test_font.h"
 
 namespace {
 
@@ -116,9 +118,18 @@ TEST(SplitText, ControlCharactersInsideFieldsAreIgnored) {
   EXPECT_EQ(pieces[1], u"12");  // they are not content, so the field's span leaves them out
 }
 
-TEST(SplitText, WordWrapping) {
+class SplitTextWrapping : public GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    ASSERT_GE(AddFixedWidthTestFont(root_), 0);
+  }
+};
+
+TEST_F(SplitTextWrapping, BreaksAtTheWidthInTheCurrentFont) {
   int cw = CharacterWidth(u'o');
   ASSERT_GT(cw, 0) << "the wrapping tests need a character width";
+  ASSERT_EQ(CharacterWidth(u' '), cw);
   // Seven or eight characters fit.
   for (int width : {7 * cw, 8 * cw}) {
     EXPECT_EQ(Split(u"one two three", nullptr, width), (std::vector<std::u16string>{u"one two", u" three"}))
