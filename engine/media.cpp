@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/engine_dx9.h"
 #include "engine/files.h"
 #include "engine/wide.h"
 #include "platform/clock.h"
@@ -272,6 +273,9 @@ int32_t PlayVideo(MediaPlayer& player, const char16_t* fileName, int32_t x, int3
 
   SoundChannel& c = player.channels[channel];
   c = SoundChannel{};
+  // In full screen, a frame more when the buffers differ, so that both hold
+  // the picture the video plays over.
+  if (!gEngine.windowed && gEngine.frameParity == 1) PresentFrame(nullptr);
   std::string systemPath = PlatformResolvePath(path);
   MediaVideo* video = MediaVideoOpen(systemPath.c_str(), EventCookie(player, channel), true);
   if (!video) return -1;
