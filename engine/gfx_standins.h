@@ -18,7 +18,7 @@ extern uint8_t gWindowResized;
 // Redraws every visible screen in layer order, then presents when asked.
 void RedrawScreens(int32_t level, int32_t present);
 
-// --- media channels ---
+// --- media channels (engine/media.h) ---
 
 // True while any media player shows a video (no frames are presented then).
 bool IsVideoPlaying();

@@ -182,6 +182,8 @@ PlatformFile OpenWithFlags(const char16_t* path, int flags) {
 
 }  // namespace
 
+std::string PlatformResolvePath(const char16_t* path) { return ResolvePath(path); }
+
 PlatformFile PlatformOpenForReading(const char16_t* path) { return OpenWithFlags(path, O_RDONLY); }
 
 PlatformFile PlatformCreateAlways(const char16_t* path) {

@@ -58,3 +58,9 @@ bool PlatformDeleteFile(const char16_t* path);
 // The names of the entries of a folder (files and folders, without "." and
 // ".."), sorted by their bytes. False when the folder cannot be read.
 bool PlatformListDirectory(const char16_t* path, std::vector<std::u16string>* names);
+
+// The system path (UTF-8, "/" separators) that the calls above open for a
+// path of the game, found the same way: for the layers that take UTF-8 paths
+// (sound, music, video). A path with no match from some component on keeps
+// the rest as written. Empty for null or an empty path.
+std::string PlatformResolvePath(const char16_t* path);
