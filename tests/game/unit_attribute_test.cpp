@@ -194,7 +194,7 @@ TEST_F(UnitAttributes, ImageVariants) {
   UnitImageVariantRules& r = gUnitImageVariantTable.rules[PLAYER_GER][UNIT_FIGHTER];
   gUnitTypes[UNIT_FIGHTER].sets[PLAYER_GER][ATTR_AIR_ATTACK] = 4;
   gUnitTypes[UNIT_FIGHTER].sets[PLAYER_GER][ATTR_SPEED] = 3;
-  auto rule = [&r](int i, int32_t a1, int32_t l1, int32_t picture, int32_t a2 = 0, int32_t l2 = 0) {
+  auto rule = [&](int i, int32_t a1, int32_t l1, int32_t picture, int32_t a2 = 0, int32_t l2 = 0) {
     r.attribute1[i] = a1;
     r.level1[i] = l1;
     r.pictureState[i] = picture;
