@@ -1,6 +1,6 @@
 #pragma once
 // The calls the political-event rules make into parts of the program that
-// are specified elsewhere: the event message list, the message pop-up, the
+// live elsewhere: the event message list, the message pop-up, the
 // surrender state, unit counts, placing a newly made unit and the move check.
 // Each is a function pointer of gPoliticalEventHooks; the owning part
 // installs its own function at start-up, for example
