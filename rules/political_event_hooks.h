@@ -1,0 +1,44 @@
+#pragma once
+// The calls the political-event rules make into parts of the program that
+// live elsewhere: the event message list, the message pop-up, the
+// surrender state, unit counts, placing a newly made unit and the move check.
+// Each is a function pointer of gPoliticalEventHooks; the owning part
+// installs its own function at start-up, for example
+//     gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
+// Until then each holds a stand-in with the least behaviour its owner
+// promises. A pointer is never null: ResetPoliticalEventHooks() puts every
+// stand-in back.
+
+#include <cstdint>
+
+struct UnitPath;
+
+struct PoliticalEventHooks {
+  // Appends a copy of the text to the event message list; the new entry's
+  // index, or -1 when the list cannot take it. Stand-in: no list, -1.
+  int32_t (*AddMessage)(const char16_t* text);
+  // Shows a message in the message pop-up and waits for it. Stand-in: nothing.
+  void (*ShowMessagePopup)(const char16_t* text);
+  // Non-zero when the player is out of the game: 0 for player 0, else the
+  // player's surrender mark.
+  uint8_t (*IsPlayerOut)(uint32_t player);
+  // The units (multiplicities summed) in the area, 0 = every area; owner
+  // filter 0 any, p > 0 only p, p < 0 every owner but -p; type 0 any.
+  int32_t (*CountUnits)(int32_t ownerFilter, uint32_t area, uint32_t type);
+  // The player's land units of types 5-10 in the area, by the area's unit
+  // counts.
+  int32_t (*AiCountLand)(uint32_t area, uint32_t player);
+  // Puts a unit made under construction on the map in its build area.
+  void (*PlaceBuiltUnit)(uint32_t unit);
+  // Whether the unit could move from one area to the other in the mode (in:
+  // requested, out: mode of the first step) under the flags. budgetLeft,
+  // interceptorTotal and path may be null. Stand-in: no move is known to be
+  // possible (budget left -999).
+  bool (*CanMoveUnit)(uint32_t unit, uint32_t from, uint32_t to, int32_t* mode, int32_t* budgetLeft,
+                      int32_t* interceptorTotal, uint32_t flags, UnitPath* path);
+};
+
+extern PoliticalEventHooks gPoliticalEventHooks;
+
+// Puts every stand-in back.
+void ResetPoliticalEventHooks();
