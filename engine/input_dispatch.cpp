@@ -53,6 +53,30 @@ int32_t gLastFrameY = -1;
 // a second time.
 uint32_t gClickSerial = 0;
 uint32_t gDispatchedClickSerial = 0;
+// Likewise every key code that a message sets gets a number; while a key
+// walk runs, the number of its key is kept, so that a walk nested in one of
+// its callbacks (a modal loop) finds that key acted on and drops it, even
+// after the key is let go.
+uint32_t gKeySerial = 0;
+uint32_t gKeyInDispatchSerial = 0;
+
+// While the screens are not live (the window is in the background or a load
+// runs) presses and keys are not kept for dispatch: they would be acted on
+// late, by whatever screen is up when the screens come back. Held buttons and
+// keys are still followed.
+void SetKeyCode(int32_t code) {
+  if (gScreensLive == 0) return;
+  gKeyCode = code;
+  ++gKeySerial;
+}
+
+void RecordPress(int32_t* pressed) {
+  if (gScreensLive == 0) return;
+  *pressed = 1;
+  gClickX = gMouseX;
+  gClickY = gMouseY;
+  ++gClickSerial;
+}
 
 void SetScreensLive(uint32_t value) { std::atomic_ref<uint32_t>(gScreensLive).exchange(value); }
 
@@ -240,23 +264,17 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam) 
         RedrawScreens(0, 1);
         return 0;
       }
-      gLeftPressed = 1;
       gLeftHeld = 1;
-      gClickX = gMouseX;
-      gClickY = gMouseY;
-      ++gClickSerial;
+      RecordPress(&gLeftPressed);
       return 0;
     case WM_LBUTTONUP: gLeftHeld = 0; return 0;
     case WM_RBUTTONDOWN:
-      gRightPressed = 1;
       gRightHeld = 1;
-      gClickX = gMouseX;
-      gClickY = gMouseY;
-      ++gClickSerial;
+      RecordPress(&gRightPressed);
       return 0;
     case WM_RBUTTONUP: gRightHeld = 0; return 0;
     case WM_CHAR:
-      gKeyCode = static_cast<int32_t>(w);
+      SetKeyCode(static_cast<int32_t>(w));
       if ((gVideoSkipBits & VIDEO_SKIP_KEY) && IsVideoPlaying()) {
         gKeyCode = 0;
         StopVideo();
@@ -271,7 +289,7 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam) 
       }
       if (w == VK_SHIFT) gShiftHeld = 1;
       if (w == VK_CONTROL) gCtrlHeld = 1;
-      if (w == VK_INSERT || w == VK_DELETE || (w >= VK_F1 && w <= VK_F12)) gKeyCode = static_cast<int32_t>(w * 256);
+      if (w == VK_INSERT || w == VK_DELETE || (w >= VK_F1 && w <= VK_F12)) SetKeyCode(static_cast<int32_t>(w * 256));
       return 0;
     case WM_KEYUP:
       gLastKeyDown = 0;
@@ -281,7 +299,7 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam) 
     case WM_SYSKEYDOWN:
       gLastKeyDown = static_cast<int32_t>(w);
       if (w == VK_MENU) gKeyCode = 0;
-      if (w == VK_F10 || w == VK_F12) gKeyCode = static_cast<int32_t>(w * 256);
+      if (w == VK_F10 || w == VK_F12) SetKeyCode(static_cast<int32_t>(w * 256));
       return 0;
     case WM_SYSKEYUP:
       gLastKeyDown = 0;
@@ -309,9 +327,11 @@ intptr_t DispatchWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lPar
 }
 
 void PumpMessages() {
+  // Everything that arrives during the pump is dropped with the rest: the
+  // click position too.
+  DrainMessages();
   gClickX = -1;
   gClickY = -1;
-  DrainMessages();
   gLeftPressed = 0;
   gRightPressed = 0;
   gKeyCode = 0;
@@ -543,10 +563,27 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
   return c;
 }
 
+namespace {
+
+int32_t WalkKeys();
+
+}  // namespace
+
 int32_t DispatchKeys() {
+  if (gKeyInDispatchSerial != 0 && gKeySerial == gKeyInDispatchSerial) gKeyCode = 0;
   if (gKeyCode == gPreviousKey && gLastKeyDown == gPreviousKeyDown) return 0;
   gPreviousKey = gKeyCode;
   gPreviousKeyDown = gLastKeyDown;
+  const uint32_t outer = gKeyInDispatchSerial;
+  gKeyInDispatchSerial = gKeyCode != 0 ? gKeySerial : 0;
+  int32_t result = WalkKeys();
+  gKeyInDispatchSerial = outer;
+  return result;
+}
+
+namespace {
+
+int32_t WalkKeys() {
   int32_t result = 0;
   int32_t s = 0;
   bool last = false;
@@ -586,6 +623,8 @@ int32_t DispatchKeys() {
   return result;
 }
 
+}  // namespace
+
 // --- cursor, modifiers, helpers ---
 
 void SetMouseCursor(int32_t cursorId, bool force) {
@@ -620,4 +659,5 @@ void ResetInputStateForTesting() {
   gLastListHover = ListHit{};
   gLastFrameX = gLastFrameY = -1;
   gClickSerial = gDispatchedClickSerial = 0;
+  gKeySerial = gKeyInDispatchSerial = 0;
 }
