@@ -1,0 +1,3 @@
+#include "game/scenario_families.h"
+
+std::span<const ScenarioKeyword> UnitKeywords() { return {}; }
