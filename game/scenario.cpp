@@ -190,14 +190,11 @@ void RegionLocFileLine(ScenarioLine& line) {
 
 void DataLine(ScenarioLine& line) { AddSymbol(line.symbols, line.Text(1).c_str(), line.Number(2)); }
 
-// The rules script is read by the rules; here its statements are passed over.
-void IgnoreStatement(ScriptFile*) {}
-
 void IncludeNewLine(ScenarioLine& line) {
   const std::u16string name = line.Text(1);
   if (name.empty() || !AcceptFileName(line, name)) return;
   ScriptFile reader;
-  SetScriptLineHandler(&reader, IgnoreStatement);
+  SetScriptLineHandler(&reader, gScenarioHooks.RulesScriptLine);
   std::u16string readName = name;
   int lines = 0;
   const int32_t language = LanguagePreference();

@@ -20,6 +20,7 @@ int32_t NoAiBuildList(uint16_t, uint32_t, uint32_t) { return -1; }
 void NoAiBuildValues(int32_t, const uint16_t*) {}
 int32_t NoAiResearchList(uint16_t, uint16_t, uint32_t, uint32_t, uint16_t, uint16_t) { return -1; }
 void NoAiResearchCondition(int32_t, uint16_t, uint32_t, uint32_t, uint16_t) {}
+void IgnoreRulesStatement(ScriptFile*) {}
 void EngineFatalStop(const char16_t* text) { FatalError(text, nullptr); }
 
 constexpr ScenarioHooks kStandIns = {
@@ -32,6 +33,7 @@ constexpr ScenarioHooks kStandIns = {
     NoAiBuildValues,        // SetAiBuildValues
     NoAiResearchList,       // AddAiResearchEntry
     NoAiResearchCondition,  // AddAiResearchCondition
+    IgnoreRulesStatement,   // RulesScriptLine
     EngineFatalStop,        // FatalStop
 };
 

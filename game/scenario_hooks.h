@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct ScriptFile;
+
 struct ScenarioHooks {
   // Records a keyword file that was read for the data-file checks of a
   // play-by-e-mail or network game. Stand-in: nothing.
@@ -38,6 +40,9 @@ struct ScenarioHooks {
   // nothing.
   int32_t (*AddAiResearchEntry)(uint16_t a, uint16_t b, uint32_t c, uint32_t d, uint16_t e, uint16_t f);
   void (*AddAiResearchCondition)(int32_t entry, uint16_t player, uint32_t c1, uint32_t c2, uint16_t c3);
+  // Line handler for the statements of the scenario's rules script
+  // (INCLUDE_NEW). Stand-in: every statement is passed over.
+  void (*RulesScriptLine)(ScriptFile* sf);
   // Stops the program with a message (a keyword file that must exist is
   // missing). Stand-in: the engine's fatal error. When an installed function
   // returns, the loader goes on without the file.

@@ -158,11 +158,16 @@ TEST_F(ScenarioParser, AnEmptyIncludedFileParsesNothing) {
   EXPECT_EQ(Symbol(table, u"AFTER"), 1);
 }
 
+int gRulesStatements = 0;
+
 TEST_F(ScenarioParser, IncludeNewNamesTheRulesScriptItRead) {
-  Write("rules.txt", "Anything(1)\n");
+  Write("rules.txt", "Anything(1)\nMore(2)\n");
   Write("rulesLang01.txt", "Anything(2)\n");
+  gRulesStatements = 0;
+  gScenarioHooks.RulesScriptLine = [](ScriptFile*) { ++gRulesStatements; };
   Parse("INCLUDE_NEW,rules.txt\n");
   EXPECT_EQ(std::u16string(gRulesScriptPath), u"rules.txt");
+  EXPECT_EQ(gRulesStatements, 2);
 
   gScenarioLog.language = 1;
   Parse("INCLUDE_NEW,rules.txt\n");
