@@ -12,6 +12,7 @@
 #include "game/area_record.h"
 #include "game/records.h"
 #include "game/scenario_families.h"
+#include "game/scenario_family_fields.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ void WrGarrisonLine(ScenarioLine& line) {
   rule[22] = field(4) + (field(5) != 0 ? 1000u : 0u);
   // The listed values go on from where an earlier line for the area stopped.
   for (int i = 10; i < line.count && rule[6] < kGarrisonListed; ++i) {
-    if (line.lengths[i] > 0 && (line.starts[i][0] == u'e' || line.starts[i][0] == u'/')) break;
+    if (EndsValueList(line, i)) break;
     rule[7 + rule[6]] = field(i);
     ++rule[6];
   }

@@ -31,6 +31,7 @@ int32_t LookupSymbol(const SymbolTable* table, const char16_t* text) {
   if (table != nullptr) {
     const uint32_t count = std::min<uint32_t>(table->count, SCENARIO_SYMBOL_MAX);
     for (uint32_t i = 0; i < count; ++i) {
+      if (table->names[i][0] != text[0]) continue;  // most names differ at once
       if (wanted == std::u16string_view(table->names[i])) return table->values[i];
     }
   }

@@ -181,7 +181,7 @@ TEST_F(ScenarioAreas, GarrisonRulesListValuesUpToThirteenAndStopAtE) {
   EXPECT_EQ(rule[21], 9u);
   EXPECT_EQ(rule[22], 1004u);
 
-  Parse("WR_GARRISON,6,0,0,4,0,0,0,0,0,11,12,end,13\nWR_GARRISON,6,0,0,4,0,0,0,0,0,14\nWR_GARRISON,500,1\n");
+  Parse("WR_GARRISON,6,0,0,4,0,0,0,0,0,11,12, end,13\nWR_GARRISON,6,0,0,4,0,0,0,0,0,14\nWR_GARRISON,500,1\n");
   const uint32_t* second = gAreas[6].garrisonRule;
   EXPECT_EQ(second[22], 4u);
   EXPECT_EQ(second[6], 3u);  // a new line appends to the list
