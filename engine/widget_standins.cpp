@@ -4,7 +4,7 @@
 // (see the header).
 
 int32_t gCurrentScreen = 0;
-Rect gClipRect{};
+Rect gClipRect{0, 0, 1 << 20, 1 << 20};
 int32_t gKeyCode = 0;
 int32_t gLastKeyDown = 0;
 int32_t gWheelDelta = 0;
@@ -31,6 +31,7 @@ int32_t SetScreenLayer(int32_t index, int32_t, bool, bool) { return index; }
 bool SetScreenPosition(int32_t, int32_t, int32_t) { return false; }
 bool SetScreenSize(int32_t, int32_t, int32_t) { return false; }
 void RefreshScreen(int32_t, bool) {}
+int32_t ScreenIdOf(int32_t) { return 0; }
 bool AnyScreenResizing() { return false; }
 
 void PumpMessages() {

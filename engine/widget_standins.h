@@ -32,6 +32,8 @@ int32_t SetScreenLayer(int32_t index, int32_t layer, bool withLinked, bool redra
 bool SetScreenPosition(int32_t id, int32_t x, int32_t y);
 bool SetScreenSize(int32_t id, int32_t width, int32_t height);
 void RefreshScreen(int32_t id, bool closeFirst);
+// The id of the screen at an index; 0 for an index that is not a screen.
+int32_t ScreenIdOf(int32_t index);
 // True while some shown screen is being resized.
 bool AnyScreenResizing();
 
