@@ -8,7 +8,7 @@
 #include "engine/engine_dx9.h"
 #include "engine/fonts.h"
 #include "engine/math_util.h"
-#include "engine/screen_standins.h"
+#include "engine/screens.h"
 #include "engine/sound_table.h"
 #include "engine/text_draw.h"
 #include "engine/textures.h"

@@ -6,7 +6,7 @@
 
 #include "engine/engine_dx9.h"
 #include "engine/files.h"
-#include "engine/gfx_standins.h"
+#include "engine/screens.h"
 #include "engine/primitives.h"
 #include "platform/render.h"
 #include "platform/texture.h"

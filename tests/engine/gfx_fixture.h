@@ -13,7 +13,7 @@
 
 #include "engine/engine_dx9.h"
 #include "engine/files.h"
-#include "engine/gfx_standins.h"
+#include "engine/screens.h"
 #include "engine/primitives.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
