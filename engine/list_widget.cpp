@@ -15,7 +15,6 @@
 #include "engine/text_lines.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
-#include "engine/widget_standins.h"
 #include "platform/clock.h"
 
 ListWidget* gWidgetChain = nullptr;
@@ -168,6 +167,21 @@ const char16_t* FirstText(const ListRow& row) {
 bool HasPictureCells(const ListRow& row) { return FirstPictureCell(row) >= 0; }
 
 int32_t ScreenShown(int32_t index) { return index > 0 && GetScreenLayer(index) > 0; }
+
+int32_t ScreenIdOf(int32_t index) {
+  const ScreenRecord* record = ScreenAt(index);
+  return record ? record->id : 0;
+}
+
+bool AnyScreenResizing() {
+  const ScreenManager* m = gScreenManager;
+  if (m == nullptr) return false;
+  for (int32_t i = 0; i < m->zCount; ++i) {
+    const ScreenRecord* record = ScreenAt(m->zOrder[i]);
+    if (record && record->layer > 0 && record->resizing) return true;
+  }
+  return false;
+}
 
 // The content height and width and which bars show, from the rows.
 void ComputeContent(ListWidget* w) {
@@ -456,7 +470,13 @@ bool InitListWidget(ListWidget* w, int32_t capacity) {
   w->groupMode = w->groupParam = w->openGroup = 0;
   w->dragRow = -1;
   w->linked = linked;
-  if (capacity > 0 && !EnsureRow(w, std::min(capacity, LIST_MAX_ROWS) - 1)) return false;
+  if (capacity > 0) {
+    const int32_t rows = std::min(capacity, LIST_MAX_ROWS);
+    w->rows = static_cast<ListRow*>(std::malloc(static_cast<size_t>(rows) * sizeof(ListRow)));
+    if (w->rows == nullptr) return false;
+    for (int32_t i = 0; i < rows; ++i) new (&w->rows[i]) ListRow{};
+    w->rowCapacity = rows;
+  }
   return true;
 }
 
@@ -468,6 +488,7 @@ bool CreateListWidget(ListWidget* w, int32_t capacity) {
     gWidgetChain = w;
     w->linked = true;
   }
+  ConnectListInput();
   return ok;
 }
 
@@ -942,7 +963,8 @@ void DrawListWidget(ListWidget* w, bool present) {
   if (w == nullptr) return;
   Rect clip;
   SetClipToScreen(w->screen, &clip);
-  clip = Intersect(clip, gClipRect);
+  // An unset global clip (empty) does not limit the widget.
+  if (gClipRect.right > gClipRect.left && gClipRect.bottom > gClipRect.top) clip = Intersect(clip, gClipRect);
   const Rect buffer{0, 0, gScreenWidth, gScreenHeight};
   const Rect outerView = Intersect(Intersect(w->outer, clip), buffer);
   const Rect innerView = Intersect(Intersect(w->inner, clip), buffer);
@@ -1171,6 +1193,30 @@ int32_t ListWidgetHandleHit(ListWidget* w, const ListHit& hit) {
     return 1;
   }
   return 0;
+}
+
+int32_t ListMouseStep(int32_t screen, int32_t x, int32_t y) {
+  int32_t result = 0;
+  for (ListWidget* w = gWidgetChain; w != nullptr; w = w->next) {
+    if (ListMouseOver(w, screen, x, y)) result |= 1;
+    if (screen == 0 && w->dragRow >= 0 && MoveDragRow(w, x, y)) result |= 3;
+  }
+  return result;
+}
+
+namespace {
+ListHit InputHitTest(int32_t x, int32_t y, int32_t hover, int32_t redraw, int32_t screen, int32_t press) {
+  return ListWidgetHitTest(x, y, hover != 0, redraw != 0, screen, press != 0);
+}
+void InputHandleHit(const ListHit& hit) { OfferListHit(hit); }
+}  // namespace
+
+void ConnectListInput() {
+  gWidgetInput.ListMouseStep = ListMouseStep;
+  gWidgetInput.ListHitTest = InputHitTest;
+  gWidgetInput.ListKey = ListWidgetKey;
+  gWidgetInput.ListHandleHit = InputHandleHit;
+  gWidgetInput.ListStartDrag = StartRowDrag;
 }
 
 int32_t OfferListHit(const ListHit& hit) {

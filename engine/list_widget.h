@@ -3,6 +3,7 @@
 
 #include "engine/printf.h"
 #include "engine/rect.h"
+#include "engine/screens.h"
 
 // The list widget: a rectangle on one screen holding rows; each row is a
 // set of text, picture and frame cells placed freely inside it, shown with
@@ -22,9 +23,6 @@
 
 constexpr int32_t LIST_STATES = 6;
 constexpr int32_t LIST_MAX_ROWS = 100000;  // rows beyond this are never addressed
-// Hit results for the scroll bars.
-constexpr int32_t LIST_HIT_VERTICAL_BAR = 100000003;
-constexpr int32_t LIST_HIT_HORIZONTAL_BAR = 100000004;
 // The largest row value that a press can start a row drag with.
 constexpr int32_t LIST_MAX_ROW_VALUE = 9999999;
 // Arrow keys, wheel and held scroll arrows repeat at most this often.
@@ -139,14 +137,6 @@ struct ListWidget {
   bool linked = false;  // in gWidgetChain
 };
 
-// What a hit test or key step found; value 0 = nothing.
-struct ListHit {
-  int32_t value;
-  int32_t screen;  // screen index
-  int32_t x, y;
-  int32_t row;
-  ListWidget* widget;
-};
 
 extern ListWidget* gWidgetChain;
 
@@ -265,6 +255,14 @@ void StartRowDrag(const ListHit& hit, int32_t x, int32_t y);
 // mouse on the axes with a range, within the limits; onMove is called.
 // False when the widget has no drag row that is movable.
 bool MoveDragRow(ListWidget* widget, int32_t x, int32_t y);
+
+// Hands the input dispatch its entries into the widgets (every
+// CreateListWidget does it).
+void ConnectListInput();
+// The mouse-over step of every widget for screen s (any widget for 0) and,
+// in the step for 0, the drag of each widget's drag row: bit 1 when
+// something changed, bit 2 when a row was dragged.
+int32_t ListMouseStep(int32_t screen, int32_t x, int32_t y);
 
 // --- the names the screens use for some of the above ---
 // Row n current (appended when n is the row count) and placed at (x, y).

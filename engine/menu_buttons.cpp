@@ -9,7 +9,6 @@
 #include "engine/text_draw.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
-#include "engine/widget_standins.h"
 
 ButtonTable* gButtonTable = nullptr;
 int32_t gMinButtonWidth = 90;
@@ -51,7 +50,54 @@ bool CreateCaptioned(int32_t commandId, int32_t x, int32_t y, int32_t hotkey, Bu
   return CreateButton(&prepared, true) >= 0;
 }
 
+int32_t InputButtonCount() { return gButtonTable ? gButtonTable->used : 0; }
+
+bool InputGetButton(int32_t slot, ButtonView* out) {
+  if (gButtonTable == nullptr || slot < 0 || slot >= gButtonTable->used) return false;
+  const MenuButton& b = gButtonTable->buttons[slot];
+  if (b.commandId == 0) return false;
+  if (out != nullptr) {
+    *out = ButtonView{b.x1, b.y1, b.x2, b.y2, b.commandId, b.state, b.screen, b.onClick != nullptr};
+  }
+  return true;
+}
+
+void InputSetButtonState(int32_t slot, int32_t state) {
+  if (gButtonTable != nullptr && slot >= 0 && slot < gButtonTable->used) gButtonTable->buttons[slot].state = state;
+}
+
+void InputSetButtonInside(int32_t slot, bool inside) {
+  if (gButtonTable != nullptr && slot >= 0 && slot < gButtonTable->used) {
+    gButtonTable->buttons[slot].inside = inside ? 1 : 0;
+  }
+}
+
+void InputDrawButton(int32_t slot, bool present) { DrawButton(slot, present, nullptr); }
+
+void InputRunButtonClick(int32_t slot) {
+  if (gButtonTable == nullptr || slot < 0 || slot >= gButtonTable->used) return;
+  const MenuButton& b = gButtonTable->buttons[slot];
+  if (b.onClick != nullptr) b.onClick(b.commandId);
+}
+
+int32_t InputFindButtonByKey(int32_t key, int32_t screen, int32_t* slot) {
+  MenuButton* found = nullptr;
+  const int32_t command = FindButtonByKey(key, screen, &found);
+  if (slot != nullptr) *slot = found ? ButtonSlotOf(found) : -1;
+  return command;
+}
+
 }  // namespace
+
+void ConnectButtonInput() {
+  gWidgetInput.ButtonCount = InputButtonCount;
+  gWidgetInput.GetButton = InputGetButton;
+  gWidgetInput.SetButtonState = InputSetButtonState;
+  gWidgetInput.SetButtonInside = InputSetButtonInside;
+  gWidgetInput.DrawButton = InputDrawButton;
+  gWidgetInput.RunButtonClick = InputRunButtonClick;
+  gWidgetInput.FindButtonByKey = InputFindButtonByKey;
+}
 
 bool InitMenuSystem(ButtonTable* table, int32_t capacity) {
   if (gButtonTable != nullptr || table == nullptr || capacity < 1) return false;
@@ -63,6 +109,7 @@ bool InitMenuSystem(ButtonTable* table, int32_t capacity) {
   table->capacity = capacity;
   table->buttons = static_cast<MenuButton*>(slots);
   gButtonTable = table;
+  ConnectButtonInput();
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/printf.h"
 #include "engine/rect.h"
+#include "engine/screens.h"
 
 // The engine's push buttons ("menu system"): fixed-size records in one
 // table, each owned by a screen (or by none, then shown with every screen),
@@ -24,8 +25,6 @@ constexpr int32_t BUTTON_STATE_DISABLED = 4;
 constexpr int32_t BUTTON_HIDDEN_X = 99999;
 // The command id that the Escape key finds.
 constexpr int32_t BUTTON_ESCAPE_COMMAND = 100000000;
-// What a click on a button with a callback yields.
-constexpr int32_t BUTTON_CALLBACK_RAN = 100000001;
 constexpr int32_t BUTTON_DEFAULT_CAPACITY = 1000;
 
 struct MenuButton;
@@ -75,6 +74,8 @@ extern uint8_t gTextStyle;
 // table. False when a table exists already, the object is null, the
 // capacity is below 1 or the heap is exhausted.
 bool InitMenuSystem(ButtonTable* table, int32_t capacity);
+// Hands the input dispatch its view of the buttons (InitMenuSystem does it).
+void ConnectButtonInput();
 // Releases the slots and forgets the table (the end of the run, and tests).
 void FreeMenuSystem();
 

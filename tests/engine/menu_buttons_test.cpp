@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/heap.h"
-#include "engine/widget_standins.h"
+#include "engine/screens.h"
 #include "tests/engine/gfx_fixture.h"
 
 namespace {
