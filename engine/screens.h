@@ -224,6 +224,11 @@ void SetCurrentScreen(int32_t index);
 void ProcessScreenSwitches();
 
 // --- input state (written by EngineWndProcBody) ---
+//
+// While gScreensLive is 0 a press or a typed key is not kept as the frame's
+// click or key (it would be acted on late by whatever is shown when the
+// screens come back); held buttons, keys and the mouse position are still
+// followed.
 
 extern int32_t gMouseX;
 extern int32_t gMouseY;
@@ -271,8 +276,11 @@ extern ClickRecord gClickRecord;
 // --- widgets as the dispatch sees them ---
 //
 // Menu buttons and list widgets are their own parts; the dispatch reaches
-// them through gWidgetInput, which those parts fill in when they start (each
-// pointer may be null: no buttons, no list widgets).
+// them through gWidgetInput, which those parts fill in when they start, e.g.
+//     gWidgetInput.ListHitTest = ListWidgetHitTest;
+// Each pointer may be null: no buttons, no list widgets. The hover, press
+// and hotkey handling of buttons (state bits, the pressed look, the
+// screen's hoveredButton) is done here through the button accessors.
 
 struct ListWidget;
 
@@ -347,8 +355,9 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Sends one message to the program's window procedure (gEngine.windowProc,
 // or the engine's own handler when none is set).
 intptr_t DispatchWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
-// Drains the message queue, then discards the frame's input: click position
-// -1, the pressed flags, gKeyCode and the wheel delta.
+// Drains the message queue, then discards the frame's input, what arrived
+// during the pump included: click position -1, the pressed flags, gKeyCode
+// and the wheel delta.
 void PumpMessages();
 // One input step: messages, hover walk, cursor, moving and resizing screens,
 // mouse-away. Returns 1 when the mouse is over no screen that stopped the

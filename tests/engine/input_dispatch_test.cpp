@@ -653,3 +653,82 @@ TEST_F(InputTest, WheelAndDiscard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list widget of screen 1 with one row of value 5 at (10, 10)-(60, 30),
+// as the list widgets' hit test, key step and hand-off report it.
+int32_t gListScreen = 0;
+ListHit FakeListHit(int32_t x, int32_t y, int32_t, int32_t, int32_t screen, int32_t press) {
+  Log(std::string(press ? "list press " : "list hover ") + std::to_string(screen));
+  ListHit hit;
+  if ((screen == gListScreen || screen == 0) && x >= 10 && x < 60 && y >= 10 && y < 30) {
+    hit.value = 5;
+    hit.screen = gListScreen;
+    hit.x = x;
+    hit.y = y;
+    hit.row = 0;
+  }
+  return hit;
+}
+ListHit FakeListKey(int32_t screen, int32_t key) {
+  ListHit hit;
+  if (key == 'k' && (screen == gListScreen || screen == 0)) {
+    hit.value = 5;
+    hit.screen = gListScreen;
+  }
+  return hit;
+}
+void FakeHandleHit(const ListHit& hit) {
+  // The frame's input is gone before the row's action runs.
+  Log("row " + std::to_string(hit.value) + (gClickX == -1 && gKeyCode == 0 ? " after discard" : " too early"));
+}
+void FakeStartDrag(const ListHit& hit, int32_t x, int32_t y) {
+  Log("drag row " + std::to_string(hit.value) + " from " + std::to_string(x) + "," + std::to_string(y));
+}
+std::vector<int32_t> gMouseSteps;
+int32_t FakeMouseStep(int32_t screen, int32_t, int32_t) {
+  gMouseSteps.push_back(screen);
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(InputTest, ListRowsTakeClicksAndKeysAfterTheFrameIsDiscarded) {
+  SetButtonClickHook(CountClickHook);
+  int32_t back = Add(2, 0, 0, 300, 300, 1);
+  gListScreen = Add(1, 0, 0, 100, 100, 2);
+  gWidgetInput.ListHitTest = FakeListHit;
+  gWidgetInput.ListKey = FakeListKey;
+  gWidgetInput.ListHandleHit = FakeHandleHit;
+  gWidgetInput.ListStartDrag = FakeStartDrag;
+  gWidgetInput.ListMouseStep = FakeMouseStep;
+
+  // Moving over the row: every widget step for the screens under the mouse,
+  // then once for all; the hover test marks the change.
+  gMouseSteps.clear();
+  MoveTo(20, 20);
+  RunInputFrame(0, 1);
+  EXPECT_EQ(gMouseSteps, (std::vector<int32_t>{gListScreen, back, 0}));
+  EXPECT_EQ(gLastListHover.value, 5);
+
+  gLog.clear();
+  Click(20, 20);
+  RunInputFrame(0, 1);
+  gLog.clear();
+  EXPECT_EQ(DispatchMouse(0, 1), 5);  // the row value
+  EXPECT_EQ(gLog, (std::vector<std::string>{"list press " + std::to_string(gListScreen), "drag row 5 from 20,20",
+                                            "list hover " + std::to_string(gListScreen), "row 5 after discard"}));
+  EXPECT_EQ(gClickHooks, 1);
+
+  gLog.clear();
+  ASSERT_TRUE(PlatformInjectKey('K', true));
+  ASSERT_TRUE(PlatformInjectText(u"k"));
+  RunInputFrame(0, 1);
+  gLog.clear();
+  EXPECT_EQ(DispatchKeys(), 5);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"row 5 too early"}));  // handed over, then discarded
+  EXPECT_EQ(gKeyCode, 0);
+  EXPECT_EQ(gClickHooks, 2);
+  ASSERT_TRUE(PlatformInjectKey('K', false));
+}
