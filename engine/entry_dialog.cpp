@@ -1,0 +1,465 @@
+#include "engine/entry_dialog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/engine_dx9.h"
+#include "engine/fonts.h"
+#include "engine/primitives.h"
+#include "engine/screens.h"
+#include "engine/text_draw.h"
+#include "engine/text_lines.h"
+#include "engine/textures.h"
+#include "engine/wide.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+
+EntryDialog* gCurrentDialog = nullptr;
+
+namespace {
+
+// The dialogs by screen, so that two dialogs shown at once (a chat line and
+// a prompt) each draw and edit their own text.
+constexpr int32_t kMaxDialogs = 8;
+EntryDialog* gDialogs[kMaxDialogs] = {};
+
+void Remember(EntryDialog* dialog) {
+  for (EntryDialog*& slot : gDialogs) {
+    if (slot == dialog) return;
+  }
+  for (EntryDialog*& slot : gDialogs) {
+    if (slot == nullptr) {
+      slot = dialog;
+      return;
+    }
+  }
+}
+
+EntryDialog* DialogOf(int32_t index) {
+  for (EntryDialog* dialog : gDialogs) {
+    if (dialog != nullptr && dialog->screenIndex == index && index > 0) return dialog;
+  }
+  return gCurrentDialog;
+}
+
+bool IsSet(const Rect& box) { return box.right >= box.left; }
+
+bool Shown(const EntryDialog* dialog) { return dialog->screenIndex > 0 && GetScreenLayer(dialog->screenIndex) > 0; }
+
+void Hide(EntryDialog* dialog, bool redraw) {
+  if (dialog->screenIndex > 0) SetScreenLayer(dialog->screenIndex, 0, false, redraw);
+}
+
+int32_t MouseOverStop(int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+// The dialog whose button row was clicked: the click record names its
+// screen.
+EntryDialog* ClickedDialog() { return DialogOf(gClickRecord.index); }
+
+void CancelAction(int32_t) {
+  EntryDialog* dialog = ClickedDialog();
+  if (dialog == nullptr) return;
+  dialog->result = 1;
+  dialog->text[0] = 0;
+  dialog->length = 0;
+  dialog->caret = 0;
+  Hide(dialog, true);
+}
+
+void AcceptAction(int32_t) {
+  EntryDialog* dialog = ClickedDialog();
+  if (dialog == nullptr) return;
+  dialog->result = 0;
+  Hide(dialog, true);
+}
+
+bool Alphanumeric(int32_t c) {
+  return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+void InsertAt(EntryDialog* dialog, char16_t c) {
+  std::memmove(&dialog->text[dialog->caret + 1], &dialog->text[dialog->caret],
+               static_cast<size_t>(dialog->length - dialog->caret) * sizeof(char16_t));
+  dialog->text[dialog->caret] = c;
+  ++dialog->length;
+  ++dialog->caret;
+  dialog->text[dialog->length] = 0;
+}
+
+void RemoveAt(EntryDialog* dialog, int32_t at) {
+  std::memmove(&dialog->text[at], &dialog->text[at + 1],
+               static_cast<size_t>(dialog->length - at) * sizeof(char16_t));  // the terminator too
+  --dialog->length;
+}
+
+// The x positions of the characters and of the end, from the text box's
+// left edge + 1, in the dialog's font.
+void MeasurePositions(EntryDialog* dialog) {
+  int32_t x = dialog->textBox.left + 1;
+  for (int32_t i = 0; i < dialog->length; ++i) {
+    dialog->positions[i] = x;
+    const char16_t one[2] = {dialog->text[i], 0};
+    x += TextWidth(one, dialog->font);
+  }
+  dialog->positions[dialog->length] = x;
+}
+
+void EndKey(bool changed) {
+  gLastKeyDown = 0;
+  PumpMessages();
+  if (changed) RedrawScreens(0, 1);
+}
+
+double ReadFloat(const char16_t* text) {
+  char narrow[64];
+  int32_t n = 0;
+  for (; text[n] != 0 && n < 63; ++n) narrow[n] = text[n] < 128 ? static_cast<char>(text[n]) : '?';
+  narrow[n] = 0;
+  return std::strtod(narrow, nullptr);
+}
+
+}  // namespace
+
+int32_t RegisterEntryDialog(EntryDialog* dialog, int32_t id) {
+  if (dialog == nullptr) return -1;
+  int32_t index = FindScreen(id);
+  if (index < 0) {
+    index = RegisterScreenLite(id, PaintEntryDialog, MouseOverStop, ClickEntryDialog, 1);
+    if (index < 0) return -1;
+    SetScreenCallbacks(id, LayoutEntryDialog, StoreEntryDialogText, nullptr, nullptr, HandleEntryDialogKey);
+    SetScreenFlags(id, SCREEN_MODAL);
+  }
+  gEntryDialogDrawFn = PaintEntryDialog;
+  dialog->screenId = id;
+  dialog->screenIndex = index;
+  Remember(dialog);
+  return index;
+}
+
+void SetDialogBackground(EntryDialog* dialog, int32_t texture, bool centre, const Rect* textBox,
+                         const Rect* promptBox) {
+  if (dialog == nullptr) return;
+  dialog->backgroundTexture = texture;
+  int32_t dx = 0, dy = 0;
+  const TextureRecord* record = texture > 0 ? TextureRecordOf(texture) : nullptr;
+  if (centre && record != nullptr && dialog->screenIndex > 0) {
+    dx = (gScreenWidth - record->width) / 2;
+    dy = (gScreenHeight - record->height) / 2;
+    SetScreenPosition(dialog->screenId, dx, dy);
+    SetScreenSize(dialog->screenId, record->width, record->height);
+  }
+  if (textBox != nullptr) {
+    dialog->textBox = Rect{textBox->left + dx, textBox->top + dy, textBox->right + dx, textBox->bottom + dy};
+  }
+  if (promptBox != nullptr) {
+    dialog->promptBox =
+        Rect{promptBox->left + dx, promptBox->top + dy, promptBox->right + dx, promptBox->bottom + dy};
+  }
+}
+
+void SetDialogRects(EntryDialog* dialog, const Rect& screenRect, const Rect& textBox) {
+  if (dialog == nullptr) return;
+  SetScreenPosition(dialog->screenId, screenRect.left, screenRect.top);
+  SetScreenSize(dialog->screenId, screenRect.right - screenRect.left, screenRect.bottom - screenRect.top);
+  dialog->textBox = textBox;
+}
+
+void SetDialogArt(EntryDialog* dialog, int32_t cancelPicture, int32_t acceptPicture, int32_t cancelX,
+                  int32_t cancelY, int32_t acceptX, int32_t acceptY) {
+  if (dialog == nullptr) return;
+  dialog->cancelPicture = cancelPicture;
+  dialog->acceptPicture = acceptPicture;
+  dialog->cancelX = cancelX;
+  dialog->cancelY = cancelY;
+  dialog->acceptX = acceptX;
+  dialog->acceptY = acceptY;
+}
+
+int32_t SetDialogFont(EntryDialog* dialog, int32_t fontId) {
+  const int32_t found = SelectFont(static_cast<uint32_t>(fontId), false);
+  if (dialog != nullptr) dialog->font = found < 0 ? 0 : found;
+  return found;
+}
+
+void SetDialogCharFilter(EntryDialog* dialog, int32_t filter) {
+  if (dialog != nullptr) dialog->filter = filter;
+}
+
+void SetEntryText(EntryDialog* dialog, const char16_t* text) {
+  if (dialog == nullptr) return;
+  dialog->length = WideCopyN(dialog->text, ENTRY_TEXT_CHARACTERS, text);
+  dialog->caret = dialog->length;
+}
+
+void RunEntryDialog(EntryDialog* dialog, bool modal) {
+  if (dialog == nullptr || dialog->screenIndex < 1) return;
+  gCurrentDialog = dialog;
+  Remember(dialog);
+  SetScreenLayer(dialog->screenIndex, ENTRY_DIALOG_LAYER, false, false);
+  RedrawScreens(0, 1);
+  dialog->blink = 0;
+  if (modal) {
+    uint32_t lastBlink = PlatformMilliseconds();
+    while (Shown(dialog)) {
+      RunInputFrame(0, 1);
+      DispatchMouse(0, 1);
+      DispatchKeys();
+      const uint32_t now = PlatformMilliseconds();
+      if (now - lastBlink >= ENTRY_BLINK_MS) {
+        lastBlink = now;
+        dialog->blink = dialog->blink ? 0 : 1;
+        RedrawScreens(0, 1);
+      }
+    }
+  }
+  RedrawScreens(0, 1);
+}
+
+bool AskText(EntryDialog* dialog, char16_t* out, const char16_t* prompt, const char16_t* initial, int32_t max) {
+  if (dialog == nullptr) return false;
+  SetEntryText(dialog, initial);
+  WideCopyN(dialog->prompt, ENTRY_TEXT_CHARACTERS, prompt);
+  dialog->result = 1;
+  RunEntryDialog(dialog, true);
+  if (out != nullptr && max > 0) WideCopyN(out, max, dialog->text);
+  return dialog->result == 0;
+}
+
+int32_t AskNumber(EntryDialog* dialog, const char16_t* prompt, bool hasDefault, int32_t defaultValue) {
+  char16_t initial[16] = {};
+  if (hasDefault) FormatN(16, initial, u"%d", defaultValue);
+  char16_t answer[ENTRY_TEXT_CHARACTERS];
+  AskText(dialog, answer, prompt, initial, ENTRY_TEXT_CHARACTERS);
+  return ParseDecimal(answer, WideLength(answer));
+}
+
+int32_t AskInteger(EntryDialog* dialog, const char16_t* prompt, int32_t initial) {
+  return AskNumber(dialog, prompt, true, initial);
+}
+
+double AskFloat(EntryDialog* dialog, const char16_t* prompt) {
+  char16_t answer[ENTRY_TEXT_CHARACTERS];
+  AskText(dialog, answer, prompt, u"", ENTRY_TEXT_CHARACTERS);
+  return ReadFloat(answer);
+}
+
+void OpenEntryDialog(EntryDialog* dialog, const char16_t* initial, char16_t* resultBuffer, int32_t refreshScreenId,
+                     int32_t size, int32_t keepOpen) {
+  if (dialog == nullptr) return;
+  SetEntryText(dialog, initial);
+  dialog->resultBuffer = resultBuffer;
+  dialog->resultSize = size;
+  dialog->refreshScreenId = refreshScreenId;
+  dialog->keepOpen = keepOpen;
+  dialog->confirmed = 0;
+  RunEntryDialog(dialog, false);
+}
+
+void CloseEntryDialog(EntryDialog* dialog, bool force) {
+  if (dialog == nullptr || !Shown(dialog)) return;
+  if (dialog->keepOpen && !force) return;
+  dialog->keepOpen = 0;
+  Hide(dialog, false);
+  RedrawScreens(0, 1);
+}
+
+void LayoutEntryDialog(int32_t index) {
+  EntryDialog* dialog = DialogOf(index);
+  if (dialog == nullptr || dialog->screenIndex != index || dialog->font < 0) {
+    SetScreenLayer(index, 0, false, false);
+    return;
+  }
+  SetCurrentScreen(index);
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  GetScreenGeometry(index, &x, &y, &w, &h);
+  if (w <= 0 || h <= 0) {
+    x = y = 0;
+    w = gScreenWidth;
+    h = gScreenHeight;
+    SetScreenPosition(dialog->screenId, x, y);
+    SetScreenSize(dialog->screenId, w, h);
+  }
+  const int32_t lineHeight = TextExtent(nullptr, dialog->font);
+  if (!IsSet(dialog->textBox)) {
+    const int32_t fh = lineHeight + 2;
+    const int32_t left = x + w / 8, top = y + (h - fh) / 2;
+    dialog->textBox = Rect{left, top, left + w / 4, top + fh};
+  }
+  if (!IsSet(dialog->promptBox)) {
+    const int32_t top = dialog->textBox.top - lineHeight - 1;
+    dialog->promptBox = Rect{dialog->textBox.left, top, dialog->textBox.right, top + lineHeight};
+  }
+  ListWidget* list = &dialog->buttons;
+  SetListScreen(list, index);
+  ResetListRows(list, 0);
+  Rect clip;
+  SetClipToScreen(index, &clip);
+  SetListRect(list, clip);
+  if (dialog->cancelPicture != 0) {
+    AddRowPictures(list, 0, -dialog->cancelPicture, 5, 0, 0);
+    SetRowPosition(list, 0, dialog->cancelX, dialog->cancelY);
+    SetCurrentRowValue(list, ENTRY_CANCEL_VALUE);
+    SetCurrentRowCallback(list, CancelAction);
+  }
+  if (dialog->acceptPicture != 0) {
+    AddRowPictures(list, 1, -dialog->acceptPicture, 5, 0, 0);
+    SetRowPosition(list, 1, dialog->acceptX, dialog->acceptY);
+    SetCurrentRowValue(list, ENTRY_ACCEPT_VALUE);
+    SetCurrentRowCallback(list, AcceptAction);
+  }
+}
+
+void PaintEntryDialog(int32_t index, int32_t /*level*/) {
+  EntryDialog* dialog = DialogOf(index);
+  if (dialog == nullptr) return;
+  Rect clip;
+  SetClipToScreen(index, &clip);
+  if (dialog->backgroundTexture <= 0) {
+    if (IsSet(dialog->promptBox)) {
+      Rect box = dialog->promptBox;
+      FillRectangle(&box, dialog->promptBoxColour, &clip);
+    }
+    Rect box = dialog->textBox;
+    FillRectangle(&box, dialog->textBoxColour, &clip);
+  } else {
+    int32_t x = 0, y = 0;
+    GetScreenGeometry(index, &x, &y, nullptr, nullptr);
+    DrawSpriteById(dialog->backgroundTexture, static_cast<float>(x), static_cast<float>(y), &clip, 0xFFFFFFFFu,
+                   0.0f, 4000, 0, nullptr);
+  }
+
+  PushFont(dialog->font);
+  SetFontColour(static_cast<uint32_t>(dialog->textColour));
+  const int32_t lineHeight = TextExtent(nullptr, dialog->font);
+  if (dialog->prompt[0] != 0) {
+    if (IsSet(dialog->promptBox)) {
+      const int32_t top =
+          dialog->promptBox.top + (dialog->promptBox.bottom - dialog->promptBox.top - lineHeight) / 2;
+      DrawTextFormat(dialog->promptBox.left, top, &clip, u"%s", dialog->prompt);
+    } else {
+      DrawTextFormat(dialog->textBox.left, dialog->textBox.top, &clip, u"%s", dialog->prompt);
+    }
+  }
+  MeasurePositions(dialog);
+  const int32_t textTop = dialog->textBox.top + (dialog->textBox.bottom - dialog->textBox.top - lineHeight) / 2;
+  for (int32_t i = 0; i < dialog->length; ++i) {
+    const char16_t one[2] = {dialog->text[i], 0};
+    DrawTextAt(dialog->positions[i], textTop, one, &clip);
+  }
+  RestoreFontColour();
+  PopFont();
+
+  if (dialog->blink == 1 && dialog->caretColour != 0) {
+    const int32_t x = dialog->positions[std::clamp(dialog->caret, 0, dialog->length)];
+    Rect caret{x, dialog->textBox.top + 1, x + 3, dialog->textBox.bottom - 1};
+    FillRectangle(&caret, dialog->caretColour, &clip);
+  }
+  DrawListWidget(&dialog->buttons, false);
+}
+
+int32_t ClickEntryDialog(int32_t index, int32_t x, int32_t y, int32_t /*arg*/) {
+  EntryDialog* dialog = DialogOf(index);
+  if (dialog != nullptr && x >= dialog->textBox.left && x < dialog->textBox.right && y >= dialog->textBox.top &&
+      y < dialog->textBox.bottom) {
+    MeasurePositions(dialog);
+    int32_t best = 0;
+    for (int32_t i = 1; i <= dialog->length; ++i) {
+      if (std::abs(dialog->positions[i] - x) < std::abs(dialog->positions[best] - x)) best = i;
+    }
+    dialog->caret = best;
+    RedrawScreenArea(0, 1, dialog->screenId);
+  }
+  PumpMessages();
+  return 0;
+}
+
+bool PasteEntryText(EntryDialog* dialog, const char16_t* pasted) {
+  if (dialog == nullptr || pasted == nullptr) return false;
+  const int32_t length = WideLength(pasted);
+  if (length >= ENTRY_MAX_LENGTH) return false;
+  bool changed = false;
+  for (int32_t i = 0; i < length; ++i) {
+    const char16_t c = pasted[i];
+    if (c < 32) continue;
+    if (dialog->length < ENTRY_MAX_LENGTH) {
+      InsertAt(dialog, c);
+    } else if (dialog->caret < ENTRY_MAX_LENGTH) {
+      dialog->text[dialog->caret++] = c;
+    } else {
+      break;
+    }
+    changed = true;
+  }
+  return changed;
+}
+
+bool EditEntryText(EntryDialog* dialog, int32_t keyCode, int32_t lastKeyDown, bool shiftHeld) {
+  if (dialog == nullptr) return false;
+  dialog->caret = std::clamp(dialog->caret, 0, dialog->length);
+  if (keyCode == ENTRY_KEY_DELETE) {
+    if (dialog->caret >= dialog->length) return false;
+    RemoveAt(dialog, dialog->caret);
+    return true;
+  }
+  if (keyCode == ENTRY_KEY_BACKSPACE) {
+    if (dialog->caret <= 0) return false;
+    RemoveAt(dialog, --dialog->caret);
+    return true;
+  }
+  if ((keyCode == ENTRY_KEY_INSERT && shiftHeld) || keyCode == ENTRY_KEY_CTRL_V) {
+    const int32_t size = PlatformGetClipboardText(nullptr, 0);
+    if (size < 0 || size >= ENTRY_MAX_LENGTH) return false;
+    char16_t pasted[ENTRY_TEXT_CHARACTERS];
+    if (PlatformGetClipboardText(pasted, ENTRY_TEXT_CHARACTERS) < 0) return false;
+    return PasteEntryText(dialog, pasted);
+  }
+  if (keyCode >= 32 && keyCode <= 255) {
+    if (dialog->length >= ENTRY_MAX_LENGTH) return false;
+    if (dialog->filter == ENTRY_FILTER_ALPHANUMERIC && !Alphanumeric(keyCode)) return false;
+    InsertAt(dialog, static_cast<char16_t>(keyCode));
+    return true;
+  }
+  if (lastKeyDown == 37 && dialog->caret > 0) {
+    --dialog->caret;
+    return true;
+  }
+  if (lastKeyDown == 39 && dialog->caret < dialog->length) {
+    ++dialog->caret;
+    return true;
+  }
+  return false;
+}
+
+int32_t HandleEntryDialogKey(int32_t index, int32_t /*key*/) {
+  EntryDialog* dialog = DialogOf(index);
+  if (dialog == nullptr) {
+    EndKey(false);
+    return 0;
+  }
+  if (gKeyCode == ENTRY_KEY_ENTER) {
+    dialog->result = 0;
+    dialog->confirmed = 1;
+    dialog->keepOpen = 0;
+    EndKey(false);
+    Hide(dialog, true);
+    return 0;
+  }
+  const bool changed = EditEntryText(dialog, gKeyCode, gLastKeyDown, IsShiftDown());
+  EndKey(changed);
+  return 0;
+}
+
+void StoreEntryDialogText(int32_t index) {
+  EntryDialog* dialog = DialogOf(index);
+  if (dialog == nullptr) return;
+  if (dialog->resultBuffer != nullptr) {
+    if (dialog->resultSize > 0) WideCopyN(dialog->resultBuffer, dialog->resultSize, dialog->text);
+    dialog->resultBuffer = nullptr;
+  }
+  if (dialog->refreshScreenId != 0) {
+    const int32_t id = dialog->refreshScreenId;
+    dialog->refreshScreenId = 0;
+    RefreshScreen(id, true);
+  }
+}

@@ -1,0 +1,281 @@
+// Menu buttons, list widgets and the entry dialog driven the way the player
+// drives them: events go into the device's queue (platform/input_inject.h)
+// and reach the widgets through the message pump and the frame's dispatch.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/entry_dialog.h"
+#include "engine/fonts.h"
+#include "engine/list_widget.h"
+#include "engine/menu_buttons.h"
+#include "platform/input.h"
+#include "platform/input_inject.h"
+#include "tests/engine/test_font.h"
+#include "tests/engine/widget_fixture.h"
+
+namespace {
+
+void DrawNothing(int32_t, int32_t) {}
+
+// Events the background screen puts into the queue, one per redraw, so that
+// a modal loop receives them one frame at a time.
+std::vector<std::u16string> gScript;
+size_t gScriptNext = 0;
+size_t gDrawsAfterScript = 0;
+void ScriptedDraw(int32_t, int32_t) {
+  // The script is for the dialog: nothing goes in before it is up.
+  if (gScript.empty() || gCurrentDialog == nullptr || GetScreenLayer(gCurrentDialog->screenIndex) < 1) return;
+  if (gScriptNext >= gScript.size()) {
+    // A dialog still open long after the script ended: close it so that the
+    // test fails instead of waiting for ever.
+    if (++gDrawsAfterScript > 8 && gCurrentDialog != nullptr && gCurrentDialog->screenIndex > 0) {
+      SetScreenLayer(gCurrentDialog->screenIndex, 0, false, false);
+    }
+    return;
+  }
+  gDrawsAfterScript = 0;
+  const std::u16string& event = gScript[gScriptNext++];
+  if (event == u"\r") {
+    PlatformInjectKey(VK_RETURN, true);
+    PlatformInjectKey(VK_RETURN, false);
+  } else {
+    PlatformInjectText(event.c_str());
+  }
+}
+
+class WidgetInputTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    PlatformResetInputForTesting();
+    ResetInputStateForTesting();
+    ConnectButtonInput();
+    ConnectListInput();
+    gScreensLive = 0;
+    ASSERT_TRUE(PlatformInjectWindowEvent(WINDOW_EVENT_FOCUS_GAINED));
+    RunInputFrame(0, 1);
+    ASSERT_EQ(gScreensLive, 1u);
+    gScript.clear();
+    gScriptNext = 0;
+    gCommands.clear();
+    background_ = RegisterScreenLite(1, ScriptedDraw, nullptr, nullptr, 1);
+    SetScreenPosition(1, 0, 0);
+    SetScreenSize(1, kWidth, kHeight);
+    ShowScreen(1);
+    SetCurrentScreen(background_);
+  }
+  void TearDown() override {
+    gDialog.reset();
+    gCurrentDialog = nullptr;
+    ResetInputStateForTesting();
+    PlatformResetInputForTesting();
+    WidgetTest::TearDown();
+  }
+
+  static void Frame(int32_t* mouse = nullptr, int32_t* keys = nullptr) {
+    RunInputFrame(0, 1);
+    const int32_t m = DispatchMouse(0, 1);
+    const int32_t k = DispatchKeys();
+    if (mouse) *mouse = m;
+    if (keys) *keys = k;
+  }
+  static void Click(int32_t x, int32_t y) {
+    ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+    ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, x, y));
+    ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, x, y));
+  }
+
+  // The dialog on screen 32 with a font and the cancel button at (10, 200).
+  void MakeDialog() {
+    const int32_t font = AddFixedWidthTestFont(root_);
+    ASSERT_GE(font, 0);
+    SetFontId(font, 77);
+    for (uint32_t k = 0; k < 5; ++k) {
+      std::vector<uint32_t> px(100, kRed);
+      LoadArt("cancel" + std::to_string(k) + ".tga", px, 10, 10, 67020 + k);
+    }
+    gDialog = std::make_unique<EntryDialog>();
+    ASSERT_GT(RegisterEntryDialog(gDialog.get(), 32), 0);
+    SetDialogFont(gDialog.get(), 77);
+    SetDialogArt(gDialog.get(), 67020, 0, 10, 200, 0, 0);
+  }
+
+
+ public:
+  static inline std::vector<int32_t> gCommands;
+  static inline std::unique_ptr<EntryDialog> gDialog;
+  static inline int32_t gAnswer = 0;
+
+ protected:
+  int32_t background_ = 0;
+};
+
+void RecordCommand(int32_t command) { WidgetInputTest::gCommands.push_back(command); }
+
+TEST_F(WidgetInputTest, ButtonHotkeysAndStates) {
+  ASSERT_TRUE(CreateTextButton(5, 10, 10, 'q', u"Quit"));
+  ASSERT_TRUE(CreateCallbackButton(6, 's', RecordCommand, u"Save"));
+  MenuButton prepared;
+  InitButton(-1, 10, 100, 0, u"Off", &prepared);
+  prepared.y2 = 120;
+  prepared.hotkey = 'o';
+  ASSERT_GE(CreateButton(&prepared, false), 0);
+  MenuButton* quit = &buttons_.buttons[0];
+  MenuButton* off = &buttons_.buttons[2];
+  quit->y2 = 30;  // the test font is not current: give the buttons a height
+  buttons_.buttons[1].y1 = 40;
+  buttons_.buttons[1].y2 = 60;
+
+  // A typed 'Q' finds the 'q' button; the command comes back from the key walk.
+  int32_t keys = 0;
+  ASSERT_TRUE(PlatformInjectText(u"Q"));
+  Frame(nullptr, &keys);
+  EXPECT_EQ(keys, 5);
+  ASSERT_TRUE(PlatformInjectText(u"s"));
+  Frame(nullptr, &keys);
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{6}));
+  ASSERT_TRUE(PlatformInjectText(u"o"));
+  Frame(nullptr, &keys);
+  EXPECT_EQ(keys, 0) << "a disabled button has no hotkey";
+
+  // Hover sets bit 1; a disabled button is never hovered.
+  ASSERT_TRUE(PlatformInjectMouseMove(20, 20));
+  Frame();
+  EXPECT_EQ(quit->state, BUTTON_STATE_HOVERED);
+  ASSERT_TRUE(PlatformInjectMouseMove(20, 110));
+  Frame();
+  EXPECT_EQ(quit->state, 0);
+  EXPECT_EQ(off->state, BUTTON_STATE_DISABLED);
+
+  // A click gives the command id; on the disabled button nothing.
+  int32_t mouse = 0;
+  Click(20, 20);
+  Frame(&mouse);
+  EXPECT_EQ(mouse, 5);
+  Click(20, 110);
+  Frame(&mouse);
+  EXPECT_EQ(mouse, 0);
+  Click(20, 50);
+  Frame(&mouse);
+  EXPECT_EQ(mouse, BUTTON_CALLBACK_RAN);
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{6, 6}));
+}
+
+// The button lies where the dialog's cancel button will be: if the dialog's
+// loop saw the click that opened it, it would cancel.
+void AskFromButton(int32_t) {
+  WidgetInputTest::gAnswer = AskNumber(WidgetInputTest::gDialog.get(), u"@1@How many?", true, 12);
+}
+
+TEST_F(WidgetInputTest, ModalDialogOpenedByAClickDoesNotSeeThatClick) {
+  MakeDialog();
+  MenuButton prepared;
+  InitButton(9, 10, 200, 0, nullptr, &prepared);
+  prepared.x2 = 20;
+  prepared.y2 = 210;
+  prepared.onClick = AskFromButton;
+  ASSERT_GE(CreateButton(&prepared, false), 0);
+  gScript = {u"\r"};
+  gAnswer = -1;
+  Click(15, 205);
+  int32_t mouse = 0;
+  Frame(&mouse);
+  EXPECT_EQ(mouse, BUTTON_CALLBACK_RAN);
+  EXPECT_EQ(gAnswer, 12) << "the default accepted unchanged";
+  EXPECT_EQ(gDialog->result, 0);
+  EXPECT_EQ(GetScreenLayer(gDialog->screenIndex), 0);
+}
+
+TEST_F(WidgetInputTest, ModalTextPromptTakesTypedKeysOneFrameAtATime) {
+  MakeDialog();
+  gScript = {u"a", u"!", u"b", u"\r"};
+  gDialog->filter = ENTRY_FILTER_ALPHANUMERIC;
+  char16_t out[3] = u"";
+  // The "!" is refused and redraws nothing, so the script waits for the next
+  // blink redraw before it goes on.
+  EXPECT_TRUE(AskText(gDialog.get(), out, u"Name", u"", 3));
+  EXPECT_EQ(std::u16string(gDialog->text), u"ab");
+  EXPECT_EQ(std::u16string(out), u"ab");
+
+  gScript = {u"x", u"y", u"z", u"\r"};
+  gScriptNext = 0;
+  gDialog->filter = ENTRY_FILTER_NONE;
+  EXPECT_TRUE(AskText(gDialog.get(), out, u"Name", u"", 3));
+  EXPECT_EQ(std::u16string(out), u"xy") << "cut to max - 1";
+}
+
+TEST_F(WidgetInputTest, HeldBackspaceDeletesOncePerKeyMessage) {
+  MakeDialog();
+  char16_t out[32] = u"";
+  OpenEntryDialog(gDialog.get(), u"abcdef", out, 0, 32, 0);
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, true));
+  for (int32_t i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"abcde") << "held for five frames";
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, true, true));  // the keyboard's auto-repeat
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"abcd");
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, false));
+  ASSERT_TRUE(PlatformInjectKey(VK_LEFT, true));
+  for (int32_t i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(gDialog->caret, 3) << "one step for a held arrow";
+  ASSERT_TRUE(PlatformInjectKey(VK_LEFT, false));
+  CloseEntryDialog(gDialog.get(), true);
+  EXPECT_EQ(std::u16string(out), u"abcd");
+}
+
+TEST_F(WidgetInputTest, ClicksOutsideTheDialogReachNothingBelowIt) {
+  MakeDialog();
+  const int32_t below = RegisterScreenLite(
+      2, DrawNothing, nullptr, [](int32_t, int32_t, int32_t, int32_t) -> int32_t {
+        RecordCommand(-2);
+        return 0;
+      },
+      5);
+  SetScreenPosition(2, 0, 0);
+  SetScreenSize(2, kWidth, kHeight);
+  ShowScreen(2);
+  ASSERT_GT(below, 0);
+  OpenEntryDialog(gDialog.get(), u"keep", nullptr, 0, 0, 0);
+  ASSERT_EQ(GetScreenLayer(gDialog->screenIndex), ENTRY_DIALOG_LAYER);
+  Click(300, 5);  // inside the dialog's whole-screen rectangle, outside its boxes
+  Frame();
+  EXPECT_TRUE(gCommands.empty()) << "the dialog is modal";
+  EXPECT_EQ(std::u16string(gDialog->text), u"keep");
+  EXPECT_GT(GetScreenLayer(gDialog->screenIndex), 0);
+}
+
+void RowClicked(int32_t value) {
+  RecordCommand(value);
+  // A loop the click opens sees none of the click's frame input.
+  if (gLeftPressed || gClickX != -1) RecordCommand(-1);
+}
+
+TEST_F(WidgetInputTest, RowClickAndRowHotkeyRunTheRowCallback) {
+  ListWidget list(10);
+  SetListScreen(&list, background_);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  for (int32_t i = 0; i < 3; ++i) {
+    AddRow(&list);
+    SetCurrentRowRect(&list, Rect{0, i * 20, 100, i * 20 + 20});
+    SetCurrentRowValue(&list, 40 + i);
+    SetCurrentRowFlags(&list, ROW_SELECTABLE);
+    SetCurrentRowCallback(&list, RowClicked);
+    SetCurrentRowData(&list, ',' + i);
+  }
+  Click(50, 25);
+  Frame();
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{41}));
+  EXPECT_EQ(gClickRecord.value, 41);
+  ASSERT_TRUE(PlatformInjectText(u"."));  // ',' + 2
+  Frame();
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{41, 42}));
+  ASSERT_TRUE(PlatformInjectMouseMove(50, 5));
+  Frame();
+  EXPECT_EQ(list.rows[0].state, 1) << "hovered";
+}
+
+}  // namespace
