@@ -51,6 +51,10 @@ struct Ring {
 bool ReadPolygonFile(const std::string& path, std::vector<Ring>& rings, std::string& error);
 bool ParsePolygonText(const std::string& text, std::vector<Ring>& rings, std::string& error);
 
+// Smooth deterministic noise in [-1, 1]: value noise on a square lattice of
+// `cell` pixels, a different field for every salt.
+double SmoothNoise(double x, double y, double cell, uint32_t salt);
+
 // Projects rings into map pixels (x unwrapped: continuous along the ring and
 // starting inside [0, kMapWidth)).
 std::vector<MapPoint> ProjectRing(const Ring& ring);
@@ -169,6 +173,10 @@ constexpr int SIDE_LAND = 0;     // land to land, sea to sea
 constexpr int SIDE_STRAIT = 2;   // sea to sea through narrows
 constexpr int SIDE_COAST = 3;    // coast: landing from the sea, embarking
 constexpr int SIDE_PORT = 5;     // a land area's link to its port sea
+
+// The price of a one-pixel step of a growing sea area at map pixel (x, y):
+// between 2 and 18, smooth over the map.
+double SeaStepWeight(int x, int y);
 
 // Counts shared borders of an area raster (4-neighbourhood, x wraps).
 std::map<std::pair<int, int>, int> CountBorders(const Raster& area);

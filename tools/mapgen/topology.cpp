@@ -50,6 +50,10 @@ std::vector<int> DistanceInside(const MapModel& m) {
   return d;
 }
 
+// Depth (chamfer 3-4 units, 3 a pixel) a label point keeps from the edge of
+// its area when the area is deep enough: room for the chips around it.
+constexpr int kLabelDepth = 3 * 7;
+
 }  // namespace
 
 void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string>& errors) {
@@ -180,19 +184,37 @@ void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string
     }
   }
 
-  // Label points: the table's point when it lies inside, else the pixel
-  // deepest inside the area. Port points: on the coast of the main port sea.
+  // Label points: where a player clicks the area and its chips stand, so
+  // inside it, in a cell of the game's 4 x 4 pick grid that the area wins
+  // (the grid keeps the highest area id of a cell), with room around it:
+  // the pixel deepest inside, or the one nearest the table's label point
+  // among those at least kLabelDepth deep (or as deep as the area allows).
+  // Port points: on the coast of the main port sea.
   const std::vector<int> depth = DistanceInside(m);
+  const int gw = (w + 3) / 4, gh = (h + 3) / 4;
+  std::vector<uint16_t> winner(size_t(gw) * gh, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint16_t& cell = winner[size_t(y / 4) * gw + size_t(x / 4)];
+      cell = std::max(cell, m.area.at(x, y));
+    }
+  auto labelOk = [&](size_t i) {
+    const int x = int(i % w), y = int(i / w);
+    return !m.lake[i] && winner[size_t(y / 4) * gw + size_t(x / 4)] == m.area[i];
+  };
   std::map<int, std::pair<int, size_t>> deepest;
   for (size_t i = 0; i < depth.size(); ++i) {
-    if (m.lake[i]) continue;
-    const int id = m.area[i];
-    auto& best = deepest[id];
-    if (depth[i] > best.first || (best.first == 0 && best.second == 0)) best = {depth[i], i};
+    if (!labelOk(i)) continue;
+    auto it = deepest.find(m.area[i]);
+    if (it == deepest.end() || depth[i] > it->second.first) deepest[m.area[i]] = {depth[i], i};
   }
   for (const AreaDef& a : table.areas) {
     AreaInfo& in = m.info[a.id];
     if (in.pixels == 0) continue;
+    if (!deepest.count(a.id)) {
+      errors.push_back("area " + std::to_string(a.id) + " (" + a.name + ") wins no cell of the pick grid");
+      continue;
+    }
     size_t li = deepest[a.id].second;
     auto nearestInside = [&](const GeoPoint& g, auto accept) -> long {
       const int gx = int(LonToX(g.lon)), gy = int(LatToY(g.lat));
@@ -213,7 +235,11 @@ void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string
       return best;
     };
     if (a.label) {
-      const long i = nearestInside(*a.label, [](int, int) { return true; });
+      const int need = std::min(deepest[a.id].first, kLabelDepth);
+      const long i = nearestInside(*a.label, [&](int x, int y) {
+        const size_t k = size_t(y) * w + x;
+        return depth[k] >= need && labelOk(k);
+      });
       if (i >= 0) li = size_t(i);
     }
     in.labelX = int(li % w);
