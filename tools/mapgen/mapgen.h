@@ -106,6 +106,7 @@ struct LinkDef {
   int b = 0;
   int kindAB = 0;  // connection kind from a to b
   int kindBA = 0;
+  std::vector<int> guards;  // land areas whose guns command a strait
   int line = 0;
 };
 
@@ -122,7 +123,8 @@ struct AreaTable {
 // Parses the area table (CSV: id, kind, owner, nation, name, sources, seeds,
 // ports, label, port point). Appends messages to errors; returns false on any.
 bool ParseAreaTable(const std::string& text, AreaTable& table, std::vector<std::string>& errors);
-// Parses the hand-added links (CSV: area a, area b, kind a->b, kind b->a).
+// Parses the hand-added links (CSV: area a, area b, kind a->b, kind b->a,
+// the land areas guarding a strait, note).
 bool ParseLinks(const std::string& text, AreaTable& table, std::vector<std::string>& errors);
 int KindFromWord(const std::string& word);  // 0 when unknown
 bool ParseGeoPoint(const std::string& token, GeoPoint& point);
@@ -144,6 +146,7 @@ struct AreaInfo {
   std::vector<int> neighbours;   // in CONNECT order
   std::vector<int> sideKinds;    // same order
   std::vector<int> ports;        // PORT lines, main port first
+  int notNarrows = 0;            // NOT_NARROWS: an end of the straits it does not guard
 };
 
 struct MapModel {
@@ -163,6 +166,22 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model,
 // Derives neighbours, connection kinds, ports, labels and port points from
 // the cut map and the table. Appends faults to errors.
 void DeriveTopology(const AreaTable& table, MapModel& model, std::vector<std::string>& errors);
+
+// The land areas whose artillery would fire on a ship taking the strait
+// step from -> to, as the interception rules find them before NOT_NARROWS:
+// the land neighbours of from, other than to, that list to among their
+// neighbours, or whose second neighbour slot is empty or a port link.
+std::vector<int> StraitGunAreas(const AreaTable& table, const std::map<int, AreaInfo>& info, int from, int to);
+bool IsStraitGun(const AreaTable& table, const std::map<int, AreaInfo>& info, int n, int from, int to);
+
+// Chooses NOT_NARROWS for every land area that the interception rules
+// would let fire on a strait it does not guard (the guards are the links
+// table's): a sea at one end of each such strait and at no end of a strait
+// it guards. An area whose second neighbour slot is a port link (which
+// lets its guns reach every strait of the seas around it) gets an ordinary
+// link in that slot when no single value would do. Appends a fault when
+// still no value exists.
+void DeriveNotNarrows(const AreaTable& table, MapModel& model, std::vector<std::string>& errors);
 
 // Minimum shared border (pixel edges) that makes two areas neighbours.
 constexpr int kMinBorder = 3;

@@ -275,4 +275,77 @@ void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string
   }
 }
 
+bool IsStraitGun(const AreaTable& table, const std::map<int, AreaInfo>& info, int n, int from, int to) {
+  const AreaDef* a = table.Find(n);
+  if (n == to || !a || a->IsSea() || !info.count(n) || !info.count(from)) return false;
+  const auto& fromList = info.at(from).neighbours;
+  if (std::find(fromList.begin(), fromList.end(), n) == fromList.end()) return false;
+  const AreaInfo& in = info.at(n);
+  const bool listsTo = std::find(in.neighbours.begin(), in.neighbours.end(), to) != in.neighbours.end();
+  return listsTo || in.neighbours.size() < 2 || in.sideKinds[1] == SIDE_PORT;
+}
+
+std::vector<int> StraitGunAreas(const AreaTable& table, const std::map<int, AreaInfo>& info, int from, int to) {
+  std::vector<int> out;
+  if (!info.count(from)) return out;
+  for (int n : info.at(from).neighbours)
+    if (IsStraitGun(table, info, n, from, to)) out.push_back(n);
+  return out;
+}
+
+void DeriveNotNarrows(const AreaTable& table, MapModel& m, std::vector<std::string>& errors) {
+  std::vector<const LinkDef*> straits;
+  for (const LinkDef& l : table.links)
+    if (l.kindAB == SIDE_STRAIT || l.kindBA == SIDE_STRAIT) straits.push_back(&l);
+  auto guards = [](const LinkDef& l, int n) { return std::find(l.guards.begin(), l.guards.end(), n) != l.guards.end(); };
+  // The seas NOT_NARROWS of area n may name: an end of every strait n would
+  // wrongly fire on, no end of a strait it guards. Sets `needed` when there
+  // is a strait to spare.
+  auto choices = [&](int n, bool& needed) {
+    std::set<int> choice;
+    needed = false;
+    for (const LinkDef* l : straits) {
+      if (guards(*l, n)) continue;
+      const bool ab = l->kindAB == SIDE_STRAIT && IsStraitGun(table, m.info, n, l->a, l->b);
+      const bool ba = l->kindBA == SIDE_STRAIT && IsStraitGun(table, m.info, n, l->b, l->a);
+      if (!ab && !ba) continue;
+      if (!needed) choice = {l->a, l->b};
+      needed = true;
+      for (auto it = choice.begin(); it != choice.end();) it = (*it == l->a || *it == l->b) ? std::next(it) : choice.erase(it);
+    }
+    for (const LinkDef* l : straits)
+      if (guards(*l, n)) {
+        choice.erase(l->a);
+        choice.erase(l->b);
+      }
+    return choice;
+  };
+  for (const AreaDef& a : table.areas) {
+    if (a.IsSea()) continue;
+    AreaInfo& in = m.info[a.id];
+    bool needed = false;
+    std::set<int> choice = choices(a.id, needed);
+    if (needed && choice.empty() && in.neighbours.size() >= 2 && in.sideKinds[1] == SIDE_PORT) {
+      // A second slot holding a port link makes the area's guns reach every
+      // strait out of the seas around it. Put an ordinary link there, or,
+      // when every link is a port, make the second one a plain coast.
+      size_t k = 2;
+      while (k < in.neighbours.size() && in.sideKinds[k] == SIDE_PORT) ++k;
+      if (k < in.neighbours.size()) {
+        std::rotate(in.neighbours.begin() + 1, in.neighbours.begin() + long(k), in.neighbours.begin() + long(k) + 1);
+        std::rotate(in.sideKinds.begin() + 1, in.sideKinds.begin() + long(k), in.sideKinds.begin() + long(k) + 1);
+      } else {
+        in.sideKinds[1] = SIDE_COAST;
+      }
+      choice = choices(a.id, needed);
+    }
+    if (needed && choice.empty()) {
+      errors.push_back("area " + std::to_string(a.id) + " (" + a.name +
+                       ") sits by straits it does not guard and no single NOT_NARROWS value spares them all");
+      continue;
+    }
+    in.notNarrows = needed ? *choice.begin() : 0;
+  }
+}
+
 }  // namespace mapgen
