@@ -1,6 +1,7 @@
 // Unit tests of the map generator's pieces on small fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/mapgen/mapgen.h"
@@ -204,4 +205,28 @@ TEST(Borders, CountSharedEdgesAcrossTheSeam) {
   EXPECT_EQ(b.at({1, 3}), 2);
   EXPECT_EQ(b.at({2, 3}), 2);
   EXPECT_EQ(b.size(), 3u);
+}
+
+// The noise that bends sea borders and island outlines: bounded, smooth
+// (no jumps between neighbouring pixels), the same on every run, and a
+// different field for every salt.
+TEST(Noise, IsBoundedSmoothAndSalted) {
+  double lo = 1, hi = -1, jump = 0, differ = 0;
+  for (int y = 0; y < 300; y += 3)
+    for (int x = -300; x < 300; x += 7) {
+      const double v = SmoothNoise(x, y, 50.0, 1);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      jump = std::max(jump, std::fabs(SmoothNoise(x + 1, y, 50.0, 1) - v));
+      differ = std::max(differ, std::fabs(SmoothNoise(x, y, 50.0, 2) - v));
+      EXPECT_EQ(v, SmoothNoise(x, y, 50.0, 1));
+      const double weight = SeaStepWeight(x + 300, y);
+      ASSERT_GE(weight, 2.0);
+      ASSERT_LE(weight, 18.0);
+    }
+  EXPECT_GE(lo, -1.0);
+  EXPECT_LE(hi, 1.0);
+  EXPECT_GT(hi - lo, 1.0);  // it varies
+  EXPECT_LT(jump, 0.1);
+  EXPECT_GT(differ, 0.5);
 }
