@@ -48,6 +48,7 @@ struct Region {
   int kind = 0;
   std::vector<int> neighbours, sides, ports;
   int labelX = -1, labelY = -1, portX = -1, portY = -1;
+  int notNarrows = 0;
 };
 
 // The whole map read back once for all tests.
@@ -97,6 +98,16 @@ class WorldMap : public ::testing::Test {
       if (f.empty() || f[0] != "PORT") continue;
       ASSERT_EQ(f.size(), 3u) << line;
       m[std::atoi(f[1].c_str())].ports.push_back(std::atoi(f[2].c_str()));
+    }
+    for (const std::string& line : Lines(kDat + "/ostravoareadata.txt")) {
+      const auto f = Split(line, ',');
+      if (f.empty() || f[0] != "NOT_NARROWS") continue;
+      ASSERT_EQ(f.size(), 3u) << line;
+      ASSERT_TRUE(IsNumber(f[1]) && IsNumber(f[2])) << line;
+      const int id = std::atoi(f[1].c_str());
+      ASSERT_EQ(m.count(id), 1u) << line;
+      ASSERT_EQ(m[id].notNarrows, 0) << "NOT_NARROWS twice: " << line;
+      m[id].notNarrows = std::atoi(f[2].c_str());
     }
     std::string loc;
     ASSERT_TRUE(ReadTextFile(kDat + "/ostravomapregionloc.txt", loc));
@@ -246,6 +257,81 @@ TEST_F(WorldMap, LabelsLieInsideTheirAreasAndPortsOnTheirCoasts) {
       }
     EXPECT_TRUE(coast) << "port point of " << id << " is not on the coast of sea " << r.ports[0];
   }
+}
+
+// The game finds the area under the mouse in a grid of 4 x 4 pixel cells,
+// each holding the highest area id with a pixel in it. Every area must win
+// cells there, its label among them, and its label must stand clear of the
+// area's edge.
+TEST_F(WorldMap, EveryAreaCanBeClickedAtItsLabel) {
+  const int gw = (kMapWidth + 3) / 4, gh = (height_ + 3) / 4;
+  std::vector<int> winner(size_t(gw) * gh, 0);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < kMapWidth; ++x) {
+      int& cell = winner[size_t(y / 4) * gw + size_t(x / 4)];
+      cell = std::max(cell, int(owner_->at(x, y)));
+    }
+  std::map<int, int> cells;
+  for (int c : winner) ++cells[c];
+  for (const auto& [id, r] : *map_) {
+    EXPECT_GE(cells[id], 4) << "area " << id << " (" << r.name << ") is hard to click: it wins " << cells[id]
+                            << " cells of the pick grid";
+    ASSERT_TRUE(r.labelX >= 0 && r.labelX < kMapWidth && r.labelY >= 0 && r.labelY < height_) << id;
+    EXPECT_EQ(winner[size_t(r.labelY / 4) * gw + size_t(r.labelX / 4)], id)
+        << "a click on the label of " << id << " (" << r.name << ") selects another area";
+    int outside = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int y = r.labelY + dy;
+        outside += y < 0 || y >= height_ || owner_->at((r.labelX + dx + kMapWidth) % kMapWidth, y) != id;
+      }
+    EXPECT_EQ(outside, 0) << "label of " << id << " (" << r.name << ") lies on the edge of its area";
+  }
+}
+
+// Artillery beside a strait fires on ships taking it (the interception
+// rules pick the land neighbours of the departure sea that list the
+// arrival sea, or whose second neighbour slot is empty or a port link),
+// unless the area's NOT_NARROWS names an end of the strait. The areas
+// guarding a strait fire; every other one is spared.
+TEST_F(WorldMap, OnlyTheGuardsOfAStraitFireOnIt) {
+  std::string text;
+  ASSERT_TRUE(ReadTextFile(std::string(OSTRAVO_MAP_DATA) + "/links.csv", text));
+  AreaTable t;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseLinks(text, t, errors));
+  int straits = 0;
+  for (const LinkDef& l : t.links) {
+    if (l.kindAB != SIDE_STRAIT && l.kindBA != SIDE_STRAIT) continue;
+    ++straits;
+    ASSERT_TRUE(IsSea(l.a) && IsSea(l.b)) << l.a << " - " << l.b;
+    EXPECT_FALSE(l.guards.empty()) << "strait " << l.a << " - " << l.b << " has no guard";
+    for (int g : l.guards) {
+      ASSERT_EQ(map_->count(g), 1u) << g;
+      EXPECT_FALSE(IsSea(g)) << g;
+      EXPECT_TRUE(Connected(g, l.a) && Connected(g, l.b)) << "guard " << g << " of " << l.a << " - " << l.b;
+      const int v = map_->at(g).notNarrows;
+      EXPECT_TRUE(v != l.a && v != l.b) << "guard " << g << " would not fire on " << l.a << " - " << l.b;
+    }
+    for (const auto& [from, to] : {std::pair{l.a, l.b}, std::pair{l.b, l.a}}) {
+      for (int n : map_->at(from).neighbours) {
+        const Region& r = map_->at(n);
+        if (n == to || r.kind == KIND_SEA) continue;
+        const bool gun = Connected(n, to) || r.neighbours.size() < 2 || r.sides[1] == SIDE_PORT;
+        const bool guard = std::find(l.guards.begin(), l.guards.end(), n) != l.guards.end();
+        if (gun && !guard) {
+          EXPECT_TRUE(r.notNarrows == l.a || r.notNarrows == l.b)
+              << n << " (" << r.name << ") would fire on ships from " << from << " to " << to;
+        }
+      }
+    }
+  }
+  EXPECT_GE(straits, 6);
+  for (const auto& [id, r] : *map_)
+    if (r.notNarrows) {
+      EXPECT_NE(r.kind, KIND_SEA) << id;
+      EXPECT_TRUE(IsSea(r.notNarrows)) << id << " NOT_NARROWS " << r.notNarrows;
+    }
 }
 
 TEST_F(WorldMap, TheAtlasIdsHaveTheirKindsAndSureNeighbours) {

@@ -1,6 +1,7 @@
 // Unit tests of the map generator's pieces on small fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/mapgen/mapgen.h"
@@ -107,11 +108,62 @@ TEST(AreaTable, ReadsRowsAndReportsFaultyOnes) {
 TEST(Links, ReadsKindsAndRejectsSelfLinks) {
   AreaTable t;
   std::vector<std::string> errors;
-  EXPECT_TRUE(ParseLinks("27, 371, 2, 2, Gibraltar\n75, 73, 0, 0\n", t, errors));
-  ASSERT_EQ(t.links.size(), 2u);
+  EXPECT_TRUE(ParseLinks("27, 371, 2, 2, 56 55, Gibraltar\n75, 73, 0, 0, , Messina\n75, 74, 0, 0\n", t, errors));
+  ASSERT_EQ(t.links.size(), 3u);
   EXPECT_EQ(t.links[0].kindAB, 2);
+  EXPECT_EQ(t.links[0].guards, (std::vector<int>{56, 55}));
+  EXPECT_TRUE(t.links[1].guards.empty());
   EXPECT_FALSE(ParseLinks("5, 5, 0, 0\n", t, errors));
   EXPECT_FALSE(ParseLinks("5, 6, 0\n", t, errors));
+  EXPECT_FALSE(ParseLinks("5, 6, 0, 0, 7, only straits have guards\n", t, errors));
+  EXPECT_FALSE(ParseLinks("5, 6, 2, 2, Gibraltar\n", t, errors));  // a note where the guards go
+}
+
+// Seas 1-2 and 8-9 are straits guarded by 3 and 11. Land 4 lies on both
+// ends of 1-2; land 5 only on sea 1 but has a second port (so its guns
+// reach 1-2 too); land 7 has ports on 1 and 8 (no one value spares both
+// straits) and a land neighbour; land 12 is an island with ports on 1 and 8.
+TEST(NotNarrows, SparesEveryAreaButTheGuards) {
+  AreaTable t;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseAreaTable("1, sea, 0, 0, A, , 0/0\n2, sea, 0, 0, B, , 0/0\n3, land, 0, 0, G, X\n"
+                             "4, land, 0, 0, D, X\n5, land, 0, 0, E, X\n6, sea, 0, 0, F, , 0/0\n"
+                             "7, land, 0, 0, H, X\n8, sea, 0, 0, I, , 0/0\n9, sea, 0, 0, J, , 0/0\n"
+                             "10, land, 0, 0, K, X\n11, land, 0, 0, L, X\n12, land, 0, 0, M, X\n",
+                             t, errors))
+      << errors[0];
+  ASSERT_TRUE(ParseLinks("1, 2, 2, 2, 3\n8, 9, 2, 2, 11\n", t, errors));
+  MapModel m;
+  auto set = [&](int id, std::vector<int> n, std::vector<int> k) {
+    m.info[id].neighbours = n;
+    m.info[id].sideKinds = k;
+  };
+  set(1, {2, 3, 4, 5, 7, 12}, {2, 3, 3, 3, 3, 3});
+  set(2, {1, 3, 4}, {2, 3, 3});
+  set(3, {1, 2}, {SIDE_PORT, SIDE_PORT});
+  set(4, {1, 10, 2}, {SIDE_PORT, 0, 3});
+  set(5, {1, 6}, {SIDE_PORT, SIDE_PORT});
+  set(6, {5}, {3});
+  set(7, {1, 8, 10}, {SIDE_PORT, SIDE_PORT, 0});
+  set(8, {9, 7, 11, 12}, {2, 3, 3, 3});
+  set(9, {8, 11}, {2, 3});
+  set(10, {4, 7}, {0, 0});
+  set(11, {8, 9}, {SIDE_PORT, SIDE_PORT});
+  set(12, {1, 8}, {SIDE_PORT, SIDE_PORT});
+  DeriveNotNarrows(t, m, errors);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_EQ(m.info[3].notNarrows, 0);
+  EXPECT_EQ(m.info[11].notNarrows, 0);
+  EXPECT_TRUE(m.info[4].notNarrows == 1 || m.info[4].notNarrows == 2);
+  EXPECT_TRUE(m.info[5].notNarrows == 1 || m.info[5].notNarrows == 2);
+  // 7 gets its land link in the second slot and then fires on neither strait
+  EXPECT_EQ(m.info[7].neighbours, (std::vector<int>{1, 10, 8}));
+  EXPECT_EQ(m.info[7].sideKinds, (std::vector<int>{SIDE_PORT, 0, SIDE_PORT}));
+  EXPECT_EQ(m.info[7].notNarrows, 0);
+  // the island keeps both ports, the second as a plain coast
+  EXPECT_EQ(m.info[12].sideKinds, (std::vector<int>{SIDE_PORT, SIDE_COAST}));
+  EXPECT_EQ(m.info[12].notNarrows, 0);
+  EXPECT_EQ(StraitGunAreas(t, m.info, 1, 2), (std::vector<int>{3, 4, 5}));  // 5 is spared by its value
 }
 
 TEST(Images, TgaRunLengthRoundTripsAndBmpToo) {
@@ -153,4 +205,28 @@ TEST(Borders, CountSharedEdgesAcrossTheSeam) {
   EXPECT_EQ(b.at({1, 3}), 2);
   EXPECT_EQ(b.at({2, 3}), 2);
   EXPECT_EQ(b.size(), 3u);
+}
+
+// The noise that bends sea borders and island outlines: bounded, smooth
+// (no jumps between neighbouring pixels), the same on every run, and a
+// different field for every salt.
+TEST(Noise, IsBoundedSmoothAndSalted) {
+  double lo = 1, hi = -1, jump = 0, differ = 0;
+  for (int y = 0; y < 300; y += 3)
+    for (int x = -300; x < 300; x += 7) {
+      const double v = SmoothNoise(x, y, 50.0, 1);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      jump = std::max(jump, std::fabs(SmoothNoise(x + 1, y, 50.0, 1) - v));
+      differ = std::max(differ, std::fabs(SmoothNoise(x, y, 50.0, 2) - v));
+      EXPECT_EQ(v, SmoothNoise(x, y, 50.0, 1));
+      const double weight = SeaStepWeight(x + 300, y);
+      ASSERT_GE(weight, 2.0);
+      ASSERT_LE(weight, 18.0);
+    }
+  EXPECT_GE(lo, -1.0);
+  EXPECT_LE(hi, 1.0);
+  EXPECT_GT(hi - lo, 1.0);  // it varies
+  EXPECT_LT(jump, 0.1);
+  EXPECT_GT(differ, 0.5);
 }

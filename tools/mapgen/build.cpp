@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <queue>
 #include <set>
 
 #include "tools/mapgen/mapgen.h"
@@ -12,7 +13,9 @@
 namespace mapgen {
 namespace {
 
-constexpr int kMinIslandPixels = 60;  // small islands grow to stay clickable
+constexpr int kMinIslandPixels = 170;  // a seeded island or island group, about 15 pixels across
+constexpr int kMinIsletPixels = 24;    // any other islet of an island area
+constexpr int kIslandAreaPixels = 2500;  // areas with no larger piece count as island areas
 
 struct Seed {
   double x = 0, y = 0;
@@ -104,7 +107,93 @@ std::vector<int> Components(const std::vector<uint8_t>& member, int w, int h, st
   return sizes;
 }
 
+// Connected pieces of every area (4-neighbourhood, x wraps): comp[i] the
+// piece of pixel i (-1 where no area), with its size and area id.
+void AreaComponents(const Raster& area, std::vector<int>& comp, std::vector<int>& sizes, std::vector<int>& compArea) {
+  const int w = area.width(), h = area.height();
+  const size_t n = area.size();
+  comp.assign(n, -1);
+  sizes.clear();
+  compArea.clear();
+  std::vector<int> stack;
+  std::array<int, 4> nb{};
+  for (size_t s = 0; s < n; ++s) {
+    if (!area[s] || comp[s] >= 0) continue;
+    const int c = int(sizes.size());
+    sizes.push_back(0);
+    compArea.push_back(area[s]);
+    comp[s] = c;
+    stack.push_back(int(s));
+    while (!stack.empty()) {
+      const int i = stack.back();
+      stack.pop_back();
+      ++sizes[size_t(c)];
+      const int k = Neighbours4(i, w, h, true, nb);
+      for (int j = 0; j < k; ++j)
+        if (area[size_t(nb[j])] == area[size_t(i)] && comp[size_t(nb[j])] < 0) {
+          comp[size_t(nb[j])] = c;
+          stack.push_back(nb[j]);
+        }
+    }
+  }
+}
+
+// Grows area id from the pixels `from` over the pixels where free(i) holds,
+// nearest first in a metric that varies from pixel to pixel (so the grown
+// outline is ragged, not a disc), until `want` pixels were added or nothing
+// more is reachable within 24 pixels. Returns the number added.
+template <class Free>
+int GrowBlob(Raster& area, int id, const std::vector<int>& from, int want, Free free) {
+  const int w = area.width(), h = area.height();
+  using Item = std::pair<int, int>;  // (distance, pixel)
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+  std::map<int, int> dist;
+  std::map<int, int> origin;  // pixel -> the source pixel it grew from
+  for (int i : from) {
+    dist[i] = 0;
+    origin[i] = i;
+    queue.push({0, i});
+  }
+  int added = 0;
+  static const int dxs[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+  static const int dys[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+  while (!queue.empty() && added < want) {
+    const auto [d, i] = queue.top();
+    queue.pop();
+    if (d != dist[i]) continue;
+    if (area[size_t(i)] != id) {
+      area[size_t(i)] = uint16_t(id);
+      ++added;
+    }
+    const int x = i % w, y = i / w, o = origin[i];
+    for (int k = 0; k < 8; ++k) {
+      const int ny = y + dys[k];
+      if (ny < 0 || ny >= h) continue;
+      const int nx = ((x + dxs[k]) % w + w) % w;
+      const int j = ny * w + nx;
+      if (area[size_t(j)] == id || !free(j)) continue;
+      int ddx = std::abs(nx - o % w);
+      ddx = std::min(ddx, w - ddx);
+      if (ddx > 24 || std::abs(ny - o / w) > 24) continue;
+      const int wgt = int(std::lround(10.0 * (1.0 + 0.7 * SmoothNoise(nx, ny, 4.0, uint32_t(id)))));
+      const int nd = d + (k < 4 ? wgt : wgt * 99 / 70);
+      auto it = dist.find(j);
+      if (it != dist.end() && it->second <= nd) continue;
+      dist[j] = nd;
+      origin[j] = o;
+      queue.push({nd, j});
+    }
+  }
+  return added;
+}
+
 }  // namespace
+
+double SeaStepWeight(int x, int y) {
+  const double broad = SmoothNoise(x, y, 230.0, 11);
+  const double fine = SmoothNoise(x, y, 55.0, 12);
+  return 10.0 * (1.0 + 0.55 * broad + 0.25 * fine);
+}
 
 std::map<std::pair<int, int>, int> CountBorders(const Raster& area) {
   std::map<std::pair<int, int>, int> borders;
@@ -361,48 +450,74 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model, std
     if (dropped) warnings.push_back(std::to_string(dropped) + " pixels of far-flung area fragments became sea");
   }
 
-  // Small islands grow into discs around their seeds.
+  // Small islands grow to a size a player can see and click: every seeded
+  // island (or island group) to kMinIslandPixels, every other islet of an
+  // island area to kMinIsletPixels. They grow over the water, in a noisy
+  // metric so that they keep an island's ragged outline. An area the table
+  // gives no sources (a rock at the tip of a country) is carved out of the
+  // land around its seed first.
   {
-    std::map<int, int> count;
+    std::vector<int> comp, sizes, compArea;
+    AreaComponents(area, comp, sizes, compArea);
+    std::map<int, int> largest;  // area -> size of its largest component
+    for (size_t c = 0; c < sizes.size(); ++c) largest[compArea[c]] = std::max(largest[compArea[c]], sizes[c]);
+    std::map<int, std::vector<int>> smallPixels;  // component -> its pixels, small ones only
     for (size_t i = 0; i < n; ++i)
-      if (area[i]) ++count[area[i]];
+      if (comp[i] >= 0 && sizes[size_t(comp[i])] < kMinIslandPixels) smallPixels[comp[i]].push_back(int(i));
+    auto isWater = [&](int i) { return area[size_t(i)] == 0; };
     for (const AreaDef& a : table.areas) {
-      if (a.IsSea() || count[a.id] >= kMinIslandPixels) continue;
+      if (a.IsSea()) continue;
+      std::set<int> grown;
       std::vector<Seed> centres;
       for (const GeoPoint& p : a.seeds) centres.push_back(ProjectSeed(p, a.id));
-      if (centres.empty()) {
-        double sx = 0, sy = 0;
-        int c = 0;
-        for (size_t i = 0; i < n; ++i)
-          if (area[i] == a.id) {
-            sx += double(i % w) + 0.5;
-            sy += double(i / w) + 0.5;
-            ++c;
-          }
-        if (c == 0) {
-          errors.push_back("area " + Name(a) + " has no land and no seed");
+      for (const Seed& s : centres) {
+        const int sx = std::clamp(int(s.x), 0, w - 1), sy = std::clamp(int(s.y), 0, h - 1);
+        const int seedPixel = sy * w + sx;
+        if (a.sources.empty() && area[size_t(seedPixel)] != a.id) {
+          GrowBlob(area, a.id, {seedPixel}, kMinIslandPixels, [&](int i) {
+            const AreaDef* other = table.Find(area[size_t(i)]);
+            return isLand[size_t(i)] && other && !other->IsSea() && other->id != a.id && other->sources.size() > 0;
+          });
           continue;
         }
-        centres.push_back(Seed{sx / c, sy / c, a.id});
-      }
-      for (int r = 2; r <= 8 && count[a.id] < kMinIslandPixels; ++r) {
-        for (const Seed& s : centres) {
-          for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx) {
-              if (dx * dx + dy * dy > r * r + r) continue;
-              const int y = int(std::floor(s.y)) + dy;
-              int x = int(std::floor(s.x)) + dx;
-              if (y < 0 || y >= h) continue;
-              x = ((x % w) + w) % w;
-              const size_t i = size_t(y) * w + x;
-              if (area[i] != 0) continue;  // never over another area
-              area[i] = uint16_t(a.id);
-              isLand[i] = 1;
-              ++count[a.id];
+        // the island at the seed: the component of the area nearest to it
+        int best = -1;
+        double bestD = 1e18;
+        bool nearLarge = false;  // a seed on a coast beside the area's own islets
+        for (int dy = -12; dy <= 12; ++dy)
+          for (int dx = -12; dx <= 12; ++dx) {
+            const int y = sy + dy;
+            if (y < 0 || y >= h) continue;
+            const size_t i = size_t(y) * w + size_t(((sx + dx) % w + w) % w);
+            if (area[i] != a.id || comp[i] < 0) continue;
+            nearLarge |= sizes[size_t(comp[i])] >= kMinIslandPixels;
+            const double d = dx * dx + dy * dy;
+            if (d < bestD) {
+              bestD = d;
+              best = comp[i];
             }
+          }
+        if (nearLarge) continue;
+        if (best < 0 && area[size_t(seedPixel)] != 0) {
+          warnings.push_back("area " + Name(a) + ": a seed lies on another area's land, away from its own");
+          continue;
         }
+        if (best >= 0 && !grown.insert(best).second) continue;
+        const std::vector<int> from = best >= 0 ? smallPixels[best] : std::vector<int>{seedPixel};
+        const int have = best >= 0 ? sizes[size_t(best)] : 0;
+        const int got = GrowBlob(area, a.id, from, kMinIslandPixels - have, isWater);
+        if (have + got < kMinIslandPixels / 2)
+          warnings.push_back("island area " + Name(a) + " has room for only " + std::to_string(have + got) +
+                             " pixels at a seed");
+      }
+      if (largest[a.id] >= kIslandAreaPixels) continue;
+      for (size_t c = 0; c < sizes.size(); ++c) {
+        if (compArea[c] != a.id || sizes[c] >= kMinIsletPixels || grown.count(int(c))) continue;
+        GrowBlob(area, a.id, smallPixels[int(c)], kMinIsletPixels - sizes[c], isWater);
       }
     }
+    for (size_t i = 0; i < n; ++i)
+      if (area[i]) isLand[i] = 1;
   }
 
   // Water: components that hold a sea seed are sea, the others are lakes.
@@ -486,10 +601,21 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model, std
   }
 
   // Sea areas grow from their seeds through the sea (never across the
-  // seam), by chamfer distance.
+  // seam), the nearest seed winning. The price of a step varies smoothly
+  // over the ocean, so the borders between seas bend and meander like
+  // drawn ones instead of running as straight lines between the seeds.
   {
-    std::vector<int> dist(n, std::numeric_limits<int>::max());
-    std::array<std::vector<int>, 8> buckets;
+    constexpr int kUnreached = std::numeric_limits<int>::max();
+    std::vector<int> dist(n, kUnreached);
+    std::vector<uint8_t> weight(n, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const size_t i = size_t(y) * w + x;
+        if (area[i]) continue;
+        weight[i] = uint8_t(std::lround(SeaStepWeight(x, y)));
+      }
+    constexpr int kBuckets = 64;  // more than the dearest step
+    std::array<std::vector<int>, kBuckets> buckets;
     for (const Seed& s : seaSeeds) {
       const size_t i = size_t(s.y) * w + size_t(s.x);
       if (area[i]) continue;  // two seeds on one pixel: the first wins
@@ -497,12 +623,11 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model, std
       dist[i] = 0;
       buckets[0].push_back(int(i));
     }
-    int current = 0, pending = int(buckets[0].size());
+    long pending = long(buckets[0].size());
     static const int dxs[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
     static const int dys[8] = {0, 0, -1, 1, -1, -1, 1, 1};
-    static const int cost[8] = {5, 5, 5, 5, 7, 7, 7, 7};
-    while (pending > 0) {
-      auto& bucket = buckets[current % 8];
+    for (int current = 0; pending > 0; ++current) {
+      auto& bucket = buckets[current % kBuckets];
       for (size_t b = 0; b < bucket.size(); ++b) {
         const int i = bucket[b];
         --pending;
@@ -512,18 +637,18 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model, std
           const int nx = x + dxs[k], ny = y + dys[k];
           if (nx < 0 || nx >= w || ny < 0 || ny >= h) continue;
           const int j = ny * w + nx;
-          if (model.area[j] != 0 && dist[j] == std::numeric_limits<int>::max()) continue;  // land
-          const int d = current + cost[k];
+          if (dist[j] == kUnreached && area[j] != 0) continue;  // land
+          const int step = k < 4 ? weight[j] : (weight[j] * 99 + 35) / 70;
+          const int d = current + step;
           if (d < dist[j]) {
             dist[j] = d;
             area[j] = area[i];
-            buckets[d % 8].push_back(j);
+            buckets[d % kBuckets].push_back(j);
             ++pending;
           }
         }
       }
       bucket.clear();
-      ++current;
     }
   }
 

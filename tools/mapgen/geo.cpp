@@ -40,6 +40,34 @@ double XToLon(double x) {
 
 double YToLat(double y) { return InverseMiller(Miller(kTopLat) - y / kRadius); }
 
+namespace {
+
+uint32_t Hash(int32_t x, int32_t y, uint32_t salt) {
+  uint32_t h = uint32_t(x) * 0x8da6b343u ^ uint32_t(y) * 0xd8163841u ^ salt * 0xcb1ab31fu;
+  h ^= h >> 15;
+  h *= 0x2c1b3c6du;
+  h ^= h >> 12;
+  h *= 0x297a2d39u;
+  h ^= h >> 15;
+  return h;
+}
+
+double Lattice(int32_t x, int32_t y, uint32_t salt) { return Hash(x, y, salt) / 2147483647.5 - 1.0; }
+
+double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+
+}  // namespace
+
+double SmoothNoise(double x, double y, double cell, uint32_t salt) {
+  const double u = x / cell, v = y / cell;
+  const double fu = std::floor(u), fv = std::floor(v);
+  const int32_t iu = int32_t(fu), iv = int32_t(fv);
+  const double su = Smooth(u - fu), sv = Smooth(v - fv);
+  const double top = Lattice(iu, iv, salt) + (Lattice(iu + 1, iv, salt) - Lattice(iu, iv, salt)) * su;
+  const double bottom = Lattice(iu, iv + 1, salt) + (Lattice(iu + 1, iv + 1, salt) - Lattice(iu, iv + 1, salt)) * su;
+  return top + (bottom - top) * sv;
+}
+
 int MapHeight() { return int(std::floor(LatToY(kBottomLat))); }
 
 bool ParsePolygonText(const std::string& text, std::vector<Ring>& rings, std::string& error) {

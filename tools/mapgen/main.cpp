@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   MapModel model;
   BuildMap(geo, table, model, warnings, errors);
   DeriveTopology(table, model, errors);
+  DeriveNotNarrows(table, model, errors);
   WriteGameFiles(table, model, datDir, errors);
   if (!report.empty()) WriteTextFile(report, Report(table, model));
   if (!overview.empty()) {

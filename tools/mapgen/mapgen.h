@@ -51,6 +51,10 @@ struct Ring {
 bool ReadPolygonFile(const std::string& path, std::vector<Ring>& rings, std::string& error);
 bool ParsePolygonText(const std::string& text, std::vector<Ring>& rings, std::string& error);
 
+// Smooth deterministic noise in [-1, 1]: value noise on a square lattice of
+// `cell` pixels, a different field for every salt.
+double SmoothNoise(double x, double y, double cell, uint32_t salt);
+
 // Projects rings into map pixels (x unwrapped: continuous along the ring and
 // starting inside [0, kMapWidth)).
 std::vector<MapPoint> ProjectRing(const Ring& ring);
@@ -102,6 +106,7 @@ struct LinkDef {
   int b = 0;
   int kindAB = 0;  // connection kind from a to b
   int kindBA = 0;
+  std::vector<int> guards;  // land areas whose guns command a strait
   int line = 0;
 };
 
@@ -118,7 +123,8 @@ struct AreaTable {
 // Parses the area table (CSV: id, kind, owner, nation, name, sources, seeds,
 // ports, label, port point). Appends messages to errors; returns false on any.
 bool ParseAreaTable(const std::string& text, AreaTable& table, std::vector<std::string>& errors);
-// Parses the hand-added links (CSV: area a, area b, kind a->b, kind b->a).
+// Parses the hand-added links (CSV: area a, area b, kind a->b, kind b->a,
+// the land areas guarding a strait, note).
 bool ParseLinks(const std::string& text, AreaTable& table, std::vector<std::string>& errors);
 int KindFromWord(const std::string& word);  // 0 when unknown
 bool ParseGeoPoint(const std::string& token, GeoPoint& point);
@@ -140,6 +146,7 @@ struct AreaInfo {
   std::vector<int> neighbours;   // in CONNECT order
   std::vector<int> sideKinds;    // same order
   std::vector<int> ports;        // PORT lines, main port first
+  int notNarrows = 0;            // NOT_NARROWS: an end of the straits it does not guard
 };
 
 struct MapModel {
@@ -160,6 +167,22 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model,
 // the cut map and the table. Appends faults to errors.
 void DeriveTopology(const AreaTable& table, MapModel& model, std::vector<std::string>& errors);
 
+// The land areas whose artillery would fire on a ship taking the strait
+// step from -> to, as the interception rules find them before NOT_NARROWS:
+// the land neighbours of from, other than to, that list to among their
+// neighbours, or whose second neighbour slot is empty or a port link.
+std::vector<int> StraitGunAreas(const AreaTable& table, const std::map<int, AreaInfo>& info, int from, int to);
+bool IsStraitGun(const AreaTable& table, const std::map<int, AreaInfo>& info, int n, int from, int to);
+
+// Chooses NOT_NARROWS for every land area that the interception rules
+// would let fire on a strait it does not guard (the guards are the links
+// table's): a sea at one end of each such strait and at no end of a strait
+// it guards. An area whose second neighbour slot is a port link (which
+// lets its guns reach every strait of the seas around it) gets an ordinary
+// link in that slot when no single value would do. Appends a fault when
+// still no value exists.
+void DeriveNotNarrows(const AreaTable& table, MapModel& model, std::vector<std::string>& errors);
+
 // Minimum shared border (pixel edges) that makes two areas neighbours.
 constexpr int kMinBorder = 3;
 constexpr int kMaxNeighbours = 13;
@@ -169,6 +192,10 @@ constexpr int SIDE_LAND = 0;     // land to land, sea to sea
 constexpr int SIDE_STRAIT = 2;   // sea to sea through narrows
 constexpr int SIDE_COAST = 3;    // coast: landing from the sea, embarking
 constexpr int SIDE_PORT = 5;     // a land area's link to its port sea
+
+// The price of a one-pixel step of a growing sea area at map pixel (x, y):
+// between 2 and 18, smooth over the map.
+double SeaStepWeight(int x, int y);
 
 // Counts shared borders of an area raster (4-neighbourhood, x wraps).
 std::map<std::pair<int, int>, int> CountBorders(const Raster& area);

@@ -167,9 +167,14 @@ bool WriteGameFiles(const AreaTable& table, const MapModel& m, const std::string
   }
   putText(fs::path(datDir) / "ostravomap.txt", scen);
 
-  std::string areaData = "// Ports of the world map areas (generated from data/areas.csv)\n";
-  for (const AreaDef& a : table.areas)
+  std::string areaData =
+      "// Ports of the world map areas, and the strait each land area beside a strait does not command\n"
+      "// (generated from data/areas.csv and data/links.csv)\n";
+  for (const AreaDef& a : table.areas) {
     for (int p : m.info.at(a.id).ports) areaData += "PORT," + std::to_string(a.id) + "," + std::to_string(p) + "\n";
+    if (m.info.at(a.id).notNarrows)
+      areaData += "NOT_NARROWS," + std::to_string(a.id) + "," + std::to_string(m.info.at(a.id).notNarrows) + "\n";
+  }
   putText(fs::path(datDir) / "ostravoareadata.txt", areaData);
 
   // Strategic map pictures.

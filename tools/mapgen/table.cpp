@@ -157,6 +157,20 @@ bool ParseLinks(const std::string& text, AreaTable& table, std::vector<std::stri
       errors.push_back("links line " + std::to_string(lineNo) + ": needs area a, area b, kind a-b, kind b-a");
       return;
     }
+    if (f.size() >= 5) {
+      for (const std::string& word : Words(f[4])) {
+        int id = 0;
+        if (!ParseInt(word, id) || id < 1 || id > 499) {
+          errors.push_back("links line " + std::to_string(lineNo) + ": guard '" + word + "' is not an area id");
+          return;
+        }
+        l.guards.push_back(id);
+      }
+    }
+    if (!l.guards.empty() && l.kindAB != SIDE_STRAIT && l.kindBA != SIDE_STRAIT) {
+      errors.push_back("links line " + std::to_string(lineNo) + ": only a strait has guards");
+      return;
+    }
     table.links.push_back(l);
   });
   return errors.size() == before;

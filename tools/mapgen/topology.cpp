@@ -50,6 +50,10 @@ std::vector<int> DistanceInside(const MapModel& m) {
   return d;
 }
 
+// Depth (chamfer 3-4 units, 3 a pixel) a label point keeps from the edge of
+// its area when the area is deep enough: room for the chips around it.
+constexpr int kLabelDepth = 3 * 7;
+
 }  // namespace
 
 void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string>& errors) {
@@ -180,19 +184,37 @@ void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string
     }
   }
 
-  // Label points: the table's point when it lies inside, else the pixel
-  // deepest inside the area. Port points: on the coast of the main port sea.
+  // Label points: where a player clicks the area and its chips stand, so
+  // inside it, in a cell of the game's 4 x 4 pick grid that the area wins
+  // (the grid keeps the highest area id of a cell), with room around it:
+  // the pixel deepest inside, or the one nearest the table's label point
+  // among those at least kLabelDepth deep (or as deep as the area allows).
+  // Port points: on the coast of the main port sea.
   const std::vector<int> depth = DistanceInside(m);
+  const int gw = (w + 3) / 4, gh = (h + 3) / 4;
+  std::vector<uint16_t> winner(size_t(gw) * gh, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint16_t& cell = winner[size_t(y / 4) * gw + size_t(x / 4)];
+      cell = std::max(cell, m.area.at(x, y));
+    }
+  auto labelOk = [&](size_t i) {
+    const int x = int(i % w), y = int(i / w);
+    return !m.lake[i] && winner[size_t(y / 4) * gw + size_t(x / 4)] == m.area[i];
+  };
   std::map<int, std::pair<int, size_t>> deepest;
   for (size_t i = 0; i < depth.size(); ++i) {
-    if (m.lake[i]) continue;
-    const int id = m.area[i];
-    auto& best = deepest[id];
-    if (depth[i] > best.first || (best.first == 0 && best.second == 0)) best = {depth[i], i};
+    if (!labelOk(i)) continue;
+    auto it = deepest.find(m.area[i]);
+    if (it == deepest.end() || depth[i] > it->second.first) deepest[m.area[i]] = {depth[i], i};
   }
   for (const AreaDef& a : table.areas) {
     AreaInfo& in = m.info[a.id];
     if (in.pixels == 0) continue;
+    if (!deepest.count(a.id)) {
+      errors.push_back("area " + std::to_string(a.id) + " (" + a.name + ") wins no cell of the pick grid");
+      continue;
+    }
     size_t li = deepest[a.id].second;
     auto nearestInside = [&](const GeoPoint& g, auto accept) -> long {
       const int gx = int(LonToX(g.lon)), gy = int(LatToY(g.lat));
@@ -213,7 +235,11 @@ void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string
       return best;
     };
     if (a.label) {
-      const long i = nearestInside(*a.label, [](int, int) { return true; });
+      const int need = std::min(deepest[a.id].first, kLabelDepth);
+      const long i = nearestInside(*a.label, [&](int x, int y) {
+        const size_t k = size_t(y) * w + x;
+        return depth[k] >= need && labelOk(k);
+      });
       if (i >= 0) li = size_t(i);
     }
     in.labelX = int(li % w);
@@ -246,6 +272,79 @@ void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string
       in.portX = int(pi % w);
       in.portY = int(pi / w);
     }
+  }
+}
+
+bool IsStraitGun(const AreaTable& table, const std::map<int, AreaInfo>& info, int n, int from, int to) {
+  const AreaDef* a = table.Find(n);
+  if (n == to || !a || a->IsSea() || !info.count(n) || !info.count(from)) return false;
+  const auto& fromList = info.at(from).neighbours;
+  if (std::find(fromList.begin(), fromList.end(), n) == fromList.end()) return false;
+  const AreaInfo& in = info.at(n);
+  const bool listsTo = std::find(in.neighbours.begin(), in.neighbours.end(), to) != in.neighbours.end();
+  return listsTo || in.neighbours.size() < 2 || in.sideKinds[1] == SIDE_PORT;
+}
+
+std::vector<int> StraitGunAreas(const AreaTable& table, const std::map<int, AreaInfo>& info, int from, int to) {
+  std::vector<int> out;
+  if (!info.count(from)) return out;
+  for (int n : info.at(from).neighbours)
+    if (IsStraitGun(table, info, n, from, to)) out.push_back(n);
+  return out;
+}
+
+void DeriveNotNarrows(const AreaTable& table, MapModel& m, std::vector<std::string>& errors) {
+  std::vector<const LinkDef*> straits;
+  for (const LinkDef& l : table.links)
+    if (l.kindAB == SIDE_STRAIT || l.kindBA == SIDE_STRAIT) straits.push_back(&l);
+  auto guards = [](const LinkDef& l, int n) { return std::find(l.guards.begin(), l.guards.end(), n) != l.guards.end(); };
+  // The seas NOT_NARROWS of area n may name: an end of every strait n would
+  // wrongly fire on, no end of a strait it guards. Sets `needed` when there
+  // is a strait to spare.
+  auto choices = [&](int n, bool& needed) {
+    std::set<int> choice;
+    needed = false;
+    for (const LinkDef* l : straits) {
+      if (guards(*l, n)) continue;
+      const bool ab = l->kindAB == SIDE_STRAIT && IsStraitGun(table, m.info, n, l->a, l->b);
+      const bool ba = l->kindBA == SIDE_STRAIT && IsStraitGun(table, m.info, n, l->b, l->a);
+      if (!ab && !ba) continue;
+      if (!needed) choice = {l->a, l->b};
+      needed = true;
+      for (auto it = choice.begin(); it != choice.end();) it = (*it == l->a || *it == l->b) ? std::next(it) : choice.erase(it);
+    }
+    for (const LinkDef* l : straits)
+      if (guards(*l, n)) {
+        choice.erase(l->a);
+        choice.erase(l->b);
+      }
+    return choice;
+  };
+  for (const AreaDef& a : table.areas) {
+    if (a.IsSea()) continue;
+    AreaInfo& in = m.info[a.id];
+    bool needed = false;
+    std::set<int> choice = choices(a.id, needed);
+    if (needed && choice.empty() && in.neighbours.size() >= 2 && in.sideKinds[1] == SIDE_PORT) {
+      // A second slot holding a port link makes the area's guns reach every
+      // strait out of the seas around it. Put an ordinary link there, or,
+      // when every link is a port, make the second one a plain coast.
+      size_t k = 2;
+      while (k < in.neighbours.size() && in.sideKinds[k] == SIDE_PORT) ++k;
+      if (k < in.neighbours.size()) {
+        std::rotate(in.neighbours.begin() + 1, in.neighbours.begin() + long(k), in.neighbours.begin() + long(k) + 1);
+        std::rotate(in.sideKinds.begin() + 1, in.sideKinds.begin() + long(k), in.sideKinds.begin() + long(k) + 1);
+      } else {
+        in.sideKinds[1] = SIDE_COAST;
+      }
+      choice = choices(a.id, needed);
+    }
+    if (needed && choice.empty()) {
+      errors.push_back("area " + std::to_string(a.id) + " (" + a.name +
+                       ") sits by straits it does not guard and no single NOT_NARROWS value spares them all");
+      continue;
+    }
+    in.notNarrows = needed ? *choice.begin() : 0;
   }
 }
 
