@@ -4,7 +4,6 @@
 // line for that player. A line, pair or field that fails its checks is
 // ignored without a message.
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 
 #include "game/ids.h"
@@ -91,6 +90,13 @@ void JoinAlliance(ScenarioLine& line) {
 
 // --- Surrender -----------------------------------------------------------------
 
+// An area code of a surrender pair: an area 1-499, or with signedArea also
+// its negative (compared without negating, so the lowest value is refused
+// like any other).
+bool SurrenderAreaCode(int32_t code, bool signedArea) {
+  return InRange(code, 1, LAST_AREA) || (signedArea && InRange(code, -LAST_AREA, -1));
+}
+
 // The (area code, group) pairs from field first on into the player's row:
 // pair k of the line goes to slot k, at most SURRENDER_PAIRS pairs. A pair
 // whose area code is refused leaves its slot as it was. thirdValue, when
@@ -101,8 +107,7 @@ void SurrenderPairs(const ScenarioLine& line, int32_t player, int first, bool si
     const int field = first + 2 * k;
     if (field >= line.count) break;
     const int32_t code = line.Value(field);
-    const int32_t area = signedArea ? std::abs(code) : code;
-    if (!InRange(area, 1, LAST_AREA)) continue;
+    if (!SurrenderAreaCode(code, signedArea)) continue;
     gSurrenderAreas[player][k] = static_cast<int16_t>(code);
     gSurrenderValues[player][k] = static_cast<int16_t>(line.Value(field + 1));
     if (thirdValue != nullptr) gSurrenderThirdValues[player][k] = static_cast<int16_t>(*thirdValue);

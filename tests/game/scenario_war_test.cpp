@@ -91,7 +91,7 @@ TEST_F(WarKeywordsTest, SurrenderRowsKeepTenPairsAndRewriteFromTheStart) {
 }
 
 TEST_F(WarKeywordsTest, SurrenderComplexKeepsNegativeAreasAndTheThirdValue) {
-  EXPECT_TRUE(War(u"SURRENDER_COMPLEX,5,1,8,-25,3,499,4,-500,1"));
+  EXPECT_TRUE(War(u"SURRENDER_COMPLEX,5,1,8,-25,3,499,4,-500,1,-2147483648,6,-499,7"));
   EXPECT_EQ(gSurrenderTable[5], 1);
   EXPECT_EQ(gSurrenderAreas[5][0], -25);
   EXPECT_EQ(gSurrenderValues[5][0], 3);
@@ -100,6 +100,10 @@ TEST_F(WarKeywordsTest, SurrenderComplexKeepsNegativeAreasAndTheThirdValue) {
   EXPECT_EQ(gSurrenderThirdValues[5][1], 8);
   EXPECT_EQ(gSurrenderAreas[5][2], 0);
   EXPECT_EQ(gSurrenderThirdValues[5][2], 0);
+  EXPECT_EQ(gSurrenderAreas[5][3], 0);   // the lowest 32-bit value is no area either
+  EXPECT_EQ(gSurrenderValues[5][3], 0);
+  EXPECT_EQ(gSurrenderAreas[5][4], -499);
+  EXPECT_EQ(gSurrenderValues[5][4], 7);
 }
 
 TEST_F(WarKeywordsTest, SurrenderAbombSetsTheAtomicRows) {
