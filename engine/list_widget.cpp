@@ -1175,11 +1175,12 @@ int32_t ListWidgetHandleHit(ListWidget* w, const ListHit& hit) {
     if (!IsRowAllowed(w, hitRow)) return 0;
     const uint8_t left = static_cast<uint8_t>(gLeftPressed != 0);
     const uint8_t right = static_cast<uint8_t>(gRightPressed != 0);
-    if (row.tag != 0) {
-      row.state = row.state == 2 ? 0 : 2;
-    }
+    // Selected is the bit of value 2; a row under the mouse also has the
+    // hover bit, so the state alone (2 or 3) does not tell.
+    const bool selected = (row.state & 2) != 0;
+    if (row.tag != 0) row.state = selected ? 0 : 2;
     PumpMessages();
-    if (row.tag == 0 && row.state != 2) FlashRow(row);
+    if (row.tag == 0 && !selected) FlashRow(row);
     gClickRecord.x = hit.x;
     gClickRecord.y = hit.y;
     gClickRecord.value = hit.value;

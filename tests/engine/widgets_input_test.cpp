@@ -279,3 +279,27 @@ TEST_F(WidgetInputTest, RowClickAndRowHotkeyRunTheRowCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetInputTest, TaggedRowClickedTwiceUnderTheMouseIsTickedThenUnticked) {
+  ListWidget list(4);
+  SetListScreen(&list, background_);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  AddRow(&list);
+  SetCurrentRowRect(&list, Rect{0, 0, 100, 20});
+  SetCurrentRowValue(&list, 7);
+  SetCurrentRowFlags(&list, ROW_SELECTABLE);
+  SetCurrentRowCallback(&list, RecordCommand);
+  SetCurrentRowTag(&list, 1);
+  // The mouse stays on the row, so the hover pass lights it before each click.
+  Click(50, 10);
+  Frame();
+  EXPECT_EQ(list.rows[0].state & 2, 2) << "ticked";
+  Click(50, 10);
+  Frame();
+  EXPECT_EQ(list.rows[0].state & 2, 0) << "unticked";
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{7, 7}));
+}
+
+}  // namespace
