@@ -1088,7 +1088,10 @@ ListHit ListWidgetHitTest(int32_t x, int32_t y, bool hover, bool redraw, int32_t
           if (row.flags & ROW_MOVABLE) return ListHit{row.value, s, x, y, i, w};
           continue;
         }
-        if (EffectiveState(w, row) >= 4) continue;
+        // The display state decides; a row the filter does not allow is
+        // still hit here (it is drawn disabled over what lies below it) and
+        // refused when the hit is handed to the widgets.
+        if (row.state >= 4) continue;
         result = ListHit{row.value, s, x, y, i, w};
         found = true;
         if ((row.flags & ROW_SELECTABLE) && !(row.state & 1) && hover) {
