@@ -491,18 +491,22 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
   int32_t c = 0;
   int32_t changed = 0;
   bool startedMove = false;
+  // The click as the walk still sees it: a press that starts a row drag is
+  // discarded there, and the rest of the walk goes on as for a held button.
+  bool click = hasClick;
   for (;;) {
     s = FindScreenAtPoint(px, py, kWalkMask, s);
     if (s < 1) break;
-    if (hasClick && gWidgetInput.ListHitTest) {
+    if (click && gWidgetInput.ListHitTest) {
       ListHit list = gWidgetInput.ListHitTest(cx, cy, 0, 0, s, 1);
       if (list.value >= 1 && list.value <= 9999999) {
         PumpMessages();
         if (gWidgetInput.ListStartDrag) gWidgetInput.ListStartDrag(list, cx, cy);
         r = 0;
+        click = false;
       }
     }
-    if (hasClick) {
+    if (click) {
       if (buttons) {
         c = ClickButtons(s, cx, cy, 0, 1, &changed);
         if (c != 0) break;
@@ -523,7 +527,7 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
     }
     ScreenRecord* rec = ScreenAt(s);
     if (!rec) break;
-    if (!rec->resizing && hasClick && leftPressed && (rec->flags & SCREEN_DRAGGABLE)) {
+    if (!rec->resizing && click && leftPressed && (rec->flags & SCREEN_DRAGGABLE)) {
       rec->dragging = 1;
       rec->pressX = cx;
       rec->pressY = cy;
@@ -531,7 +535,7 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
       startedMove = true;
       break;
     }
-    if (hasClick && rec->OnMouseButton) {
+    if (click && rec->OnMouseButton) {
       gClickRecord = ClickRecord{cx, cy, c, s, rec->id, PlatformMilliseconds(), leftPressed, rightPressed};
       r = rec->OnMouseButton(s, cx, cy, arg);
     } else if (held && rec->OnDrag) {

@@ -659,9 +659,11 @@ namespace {
 // A list widget of screen 1 with one row of value 5 at (10, 10)-(60, 30),
 // as the list widgets' hit test, key step and hand-off report it.
 int32_t gListScreen = 0;
+bool gRowMovable = false;  // a press finds only a movable row
 ListHit FakeListHit(int32_t x, int32_t y, int32_t, int32_t, int32_t screen, int32_t press) {
   Log(std::string(press ? "list press " : "list hover ") + std::to_string(screen));
   ListHit hit;
+  if (press && !gRowMovable) return hit;
   if ((screen == gListScreen || screen == 0) && x >= 10 && x < 60 && y >= 10 && y < 30) {
     hit.value = 5;
     hit.screen = gListScreen;
@@ -712,14 +714,27 @@ TEST_F(InputTest, ListRowsTakeClicksAndKeysAfterTheFrameIsDiscarded) {
   EXPECT_EQ(gMouseSteps, (std::vector<int32_t>{gListScreen, back, 0}));
   EXPECT_EQ(gLastListHover.value, 5);
 
+  const std::string list = std::to_string(gListScreen);
   gLog.clear();
+  gRowMovable = false;
   Click(20, 20);
   RunInputFrame(0, 1);
   gLog.clear();
   EXPECT_EQ(DispatchMouse(0, 1), 5);  // the row value
-  EXPECT_EQ(gLog, (std::vector<std::string>{"list press " + std::to_string(gListScreen), "drag row 5 from 20,20",
-                                            "list hover " + std::to_string(gListScreen), "row 5 after discard"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"list press " + list, "list hover " + list, "row 5 after discard"}));
   EXPECT_EQ(gClickHooks, 1);
+
+  // A press on a movable row starts its drag and is used up by it: no row
+  // click and no screen click follow.
+  gRowMovable = true;
+  Click(20, 20);
+  RunInputFrame(0, 1);
+  gLog.clear();
+  EXPECT_EQ(DispatchMouse(0, 1), 0);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"list press " + list, "drag row 5 from 20,20"}));
+  EXPECT_EQ(gClickHooks, 1);
+  EXPECT_EQ(gClickX, -1);
+  gRowMovable = false;
 
   gLog.clear();
   ASSERT_TRUE(PlatformInjectKey('K', true));

@@ -341,3 +341,30 @@ TEST_F(WidgetInputTest, ClickOnARowTheFilterRefusesStopsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetInputTest, PressOnAMovableRowDragsItWithoutClickingIt) {
+  ListWidget list(4);
+  SetListScreen(&list, background_);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  AddRow(&list);
+  SetCurrentRowRect(&list, Rect{20, 20, 40, 30});
+  SetCurrentRowValue(&list, 3);
+  SetCurrentRowFlags(&list, ROW_SELECTABLE);
+  SetCurrentRowCallback(&list, RecordCommand);
+  SetCurrentRowBox(&list, 50, 0, nullptr);
+  ASSERT_TRUE(PlatformInjectMouseMove(25, 25));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 25, 25));
+  Frame();
+  EXPECT_EQ(list.dragRow, 0);
+  ASSERT_TRUE(PlatformInjectMouseMove(45, 25));
+  Frame();
+  EXPECT_EQ(list.rows[0].posX, 40);
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 45, 25));
+  Frame();
+  EXPECT_EQ(list.dragRow, -1);
+  EXPECT_TRUE(gCommands.empty()) << "the press was the drag's";
+}
+
+}  // namespace
