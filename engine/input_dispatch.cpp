@@ -115,6 +115,16 @@ void SetButtonState(int32_t slot, int32_t state) {
   if (gWidgetInput.SetButtonState) gWidgetInput.SetButtonState(slot, state);
 }
 
+// A button shown with every screen was recorded as the hovered button of the
+// screens it was hovered on: they forget it when it loses the hover, or it
+// would never be lit there again and would keep stopping their hover walk.
+void ForgetHoveredCommand(int32_t command) {
+  ScreenManager* m = gScreenManager;
+  for (int32_t index = 1; m && index < m->used; ++index) {
+    if (ScreenRecord* s = ScreenAt(index); s && s->hoveredButton == command) s->hoveredButton = 0;
+  }
+}
+
 // Hover steps of the menu buttons: the hit (the last eligible button under
 // the point) becomes the screen's hovered button; hovered buttons no longer
 // under the point lose the hover bit. Returns the hit's command id.
@@ -145,7 +155,11 @@ int32_t HoverButtons(int32_t screen, int32_t x, int32_t y, int32_t* changed) {
     if (!GetButton(slot, &b)) continue;
     if (ButtonContains(b, x, y) || b.state >= 4 || !(b.state & 1)) continue;
     SetButtonState(slot, b.state & ~1);
-    if (ScreenRecord* owner = ScreenAt(b.screen)) owner->hoveredButton = 0;
+    if (ScreenRecord* owner = ScreenAt(b.screen)) {
+      owner->hoveredButton = 0;
+    } else {
+      ForgetHoveredCommand(b.commandId);
+    }
     if (changed) *changed = 1;
   }
   return hit >= 0 ? hitView.commandId : 0;

@@ -315,6 +315,21 @@ TEST_F(InputTest, ButtonClickShowsThePressThenRunsItsCallbackOnce) {
   Frame();
   EXPECT_EQ(gButtons[0].view.state, 0);
   EXPECT_EQ(ScreenAt(s)->hoveredButton, 0);
+  // A button shown with every screen lights up again when the mouse comes
+  // back, and the screen forgets it in between.
+  FakeButton shared;
+  shared.view = ButtonView{60, 60, 90, 90, 900, 0, 0, false};
+  gButtons.push_back(shared);
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    MoveTo(70, 70 + pass);
+    Frame();
+    EXPECT_EQ(gButtons[2].view.state, 1) << pass;
+    EXPECT_EQ(ScreenAt(s)->hoveredButton, 900) << pass;
+    MoveTo(100, 100 + pass);
+    Frame();
+    EXPECT_EQ(gButtons[2].view.state, 0) << pass;
+    EXPECT_EQ(ScreenAt(s)->hoveredButton, 0) << pass;
+  }
   // A disabled button is not pressed: the screen gets the click.
   gButtons[0].view.state = 4;
   gLog.clear();
