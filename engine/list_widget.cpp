@@ -523,6 +523,8 @@ int32_t ResetListRows(ListWidget* w, int32_t n) {
   if (n < w->rowsUsed) {
     for (int32_t i = n; i < w->rowsUsed; ++i) ClearRow(w->rows[i]);
     w->rowsUsed = n;
+  } else if (n > w->rowsUsed && EnsureRow(w, n - 1)) {
+    w->rowsUsed = n;  // the rows beyond the old count are empty
   }
   w->currentRow = w->rowsUsed;
   if (w->dragRow >= w->rowsUsed) w->dragRow = -1;

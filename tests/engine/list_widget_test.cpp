@@ -40,6 +40,10 @@ TEST(ListRows, RowTableGrowsAndResetEmptiesTheRowsBeyond) {
   EXPECT_EQ(AddRow(&w), 5);
   EXPECT_EQ(w.rows[5].cellCount, 0) << "emptied";
   EXPECT_EQ(w.rows[5].value, 0);
+  EXPECT_EQ(ResetListRows(&w, 8), 8) << "a larger count takes empty rows in";
+  EXPECT_EQ(w.rows[7].cellCount, 0);
+  EXPECT_EQ(AddRow(&w), 8);
+  EXPECT_EQ(ResetListRows(&w, LIST_MAX_ROWS + 1), 9) << "beyond any table: unchanged";
   EXPECT_EQ(SelectRow(&w, -1), 0);
   SetRowState(&w, -1, 2);  // outside: nothing
   EXPECT_EQ(AddRowText(&w, LIST_MAX_ROWS, u"far"), nullptr);
