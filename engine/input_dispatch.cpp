@@ -115,6 +115,16 @@ void SetButtonState(int32_t slot, int32_t state) {
   if (gWidgetInput.SetButtonState) gWidgetInput.SetButtonState(slot, state);
 }
 
+// A button shown with every screen was recorded as the hovered button of the
+// screens it was hovered on: they forget it when it loses the hover, or it
+// would never be lit there again and would keep stopping their hover walk.
+void ForgetHoveredCommand(int32_t command) {
+  ScreenManager* m = gScreenManager;
+  for (int32_t index = 1; m && index < m->used; ++index) {
+    if (ScreenRecord* s = ScreenAt(index); s && s->hoveredButton == command) s->hoveredButton = 0;
+  }
+}
+
 // Hover steps of the menu buttons: the hit (the last eligible button under
 // the point) becomes the screen's hovered button; hovered buttons no longer
 // under the point lose the hover bit. Returns the hit's command id.
@@ -145,7 +155,11 @@ int32_t HoverButtons(int32_t screen, int32_t x, int32_t y, int32_t* changed) {
     if (!GetButton(slot, &b)) continue;
     if (ButtonContains(b, x, y) || b.state >= 4 || !(b.state & 1)) continue;
     SetButtonState(slot, b.state & ~1);
-    if (ScreenRecord* owner = ScreenAt(b.screen)) owner->hoveredButton = 0;
+    if (ScreenRecord* owner = ScreenAt(b.screen)) {
+      owner->hoveredButton = 0;
+    } else {
+      ForgetHoveredCommand(b.commandId);
+    }
     if (changed) *changed = 1;
   }
   return hit >= 0 ? hitView.commandId : 0;
@@ -491,18 +505,22 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
   int32_t c = 0;
   int32_t changed = 0;
   bool startedMove = false;
+  // The click as the walk still sees it: a press that starts a row drag is
+  // discarded there, and the rest of the walk goes on as for a held button.
+  bool click = hasClick;
   for (;;) {
     s = FindScreenAtPoint(px, py, kWalkMask, s);
     if (s < 1) break;
-    if (hasClick && gWidgetInput.ListHitTest) {
+    if (click && gWidgetInput.ListHitTest) {
       ListHit list = gWidgetInput.ListHitTest(cx, cy, 0, 0, s, 1);
       if (list.value >= 1 && list.value <= 9999999) {
         PumpMessages();
         if (gWidgetInput.ListStartDrag) gWidgetInput.ListStartDrag(list, cx, cy);
         r = 0;
+        click = false;
       }
     }
-    if (hasClick) {
+    if (click) {
       if (buttons) {
         c = ClickButtons(s, cx, cy, 0, 1, &changed);
         if (c != 0) break;
@@ -523,7 +541,7 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
     }
     ScreenRecord* rec = ScreenAt(s);
     if (!rec) break;
-    if (!rec->resizing && hasClick && leftPressed && (rec->flags & SCREEN_DRAGGABLE)) {
+    if (!rec->resizing && click && leftPressed && (rec->flags & SCREEN_DRAGGABLE)) {
       rec->dragging = 1;
       rec->pressX = cx;
       rec->pressY = cy;
@@ -531,7 +549,7 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
       startedMove = true;
       break;
     }
-    if (hasClick && rec->OnMouseButton) {
+    if (click && rec->OnMouseButton) {
       gClickRecord = ClickRecord{cx, cy, c, s, rec->id, PlatformMilliseconds(), leftPressed, rightPressed};
       r = rec->OnMouseButton(s, cx, cy, arg);
     } else if (held && rec->OnDrag) {

@@ -523,6 +523,8 @@ int32_t ResetListRows(ListWidget* w, int32_t n) {
   if (n < w->rowsUsed) {
     for (int32_t i = n; i < w->rowsUsed; ++i) ClearRow(w->rows[i]);
     w->rowsUsed = n;
+  } else if (n > w->rowsUsed && EnsureRow(w, n - 1)) {
+    w->rowsUsed = n;  // the rows beyond the old count are empty
   }
   w->currentRow = w->rowsUsed;
   if (w->dragRow >= w->rowsUsed) w->dragRow = -1;
@@ -1088,7 +1090,10 @@ ListHit ListWidgetHitTest(int32_t x, int32_t y, bool hover, bool redraw, int32_t
           if (row.flags & ROW_MOVABLE) return ListHit{row.value, s, x, y, i, w};
           continue;
         }
-        if (EffectiveState(w, row) >= 4) continue;
+        // The display state decides; a row the filter does not allow is
+        // still hit here (it is drawn disabled over what lies below it) and
+        // refused when the hit is handed to the widgets.
+        if (row.state >= 4) continue;
         result = ListHit{row.value, s, x, y, i, w};
         found = true;
         if ((row.flags & ROW_SELECTABLE) && !(row.state & 1) && hover) {
@@ -1175,11 +1180,12 @@ int32_t ListWidgetHandleHit(ListWidget* w, const ListHit& hit) {
     if (!IsRowAllowed(w, hitRow)) return 0;
     const uint8_t left = static_cast<uint8_t>(gLeftPressed != 0);
     const uint8_t right = static_cast<uint8_t>(gRightPressed != 0);
-    if (row.tag != 0) {
-      row.state = row.state == 2 ? 0 : 2;
-    }
+    // Selected is the bit of value 2; a row under the mouse also has the
+    // hover bit, so the state alone (2 or 3) does not tell.
+    const bool selected = (row.state & 2) != 0;
+    if (row.tag != 0) row.state = selected ? 0 : 2;
     PumpMessages();
-    if (row.tag == 0 && row.state != 2) FlashRow(row);
+    if (row.tag == 0 && !selected) FlashRow(row);
     gClickRecord.x = hit.x;
     gClickRecord.y = hit.y;
     gClickRecord.value = hit.value;

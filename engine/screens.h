@@ -171,8 +171,9 @@ int32_t GetScreenLayerById(int32_t id);
 // screen being moved or resized is returned first by a new walk. 0 for none.
 int32_t FindScreenAtPoint(int32_t x, int32_t y, uint32_t mask, int32_t below);
 // How many counted screens lie above screen id at the point: 0 = the point is
-// on it and uncovered; 999 when the point is outside it, it is hidden, or a
-// modal screen (mask bit 1) lies above it outside the point.
+// on it and uncovered; 999 when the point is outside it or a modal screen
+// (mask bit 1) lies above it outside the point. A hidden screen is never met
+// in the walk: the result is then the count of the screens over the point.
 int32_t ScreenDepthAtPoint(int32_t id, int32_t x, int32_t y, uint32_t mask);
 // 0 when the point is more than 4 pixels from all four edge lines, else the
 // nearer edge's kind (SCREEN_EDGE_*).

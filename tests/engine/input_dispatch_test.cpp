@@ -315,6 +315,21 @@ TEST_F(InputTest, ButtonClickShowsThePressThenRunsItsCallbackOnce) {
   Frame();
   EXPECT_EQ(gButtons[0].view.state, 0);
   EXPECT_EQ(ScreenAt(s)->hoveredButton, 0);
+  // A button shown with every screen lights up again when the mouse comes
+  // back, and the screen forgets it in between.
+  FakeButton shared;
+  shared.view = ButtonView{60, 60, 90, 90, 900, 0, 0, false};
+  gButtons.push_back(shared);
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    MoveTo(70, 70 + pass);
+    Frame();
+    EXPECT_EQ(gButtons[2].view.state, 1) << pass;
+    EXPECT_EQ(ScreenAt(s)->hoveredButton, 900) << pass;
+    MoveTo(100, 100 + pass);
+    Frame();
+    EXPECT_EQ(gButtons[2].view.state, 0) << pass;
+    EXPECT_EQ(ScreenAt(s)->hoveredButton, 0) << pass;
+  }
   // A disabled button is not pressed: the screen gets the click.
   gButtons[0].view.state = 4;
   gLog.clear();
@@ -659,9 +674,11 @@ namespace {
 // A list widget of screen 1 with one row of value 5 at (10, 10)-(60, 30),
 // as the list widgets' hit test, key step and hand-off report it.
 int32_t gListScreen = 0;
+bool gRowMovable = false;  // a press finds only a movable row
 ListHit FakeListHit(int32_t x, int32_t y, int32_t, int32_t, int32_t screen, int32_t press) {
   Log(std::string(press ? "list press " : "list hover ") + std::to_string(screen));
   ListHit hit;
+  if (press && !gRowMovable) return hit;
   if ((screen == gListScreen || screen == 0) && x >= 10 && x < 60 && y >= 10 && y < 30) {
     hit.value = 5;
     hit.screen = gListScreen;
@@ -712,14 +729,27 @@ TEST_F(InputTest, ListRowsTakeClicksAndKeysAfterTheFrameIsDiscarded) {
   EXPECT_EQ(gMouseSteps, (std::vector<int32_t>{gListScreen, back, 0}));
   EXPECT_EQ(gLastListHover.value, 5);
 
+  const std::string list = std::to_string(gListScreen);
   gLog.clear();
+  gRowMovable = false;
   Click(20, 20);
   RunInputFrame(0, 1);
   gLog.clear();
   EXPECT_EQ(DispatchMouse(0, 1), 5);  // the row value
-  EXPECT_EQ(gLog, (std::vector<std::string>{"list press " + std::to_string(gListScreen), "drag row 5 from 20,20",
-                                            "list hover " + std::to_string(gListScreen), "row 5 after discard"}));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"list press " + list, "list hover " + list, "row 5 after discard"}));
   EXPECT_EQ(gClickHooks, 1);
+
+  // A press on a movable row starts its drag and is used up by it: no row
+  // click and no screen click follow.
+  gRowMovable = true;
+  Click(20, 20);
+  RunInputFrame(0, 1);
+  gLog.clear();
+  EXPECT_EQ(DispatchMouse(0, 1), 0);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"list press " + list, "drag row 5 from 20,20"}));
+  EXPECT_EQ(gClickHooks, 1);
+  EXPECT_EQ(gClickX, -1);
+  gRowMovable = false;
 
   gLog.clear();
   ASSERT_TRUE(PlatformInjectKey('K', true));

@@ -40,6 +40,10 @@ TEST(ListRows, RowTableGrowsAndResetEmptiesTheRowsBeyond) {
   EXPECT_EQ(AddRow(&w), 5);
   EXPECT_EQ(w.rows[5].cellCount, 0) << "emptied";
   EXPECT_EQ(w.rows[5].value, 0);
+  EXPECT_EQ(ResetListRows(&w, 8), 8) << "a larger count takes empty rows in";
+  EXPECT_EQ(w.rows[7].cellCount, 0);
+  EXPECT_EQ(AddRow(&w), 8);
+  EXPECT_EQ(ResetListRows(&w, LIST_MAX_ROWS + 1), 9) << "beyond any table: unchanged";
   EXPECT_EQ(SelectRow(&w, -1), 0);
   SetRowState(&w, -1, 2);  // outside: nothing
   EXPECT_EQ(AddRowText(&w, LIST_MAX_ROWS, u"far"), nullptr);
@@ -293,7 +297,13 @@ TEST_F(ListWidgetTest, ValueZeroDisabledAndFilteredRowsTakeNoHitOrKey) {
   EXPECT_EQ(ListWidgetHitTest(15, 15, true, false, 0, false).value, 0) << "value 0";
   EXPECT_EQ(ListWidgetHitTest(15, 35, true, false, 0, false).value, 11);
   EXPECT_EQ(ListWidgetHitTest(15, 55, true, false, 0, false).value, 0) << "disabled";
-  EXPECT_EQ(ListWidgetHitTest(15, 75, true, false, 0, false).value, 0) << "filtered";
+  // A filtered row is hit (it covers what lies below it) but not clicked.
+  const ListHit filtered = ListWidgetHitTest(15, 75, true, false, 0, false);
+  EXPECT_EQ(filtered.value, 13);
+  gLeftPressed = 1;
+  EXPECT_EQ(OfferListHit(filtered), 0) << "filtered";
+  EXPECT_EQ(gClicked, 0);
+  gLeftPressed = 0;
   EXPECT_EQ(ListWidgetKey(0, 'a').value, 0);
   EXPECT_EQ(ListWidgetKey(0, 'b').value, 11);
   EXPECT_EQ(ListWidgetKey(screen_, 'c').value, 0);

@@ -279,3 +279,92 @@ TEST_F(WidgetInputTest, RowClickAndRowHotkeyRunTheRowCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetInputTest, TaggedRowClickedTwiceUnderTheMouseIsTickedThenUnticked) {
+  ListWidget list(4);
+  SetListScreen(&list, background_);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  AddRow(&list);
+  SetCurrentRowRect(&list, Rect{0, 0, 100, 20});
+  SetCurrentRowValue(&list, 7);
+  SetCurrentRowFlags(&list, ROW_SELECTABLE);
+  SetCurrentRowCallback(&list, RecordCommand);
+  SetCurrentRowTag(&list, 1);
+  // The mouse stays on the row, so the hover pass lights it before each click.
+  Click(50, 10);
+  Frame();
+  EXPECT_EQ(list.rows[0].state & 2, 2) << "ticked";
+  Click(50, 10);
+  Frame();
+  EXPECT_EQ(list.rows[0].state & 2, 0) << "unticked";
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{7, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WidgetInputTest, ClickOnARowTheFilterRefusesStopsThere) {
+  const int32_t under = RegisterScreenLite(
+      2, DrawNothing, nullptr, [](int32_t, int32_t, int32_t, int32_t) -> int32_t {
+        RecordCommand(-2);
+        return 0;
+      },
+      5);
+  SetScreenPosition(2, 0, 0);
+  SetScreenSize(2, 200, 200);
+  ShowScreen(2);
+  ListWidget list(4);
+  SetListScreen(&list, under);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  for (int32_t i = 0; i < 2; ++i) {
+    AddRow(&list);
+    SetCurrentRowRect(&list, Rect{0, i * 20, 100, i * 20 + 20});
+    SetCurrentRowValue(&list, 20 + i);
+    SetCurrentRowFlags(&list, ROW_SELECTABLE);
+    SetCurrentRowCallback(&list, RecordCommand);
+  }
+  const int32_t allowed[] = {0, 20, -1};
+  SetRowFilter(allowed);
+  Click(50, 30);  // row 21, drawn disabled
+  Frame();
+  EXPECT_TRUE(gCommands.empty()) << "neither the row nor the screen under it";
+  Click(50, 10);
+  Frame();
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{20}));
+  Click(150, 10);  // beside the rows: the screen's own click
+  Frame();
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{20, -2}));
+  SetRowFilter(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WidgetInputTest, PressOnAMovableRowDragsItWithoutClickingIt) {
+  ListWidget list(4);
+  SetListScreen(&list, background_);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  AddRow(&list);
+  SetCurrentRowRect(&list, Rect{20, 20, 40, 30});
+  SetCurrentRowValue(&list, 3);
+  SetCurrentRowFlags(&list, ROW_SELECTABLE);
+  SetCurrentRowCallback(&list, RecordCommand);
+  SetCurrentRowBox(&list, 50, 0, nullptr);
+  ASSERT_TRUE(PlatformInjectMouseMove(25, 25));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 25, 25));
+  Frame();
+  EXPECT_EQ(list.dragRow, 0);
+  ASSERT_TRUE(PlatformInjectMouseMove(45, 25));
+  Frame();
+  EXPECT_EQ(list.rows[0].posX, 40);
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 45, 25));
+  Frame();
+  EXPECT_EQ(list.dragRow, -1);
+  EXPECT_TRUE(gCommands.empty()) << "the press was the drag's";
+}
+
+}  // namespace
