@@ -45,6 +45,8 @@ TEST_F(ScenarioAreas, EachKeywordFillsItsField) {
       {"REGION kind", kRegion5, [&] { return a.kind; }, 2},
       {"REGION node", kRegion5, [&] { return a.node.id * 10 + a.node.kind; }, 50},
       {"REGION with blanks", "REGION, 5, Berlin, 1, 3, 2\n", [&] { return a.owner * 100 + a.kind; }, 102},
+      {"keyword with trailing blanks", "REGION  ,5,Berlin,1,3,2\nFORT \t,4\n", [&] { return a.owner * 10 + a.fort; }, 14},
+      {"keyword with a leading blank", " REGION,5,Berlin,1,3,2\n", [&] { return a.owner; }, 0},
       {"REGION id 0", "REGION,0,Nowhere,1,1,1\n", [&] { return gAreas[0].owner; }, 0},
       {"REGION id 500", "REGION,500,Beyond,1,1,1\nFORT,4\n", [&] { return a.fort; }, 0},
       {"CONNECT", std::string(kRegion5) + "CONNECT,4,6,7\n", [&] { return a.neighbours[0] * 10000 + a.neighbours[1] * 100 + a.neighbours[2]; }, 40607},
