@@ -163,6 +163,10 @@ TEST_F(ScenarioAreas, FrozenConditionsByKind) {
   gAreas[2].frozenCount = 5;
   Parse("FROZEN,2,11,2,1,1\nFROZEN,2,10,1,1\n");
   EXPECT_EQ(gAreas[4].frozenCount, 2);
+  // Kind 10 for every area is refused when area 0 itself holds five.
+  gAreas[0].frozenCount = 5;
+  Parse("FROZEN,0,10,1,1\n");
+  EXPECT_EQ(gAreas[4].frozenCount, 2);
 }
 
 TEST_F(ScenarioAreas, GarrisonRulesListValuesUpToThirteenAndStopAtE) {
