@@ -37,6 +37,8 @@ bool IsAreaId(int32_t id) { return id >= 1 && id < static_cast<int32_t>(AREA_SLO
 void PortLine(const ScenarioLine& line) {
   const int32_t id = line.Value(1);
   const int32_t port = line.Value(2);
+  // The port area is an area id that movement looks up: one outside the
+  // table is not stored.
   if (!IsAreaId(id) || !IsAreaId(port)) return;
   AreaRecord& area = gAreas[id];
   if (area.portCount >= AREA_PORTS) return;

@@ -48,7 +48,7 @@ const KeywordIndex& Keywords() {
 
 void RunLine(ScenarioLine& line) {
   const KeywordIndex& index = Keywords();
-  const auto found = index.find(std::u16string_view(line.starts[0], static_cast<size_t>(line.lengths[0])));
+  const auto found = index.find(line.Keyword());
   if (found == index.end()) return;
   for (const ScenarioKeyword* keyword : found->second) {
     if (keyword->needsRegion && line.state->currentRegion <= 0) continue;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 constexpr int SCENARIO_SYMBOL_MAX = 768;      // DATA names of one scenario load
 constexpr int SCENARIO_SYMBOL_CHARS = 40;     // a name has at most 39 characters
@@ -64,7 +65,9 @@ struct ScenarioLine {
   // The rest of the line from the first character of field 1, separators
   // included, trailing blanks removed; empty when the line has one field.
   std::u16string RestOfLine() const;
-  // The keyword (field 0) compared exactly.
+  // The keyword: field 0 without its trailing blanks (leading blanks stay).
+  std::u16string_view Keyword() const;
+  // The keyword compared exactly.
   bool Is(const char16_t* keyword) const;
 };
 

@@ -82,6 +82,11 @@ std::u16string ScenarioLine::RestOfLine() const {
   return std::u16string(begin, end);
 }
 
-bool ScenarioLine::Is(const char16_t* keyword) const {
-  return count > 0 && std::u16string_view(starts[0], static_cast<size_t>(lengths[0])) == keyword;
+std::u16string_view ScenarioLine::Keyword() const {
+  if (count < 1) return {};
+  int n = lengths[0];
+  while (n > 0 && IsTrailingBlank(starts[0][n - 1])) --n;
+  return std::u16string_view(starts[0], static_cast<size_t>(n));
 }
+
+bool ScenarioLine::Is(const char16_t* keyword) const { return count > 0 && Keyword() == keyword; }

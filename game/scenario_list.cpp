@@ -7,6 +7,8 @@
 #include "game/records.h"
 #include "game/scenario_hooks.h"
 
+#include <algorithm>
+
 char16_t gScenarioFiles[SCENARIO_LIST_MAX][SCENARIO_FILE_CHARS];
 char16_t gScenarioTitles[SCENARIO_LIST_MAX][SCENARIO_TITLE_CHARS];
 uint32_t gScenarioCount;
@@ -54,11 +56,15 @@ void ReportDataFileError(const char16_t* fileName, int32_t lineNumber, const cha
 
 void ReportEngTextError(ScriptFile* sf) {
   if (sf == nullptr) return;
+  // The tokens as they stand in the line (labels not substituted), each cut
+  // to its first kParamChars characters; read directly so that a long token
+  // is shown cut rather than empty.
   std::vector<std::u16string> params;
-  for (int32_t i = 0; i < sf->tokenCount; ++i) {
-    char16_t token[kParamChars + 1];
-    GetTokenText(sf, i, token, kParamChars + 1, true);
-    params.emplace_back(token);
+  const int32_t count = std::min<int32_t>(sf->tokenCount, static_cast<int32_t>(sf->tokens.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    const ScriptToken& token = sf->tokens[static_cast<size_t>(i)];
+    const int32_t length = token.start != nullptr ? std::clamp<int32_t>(token.length, 0, kParamChars) : 0;
+    params.emplace_back(length > 0 ? std::u16string(token.start, static_cast<size_t>(length)) : std::u16string());
   }
   ReportDataFileError(sf->fileName, sf->errorLine, sf->errorText, params);
 }

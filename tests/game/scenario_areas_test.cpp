@@ -45,6 +45,8 @@ TEST_F(ScenarioAreas, EachKeywordFillsItsField) {
       {"REGION kind", kRegion5, [&] { return a.kind; }, 2},
       {"REGION node", kRegion5, [&] { return a.node.id * 10 + a.node.kind; }, 50},
       {"REGION with blanks", "REGION, 5, Berlin, 1, 3, 2\n", [&] { return a.owner * 100 + a.kind; }, 102},
+      {"keyword with trailing blanks", "REGION  ,5,Berlin,1,3,2\nFORT \t,4\n", [&] { return a.owner * 10 + a.fort; }, 14},
+      {"keyword with a leading blank", " REGION,5,Berlin,1,3,2\n", [&] { return a.owner; }, 0},
       {"REGION id 0", "REGION,0,Nowhere,1,1,1\n", [&] { return gAreas[0].owner; }, 0},
       {"REGION id 500", "REGION,500,Beyond,1,1,1\nFORT,4\n", [&] { return a.fort; }, 0},
       {"CONNECT", std::string(kRegion5) + "CONNECT,4,6,7\n", [&] { return a.neighbours[0] * 10000 + a.neighbours[1] * 100 + a.neighbours[2]; }, 40607},
@@ -101,8 +103,8 @@ TEST_F(ScenarioAreas, PopupTextsResolveTextIdsAndStopShortOfTheBuffer) {
   EXPECT_EQ(Popup(7).size(), 1522u);
   EXPECT_EQ(gAreas[7].fort, 9u);
   Parse("REGIONPOPUP," + std::string(12, 'q') + "\n");  // no region: ignored
-  Parse("REGION,7,C\nREGIONPOPUP," + std::string(1522, 'p') + "\nREGIONPOPUP,12345678901\nREGIONPOPUP,1234567890123\n");
-  EXPECT_EQ(Popup(7).size(), 1533u);  // the second text would reach 1535 characters
+  Parse("REGION,7,C\nREGIONPOPUP," + std::string(1522, 'p') + "\nREGIONPOPUP,123456789012\nREGIONPOPUP,3\n");
+  EXPECT_EQ(Popup(7).size(), 1534u);  // one more character would reach 1535
 }
 
 TEST_F(ScenarioAreas, UnitMeansStartUnitsOnlyWhileARegionIsCurrent) {
@@ -160,6 +162,10 @@ TEST_F(ScenarioAreas, FrozenConditionsByKind) {
   // named area of kind 11.
   gAreas[2].frozenCount = 5;
   Parse("FROZEN,2,11,2,1,1\nFROZEN,2,10,1,1\n");
+  EXPECT_EQ(gAreas[4].frozenCount, 2);
+  // Kind 10 for every area is refused when area 0 itself holds five.
+  gAreas[0].frozenCount = 5;
+  Parse("FROZEN,0,10,1,1\n");
   EXPECT_EQ(gAreas[4].frozenCount, 2);
 }
 

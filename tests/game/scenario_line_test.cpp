@@ -18,6 +18,8 @@ TEST(ScenarioLine, FieldsSplitAtCommasAndSlashes) {
   ASSERT_EQ(line.count, 6);
   EXPECT_TRUE(line.Is(u"REGION"));
   EXPECT_FALSE(line.Is(u"REGIO"));
+  EXPECT_TRUE(Split(u"REGION  ,5").Is(u"REGION"));   // the keyword loses its trailing blanks
+  EXPECT_FALSE(Split(u" REGION,5").Is(u"REGION"));   // but keeps its leading ones
   EXPECT_EQ(line.Text(1), u" 12");       // leading blanks stay, trailing go
   EXPECT_EQ(line.Value(1), 12);
   EXPECT_EQ(line.Text(2), u"Poland");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/script_file.h"
 #include "game/area_record.h"
 #include "game/records.h"
 #include "scenario_fixture.h"
@@ -100,6 +101,22 @@ TEST_F(ScenarioLoad, TheLanguageVariantsOfTheScenarioAndTheList) {
   WideCopyN(gScenarioFiles[2], SCENARIO_FILE_CHARS, u"campaign.txt");
   ASSERT_TRUE(LoadScenario());
   EXPECT_EQ(std::u16string(gAreas[5].name), u"Campaign");
+}
+
+void ReadScenarioNumber(ScriptFile* sf) { GetTokenNumber(sf, 1); }
+
+TEST_F(ScenarioLoad, TheDataFileErrorReportShowsTheLineAsWritten) {
+  const std::string longName(60, 'f');
+  Write("list.txt", "Label(L, 5)\nScenario($NONE, \"" + longName + "\", $L)\n");
+  ScriptFile reader;
+  SetScriptLineHandler(&reader, ReadScenarioNumber);
+  SetScriptErrorHandler(&reader, ReportEngTextError);
+  LoadScriptFile(&reader, u"list.txt", false);
+  FreeScriptFile(&reader);
+  // Labels stand unsubstituted and a long token is cut to 50 characters.
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"EngText Error: File:list.txt,", "Line: 2", "Error:$NONE,",
+                                                  "Param 0: Scenario,", "Param 1: $NONE,",
+                                                  "Param 2: " + longName.substr(0, 50) + ",", "Param 3: $L,", " "}));
 }
 
 TEST_F(ScenarioLoad, AreaDataPortsAndNarrows) {
