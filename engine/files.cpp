@@ -158,3 +158,20 @@ int64_t WriteToFile(FileHandle handle, const void* data, int64_t bytes) {
 }
 
 void CloseFile(FileHandle handle) { PlatformCloseFile(handle); }
+
+bool IsDataRelativeName(const char16_t* name) {
+  if (!name || !name[0]) return false;
+  if (name[0] == u'\\' || name[0] == u'/') return false;
+  for (const char16_t* p = name; *p; ++p) {
+    if (*p == u':') return false;
+  }
+  const char16_t* part = name;
+  for (const char16_t* p = name;; ++p) {
+    if (*p == 0 || *p == u'\\' || *p == u'/') {
+      if (p - part == 2 && part[0] == u'.' && part[1] == u'.') return false;
+      if (*p == 0) break;
+      part = p + 1;
+    }
+  }
+  return true;
+}

@@ -100,3 +100,8 @@ FileHandle OpenFileForWrite(const char16_t* name);
 int64_t WriteToFile(FileHandle handle, const void* data, int64_t bytes);
 // Closes the handle; one closed already is ignored.
 void CloseFile(FileHandle handle);
+
+// True for a file name that stays inside the data folders: not empty, not
+// absolute, no drive letter and no ".." component. Names that data files give
+// (includes, file-name keywords) are checked with it before they are read.
+bool IsDataRelativeName(const char16_t* name);

@@ -169,25 +169,6 @@ const ScriptLabel* TokenLabel(ScriptFile* sf, int n, const char16_t* tokenText) 
 
 bool IsLabelToken(const char16_t* text) { return text[0] == u'$' && text[1] != 0; }
 
-// Include names stay inside the data folders: no absolute paths, no drive
-// letters and no ".." components.
-bool IsDataRelativeName(const char16_t* name) {
-  if (!name || !name[0]) return false;
-  if (name[0] == u'\\' || name[0] == u'/') return false;
-  for (const char16_t* p = name; *p; ++p) {
-    if (*p == u':') return false;
-  }
-  const char16_t* part = name;
-  for (const char16_t* p = name;; ++p) {
-    if (*p == 0 || *p == u'\\' || *p == u'/') {
-      if (p - part == 2 && part[0] == u'.' && part[1] == u'.') return false;
-      if (*p == 0) break;
-      part = p + 1;
-    }
-  }
-  return true;
-}
-
 int LoadScriptFileFrom(ScriptFile* sf, const char16_t* name, bool fullPath, bool included);
 
 void RunDirectiveOrHandler(ScriptFile* sf) {

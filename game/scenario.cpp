@@ -170,7 +170,7 @@ std::u16string StoredName(const char16_t (&source)[N]) {
 // A file name of a keyword line must stay inside the data folders; an empty
 // name is taken (it means the default file).
 bool AcceptFileName(const ScenarioLine& line, const std::u16string& name) {
-  if (name.empty() || IsDataFolderName(name.c_str())) return true;
+  if (name.empty() || IsDataRelativeName(name.c_str())) return true;
   ReportLine(&line, u"The file name is outside the data folder");
   return false;
 }
@@ -229,23 +229,6 @@ constexpr ScenarioKeyword kFileKeywords[] = {
 
 std::span<const ScenarioKeyword> FileKeywords() { return kFileKeywords; }
 
-bool IsDataFolderName(const char16_t* name) {
-  if (name == nullptr || name[0] == 0) return false;
-  if (name[0] == u'\\' || name[0] == u'/') return false;
-  for (const char16_t* p = name; *p != 0; ++p) {
-    if (*p == u':') return false;
-  }
-  const char16_t* part = name;
-  for (const char16_t* p = name;; ++p) {
-    if (*p == 0 || *p == u'\\' || *p == u'/') {
-      if (p - part == 2 && part[0] == u'.' && part[1] == u'.') return false;
-      if (*p == 0) break;
-      part = p + 1;
-    }
-  }
-  return true;
-}
-
 void ParseScenarioData(const uint8_t* buffer, int32_t size, SymbolTable* table) {
   // The table is large; each level of an INCLUDE chain keeps its own copy.
   auto symbols = std::make_unique<SymbolTable>();
@@ -282,7 +265,7 @@ bool LoadIncludeFile(const char16_t* name, SymbolTable* table, const ScenarioLin
     ReportLine(includer, u"INCLUDE names no file");
     return false;
   }
-  if (!IsDataFolderName(file.c_str())) {
+  if (!IsDataRelativeName(file.c_str())) {
     ReportLine(includer, u"INCLUDE names a file outside the data folder");
     return false;
   }
@@ -318,7 +301,7 @@ void ShowUnableToLoad(const std::u16string& what) {
 
 // Reads a keyword file of the data folder; shows the failure.
 bool ReadOrReport(const std::u16string& name, std::vector<uint8_t>* bytes) {
-  const std::u16string path = IsDataFolderName(name.c_str()) ? DataPath(name) : std::u16string();
+  const std::u16string path = IsDataRelativeName(name.c_str()) ? DataPath(name) : std::u16string();
   if (ReadKeywordFile(path, bytes)) return true;
   ShowUnableToLoad(path.empty() ? name : path);
   return false;

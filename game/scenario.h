@@ -47,6 +47,3 @@ bool LoadScenario();
 // lines (fields at "," only, names of its own).
 void ParseAreaData(const uint8_t* buffer, int32_t size);
 
-// True for a file name that stays inside the data folders: not empty, not
-// absolute, no drive letter and no ".." component.
-bool IsDataFolderName(const char16_t* name);

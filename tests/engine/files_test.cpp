@@ -270,3 +270,21 @@ TEST_F(BuildPathTest, APathThatDoesNotFitLeavesDestUnchanged) {
 }
 
 }  // namespace
+
+TEST(DataRelativeName, NamesOutsideTheDataFoldersAreRefused) {
+  struct Case {
+    const char16_t* name;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {u"ostravonations.txt", true}, {u"art\\map.txt", true},  {u"a/b/c.txt", true},
+      {u"..txt", true},              {u"x..\\y", true},        {u"", false},
+      {u"\\etc\\passwd", false},     {u"/etc/passwd", false},  {u"c:\\x.txt", false},
+      {u"..", false},                {u"..\\x.txt", false},    {u"art/../../x", false},
+      {u"art\\..", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsDataRelativeName(c.name), c.accepted) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+  }
+  EXPECT_FALSE(IsDataRelativeName(nullptr));
+}
