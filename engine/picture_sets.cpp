@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/files.h"
 #include "engine/game_queries.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
@@ -158,8 +159,11 @@ int32_t AddUnitPicture(const char16_t* fileName, int32_t pictureId, int32_t extr
   r.extraValue = extraValue;
   c.lastAdded = index;
   c.count = index + 1;
-  int32_t texture =
-      LoadTextureFile(fileName, static_cast<uint32_t>(pictureId), UNIT_PICTURE_COLOUR_KEY, 0, true);
+  // A name that would leave the data folders loads nothing: the record stays,
+  // without a picture, like one whose image is missing.
+  int32_t texture = IsDataRelativeName(fileName) ? LoadTextureFile(fileName, static_cast<uint32_t>(pictureId),
+                                                                   UNIT_PICTURE_COLOUR_KEY, 0, true)
+                                                 : 0;
   if (texture > 0) {
     r.texture = texture;
     MeasureOpaqueRows(r, texture);

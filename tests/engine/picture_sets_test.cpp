@@ -179,6 +179,12 @@ TEST_F(PictureTablesTest, AMissingImageIsNeverFound) {
   EXPECT_EQ(gUnitPictures.textureCache[1][5][0][0], 0);
   gUnitPictures.records[missing].players[1] = 0;
   EXPECT_EQ(UnitPictureIndex(1, 5, 0, 0), present) << "not cached, so looked up again";
+
+  // A name that leaves the art folder loads nothing, even when the file is
+  // there, but still takes its record.
+  int32_t outside = AddUnitPicture(u"../art/present.tga", 812, 0);
+  EXPECT_EQ(outside, present + 1);
+  EXPECT_EQ(TextureOf(outside), 0);
 }
 
 TEST_F(PictureTablesTest, MovingAndLoadedStatesFallBack) {
