@@ -66,8 +66,9 @@ void MeasureOpaqueRows(UnitPictureRecord& r, int32_t texture) {
   if (r.lastOpaqueRow < r.firstOpaqueRow) r.lastOpaqueRow = r.firstOpaqueRow;
 }
 
-// The record that shows state s of the player's unit type for nation n: a
-// serving record with the nation's flag, else the first serving one.
+// The record that shows state s of the player's unit type for nation n. The
+// first serving record is the default; the first later serving record with
+// the nation's flag replaces it. Nation 0 takes the first serving record.
 int32_t FindServingRecord(int32_t player, int32_t unitType, int32_t n, int32_t s) {
   int32_t found = 0;
   for (int32_t i = 1; i < gUnitPictures.count; ++i) {
@@ -76,8 +77,7 @@ int32_t FindServingRecord(int32_t player, int32_t unitType, int32_t n, int32_t s
     if (found == 0) {
       found = i;
       if (n == 0) break;
-    }
-    if (n != 0 && r.nations[n] != 0) {
+    } else if (r.nations[n] != 0) {
       found = i;
       break;
     }
