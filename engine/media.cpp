@@ -39,6 +39,14 @@ int PlatformLoops(const SoundChannel& c) {
   return c.loopCount;
 }
 
+// The full path of a file of a media folder; false for a name that would
+// leave the data folders (names come from the game's data files) or a path
+// that is too long.
+bool MediaFilePath(char16_t (&path)[PATH_CHARACTERS], uint32_t folder, const char16_t* fileName) {
+  if (!IsDataRelativeName(fileName)) return false;
+  return BuildPath(path, PATH_CHARACTERS, folder, u"%s", fileName);
+}
+
 // A volume above 0 stands for the player's base volume.
 int32_t RequestedVolume(const MediaPlayer& player, int32_t volume) { return volume > 0 ? player.baseVolume : volume; }
 
@@ -225,14 +233,14 @@ int32_t OpenSound(MediaPlayer& player, int32_t channel, const char16_t* path, in
 int32_t PlaySoundOnChannel(MediaPlayer& player, int32_t channel, const char16_t* fileName, int32_t volume,
                            uint32_t soundId, bool loop, int32_t loopCount, float fade) {
   char16_t path[PATH_CHARACTERS];
-  if (!fileName || !BuildPath(path, PATH_CHARACTERS, FOLDER_SOUND, u"%s", fileName)) return -1;
+  if (!MediaFilePath(path, FOLDER_SOUND, fileName)) return -1;
   return OpenSound(player, channel, path, volume, soundId, loop, loopCount, fade);
 }
 
 int32_t PlaySoundFile(MediaPlayer& player, const char16_t* fileName, int32_t volume, int32_t soundIdOrMinusId,
                       bool loop, int32_t loopCount, float fade) {
   char16_t path[PATH_CHARACTERS];
-  if (!fileName || !BuildPath(path, PATH_CHARACTERS, FOLDER_SOUND, u"%s", fileName)) return -1;
+  if (!MediaFilePath(path, FOLDER_SOUND, fileName)) return -1;
   return PlayOnFreeChannel(player, path, volume, soundIdOrMinusId, loop, loopCount, fade);
 }
 
@@ -268,7 +276,7 @@ int32_t PlayVideo(MediaPlayer& player, const char16_t* fileName, int32_t x, int3
     GrowTable(player, channel);
   }
   char16_t path[PATH_CHARACTERS];
-  if (!fileName || !BuildPath(path, PATH_CHARACTERS, FOLDER_VIDEO, u"%s", fileName)) return -1;
+  if (!MediaFilePath(path, FOLDER_VIDEO, fileName)) return -1;
   InstallMediaEventSource();
 
   SoundChannel& c = player.channels[channel];

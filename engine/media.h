@@ -100,10 +100,12 @@ extern MediaClock gMediaClock;
 // fade and volume.
 int32_t OpenSound(MediaPlayer& player, int32_t channel, const char16_t* path, int32_t volume, uint32_t soundId,
                   bool loop, int32_t loopCount, float fade);
-// OpenSound with the path of a file of the sound folder.
+// OpenSound with the path of a file of the sound folder; -1 for a name that
+// would leave the data folders (absolute, a drive, a ".." part).
 int32_t PlaySoundOnChannel(MediaPlayer& player, int32_t channel, const char16_t* fileName, int32_t volume,
                            uint32_t soundId, bool loop, int32_t loopCount, float fade);
-// A file of the sound folder on a free channel (PlayOnFreeChannel).
+// A file of the sound folder on a free channel (PlayOnFreeChannel); names as
+// for PlaySoundOnChannel.
 int32_t PlaySoundFile(MediaPlayer& player, const char16_t* fileName, int32_t volume, int32_t soundIdOrMinusId,
                       bool loop, int32_t loopCount, float fade);
 // The first free channel from the first effects channel up takes the sound
@@ -114,8 +116,9 @@ int32_t PlayOnFreeChannel(MediaPlayer& player, const char16_t* path, int32_t vol
                           bool loop, int32_t loopCount, float fade);
 
 // Plays a file of the video folder in the main window: the channel number,
-// or a negative error (-1 no channel, or the file is missing or holds no
-// video; -3 no picture could be made for it). The video's native size is
+// or a negative error (-1 no channel, a name that would leave the data
+// folders, or the file is missing or holds no video; -3 no picture could be
+// made for it). The video's native size is
 // placed at (x, y): x < 0 centres it on the back buffer's width, x > 0 puts
 // its left edge at x, 0 leaves it at 0, and y likewise; a rectangle, when
 // given, replaces that place (the picture is stretched to it). While it

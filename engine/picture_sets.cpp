@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/files.h"
 #include "engine/game_queries.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
@@ -65,8 +66,9 @@ void MeasureOpaqueRows(UnitPictureRecord& r, int32_t texture) {
   if (r.lastOpaqueRow < r.firstOpaqueRow) r.lastOpaqueRow = r.firstOpaqueRow;
 }
 
-// The record that shows state s of the player's unit type for nation n: a
-// serving record with the nation's flag, else the first serving one.
+// The record that shows state s of the player's unit type for nation n. The
+// first serving record is the default; the first later serving record with
+// the nation's flag replaces it. Nation 0 takes the first serving record.
 int32_t FindServingRecord(int32_t player, int32_t unitType, int32_t n, int32_t s) {
   int32_t found = 0;
   for (int32_t i = 1; i < gUnitPictures.count; ++i) {
@@ -75,8 +77,7 @@ int32_t FindServingRecord(int32_t player, int32_t unitType, int32_t n, int32_t s
     if (found == 0) {
       found = i;
       if (n == 0) break;
-    }
-    if (n != 0 && r.nations[n] != 0) {
+    } else if (r.nations[n] != 0) {
       found = i;
       break;
     }
@@ -158,8 +159,11 @@ int32_t AddUnitPicture(const char16_t* fileName, int32_t pictureId, int32_t extr
   r.extraValue = extraValue;
   c.lastAdded = index;
   c.count = index + 1;
-  int32_t texture =
-      LoadTextureFile(fileName, static_cast<uint32_t>(pictureId), UNIT_PICTURE_COLOUR_KEY, 0, true);
+  // A name that would leave the data folders loads nothing: the record stays,
+  // without a picture, like one whose image is missing.
+  int32_t texture = IsDataRelativeName(fileName) ? LoadTextureFile(fileName, static_cast<uint32_t>(pictureId),
+                                                                   UNIT_PICTURE_COLOUR_KEY, 0, true)
+                                                 : 0;
   if (texture > 0) {
     r.texture = texture;
     MeasureOpaqueRows(r, texture);

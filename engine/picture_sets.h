@@ -102,8 +102,9 @@ int32_t AddPictureSet(const char16_t* name, int32_t valueA, int32_t valueB);
 void ClearPictureSet(int32_t slot);
 
 // A record for the picture in the art folder with its texture id: its index,
-// also when the image did not load (texture 0), or 0 for an empty name or
-// when the table cannot grow.
+// also when the image did not load (texture 0; a name that would leave the
+// data folders loads nothing), or 0 for an empty name or when the table
+// cannot grow.
 int32_t AddUnitPicture(const char16_t* fileName, int32_t pictureId, int32_t extraValue);
 // Value 0 .. 3 of a record, and the flag of a player 0 .. 6; other arguments
 // are ignored.

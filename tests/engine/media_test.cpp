@@ -99,6 +99,15 @@ TEST_F(MediaChannelTest, MissingFilesFailAndHoldNothing) {
   EXPECT_EQ(PlaySoundFile(gMediaPlayer, u"junk.wav", 0, 1, false, 0, 1.0f), -8);
   std::u16string longName(600, u'a');
   EXPECT_EQ(PlaySoundFile(gMediaPlayer, longName.c_str(), 0, 1, false, 0, 1.0f), -1);
+  // Names that would leave the data folders are refused, even for a file
+  // that is there.
+  for (const char16_t* name : {u"../sound/tone1000.wav", u"..\\sound\\tone1000.wav", u"/tmp/tone1000.wav",
+                               u"C:tone1000.wav", u""}) {
+    EXPECT_EQ(PlaySoundFile(gMediaPlayer, name, 0, 1, false, 0, 1.0f), -1);
+    EXPECT_EQ(PlaySoundOnChannel(gMediaPlayer, 2, name, 0, 1, false, 0, 1.0f), -1);
+  }
+  EXPECT_GE(PlaySoundFile(gMediaPlayer, u"tone1000.wav", 0, 1, false, 0, 1.0f), 0) << "the file itself plays";
+  StopAllSounds(gMediaPlayer);
   EXPECT_EQ(PlayVideo(gMediaPlayer, u"missing.mkv", 0, 0, nullptr), -1);
   EXPECT_EQ(MediaSoundCountHeld(), 0);
   EXPECT_EQ(CountPlayingChannels(gMediaPlayer, 0), 0);

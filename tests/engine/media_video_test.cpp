@@ -156,6 +156,7 @@ TEST_F(MediaVideoPlayTest, AVideoTakesAChannelOfItsPlayer) {
 TEST_F(MediaVideoPlayTest, AFileThatIsNoVideoFails) {
   media_test::WriteBytes(Video("junk.mkv"), "no video in here");
   EXPECT_EQ(PlayVideo(gMediaPlayer, u"junk.mkv", -1, -1, nullptr), -1);
+  EXPECT_EQ(PlayVideo(gMediaPlayer, u"../video/clip.mkv", 0, 0, nullptr), -1) << "outside the data folders";
   EXPECT_EQ(GetChannelState(gMediaPlayer, 0, 0, 0), CHANNEL_NONE);
   EXPECT_FALSE(IsVideoPlaying());
 }

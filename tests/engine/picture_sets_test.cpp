@@ -145,6 +145,11 @@ TEST_F(PictureTablesTest, LookupsResolvePlayerTypeNationAndState) {
   int32_t plain = AddServing("plain.tga", 801, 5, 0, {1, 2});
   int32_t french = AddServing("french.tga", 802, 5, 0, {1}, {3});
   int32_t armour = AddServing("armour.tga", 803, 8, 0, {1});
+  // The first serving record is the default even with the nation's flag; a
+  // later one with the flag replaces it.
+  int32_t general = AddServing("general.tga", 804, 6, 0, {1}, {4, 5});
+  int32_t polish = AddServing("polish.tga", 805, 6, 0, {1}, {4});
+  AddServing("polish2.tga", 806, 6, 0, {1}, {4});  // never reached: the search ends at polish
   struct Case {
     int32_t player, type, nation, state;
     int32_t record;  // 0 = none
@@ -155,6 +160,9 @@ TEST_F(PictureTablesTest, LookupsResolvePlayerTypeNationAndState) {
       {2, 5, 3, 0, plain},   // the nation's picture does not serve player 2
       {3, 5, 0, 0, 0},
       {1, 8, 0, 0, armour},
+      {1, 6, 4, 0, polish},   // the first later record with the flag
+      {1, 6, 5, 0, general},  // no later record has the flag
+      {1, 6, 0, 0, general},
       {1, 9, 0, 0, 0},
       {1, 5, 0, 3, 0},       // no picture for state 3 and no fallback
       {1, 5, 99, 0, 0},      // outside the tables
@@ -179,6 +187,12 @@ TEST_F(PictureTablesTest, AMissingImageIsNeverFound) {
   EXPECT_EQ(gUnitPictures.textureCache[1][5][0][0], 0);
   gUnitPictures.records[missing].players[1] = 0;
   EXPECT_EQ(UnitPictureIndex(1, 5, 0, 0), present) << "not cached, so looked up again";
+
+  // A name that leaves the art folder loads nothing, even when the file is
+  // there, but still takes its record.
+  int32_t outside = AddUnitPicture(u"../art/present.tga", 812, 0);
+  EXPECT_EQ(outside, present + 1);
+  EXPECT_EQ(TextureOf(outside), 0);
 }
 
 TEST_F(PictureTablesTest, MovingAndLoadedStatesFallBack) {
