@@ -133,6 +133,8 @@ BitmapFont* BuildBitmapFont(const char16_t* fileName, uint32_t firstCode, int32_
     delete font;
     return nullptr;
   }
+  // The scan files each glyph under code - first code.
+  font->firstCode = firstCode;
   InkBand band;
   ScanGlyphs(font, lock, PlatformTextureWidth(picture), PlatformTextureHeight(picture), cellWidth, cellHeight,
              cellsPerRow, groups, groupCount, &band);
@@ -153,7 +155,6 @@ BitmapFont* BuildBitmapFont(const char16_t* fileName, uint32_t firstCode, int32_
   if (firstCode == 0 && font->glyphs[kSpace].advance == 0) {
     font->glyphs[kSpace].advance = font->glyphs[kDigitOne].advance;
   }
-  font->firstCode = firstCode;
   font->texture = texture;
   font->colour = 0xFFFFFFFFu;
   return font;

@@ -102,7 +102,11 @@ TEST_F(BitmapFontTest, TheTableKeepsOneCurrentAndOneRememberedFont) {
   PopFont();
   EXPECT_EQ(CurrentFont(), second);
 
-  // A font whose first code is 32: codes below it measure as its glyph 0.
+  // A font whose first code is 32: glyphs are filed under code - 32, and
+  // codes below it measure as its glyph 0.
+  EXPECT_EQ(gFontRecords[second].bitmap->glyphs[u'0' - 32].advance, SampleGlyph(u'0').width);
+  EXPECT_EQ(gFontRecords[second].bitmap->glyphs[u'9' - 32].advance, SampleGlyph(u'9').width);
+  EXPECT_EQ(gFontRecords[second].bitmap->glyphs[u'9'].advance, 0);
   EXPECT_EQ(TextWidth(u"0", second), gFontRecords[second].bitmap->glyphs[16].advance + 1);
   EXPECT_EQ(TextWidth(u"\x10", second), gFontRecords[second].bitmap->glyphs[0].advance + 1);
 
