@@ -163,6 +163,21 @@ TEST_F(BitmapFontTest, TextClipsToItsRectangle) {
   EXPECT_EQ(gTextCursorX, 10 + TextWidth(u"10", -1));
 }
 
+TEST_F(BitmapFontTest, CellGroupsBeyondThePictureHoldNoGlyphs) {
+  // Cells far outside the picture (their positions would not even fit 32
+  // bits) and before it give empty glyphs; the font is still made.
+  const FontCellGroup groups[] = {{u'A', 0x40000000, 0, 1}, {u'B', 0, 0x40000000, 1}, {u'C', -3, -2, 1},
+                                  {u'0', 1, 1, 1}};
+  int32_t font = AddBitmapFont(u"fonts/sample.tga", 0, kTestCellWidth, kTestCellHeight, kTestCellsPerRow,
+                               groups, 4);
+  ASSERT_GE(font, 0);
+  const BitmapFont* f = gFontRecords[font].bitmap;
+  EXPECT_EQ(f->glyphs[u'A'].advance, 0);
+  EXPECT_EQ(f->glyphs[u'B'].advance, 0);
+  EXPECT_EQ(f->glyphs[u'C'].advance, 0);
+  EXPECT_EQ(f->glyphs[u'0'].advance, SampleGlyph(u'1').width);  // the cell of "1"
+}
+
 TEST(BitmapFontFailures, MissingPicturesAndFullTables) {
   EXPECT_EQ(AddBitmapFont(u"no such font.tga", 0, 8, 8, 16, nullptr, 0), -1);
   EXPECT_EQ(gEngine.fontCount, 0);
