@@ -366,6 +366,10 @@ int32_t PresentFrame(SceneCallback sceneCallback) {
         }
       }
       if (ResetDevice(&e) == RESULT_OK) e.deviceLost = 0;
+    } else if (state == DEVICE_READY) {
+      // Reset in the meantime (a resized window resets the device too): the
+      // next frame is drawn again.
+      e.deviceLost = 0;
     }
     return 0;  // no frame while the device was lost
   }

@@ -86,15 +86,23 @@ void ScanGlyphs(BitmapFont* font, const PlatformLockedRect& lock, int32_t imageW
     int32_t column = group.column, row = group.row;
     for (int32_t k = 0; k < group.count; ++k) {
       uint32_t code = group.firstCode + static_cast<uint32_t>(k);
-      int32_t cellLeft = column * cellWidth, cellTop = row * cellHeight;
+      // Cells come from the art description: only their part inside the
+      // picture is read, and a cell that starts outside it holds no glyph.
+      int64_t cellLeft64 = static_cast<int64_t>(column) * cellWidth;
+      int64_t cellTop64 = static_cast<int64_t>(row) * cellHeight;
       if (++column >= cellsPerRow) {
         column = 0;
         ++row;
       }
+      if (cellLeft64 < 0 || cellTop64 < 0 || cellLeft64 >= imageWidth || cellTop64 >= imageHeight) continue;
+      int32_t cellLeft = static_cast<int32_t>(cellLeft64), cellTop = static_cast<int32_t>(cellTop64);
+      int32_t scanRight = static_cast<int32_t>(std::min<int64_t>(cellLeft64 + cellWidth, imageWidth));
+      int32_t scanBottom = static_cast<int32_t>(std::min<int64_t>(cellTop64 + cellHeight, imageHeight));
+      int32_t cellBottom = static_cast<int32_t>(std::min<int64_t>(cellTop64 + cellHeight, INT32_MAX));
       int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX;
       int32_t bottomInk = INT32_MIN;
-      for (int32_t y = std::max(cellTop, 0); y < std::min(cellTop + cellHeight, imageHeight); ++y) {
-        for (int32_t x = std::max(cellLeft, 0); x < std::min(cellLeft + cellWidth, imageWidth); ++x) {
+      for (int32_t y = cellTop; y < scanBottom; ++y) {
+        for (int32_t x = cellLeft; x < scanRight; ++x) {
           if ((TexelAt(lock, x, y) >> 24) == 0) continue;
           left = std::min(left, x);
           right = std::max(right, x);
@@ -107,10 +115,10 @@ void ScanGlyphs(BitmapFont* font, const PlatformLockedRect& lock, int32_t imageW
       if (index >= BITMAP_FONT_GLYPHS) continue;
       BitmapGlyph& glyph = font->glyphs[index];
       int32_t advance = right - left + 1;
-      glyph.source = Rect{left, cellTop, left + advance, cellTop + cellHeight};
+      glyph.source = Rect{left, cellTop, left + advance, cellBottom};
       glyph.advance = static_cast<int16_t>(advance);
       glyph.inkTop = static_cast<int16_t>(top - cellTop);
-      glyph.heightBelowTop = static_cast<int16_t>(cellTop + cellHeight - top);
+      glyph.heightBelowTop = static_cast<int16_t>(cellBottom - top);
       band->any = true;
       band->minX = std::min(band->minX, left - cellLeft);
       band->maxX = std::max(band->maxX, right - cellLeft);
@@ -133,6 +141,8 @@ BitmapFont* BuildBitmapFont(const char16_t* fileName, uint32_t firstCode, int32_
     delete font;
     return nullptr;
   }
+  // The scan files each glyph under code - first code.
+  font->firstCode = firstCode;
   InkBand band;
   ScanGlyphs(font, lock, PlatformTextureWidth(picture), PlatformTextureHeight(picture), cellWidth, cellHeight,
              cellsPerRow, groups, groupCount, &band);
@@ -153,7 +163,6 @@ BitmapFont* BuildBitmapFont(const char16_t* fileName, uint32_t firstCode, int32_
   if (firstCode == 0 && font->glyphs[kSpace].advance == 0) {
     font->glyphs[kSpace].advance = font->glyphs[kDigitOne].advance;
   }
-  font->firstCode = firstCode;
   font->texture = texture;
   font->colour = 0xFFFFFFFFu;
   return font;

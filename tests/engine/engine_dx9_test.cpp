@@ -210,6 +210,18 @@ TEST_F(EngineWindowTest, LostDeviceDrawsNothingUntilReset) {
   EXPECT_EQ(Pixel(31, 41), kRed);
   EXPECT_EQ(Pixel(45, 41), kGreen);
   EXPECT_EQ(gScreenWidth, kWidth);
+
+  // A loss that a window resize has reset already: frames come back.
+  PlatformSimulateDeviceLoss(0);
+  PresentFrame(CountScene);
+  EXPECT_EQ(gEngine.deviceLost, 1);
+  ASSERT_EQ(ResetDevice(&gEngine), RESULT_OK);
+  gSceneCalls = 0;
+  PresentFrame(CountScene);  // no frame yet
+  EXPECT_EQ(gSceneCalls, 0);
+  EXPECT_EQ(gEngine.deviceLost, 0);
+  PresentFrame(CountScene);
+  EXPECT_EQ(gSceneCalls, 1);
 }
 
 TEST_F(EngineWindowTest, AFailedResetIsTriedAgainByTheNextFrame) {

@@ -102,7 +102,11 @@ TEST_F(BitmapFontTest, TheTableKeepsOneCurrentAndOneRememberedFont) {
   PopFont();
   EXPECT_EQ(CurrentFont(), second);
 
-  // A font whose first code is 32: codes below it measure as its glyph 0.
+  // A font whose first code is 32: glyphs are filed under code - 32, and
+  // codes below it measure as its glyph 0.
+  EXPECT_EQ(gFontRecords[second].bitmap->glyphs[u'0' - 32].advance, SampleGlyph(u'0').width);
+  EXPECT_EQ(gFontRecords[second].bitmap->glyphs[u'9' - 32].advance, SampleGlyph(u'9').width);
+  EXPECT_EQ(gFontRecords[second].bitmap->glyphs[u'9'].advance, 0);
   EXPECT_EQ(TextWidth(u"0", second), gFontRecords[second].bitmap->glyphs[16].advance + 1);
   EXPECT_EQ(TextWidth(u"\x10", second), gFontRecords[second].bitmap->glyphs[0].advance + 1);
 
@@ -157,6 +161,21 @@ TEST_F(BitmapFontTest, TextClipsToItsRectangle) {
   EXPECT_EQ(Pixel(10, 20), kWhite);  // "1"
   EXPECT_EQ(Pixel(13, 20), kWhite);  // "0" right after its advance of 3
   EXPECT_EQ(gTextCursorX, 10 + TextWidth(u"10", -1));
+}
+
+TEST_F(BitmapFontTest, CellGroupsBeyondThePictureHoldNoGlyphs) {
+  // Cells far outside the picture (their positions would not even fit 32
+  // bits) and before it give empty glyphs; the font is still made.
+  const FontCellGroup groups[] = {{u'A', 0x40000000, 0, 1}, {u'B', 0, 0x40000000, 1}, {u'C', -3, -2, 1},
+                                  {u'0', 1, 1, 1}};
+  int32_t font = AddBitmapFont(u"fonts/sample.tga", 0, kTestCellWidth, kTestCellHeight, kTestCellsPerRow,
+                               groups, 4);
+  ASSERT_GE(font, 0);
+  const BitmapFont* f = gFontRecords[font].bitmap;
+  EXPECT_EQ(f->glyphs[u'A'].advance, 0);
+  EXPECT_EQ(f->glyphs[u'B'].advance, 0);
+  EXPECT_EQ(f->glyphs[u'C'].advance, 0);
+  EXPECT_EQ(f->glyphs[u'0'].advance, SampleGlyph(u'1').width);  // the cell of "1"
 }
 
 TEST(BitmapFontFailures, MissingPicturesAndFullTables) {
