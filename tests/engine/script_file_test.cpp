@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ class ScriptFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gSeen = &seen;
-    root = fs::temp_directory_path() / ("script_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    root = fs::temp_directory_path() / ("script_test_" + std::to_string(std::random_device{}()) +
                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "dat");

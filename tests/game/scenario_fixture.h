@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -89,7 +90,8 @@ class ScenarioTest : public ::testing::Test {
     gAreaCount = 20;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root = std::filesystem::temp_directory_path() /
-           (std::string("scenario_test_") + info->test_suite_name() + "_" + info->name());
+           (std::string("scenario_test_") + info->test_suite_name() + "_" + info->name() + "_" +
+            std::to_string(std::random_device{}()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "dat");
     WideCopyN(savedInstall, 512, gInstallFolder);
