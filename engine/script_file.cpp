@@ -169,7 +169,7 @@ const ScriptLabel* TokenLabel(ScriptFile* sf, int n, const char16_t* tokenText) 
 
 bool IsLabelToken(const char16_t* text) { return text[0] == u'$' && text[1] != 0; }
 
-int LoadScriptFileFrom(ScriptFile* sf, const char16_t* name, bool fullPath, bool included);
+int LoadScriptFileFrom(ScriptFile* sf, const char16_t* name, bool fullPath);
 
 void RunDirectiveOrHandler(ScriptFile* sf) {
   if (sf->tokenCount < 1) return;
@@ -196,7 +196,7 @@ void RunDirectiveOrHandler(ScriptFile* sf) {
       if (!IsDataRelativeName(buffer)) {
         ReportScriptError(sf, 1, u"Include names a file outside the data folder");
       } else {
-        LoadScriptFileFrom(sf, buffer, false, true);
+        LoadScriptFileFrom(sf, buffer, false);
       }
       std::memcpy(sf->fileName, outerName, sizeof outerName);
       sf->lineNumber = outerLine;
@@ -210,8 +210,10 @@ void RunDirectiveOrHandler(ScriptFile* sf) {
   if (sf->lineHandler) {
     sf->lineHandler(sf);
   } else {
-    GetTokenText(sf, 0, buffer, SCRIPT_TEXT_MAX, true);
-    ReportScriptError(sf, 0, buffer);
+    // The whole keyword, however long: the report shortens what does not fit.
+    const ScriptToken& keyword = sf->tokens[0];
+    std::u16string text(keyword.start, static_cast<size_t>(keyword.length));
+    ReportScriptError(sf, 0, text.c_str());
   }
 }
 
@@ -325,12 +327,12 @@ int RunScriptText(ScriptFile* sf, const char16_t* text, int length) {
 }
 
 int LoadScriptFile(ScriptFile* sf, const char16_t* name, bool fullPath) {
-  return LoadScriptFileFrom(sf, name, fullPath, false);
+  return LoadScriptFileFrom(sf, name, fullPath);
 }
 
 namespace {
 
-int LoadScriptFileFrom(ScriptFile* sf, const char16_t* name, bool fullPath, bool included) {
+int LoadScriptFileFrom(ScriptFile* sf, const char16_t* name, bool fullPath) {
   if (!sf || !name || !name[0]) return 0;
   char16_t path[SCRIPT_TEXT_MAX] = {};
   if (fullPath) {
@@ -350,22 +352,18 @@ int LoadScriptFileFrom(ScriptFile* sf, const char16_t* name, bool fullPath, bool
     ReportScriptError(sf, 1, u"Include files nested too deeply");
     return 0;
   }
+  // A file that cannot be read gives 0 lines and calls no handler, also when
+  // an Include names it (the Include restores the outer file name).
+  CopyCut(sf->fileName, SCRIPT_TEXT_MAX, name, Length(name));
   int64_t fileSize = GetFileSizeByName(path);
-  if (fileSize <= 0 || fileSize > SCRIPT_FILE_LIMIT) {
-    if (included) ReportScriptError(sf, 1, u"Include file not found");
-    return 0;
-  }
+  if (fileSize <= 0 || fileSize > SCRIPT_FILE_LIMIT) return 0;
   int size = static_cast<int>(fileSize);
   void* bytes = ReadWholeFile(path, nullptr, true, fileSize);
-  if (!bytes) {
-    if (included) ReportScriptError(sf, 1, u"Include file not found");
-    return 0;
-  }
+  if (!bytes) return 0;
   // Each file keeps its own decoded text, so a nested Include never frees the
   // text of the file that includes it.
   std::u16string text = DecodeText(static_cast<const uint8_t*>(bytes), size);
   std::free(bytes);
-  CopyCut(sf->fileName, SCRIPT_TEXT_MAX, name, Length(name));
   sf->includeStack.push_back(pathText);
   int lines = RunScriptText(sf, text.data(), static_cast<int>(text.size()));
   sf->includeStack.pop_back();

@@ -225,6 +225,13 @@ TEST_F(ScriptFileTest, UnknownStatementsWithoutAHandlerAreReported) {
   EXPECT_EQ(seen.errors[0].code, 0);
   EXPECT_EQ(seen.errors[0].text, "What");
   EXPECT_EQ(seen.errors[0].line, 2);
+
+  // A keyword too long for the error text is reported once, shortened.
+  seen = Seen();
+  Run(std::string(2000, 'K') + "(1)\n");
+  ASSERT_EQ(seen.errors.size(), 1u);
+  EXPECT_EQ(seen.errors[0].code, 0);
+  EXPECT_EQ(seen.errors[0].text, "String Too Long ");  // the keyword itself does not fit
 }
 
 TEST_F(ScriptFileTest, LanguageTextAndStrCharacter) {
@@ -267,7 +274,7 @@ TEST_F(ScriptFileTest, IncludesShareLabelsAndRestoreTheOuterFile) {
   EXPECT_TRUE(seen.errors.empty());
 }
 
-TEST_F(ScriptFileTest, IncludeCyclesMissingFilesAndOutsidePathsAreReported) {
+TEST_F(ScriptFileTest, IncludeCyclesAndOutsidePathsAreReported) {
   Write("self.txt", "A(1)\nInclude(self.txt)\nB(2)\n");
   Load("self.txt");
   ASSERT_EQ(seen.statements.size(), 2u);
@@ -284,10 +291,18 @@ TEST_F(ScriptFileTest, IncludeCyclesMissingFilesAndOutsidePathsAreReported) {
   EXPECT_EQ(seen.errors[0].file, "pong.txt");
 
   seen = Seen();
-  Write("bad.txt", "Include(missing.txt)\nInclude(..\\secret.txt)\nInclude(/etc/passwd)\nOk(1)\n");
+  Write("bad.txt", "Include(..\\secret.txt)\nInclude(/etc/passwd)\nOk(1)\n");
   Load("bad.txt");
   EXPECT_EQ(seen.statements.size(), 1u);
-  EXPECT_EQ(seen.errors.size(), 3u);
+  EXPECT_EQ(seen.errors.size(), 2u);
+}
+
+TEST_F(ScriptFileTest, AMissingIncludeFileReadsNothingAndIsNotReported) {
+  Write("outer.txt", "Include(missing.txt)\nAfter(1)\n");
+  EXPECT_EQ(Load("outer.txt"), 2);
+  EXPECT_TRUE(seen.errors.empty());
+  EXPECT_EQ(seen.files, (std::vector<std::string>{"outer.txt"}));
+  EXPECT_EQ(seen.lines, (std::vector<int>{2}));
 }
 
 TEST_F(ScriptFileTest, LanguageFilesReplaceTheTable) {
