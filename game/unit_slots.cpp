@@ -162,8 +162,10 @@ uint32_t TakeFirstFreeSlot() {
 
 // --- Cargo --------------------------------------------------------------
 
-// The carrier's cargo, in list order, at most max ids.
-uint32_t CollectCargo(uint32_t carrier, uint32_t* ids, uint32_t max) {
+// The carrier's cargo, in list order, at most max ids. With skipReserved the
+// supply units reserved for another unit are left out, as every unit walk
+// leaves them out.
+uint32_t CollectCargo(uint32_t carrier, uint32_t* ids, uint32_t max, bool skipReserved = false) {
   const uint32_t limit = UnitLimit();
   uint32_t n = 0;
   uint32_t at = gUnits[carrier].link[LIST_SLOT_ABOARD].next;
@@ -171,7 +173,7 @@ uint32_t CollectCargo(uint32_t carrier, uint32_t* ids, uint32_t max) {
     if (at < 1 || at >= limit) break;
     const UnitRecord& c = gUnits[at];
     if (c.link[LIST_SLOT_ABOARD].container != carrier) break;
-    ids[n++] = at;
+    if (!skipReserved || c.supplyReservedFor == 0) ids[n++] = at;
     at = c.link[LIST_SLOT_ABOARD].next;
   }
   return n;
@@ -475,8 +477,10 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
   if (Carries(u)) {
     const bool inPort = type == UNIT_CARRIER_FLEET && IsLandArea(area);
     if (!inPort) {
+      // A supply unit reserved for another unit is not found by the walk: it
+      // is unloaded where it stands, like the cargo of a carrier in port.
       uint32_t ids[UNIT_MAX_CARGO];
-      cargoCount = CollectCargo(unit, ids, UNIT_MAX_CARGO);
+      cargoCount = CollectCargo(unit, ids, UNIT_MAX_CARGO, true);
       for (uint32_t i = 0; i < cargoCount; ++i) cargo[i] = {ids[i], gUnits[ids[i]].owner, gUnits[ids[i]].type};
     }
     // No unit may stay aboard a freed slot: a carrier fleet in port leaves

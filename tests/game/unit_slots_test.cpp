@@ -372,14 +372,23 @@ TEST_F(UnitSlots, DeleteTakesTheCargoAtSea) {
   uint32_t inf = Make(UNIT_INFANTRY, PLAYER_GER, 3);
   uint32_t armor = Make(UNIT_ARMOR, PLAYER_GER, 3);
   uint32_t bystander = Make(UNIT_HEAVY_FLEET, PLAYER_GER, 3);
+  uint32_t reserved = Make(UNIT_SUPPLY, PLAYER_GER, 3);
   gUnits[armor].multiplicity = 3;
   gUnits[armor].damage = 1;
+  LoadOnto(fleet, reserved);
   LoadOnto(fleet, inf);
   LoadOnto(fleet, armor);  // the carrier's stack is split; the cargo stack is not
   gUnits[fleet].multiplicity = 2;
+  gUnits[reserved].supplyReservedFor = static_cast<int16_t>(inf);
 
   DeleteUnit(fleet, true, true);
   for (uint32_t u : {fleet, inf, armor}) EXPECT_EQ(gUnits[u].type, UNIT_FREE_SLOT) << u;
+  // The cargo walk does not see a reserved supply unit: it is unloaded where
+  // it stands, still reserved.
+  EXPECT_TRUE(IsLiveUnit(reserved));
+  EXPECT_EQ(gUnits[reserved].link[1].container, 0u);
+  EXPECT_EQ(gUnits[reserved].area, 3u);
+  EXPECT_EQ(gUnits[reserved].supplyReservedFor, static_cast<int16_t>(inf));
   EXPECT_THAT(WalkArea(3), ElementsAre(bystander));
   ExpectAreaListConsistent(3);
   EXPECT_EQ(gLossCount[PLAYER_GER][UNIT_TRANSPORT_FLEET], 2u);
