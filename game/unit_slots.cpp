@@ -92,6 +92,17 @@ void ResetSupplyRequests(uint32_t owner) {
   }
 }
 
+// After a change of a cargo list: the carrier's owner numbers its carriers
+// afresh, and so does the cargo unit's owner when that is another player (a
+// unit may ride on an ally's carrier).
+void RenumberAfterCargoChange(uint32_t carrier, uint32_t unit) {
+  const uint32_t unitOwner = gUnits[unit].owner;
+  if (carrier >= 1 && carrier < UNIT_SLOTS && gUnits[carrier].owner != unitOwner) {
+    NumberCarrierUnits(gUnits[carrier].owner);
+  }
+  NumberCarrierUnits(unitOwner);
+}
+
 // --- Free list ----------------------------------------------------------
 
 void PushFreeSlot(uint32_t id) {
@@ -247,7 +258,7 @@ void LinkUnit(uint32_t unit, const ListNode& container, uint32_t containerId, ui
   if (slot == LIST_SLOT_LOCATION) {
     u.area = containerId;
   } else {
-    NumberCarrierUnits(u.owner);
+    RenumberAfterCargoChange(containerId, unit);
   }
 }
 
@@ -256,6 +267,7 @@ void UnlinkUnit(uint32_t unit, int32_t slot) {
   UnitRecord& u = gUnits[unit];
   if (u.type == UNIT_FREE_SLOT) return;  // free slots belong to the free list
   bool cargoChanged = false;
+  uint32_t carrier = 0;
   for (uint32_t s = 0; s < 2; ++s) {
     if (slot >= 0 && static_cast<uint32_t>(slot) != s) continue;
     ListLink& link = u.link[s];
@@ -268,14 +280,17 @@ void UnlinkUnit(uint32_t unit, int32_t slot) {
         next[s].prev = link.prev;
         next[s].prevKind = link.prevKind;
       }
+      if (s == LIST_SLOT_ABOARD) {
+        cargoChanged = true;
+        carrier = link.container;
+      }
       link.prev = 0;
       link.next = 0;
       link.container = 0;
-      cargoChanged = cargoChanged || s == LIST_SLOT_ABOARD;
     }
     if (s == LIST_SLOT_LOCATION) u.area = 0;
   }
-  if (cargoChanged) NumberCarrierUnits(u.owner);
+  if (cargoChanged) RenumberAfterCargoChange(carrier, unit);
 }
 
 uint32_t FindListHead(const ListNode& node, uint32_t slot, uint16_t* kind) {

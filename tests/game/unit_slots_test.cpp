@@ -330,6 +330,16 @@ TEST_F(UnitSlots, NumberCarrierUnits) {
   EXPECT_EQ(gUnits[t2].carrierNumber, 0u);
   EXPECT_EQ(gUnits[t3].carrierNumber, 2u);
   EXPECT_EQ(gUnits[jap].carrierNumber, 1u);
+  // An ally's unit boarding or leaving renumbers the carrier owner's units.
+  uint32_t guest = Make(UNIT_INFANTRY, PLAYER_JAP, 3);
+  LoadOnto(t2, guest);
+  EXPECT_EQ(gUnits[t1].carrierNumber, 1u);
+  EXPECT_EQ(gUnits[t2].carrierNumber, 2u);
+  EXPECT_EQ(gUnits[t3].carrierNumber, 3u);
+  EXPECT_EQ(gUnits[jap].carrierNumber, 1u);
+  LoadOnto(0, guest);
+  EXPECT_EQ(gUnits[t2].carrierNumber, 0u);
+  EXPECT_EQ(gUnits[t3].carrierNumber, 2u);
 }
 
 TEST_F(UnitSlots, AttachToTransport) {
