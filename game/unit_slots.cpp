@@ -688,8 +688,10 @@ uint32_t ListCarriedUnits(uint32_t carrier, int32_t* freeCapacity, uint32_t* cou
   InitUnitWalk(walk);
   const int32_t owner = static_cast<int32_t>(gUnits[carrier].owner);
   while (const uint32_t c = NextUnit(walk, UnitNode(carrier), 0, 0, owner, 0, LIST_SLOT_ABOARD)) {
-    room -= GetUnitAttribute(c, ATTR_TRANSPORT_CAPACITY, false);
-    if (AreaOfUnit(c) != area) ++elsewhere;
+    // A record standing for several units weighs and counts as all of them.
+    const int64_t m = UnitMultiplicity(c);
+    room -= m * GetUnitAttribute(c, ATTR_TRANSPORT_CAPACITY, false);
+    if (AreaOfUnit(c) != area) elsewhere += static_cast<uint32_t>(m);
     if (list != nullptr && stored < listSize) list[stored++] = c;
     if (first == 0) first = c;
     const uint32_t end = gUnits[c].animationEnd;

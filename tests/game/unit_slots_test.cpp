@@ -244,6 +244,11 @@ TEST_F(UnitSlots, CarryMoveAndUnload) {
   EXPECT_EQ(elsewhere, 0u);
   EXPECT_EQ(listed, 1u);
   EXPECT_EQ(list[0], armor);
+  // A stack aboard weighs as all the units it stands for.
+  gUnits[inf].multiplicity = 2;
+  EXPECT_EQ(ListCarriedUnits(fleet, &room, nullptr, true, nullptr, 0, nullptr), armor);
+  EXPECT_EQ(room, 4 + 5 - 2 * 1 - 2);
+  gUnits[inf].multiplicity = 1;
 
   // The carrier's move takes its cargo along.
   PlaceUnit(fleet, 6, false, false);
@@ -298,6 +303,9 @@ TEST_F(UnitSlots, CarriedUnitsWithRunningAnimations) {
   uint32_t elsewhere = 0;
   EXPECT_EQ(ListCarriedUnits(carrier, nullptr, &elsewhere, false, nullptr, 0, nullptr), second);
   EXPECT_EQ(elsewhere, 1u);
+  gUnits[second].multiplicity = 3;
+  ListCarriedUnits(carrier, nullptr, &elsewhere, false, nullptr, 0, nullptr);
+  EXPECT_EQ(elsewhere, 3u);
   EXPECT_EQ(ListCarriedUnits(carrier, nullptr, nullptr, true, nullptr, 0, nullptr), first);
   gUnits[second].animationEnd = 7000;
   EXPECT_EQ(ListCarriedUnits(carrier, nullptr, nullptr, false, nullptr, 0, nullptr), 0u);
