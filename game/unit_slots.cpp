@@ -92,6 +92,17 @@ void ResetSupplyRequests(uint32_t owner) {
   }
 }
 
+// After a change of a cargo list: the carrier's owner numbers its carriers
+// afresh, and so does the cargo unit's owner when that is another player (a
+// unit may ride on an ally's carrier).
+void RenumberAfterCargoChange(uint32_t carrier, uint32_t unit) {
+  const uint32_t unitOwner = gUnits[unit].owner;
+  if (carrier >= 1 && carrier < UNIT_SLOTS && gUnits[carrier].owner != unitOwner) {
+    NumberCarrierUnits(gUnits[carrier].owner);
+  }
+  NumberCarrierUnits(unitOwner);
+}
+
 // --- Free list ----------------------------------------------------------
 
 void PushFreeSlot(uint32_t id) {
@@ -162,8 +173,10 @@ uint32_t TakeFirstFreeSlot() {
 
 // --- Cargo --------------------------------------------------------------
 
-// The carrier's cargo, in list order, at most max ids.
-uint32_t CollectCargo(uint32_t carrier, uint32_t* ids, uint32_t max) {
+// The carrier's cargo, in list order, at most max ids. With skipReserved the
+// supply units reserved for another unit are left out, as every unit walk
+// leaves them out.
+uint32_t CollectCargo(uint32_t carrier, uint32_t* ids, uint32_t max, bool skipReserved = false) {
   const uint32_t limit = UnitLimit();
   uint32_t n = 0;
   uint32_t at = gUnits[carrier].link[LIST_SLOT_ABOARD].next;
@@ -171,7 +184,7 @@ uint32_t CollectCargo(uint32_t carrier, uint32_t* ids, uint32_t max) {
     if (at < 1 || at >= limit) break;
     const UnitRecord& c = gUnits[at];
     if (c.link[LIST_SLOT_ABOARD].container != carrier) break;
-    ids[n++] = at;
+    if (!skipReserved || c.supplyReservedFor == 0) ids[n++] = at;
     at = c.link[LIST_SLOT_ABOARD].next;
   }
   return n;
@@ -245,7 +258,7 @@ void LinkUnit(uint32_t unit, const ListNode& container, uint32_t containerId, ui
   if (slot == LIST_SLOT_LOCATION) {
     u.area = containerId;
   } else {
-    NumberCarrierUnits(u.owner);
+    RenumberAfterCargoChange(containerId, unit);
   }
 }
 
@@ -254,6 +267,7 @@ void UnlinkUnit(uint32_t unit, int32_t slot) {
   UnitRecord& u = gUnits[unit];
   if (u.type == UNIT_FREE_SLOT) return;  // free slots belong to the free list
   bool cargoChanged = false;
+  uint32_t carrier = 0;
   for (uint32_t s = 0; s < 2; ++s) {
     if (slot >= 0 && static_cast<uint32_t>(slot) != s) continue;
     ListLink& link = u.link[s];
@@ -266,14 +280,17 @@ void UnlinkUnit(uint32_t unit, int32_t slot) {
         next[s].prev = link.prev;
         next[s].prevKind = link.prevKind;
       }
+      if (s == LIST_SLOT_ABOARD) {
+        cargoChanged = true;
+        carrier = link.container;
+      }
       link.prev = 0;
       link.next = 0;
       link.container = 0;
-      cargoChanged = cargoChanged || s == LIST_SLOT_ABOARD;
     }
     if (s == LIST_SLOT_LOCATION) u.area = 0;
   }
-  if (cargoChanged) NumberCarrierUnits(u.owner);
+  if (cargoChanged) RenumberAfterCargoChange(carrier, unit);
 }
 
 uint32_t FindListHead(const ListNode& node, uint32_t slot, uint16_t* kind) {
@@ -475,8 +492,10 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
   if (Carries(u)) {
     const bool inPort = type == UNIT_CARRIER_FLEET && IsLandArea(area);
     if (!inPort) {
+      // A supply unit reserved for another unit is not found by the walk: it
+      // is unloaded where it stands, like the cargo of a carrier in port.
       uint32_t ids[UNIT_MAX_CARGO];
-      cargoCount = CollectCargo(unit, ids, UNIT_MAX_CARGO);
+      cargoCount = CollectCargo(unit, ids, UNIT_MAX_CARGO, true);
       for (uint32_t i = 0; i < cargoCount; ++i) cargo[i] = {ids[i], gUnits[ids[i]].owner, gUnits[ids[i]].type};
     }
     // No unit may stay aboard a freed slot: a carrier fleet in port leaves
@@ -669,8 +688,10 @@ uint32_t ListCarriedUnits(uint32_t carrier, int32_t* freeCapacity, uint32_t* cou
   InitUnitWalk(walk);
   const int32_t owner = static_cast<int32_t>(gUnits[carrier].owner);
   while (const uint32_t c = NextUnit(walk, UnitNode(carrier), 0, 0, owner, 0, LIST_SLOT_ABOARD)) {
-    room -= GetUnitAttribute(c, ATTR_TRANSPORT_CAPACITY, false);
-    if (AreaOfUnit(c) != area) ++elsewhere;
+    // A record standing for several units weighs and counts as all of them.
+    const int64_t m = UnitMultiplicity(c);
+    room -= m * GetUnitAttribute(c, ATTR_TRANSPORT_CAPACITY, false);
+    if (AreaOfUnit(c) != area) elsewhere += static_cast<uint32_t>(m);
     if (list != nullptr && stored < listSize) list[stored++] = c;
     if (first == 0) first = c;
     const uint32_t end = gUnits[c].animationEnd;

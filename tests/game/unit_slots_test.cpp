@@ -244,6 +244,11 @@ TEST_F(UnitSlots, CarryMoveAndUnload) {
   EXPECT_EQ(elsewhere, 0u);
   EXPECT_EQ(listed, 1u);
   EXPECT_EQ(list[0], armor);
+  // A stack aboard weighs as all the units it stands for.
+  gUnits[inf].multiplicity = 2;
+  EXPECT_EQ(ListCarriedUnits(fleet, &room, nullptr, true, nullptr, 0, nullptr), armor);
+  EXPECT_EQ(room, 4 + 5 - 2 * 1 - 2);
+  gUnits[inf].multiplicity = 1;
 
   // The carrier's move takes its cargo along.
   PlaceUnit(fleet, 6, false, false);
@@ -298,6 +303,9 @@ TEST_F(UnitSlots, CarriedUnitsWithRunningAnimations) {
   uint32_t elsewhere = 0;
   EXPECT_EQ(ListCarriedUnits(carrier, nullptr, &elsewhere, false, nullptr, 0, nullptr), second);
   EXPECT_EQ(elsewhere, 1u);
+  gUnits[second].multiplicity = 3;
+  ListCarriedUnits(carrier, nullptr, &elsewhere, false, nullptr, 0, nullptr);
+  EXPECT_EQ(elsewhere, 3u);
   EXPECT_EQ(ListCarriedUnits(carrier, nullptr, nullptr, true, nullptr, 0, nullptr), first);
   gUnits[second].animationEnd = 7000;
   EXPECT_EQ(ListCarriedUnits(carrier, nullptr, nullptr, false, nullptr, 0, nullptr), 0u);
@@ -330,6 +338,16 @@ TEST_F(UnitSlots, NumberCarrierUnits) {
   EXPECT_EQ(gUnits[t2].carrierNumber, 0u);
   EXPECT_EQ(gUnits[t3].carrierNumber, 2u);
   EXPECT_EQ(gUnits[jap].carrierNumber, 1u);
+  // An ally's unit boarding or leaving renumbers the carrier owner's units.
+  uint32_t guest = Make(UNIT_INFANTRY, PLAYER_JAP, 3);
+  LoadOnto(t2, guest);
+  EXPECT_EQ(gUnits[t1].carrierNumber, 1u);
+  EXPECT_EQ(gUnits[t2].carrierNumber, 2u);
+  EXPECT_EQ(gUnits[t3].carrierNumber, 3u);
+  EXPECT_EQ(gUnits[jap].carrierNumber, 1u);
+  LoadOnto(0, guest);
+  EXPECT_EQ(gUnits[t2].carrierNumber, 0u);
+  EXPECT_EQ(gUnits[t3].carrierNumber, 2u);
 }
 
 TEST_F(UnitSlots, AttachToTransport) {
@@ -372,14 +390,23 @@ TEST_F(UnitSlots, DeleteTakesTheCargoAtSea) {
   uint32_t inf = Make(UNIT_INFANTRY, PLAYER_GER, 3);
   uint32_t armor = Make(UNIT_ARMOR, PLAYER_GER, 3);
   uint32_t bystander = Make(UNIT_HEAVY_FLEET, PLAYER_GER, 3);
+  uint32_t reserved = Make(UNIT_SUPPLY, PLAYER_GER, 3);
   gUnits[armor].multiplicity = 3;
   gUnits[armor].damage = 1;
+  LoadOnto(fleet, reserved);
   LoadOnto(fleet, inf);
   LoadOnto(fleet, armor);  // the carrier's stack is split; the cargo stack is not
   gUnits[fleet].multiplicity = 2;
+  gUnits[reserved].supplyReservedFor = static_cast<int16_t>(inf);
 
   DeleteUnit(fleet, true, true);
   for (uint32_t u : {fleet, inf, armor}) EXPECT_EQ(gUnits[u].type, UNIT_FREE_SLOT) << u;
+  // The cargo walk does not see a reserved supply unit: it is unloaded where
+  // it stands, still reserved.
+  EXPECT_TRUE(IsLiveUnit(reserved));
+  EXPECT_EQ(gUnits[reserved].link[1].container, 0u);
+  EXPECT_EQ(gUnits[reserved].area, 3u);
+  EXPECT_EQ(gUnits[reserved].supplyReservedFor, static_cast<int16_t>(inf));
   EXPECT_THAT(WalkArea(3), ElementsAre(bystander));
   ExpectAreaListConsistent(3);
   EXPECT_EQ(gLossCount[PLAYER_GER][UNIT_TRANSPORT_FLEET], 2u);
