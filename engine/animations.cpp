@@ -7,6 +7,7 @@
 
 #include "engine/engine_dx9.h"
 #include "engine/fonts.h"
+#include "engine/grow_array.h"
 #include "engine/math_util.h"
 #include "engine/screens.h"
 #include "engine/sound_table.h"
@@ -27,18 +28,9 @@ AnimationManager& M() { return gAnimationManager; }
 // difference.
 bool Reached(uint32_t now, uint32_t time) { return static_cast<int32_t>(now - time) >= 0; }
 
-// Grows an array of `capacity` elements, `count` in use, to hold `needed`.
 template <class T>
 bool Grow(T*& array, int32_t& capacity, int32_t count, int32_t needed) {
-  if (needed <= capacity) return true;
-  int32_t grown = std::max(needed, capacity + ANIMATION_TABLE_STEP);
-  T* bigger = new (std::nothrow) T[static_cast<size_t>(grown)]();
-  if (!bigger) return false;
-  std::copy(array, array + count, bigger);
-  delete[] array;
-  array = bigger;
-  capacity = grown;
-  return true;
+  return GrowArray(array, capacity, count, needed, ANIMATION_TABLE_STEP);
 }
 
 void EndAnimation(ActiveAnimation& a) {

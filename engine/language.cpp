@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "engine/grow_array.h"
 #include "engine/printf.h"
 #include "engine/wide.h"
 
@@ -33,18 +34,7 @@ bool GrowTexts(LanguageTable& table, int32_t id) {
   if (id < table.capacity) {
     return true;
   }
-  const int32_t capacity = id + TEXT_GROWTH;
-  LanguageText* texts = new (std::nothrow) LanguageText[static_cast<size_t>(capacity)];
-  if (texts == nullptr) {
-    return false;
-  }
-  for (int32_t i = 0; i < table.capacity; ++i) {
-    texts[i] = table.texts[i];
-  }
-  delete[] table.texts;
-  table.texts = texts;
-  table.capacity = capacity;
-  return true;
+  return GrowArray(table.texts, table.capacity, table.capacity, id + TEXT_GROWTH, TEXT_GROWTH);
 }
 
 int32_t FirstFreeId(const LanguageTable& table, int32_t from) {
@@ -78,19 +68,10 @@ bool SpecsAgree(const char16_t* a, const char16_t* b) {
 // The next scratch text with room for `length` characters and a terminator;
 // null when memory runs out.
 LanguageScratchText* NextScratch(LanguageTable& table, int32_t length) {
-  if (table.scratchCount == table.scratchCapacity) {
-    const int32_t capacity = table.scratchCapacity + SCRATCH_GROWTH;
-    LanguageScratchText* scratch =
-        new (std::nothrow) LanguageScratchText[static_cast<size_t>(capacity)];
-    if (scratch == nullptr) {
-      return nullptr;
-    }
-    for (int32_t i = 0; i < table.scratchCapacity; ++i) {
-      scratch[i] = table.scratch[i];
-    }
-    delete[] table.scratch;
-    table.scratch = scratch;
-    table.scratchCapacity = capacity;
+  if (table.scratchCount == table.scratchCapacity &&
+      !GrowArray(table.scratch, table.scratchCapacity, table.scratchCapacity,
+                 table.scratchCapacity + SCRATCH_GROWTH, SCRATCH_GROWTH)) {
+    return nullptr;
   }
   LanguageScratchText& entry = table.scratch[table.scratchCount];
   if (entry.capacity < length + 1) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/files.h"
+#include "engine/grow_array.h"
 #include "engine/game_queries.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
@@ -14,18 +15,9 @@ UnitPictureCache gUnitPictures;
 
 namespace {
 
-// Grows a zero-filled array by the table step (or to `needed`).
 template <class T>
 bool Grow(T*& array, int32_t& capacity, int32_t count, int32_t needed) {
-  if (needed <= capacity) return true;
-  int32_t grown = std::max(needed, capacity + PICTURE_TABLE_STEP);
-  T* bigger = new (std::nothrow) T[static_cast<size_t>(grown)]();
-  if (!bigger) return false;
-  std::copy(array, array + count, bigger);
-  delete[] array;
-  array = bigger;
-  capacity = grown;
-  return true;
+  return GrowArray(array, capacity, count, needed, PICTURE_TABLE_STEP);
 }
 
 // A slot for a new set: slot 1 while it holds no picture, else the one after

@@ -8,31 +8,13 @@
 #include "engine/text_lines.h"
 #include "game/area_record.h"
 #include "game/scenario.h"
+#include "game/scenario_family_fields.h"
 #include "game/scenario_hooks.h"
 
 namespace {
 
 constexpr int kAreaDataFields = 10;
 constexpr uint32_t kPortDistanceMode = 2;
-
-// Splits the line like SplitScenarioLine, at commas only.
-void SplitAreaDataLine(const char16_t* text, int length, ScenarioLine* out) {
-  out->text.assign(text, static_cast<size_t>(length));
-  out->count = 0;
-  const char16_t* chars = out->text.data();
-  int start = (length > 0 && chars[0] == u',') ? 1 : 0;
-  while (out->count < kAreaDataFields) {
-    int end = start;
-    while (end < length && chars[end] != u',') ++end;
-    out->starts[out->count] = chars + start;
-    out->lengths[out->count] = end - start;
-    ++out->count;
-    if (end >= length) break;
-    start = end + 1;
-  }
-}
-
-bool IsAreaId(int32_t id) { return id >= 1 && id < static_cast<int32_t>(AREA_SLOTS); }
 
 void PortLine(const ScenarioLine& line) {
   const int32_t id = line.Value(1);
@@ -68,7 +50,7 @@ void ParseAreaData(const uint8_t* buffer, int32_t size) {
     state.readPosition = position;
     ++line.lineNumber;
     if (length <= 0) continue;
-    SplitAreaDataLine(text, length, &line);
+    SplitScenarioLine(text, length, &line, u",", kAreaDataFields);
     const std::u16string_view keyword(line.starts[0], static_cast<size_t>(line.lengths[0]));
     if (keyword.find(u"DATA") != std::u16string_view::npos) {
       AddSymbol(line.symbols, line.Text(1).c_str(), line.Number(2));

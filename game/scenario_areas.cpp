@@ -19,7 +19,6 @@ namespace {
 constexpr uint32_t kNameCharacters = AREA_NAME_CHARS - 1;   // 65
 constexpr size_t kPopupCharacters = AREA_POPUP_CHARS - 1;   // a text stays below 1535 characters
 
-bool IsAreaId(int32_t id) { return id >= 1 && id < static_cast<int32_t>(AREA_SLOTS); }
 
 // The area of the current region; null without one.
 AreaRecord* CurrentArea(const ScenarioLine& line) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-uint8_t Low8(int32_t v) { return static_cast<uint8_t>(v); }
 
 // Appends the values from field first on, up to the field that ends the list.
 void AppendValues(const ScenarioLine& line, int first, std::vector<int32_t>& out) {

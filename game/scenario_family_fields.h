@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#include "game/area_record.h"
 #include "game/scenario_keywords.h"
 
 inline bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+// The low byte of a value, for the byte fields of the records.
+inline uint8_t Low8(int32_t v) { return static_cast<uint8_t>(v); }
+// An id of the area table (1 .. 499), as the area keywords accept it.
+inline bool IsAreaId(int32_t id) { return InRange(id, 1, static_cast<int32_t>(AREA_SLOTS) - 1); }
 
 // True when field i ends an open list of values: its first character (after
 // leading blanks) is the letter e, as in "end", or a slash.

@@ -72,11 +72,13 @@ struct ScenarioLine {
 };
 
 // Splits one line (already cut to SCENARIO_LINE_MAX characters, tabs made
-// blanks, control characters dropped) into out's fields: at most
-// SCENARIO_FIELD_MAX fields at "," and "/"; a separator at the very start of
-// the line is skipped; two separators in a row give an empty field. The
-// line's text is copied into out, so the fields stay valid while out lives.
-void SplitScenarioLine(const char16_t* line, int length, ScenarioLine* out);
+// blanks, control characters dropped) into out's fields: at most maxFields
+// fields at the separator characters; a separator at the very start of the
+// line is skipped; two separators in a row give an empty field. The line's
+// text is copied into out, so the fields stay valid while out lives.
+// Scenario files separate at "," and "/"; the area data file at "," only.
+void SplitScenarioLine(const char16_t* line, int length, ScenarioLine* out,
+                       const char16_t* separators = u",/", int maxFields = SCENARIO_FIELD_MAX);
 
 // A keyword of a family and its action. needsRegion: the keyword is taken only
 // while a region is current (state->currentRegion above 0); otherwise the

@@ -38,16 +38,19 @@ int32_t LookupSymbol(const SymbolTable* table, const char16_t* text) {
   return ParseDecimal(text, static_cast<int>(wanted.size()));
 }
 
-void SplitScenarioLine(const char16_t* line, int length, ScenarioLine* out) {
+void SplitScenarioLine(const char16_t* line, int length, ScenarioLine* out, const char16_t* separators,
+                       int maxFields) {
   length = std::clamp(length, 0, SCENARIO_LINE_MAX);
+  maxFields = std::clamp(maxFields, 1, SCENARIO_FIELD_MAX);
+  const std::u16string_view stops(separators);
+  auto isSeparator = [&stops](char16_t c) { return stops.find(c) != std::u16string_view::npos; };
   out->text.assign(line, static_cast<size_t>(length));
   out->count = 0;
   const char16_t* text = out->text.data();
-  int start = 0;
-  if (length > 0 && (text[0] == u',' || text[0] == u'/')) start = 1;
-  while (out->count < SCENARIO_FIELD_MAX) {
+  int start = (length > 0 && isSeparator(text[0])) ? 1 : 0;
+  while (out->count < maxFields) {
     int end = start;
-    while (end < length && text[end] != u',' && text[end] != u'/') ++end;
+    while (end < length && !isSeparator(text[end])) ++end;
     out->starts[out->count] = text + start;
     out->lengths[out->count] = end - start;
     ++out->count;

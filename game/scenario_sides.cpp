@@ -26,7 +26,6 @@ constexpr int32_t VICHY_VALUE_LIMIT = 50;
 constexpr int32_t EVENT_FLAG_COUNT = 200;
 constexpr int32_t WR_ADJUST_ENTRIES = 32;
 
-uint8_t Low8(int32_t v) { return static_cast<uint8_t>(v); }
 uint16_t Low16(int32_t v) { return static_cast<uint16_t>(v); }
 
 // Copies text into a buffer of size characters, cut to size - 1.

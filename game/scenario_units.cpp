@@ -6,6 +6,7 @@
 #include "game/area_record.h"
 #include "game/records.h"
 #include "game/scenario_families.h"
+#include "game/scenario_family_fields.h"
 #include "game/scenario_hooks.h"
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
@@ -19,7 +20,6 @@ constexpr int32_t kAttributes = static_cast<int32_t>(ATTRIBUTE_COUNT);
 constexpr int32_t kInstantRulesMax = 60;
 constexpr int32_t kNoUnitsLimit = 999;
 
-bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 bool IsDefinedType(int32_t type) { return InRange(type, 1, kLastDefinedType); }
 bool IsAttribute(int32_t attribute) { return InRange(attribute, 0, kAttributes - 1); }
 bool IsPlayer(int32_t player) { return InRange(player, 0, static_cast<int32_t>(PLAYER_COUNT) - 1); }

@@ -375,40 +375,15 @@ void BuildMap(const Geography& geo, const AreaTable& table, MapModel& model, std
   // area's coast, a remote islet) would stretch its picture across the
   // map: they become sea unless they lie near the area's seeds or body.
   {
-    std::vector<int> comp;
     // components of each area's own pixels
-    std::vector<int> sizes;
-    {
-      comp.assign(n, -1);
-      std::vector<int> stack;
-      std::array<int, 4> nb{};
-      for (size_t s = 0; s < n; ++s) {
-        if (!area[s] || comp[s] >= 0) continue;
-        const int c = int(sizes.size());
-        sizes.push_back(0);
-        comp[s] = c;
-        stack.push_back(int(s));
-        while (!stack.empty()) {
-          const int i = stack.back();
-          stack.pop_back();
-          ++sizes[c];
-          const int k = Neighbours4(i, w, h, true, nb);
-          for (int j = 0; j < k; ++j)
-            if (area[nb[j]] == area[i] && comp[nb[j]] < 0) {
-              comp[nb[j]] = c;
-              stack.push_back(nb[j]);
-            }
-        }
-      }
-    }
+    std::vector<int> comp, sizes, compArea;
+    AreaComponents(area, comp, sizes, compArea);
     const size_t nc = sizes.size();
-    std::vector<int> compArea(nc, 0);
     std::vector<double> cx(nc, 0), cy(nc, 0);
     std::vector<int> firstX(nc, -1);
     for (size_t i = 0; i < n; ++i) {
       const int c = comp[i];
       if (c < 0) continue;
-      compArea[c] = area[i];
       int x = int(i % w);
       if (firstX[c] < 0) firstX[c] = x;
       if (x - firstX[c] > w / 2) x -= w;  // keep a component's x continuous
