@@ -275,3 +275,62 @@ TEST_F(ArtFile, MapViewsStayOnTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t gLanguage = 0;
+
+class ArtFonts : public ArtFile {
+ protected:
+  void SetUp() override {
+    ArtFile::SetUp();
+    gLanguage = 2;
+    gGameQueries.PreferenceWord = [](int32_t w) { return w == PREF_LANGUAGE ? gLanguage : 0; };
+    // Four 8 x 8 glyph cells in a row.
+    WritePicture("font.tga", 32, 8, 0xFFFFFFFFu, [](int x, int) { return x % 8 < 5; });
+    WritePicture("font2.tga", 32, 8, 0xFFFFFFFFu, [](int x, int) { return x % 8 < 3; });
+  }
+  static int32_t FontsWithId(uint32_t id) {
+    int32_t n = 0;
+    for (int32_t f = 0; FontRecordOf(f) != nullptr; ++f) {
+      const FontRecord* r = FontRecordOf(f);
+      if (r->id == id && (r->bitmap != nullptr || r->raster != nullptr)) ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(ArtFonts, FontsLoadForTheirLanguageOnceAndFollowALanguageChange) {
+  Parse("FONT,3,font.tga,65,7,8,8,4,\"A,0,0,4\n"   // another language: nothing
+        "FONT,0,font.tga,65,8,8,8,4,\"A,0,0,4\n"   // every language
+        "FONT,2,font.tga,65,9,8,8,4,65,0,0,4\n"
+        "FONT,2,font2.tga,65,9,8,8,4,65,0,0,4\n"   // id 9 is loaded: kept
+        "FONT,2,font.tga,65,10,8,8,4\n");          // no glyph group: nothing
+  EXPECT_EQ(FontsWithId(7), 0);
+  EXPECT_EQ(FontsWithId(8), 1);
+  EXPECT_EQ(FontsWithId(9), 1);
+  EXPECT_EQ(FontsWithId(10), 0);
+  const int32_t nine = SelectFont(9, false);
+  ASSERT_GE(nine, 0);
+  EXPECT_EQ(FontRecordOf(nine)->bitmap->glyphs[0].advance, 5);
+
+  Parse("FONT_CELL_OFFSET,2,9,\"A,3,-1\nFONT_CELL_OFFSET,1,9,66,4,4\nFONT_DROP_SHADOW,9,128,1,2\n", "more.txt");
+  EXPECT_EQ(FontRecordOf(nine)->bitmap->glyphs[0].offsetX, 3);
+  EXPECT_EQ(FontRecordOf(nine)->bitmap->glyphs[1].offsetX, 0);  // tag 1 is not the font's
+  EXPECT_EQ(FontRecordOf(nine)->bitmap->shadowColour, 0x80000000u);
+
+  // The language changes to 1: fonts of another tag are rebuilt from the
+  // lines of the new language and of language 0.
+  gLanguage = 1;
+  gArtReloadMode = 1;
+  Parse("FONT,1,font2.tga,65,9,8,8,4,65,0,0,4\nFONT,0,font2.tga,65,8,8,8,4,65,0,0,4\n", "reload.txt");
+  gArtReloadMode = 0;
+  const int32_t renewed = SelectFont(9, false);
+  ASSERT_GE(renewed, 0);
+  EXPECT_EQ(GetFontTag(renewed), 1u);
+  EXPECT_EQ(FontRecordOf(renewed)->bitmap->glyphs[0].advance, 3);
+  EXPECT_EQ(FontsWithId(8), 1);
+  EXPECT_EQ(FontRecordOf(SelectFont(8, false))->bitmap->glyphs[0].advance, 3);
+}
+
+}  // namespace
