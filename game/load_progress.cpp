@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/engine_dx9.h"
 #include "engine/files.h"
 #include "engine/primitives.h"
 #include "engine/rect.h"
@@ -23,7 +24,9 @@ void StandInPumpFrame() {}
 void StandInDrawSplash() {
   if (gSplashTexture > 0) DrawTextureScaled(gSplashTexture, 0, 0, nullptr, 0.0f, 4000);
 }
-void StandInPresentFrame() {}
+void StandInPresentFrame() {
+  if (gMainWindow != 0) PresentBackBuffer();
+}
 
 constexpr LoadProgressHooks kStandIns = {StandInRunning, StandInPumpFrame, StandInDrawSplash, StandInPresentFrame};
 

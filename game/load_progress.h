@@ -50,8 +50,8 @@ inline constexpr uint32_t LOAD_BAR_COLOUR = 0xFFFF0000u;
 
 // Calls into the start-up, the frame pump and the splash picture, which live
 // above the game state. Stand-ins: the program runs, no frame is pumped, the
-// splash is drawn by the texture number given (nothing when 0), the
-// millisecond clock of the game hooks.
+// splash picture gSplashTexture is drawn (nothing when 0) and the back
+// buffer is presented while the main window exists.
 struct LoadProgressHooks {
   bool (*Running)();            // the running flag: false once the window closes
   void (*PumpFrame)();          // one idle step of the frame pump
