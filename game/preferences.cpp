@@ -98,7 +98,11 @@ void LoadPreferences(bool readFiles) {
     if (ReadWholeFile(path, &stored, false, sizeof stored) != nullptr) {
       gPrefs = stored;
       read = true;
-      ReadSetupFile(PLAYER_SETUP_FILE, gPlayerSetup, sizeof gPlayerSetup, true);
+      // A set-up file of another size is not read: the set-up defaults apply.
+      if (ReadSetupFile(PLAYER_SETUP_FILE, gPlayerSetup, sizeof gPlayerSetup, true) == 0) {
+        std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
+        SetDefaultPlayerSetup();
+      }
     }
   }
   if (!read) UseDefaults();

@@ -31,8 +31,8 @@ inline constexpr int32_t PREF_LANGUAGE_CHOSEN = 45;
 inline constexpr int32_t PREF_WINDOW_SIZE = 51;
 
 // With readFiles and a preference file of exactly 800 bytes: both files are
-// read (the set-up file only at exactly 1400 bytes). Otherwise both records
-// are cleared and every default applies. Set-up record 0 word 15 is 1 after
+// read (the set-up file only at exactly 1400 bytes, else its defaults apply).
+// Otherwise both records are cleared and every default applies. Set-up record 0 word 15 is 1 after
 // either. Installs PreferenceWord for the engine's questions.
 void LoadPreferences(bool readFiles);
 // Writes both files back whole; false when either could not be written.

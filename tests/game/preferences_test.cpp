@@ -32,6 +32,9 @@ TEST_F(Preferences, OnlyAPreferenceFileOfExactlyItsSizeIsRead) {
     LoadPreferences(true);
     EXPECT_EQ(gPrefs.words[3] == 0x07070707u, c.prefsRead) << c.prefBytes << " " << c.setupBytes;
     EXPECT_EQ(gPlayerSetup[3].words[20] == 0x09090909, c.setupRead) << c.prefBytes << " " << c.setupBytes;
+    if (!c.setupRead) {
+      EXPECT_EQ(gPlayerSetup[3].words[OPTION_COMPUTER_CONTROLLED], 1);  // the defaults
+    }
     EXPECT_EQ(gPlayerSetup[0].words[15], 1);
   }
   // Without the flag the files are not looked at.
