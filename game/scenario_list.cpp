@@ -85,6 +85,10 @@ void ParseScenarioListLine(ScriptFile* sf) {
 }
 
 void LoadScenarioList() {
+  // Read again after a language change: no title of the previous list stays.
+  std::fill(&gScenarioFiles[0][0], &gScenarioFiles[0][0] + sizeof gScenarioFiles / sizeof(char16_t), u'\0');
+  std::fill(&gScenarioTitles[0][0], &gScenarioTitles[0][0] + sizeof gScenarioTitles / sizeof(char16_t), u'\0');
+  gScenarioCount = 0;
   ScriptFile reader;
   SetScriptLineHandler(&reader, ParseScenarioListLine);
   SetScriptErrorHandler(&reader, ReportEngTextError);

@@ -122,12 +122,15 @@ TEST_F(GameData, TheScenarioListPrefersItsLanguageVariantAndMustExist) {
   static int32_t language = 2;
   gGameQueries.PreferenceWord = [](int32_t w) { return w == PREF_LANGUAGE ? language : 0; };
   WriteDat("ostravoscenario.txt", "Scenario(0, plain.txt, Plain)\n");
-  WriteDat("ostravoscenarioLang02.txt", "Scenario(0, zwei.txt, Zwei)\n");
+  WriteDat("ostravoscenarioLang02.txt", "Scenario(0, zwei.txt, Zwei)\nScenario(3, drei.txt, Drei)\n");
   LoadScenarioList();
   EXPECT_EQ(std::u16string(gScenarioFiles[0]), u"zwei.txt");
+  EXPECT_EQ(gScenarioCount, 4u);
   language = 3;  // no such variant: the plain file
   LoadScenarioList();
   EXPECT_EQ(std::u16string(gScenarioFiles[0]), u"plain.txt");
+  EXPECT_EQ(gScenarioCount, 1u);  // the longer list of the other language is gone
+  EXPECT_EQ(gScenarioTitles[3][0], 0);
   EXPECT_TRUE(gFatals.empty());
   std::filesystem::remove(Dat("ostravoscenario.txt"));
   LoadScenarioList();
