@@ -73,6 +73,21 @@ void BM_MapStages(benchmark::State& state) {
 }
 BENCHMARK(BM_MapStages)->Unit(benchmark::kMillisecond);
 
+// The pick grid alone, from the region pictures loaded once.
+void BM_PickGrid(benchmark::State& state) {
+  if (!fs::exists(kDat / "ostravoartmap.txt")) {
+    state.SkipWithError("the world map is not generated");
+    return;
+  }
+  UseInstall(kDat.parent_path());
+  ParseArtFile(u"ostravoartmap.txt", nullptr);
+  gMapWidth = MAP_WIDTH_PIXELS;
+  for (auto _ : state) BuildRegionPickGrid();
+  ReleaseLoad();
+  ResetScenarioHooks();
+}
+BENCHMARK(BM_PickGrid)->Unit(benchmark::kMillisecond);
+
 void WritePicture(const fs::path& path, int w, int h) {
   fs::create_directories(path.parent_path());
   test_images::WriteFile(path.string(), test_images::Tga32(std::vector<uint32_t>(static_cast<size_t>(w * h), 0xFF808080u), w, h));
