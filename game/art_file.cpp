@@ -311,6 +311,27 @@ void MapEdgeLine(const ScenarioLine& line) {
 
 bool ParseArtFileAt(const char16_t* fileName, SymbolTable* symbols, int32_t depth);
 
+// The art files being read, outermost first, by their names in lower case
+// with "/" for a backslash: an INCLUDE of one of them would never end.
+std::vector<std::u16string> gArtFilesReading;
+
+std::u16string ReadingKey(const char16_t* name) {
+  std::u16string key = name != nullptr ? name : u"";
+  for (char16_t& c : key) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c == u'\\') c = u'/';
+  }
+  return key;
+}
+
+bool BeingRead(const char16_t* name) {
+  const std::u16string key = ReadingKey(name);
+  for (const std::u16string& open : gArtFilesReading) {
+    if (open == key) return true;
+  }
+  return false;
+}
+
 // INCLUDE: the file is parsed at once with the names known so far. Names
 // that leave the data folders and chains deeper than ART_INCLUDE_DEPTH are
 // not followed. False when the start-up was cancelled meanwhile.
@@ -319,6 +340,10 @@ bool IncludeLine(const ScenarioLine& line, const ArtFileState& state) {
   if (static_cast<int32_t>(name.size()) >= ART_INCLUDE_NAME_MAX) return true;
   if (!IsDataRelativeName(name.c_str())) {
     ReportDataFileError(line.fileName.c_str(), line.lineNumber, u"INCLUDE names a file outside the data folder", {});
+    return true;
+  }
+  if (BeingRead(name.c_str())) {
+    ReportDataFileError(line.fileName.c_str(), line.lineNumber, u"INCLUDE names a file that is already being read", {});
     return true;
   }
   if (state.depth + 1 > ART_INCLUDE_DEPTH) {
@@ -406,7 +431,10 @@ bool ParseArtFileAt(const char16_t* fileName, SymbolTable* symbols, int32_t dept
     gScenarioHooks.FatalStop(message);
     return LoadRunning();
   }
-  return ParseArtBytes(bytes.data(), static_cast<int32_t>(bytes.size()), symbols, depth, fileName);
+  gArtFilesReading.push_back(ReadingKey(fileName));
+  const bool goOn = ParseArtBytes(bytes.data(), static_cast<int32_t>(bytes.size()), symbols, depth, fileName);
+  gArtFilesReading.pop_back();
+  return goOn;
 }
 
 }  // namespace

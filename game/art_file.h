@@ -17,7 +17,7 @@
 
 inline constexpr char16_t ART_FILE[] = u"ostravoart.txt";
 inline constexpr int32_t ART_INCLUDE_NAME_MAX = 128;  // an INCLUDE name this long is ignored
-inline constexpr int32_t ART_INCLUDE_DEPTH = 16;      // INCLUDE files nest at most this deep
+inline constexpr int32_t ART_INCLUDE_DEPTH = 16;      // INCLUDE files nest at most this deep; a file being read is not included again
 inline constexpr int32_t ART_ZOOM_LEVELS = 4;
 inline constexpr int32_t ART_ID_SLOTS = 500;          // area ids and edge numbers 0 .. 499
 

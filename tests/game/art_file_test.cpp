@@ -46,12 +46,17 @@ TEST_F(ArtFile, DataNamesFlowFromAnIncludeToTheLinesAfterIt) {
 
 TEST_F(ArtFile, IncludesStayInsideTheDataFolderAndDoNotRecurseForever) {
   WriteSolidPicture("map/region007.tga", 4, 4);
-  // A file that includes itself is read a bounded number of times; a name
-  // leaving the data folder is reported and not read.
-  WriteDat("self.txt", "INCLUDE,self.txt\nmap_region,7,1,1\n");
+  // A file that includes itself, or a chain that comes back to its start,
+  // is not read again; a name leaving the data folder is reported and not
+  // read.
+  WriteDat("self.txt", "INCLUDE,SELF.txt\nmap_region,7,1,1\nINCLUDE,other.txt\n");
+  WriteDat("other.txt", "INCLUDE,self.txt\n");
   WriteDat("../outside.txt", "map_region,7,99,99\n");
   Parse("INCLUDE,../outside.txt\nINCLUDE,self.txt\n");
   EXPECT_EQ(gAreaImagePositions[7].x, 1);
+  int32_t pictures = 0;
+  for (int32_t n = 1; TextureRecordOf(n) != nullptr; ++n) pictures += TextureRecordOf(n)->id == 1007;
+  EXPECT_EQ(pictures, 1);
   EXPECT_TRUE(gFatals.empty());
   bool reportedOutside = false;
   for (const std::u16string& line : StandInMessageList()) {
