@@ -1,11 +1,12 @@
 #include "game/scenario_hooks.h"
 
 #include "engine/fatal.h"
+#include "game/region_map.h"
+#include "game/rules_script.h"
 
 namespace {
 
 void NoDataFileRecord(const char16_t*) {}
-int32_t NoRegionLocations(const char16_t*) { return 0; }
 void NoPopup(const char16_t*) {}
 
 int32_t KeepMessage(const char16_t* text) {
@@ -20,12 +21,11 @@ int32_t NoAiBuildList(uint16_t, uint32_t, uint32_t) { return -1; }
 void NoAiBuildValues(int32_t, const uint16_t*) {}
 int32_t NoAiResearchList(uint16_t, uint16_t, uint32_t, uint32_t, uint16_t, uint16_t) { return -1; }
 void NoAiResearchCondition(int32_t, uint16_t, uint32_t, uint32_t, uint16_t) {}
-void IgnoreRulesStatement(ScriptFile*) {}
 void EngineFatalStop(const char16_t* text) { FatalError(text, nullptr); }
 
 constexpr ScenarioHooks kStandIns = {
     NoDataFileRecord,       // RecordDataFile
-    NoRegionLocations,      // LoadRegionLocations
+    LoadRegionLocations,    // LoadRegionLocations
     NoPopup,                // ShowMessagePopup
     KeepMessage,            // AddMessage
     NoDistanceCache,        // ClearAreaDistances
@@ -33,7 +33,7 @@ constexpr ScenarioHooks kStandIns = {
     NoAiBuildValues,        // SetAiBuildValues
     NoAiResearchList,       // AddAiResearchEntry
     NoAiResearchCondition,  // AddAiResearchCondition
-    IgnoreRulesStatement,   // RulesScriptLine
+    ParseScriptLine,        // RulesScriptLine
     EngineFatalStop,        // FatalStop
 };
 

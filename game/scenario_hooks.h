@@ -18,8 +18,8 @@ struct ScenarioHooks {
   // play-by-e-mail or network game. Stand-in: nothing.
   void (*RecordDataFile)(const char16_t* name);
   // Reads the region location file (the name, or the scenario's or the
-  // default file when null); nonzero when a file was read. Stand-in: reads
-  // nothing, changes nothing and returns 0.
+  // default file when null); nonzero when a file was read. Holds
+  // LoadRegionLocations (region_map.h).
   int32_t (*LoadRegionLocations)(const char16_t* name);
   // Shows a message in the message pop-up and waits for it. Stand-in: the
   // text is dropped (there is no screen).
@@ -41,7 +41,7 @@ struct ScenarioHooks {
   int32_t (*AddAiResearchEntry)(uint16_t a, uint16_t b, uint32_t c, uint32_t d, uint16_t e, uint16_t f);
   void (*AddAiResearchCondition)(int32_t entry, uint16_t player, uint32_t c1, uint32_t c2, uint16_t c3);
   // Line handler for the statements of the scenario's rules script
-  // (INCLUDE_NEW). Stand-in: every statement is passed over.
+  // (INCLUDE_NEW). Holds ParseScriptLine (rules_script.h).
   void (*RulesScriptLine)(ScriptFile* sf);
   // Stops the program with a message (a keyword file that must exist is
   // missing). Stand-in: the engine's fatal error. When an installed function

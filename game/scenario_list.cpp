@@ -68,3 +68,38 @@ void ReportEngTextError(ScriptFile* sf) {
   }
   ReportDataFileError(sf->fileName, sf->errorLine, sf->errorText, params);
 }
+
+void ParseScenarioListLine(ScriptFile* sf) {
+  if (sf == nullptr || sf->tokenCount < 1) return;
+  char16_t keyword[32];
+  GetTokenText(sf, 0, keyword, 32, true);
+  if (keyword[0] != u'S' || WideCompare(keyword, u"Scenario") != 0) return;
+  const int32_t n = GetTokenNumber(sf, 1);
+  if (n < 0 || n >= static_cast<int32_t>(SCENARIO_LIST_MAX)) return;
+  char16_t text[SCRIPT_TEXT_MAX];
+  GetTokenText(sf, 2, text, SCRIPT_TEXT_MAX);
+  WideCopyN(gScenarioFiles[n], SCENARIO_FILE_CHARS, text);
+  GetTokenText(sf, 3, text, SCRIPT_TEXT_MAX);
+  WideCopyN(gScenarioTitles[n], SCENARIO_TITLE_CHARS, text);
+  if (static_cast<uint32_t>(n) >= gScenarioCount) gScenarioCount = static_cast<uint32_t>(n) + 1;
+}
+
+void LoadScenarioList() {
+  // Read again after a language change: no title of the previous list stays.
+  std::fill(&gScenarioFiles[0][0], &gScenarioFiles[0][0] + sizeof gScenarioFiles / sizeof(char16_t), u'\0');
+  std::fill(&gScenarioTitles[0][0], &gScenarioTitles[0][0] + sizeof gScenarioTitles / sizeof(char16_t), u'\0');
+  gScenarioCount = 0;
+  ScriptFile reader;
+  SetScriptLineHandler(&reader, ParseScenarioListLine);
+  SetScriptErrorHandler(&reader, ReportEngTextError);
+  int lines = 0;
+  const int32_t language = LanguagePreference();
+  if (language >= 1) {
+    char16_t name[64];
+    FormatToBuffer(name, u"ostravoscenarioLang%2.2d.txt", language);
+    lines = LoadScriptFile(&reader, name, false);
+  }
+  if (lines <= 0) lines = LoadScriptFile(&reader, u"ostravoscenario.txt", false);
+  FreeScriptFile(&reader);
+  if (lines <= 0) gScenarioHooks.FatalStop(u"Error: Can't load ostravoscenario.txt !!!");
+}

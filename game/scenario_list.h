@@ -40,3 +40,14 @@ void ReportDataFileError(const char16_t* fileName, int32_t lineNumber, const cha
 // Error handler of the statement-file reader for the game's data files: the
 // report above with the reader's file, line, error text and tokens.
 void ReportEngTextError(ScriptFile* sf);
+
+// Line handler of the scenario list file: a Scenario line (number 0 .. 99,
+// file, title) fills entry number of gScenarioFiles and gScenarioTitles and
+// raises gScenarioCount past it; ScenarioText lines are left to the main menu.
+void ParseScenarioListLine(ScriptFile* sf);
+
+// Reads the scenario list: the language variant "ostravoscenarioLang%2.2d.txt"
+// first when a language is chosen, else (or when that yields no line)
+// "ostravoscenario.txt". No line at all stops the program with
+// "Error: Can't load ostravoscenario.txt !!!".
+void LoadScenarioList();

@@ -1,0 +1,130 @@
+#pragma once
+// Start-up loader tests: a temporary install folder with "dat", "dat/art" and
+// "dat/save" that the tests write small data files and pictures into, cleared
+// game and art tables, and recording hooks for fatal stops and messages.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/animations.h"
+#include "engine/files.h"
+#include "engine/fonts.h"
+#include "engine/game_queries.h"
+#include "engine/picture_sets.h"
+#include "engine/sound_table.h"
+#include "engine/textures.h"
+#include "engine/wide.h"
+#include "game/art_file.h"
+#include "game/game_data.h"
+#include "game/load_progress.h"
+#include "game/map_geometry.h"
+#include "game/preferences.h"
+#include "game/region_map.h"
+#include "game/rule_conditions.h"
+#include "game/rules_script.h"
+#include "game/scenario_hooks.h"
+#include "game/scenario_list.h"
+#include "game/startup_data.h"
+#include "game_fixture.h"
+#include "tests/platform/test_images.h"
+
+inline std::vector<std::u16string> gFatals;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    root_ = std::filesystem::temp_directory_path() / ("ostravo_startup_" + std::to_string(seed()));
+    std::filesystem::create_directories(root_ / "dat" / "art" / "map");
+    std::filesystem::create_directories(root_ / "dat" / "save");
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, root_.u16string().c_str());
+    ClearGameTables();
+    ResetAll();
+    gFatals.clear();
+    gScenarioHooks.FatalStop = [](const char16_t* t) { gFatals.emplace_back(t); };
+  }
+
+  void TearDown() override {
+    ResetAll();
+    DestroyPictureTables();
+    DestroyAnimations();
+    DestroyFontTable();
+    DestroyTextureTable();
+    gInstallFolder[0] = 0;
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  static void ResetAll() {
+    ResetScenarioHooks();
+    ResetGameHooks();
+    ResetGameQueries();
+    ResetLoadProgressHooks();
+    ResetStartupHooks();
+    ResetRuleActionHooks();
+    StandInMessageList().clear();
+    ClearArtTables();
+    ClearGameDataTables();
+    ClearRuleRecords();
+    std::memset(&gRuleBlockStack, 0, sizeof gRuleBlockStack);
+    std::memset(gCombatGroups, 0, sizeof gCombatGroups);
+    std::memset(gRegionPickGrid, 0, sizeof gRegionPickGrid);
+    std::memset(gRegionLocations, 0, sizeof gRegionLocations);
+    std::memset(gPairChipTable, 0, sizeof gPairChipTable);
+    std::memset(gMapViews, 0, sizeof gMapViews);
+    std::memset(&gPrefs, 0, sizeof gPrefs);
+    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
+    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
+    std::memset(gScenarioTitles, 0, sizeof gScenarioTitles);
+    std::memset(&gLoadProgress, 0, sizeof gLoadProgress);
+    gScenarioCount = 0;
+    gMapWidth = MAP_WIDTH_PIXELS;
+    gMapHeight = 0;
+    gMapZoom = 4000;
+    gArtReloadMode = 0;
+    gLoadProgressSuppressed = 0;
+    gPopupFlag = 0;
+    gSplashTexture = 0;
+  }
+
+  std::filesystem::path Dat(const std::string& relative) const { return root_ / "dat" / relative; }
+
+  void WriteDat(const std::string& relative, const std::string& text) const {
+    const std::filesystem::path path = Dat(relative);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+
+  void WriteBytes(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+    const std::filesystem::path path = Dat(relative);
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(test_images::WriteFile(path.string(), bytes));
+  }
+
+  // A picture of the art folder: w x h of one colour, with the pixels that
+  // the mask function rejects left transparent.
+  template <typename Opaque>
+  void WritePicture(const std::string& relative, int w, int h, uint32_t colour, Opaque opaque) const {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w * h), 0);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (opaque(x, y)) pixels[static_cast<size_t>(y * w + x)] = colour;
+      }
+    }
+    WriteBytes("art/" + relative, test_images::Tga32(pixels, w, h));
+  }
+  void WriteSolidPicture(const std::string& relative, int w, int h, uint32_t colour = 0xFF336699u) const {
+    WritePicture(relative, w, h, colour, [](int, int) { return true; });
+  }
+
+  static std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+  std::filesystem::path root_;
+};
