@@ -123,6 +123,8 @@ bool CreateEngineWindow(EngineDx9* e, void* instance, WindowProcedure windowProc
   e->direct3D = PlatformDisplayCount() > 0;
   if (!e->direct3D) return false;
   e->enumeration.direct3D = true;
+  e->enumeration.fallbackWidth = width;
+  e->enumeration.fallbackHeight = height;
   if (EnumerateDisplay(&e->enumeration) != RESULT_OK) {
     FreeDisplayEnumeration(&e->enumeration);
     e->enumeration.direct3D = false;
