@@ -60,6 +60,20 @@ uint32_t gDispatchedClickSerial = 0;
 uint32_t gKeySerial = 0;
 uint32_t gKeyInDispatchSerial = 0;
 
+// The buttons of the press the mouse walk acts on, taken before any of its
+// steps discards the frame's input (a row click reads them after that).
+struct PressButtons {
+  uint8_t left = 0;
+  uint8_t right = 0;
+};
+bool gWalkPressKnown = false;
+PressButtons gWalkPress;
+
+PressButtons FramePress() {
+  if (gWalkPressKnown) return gWalkPress;
+  return PressButtons{static_cast<uint8_t>(gLeftPressed != 0), static_cast<uint8_t>(gRightPressed != 0)};
+}
+
 // While the screens are not live (the window is in the background or a load
 // runs) presses and keys are not kept for dispatch: they would be acted on
 // late, by whatever screen is up when the screens come back. Held buttons and
@@ -472,6 +486,9 @@ int32_t ClickButtons(int32_t screen, int32_t x, int32_t y, int32_t hover, int32_
   }
   if (press) {
     if (list.value > 0) {
+      const PressButtons buttons = FramePress();
+      list.left = buttons.left;
+      list.right = buttons.right;
       if (list.value < LIST_HIT_VERTICAL_BAR) PumpMessages();
       RunButtonClickHook();
       if (gWidgetInput.ListHandleHit) gWidgetInput.ListHandleHit(list);
@@ -500,6 +517,12 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
   const int32_t px = hasClick ? cx : gMouseX;
   const int32_t py = hasClick ? cy : gMouseY;
 
+  // A walk nested in one of this walk's callbacks (a modal loop) has a
+  // press of its own.
+  const bool outerPressKnown = gWalkPressKnown;
+  const PressButtons outerPress = gWalkPress;
+  gWalkPressKnown = true;
+  gWalkPress = PressButtons{leftPressed, rightPressed};
   int32_t s = 0;
   int32_t r = 0;
   int32_t c = 0;
@@ -561,6 +584,8 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
     }
     if (r != 1) break;
   }
+  gWalkPressKnown = outerPressKnown;
+  gWalkPress = outerPress;
 
   if (hasClick) {
     if (ScreenManager* m = gScreenManager) {
@@ -678,4 +703,6 @@ void ResetInputStateForTesting() {
   gLastFrameX = gLastFrameY = -1;
   gClickSerial = gDispatchedClickSerial = 0;
   gKeySerial = gKeyInDispatchSerial = 0;
+  gWalkPressKnown = false;
+  gWalkPress = PressButtons{};
 }

@@ -1136,7 +1136,7 @@ ListHit ListWidgetKey(int32_t screen, int32_t key) {
 int32_t ListWidgetHandleHit(ListWidget* w, const ListHit& hit) {
   if (w == nullptr) return 0;
   if (hit.value == LIST_HIT_VERTICAL_BAR || hit.value == LIST_HIT_HORIZONTAL_BAR) {
-    if (!gLeftPressed) return 0;
+    if (!gLeftPressed && !hit.left) return 0;
     const bool vertical = hit.value == LIST_HIT_VERTICAL_BAR;
     const Rect bar = vertical ? VerticalBar(w) : w->horizontalBar;
     if (!(w->barsShown & (vertical ? LIST_SCROLL_VERTICAL : LIST_SCROLL_HORIZONTAL)) || !Inside(hit.x, hit.y, bar)) {
@@ -1178,8 +1178,10 @@ int32_t ListWidgetHandleHit(ListWidget* w, const ListHit& hit) {
     if (row.value != hit.value || row.onClick == nullptr) continue;
     const ListRow& hitRow = hit.row >= 0 && hit.row < w->rowsUsed ? w->rows[hit.row] : row;
     if (!IsRowAllowed(w, hitRow)) return 0;
-    const uint8_t left = static_cast<uint8_t>(gLeftPressed != 0);
-    const uint8_t right = static_cast<uint8_t>(gRightPressed != 0);
+    // The click dispatch discards the frame's input before it hands the hit
+    // over: the hit carries the buttons of its press.
+    const uint8_t left = static_cast<uint8_t>(hit.left != 0 || gLeftPressed != 0);
+    const uint8_t right = static_cast<uint8_t>(hit.right != 0 || gRightPressed != 0);
     // Selected is the bit of value 2; a row under the mouse also has the
     // hover bit, so the state alone (2 or 3) does not tell.
     const bool selected = (row.state & 2) != 0;

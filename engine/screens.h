@@ -294,6 +294,10 @@ struct ListHit {
   int32_t y = 0;
   int32_t row = -1;
   ListWidget* widget = nullptr;
+  // The buttons of the press that made the hit (set by the click dispatch
+  // before it discards the frame's input; 0 for keys and hover).
+  uint8_t left = 0;
+  uint8_t right = 0;
 };
 inline constexpr int32_t LIST_HIT_VERTICAL_BAR = 100000003;
 inline constexpr int32_t LIST_HIT_HORIZONTAL_BAR = 100000004;

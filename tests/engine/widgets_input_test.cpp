@@ -368,3 +368,37 @@ TEST_F(WidgetInputTest, PressOnAMovableRowDragsItWithoutClickingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interface acts on right clicks on rows: the row's callback must learn
+// which button made the click.
+TEST_F(WidgetInputTest, RowClickRecordsTheButtonThatMadeIt) {
+  ListWidget list(4);
+  SetListScreen(&list, background_);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  AddRow(&list);
+  SetCurrentRowRect(&list, Rect{0, 0, 100, 20});
+  SetCurrentRowValue(&list, 9);
+  SetCurrentRowFlags(&list, ROW_SELECTABLE);
+  SetCurrentRowCallback(&list, RecordCommand);
+  SetCurrentRowTag(&list, 1);  // no pressed flash: the test runs quickly
+  struct Case {
+    uint32_t button;
+    uint8_t left, right;
+  } cases[] = {{VK_LBUTTON, 1, 0}, {VK_RBUTTON, 0, 1}, {VK_LBUTTON, 1, 0}};
+  for (const Case& c : cases) {
+    gClickRecord = ClickRecord{};
+    ASSERT_TRUE(PlatformInjectMouseMove(50, 10));
+    ASSERT_TRUE(PlatformInjectMouseButton(c.button, true, 50, 10));
+    ASSERT_TRUE(PlatformInjectMouseButton(c.button, false, 50, 10));
+    Frame();
+    EXPECT_EQ(gClickRecord.value, 9) << c.button;
+    EXPECT_EQ(gClickRecord.left, c.left) << c.button;
+    EXPECT_EQ(gClickRecord.right, c.right) << c.button;
+    EXPECT_EQ(gClickRecord.x, 50);
+  }
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{9, 9, 9}));
+}
+
+}  // namespace
