@@ -373,6 +373,9 @@ int32_t RunInputFrame(int32_t arg, int32_t hover) {
   int32_t redraw = 0;
   int32_t hovered[kHoveredCapacity];
   int32_t hoveredCount = 0;
+  // A wheel notch lasts one frame: one that nothing took does not scroll
+  // whatever the mouse comes to later.
+  gWheelDelta = 0;
   DrainMessages();
   if (gScreensLive == 0) {
     PlatformSleep(1);

@@ -402,3 +402,127 @@ TEST_F(WidgetInputTest, RowClickRecordsTheButtonThatMadeIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list of `rows` rows of 20 pixels in (left, 0)-(left + 100, 100) on the
+// screen, scrolling vertically; row i has the value first + i.
+void FillScrollingList(ListWidget& list, int32_t screen, int32_t left, int32_t first, int32_t rows = 10) {
+  SetListScreen(&list, screen);
+  SetListRect(&list, Rect{left, 0, left + 100, 100});
+  for (int32_t i = 0; i < rows; ++i) {
+    AddRow(&list);
+    SetCurrentRowRect(&list, Rect{0, i * 20, 80, i * 20 + 20});
+    SetCurrentRowValue(&list, first + i);
+    SetCurrentRowFlags(&list, ROW_SELECTABLE);
+    SetCurrentRowCallback(&list, RecordCommand);
+    SetCurrentRowTag(&list, 1);
+  }
+  SetListScrollMode(&list, LIST_SCROLL_VERTICAL);
+}
+
+// A press on a scroll bar scrolls the list that was hit, not a list of a
+// hidden screen at the same place (which comes first in the chain).
+TEST_F(WidgetInputTest, BarPressAndThumbDragScrollOnlyTheShownList) {
+  ListWidget shown(10);
+  FillScrollingList(shown, background_, 0, 40);
+  const int32_t hiddenScreen = RegisterScreenLite(3, DrawNothing, nullptr, nullptr, 4);
+  SetScreenPosition(3, 0, 0);
+  SetScreenSize(3, kWidth, kHeight);
+  ListWidget hidden(10);
+  FillScrollingList(hidden, hiddenScreen, 0, 60);
+  ASSERT_EQ(gWidgetChain, &hidden);
+  ASSERT_EQ(GetScreenLayer(hiddenScreen), 0);
+
+  // The thumb's track is 100 - 2 x 12 = 76 high for 200 of content: a press
+  // 38 pixels into it jumps to the middle (limited to 100).
+  ASSERT_TRUE(PlatformInjectMouseMove(95, 12 + 38));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 95, 12 + 38));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&shown), 100);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+  EXPECT_EQ(hidden.pressY, -1) << "no thumb drag on the hidden list";
+  // Dragging the thumb up by 19 pixels: a quarter of the content.
+  ASSERT_TRUE(PlatformInjectMouseMove(95, 12 + 38 - 19));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&shown), 50);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 95, 31));
+  Frame();
+  // Holding the down arrow of the bar scrolls the shown list only.
+  ASSERT_TRUE(PlatformInjectMouseMove(95, 95));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 95, 95));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&shown), 60);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 95, 95));
+  Frame();
+  EXPECT_TRUE(gCommands.empty()) << "bar presses click no row";
+}
+
+// A wheel notch scrolls the list under the mouse on the screen the mouse is
+// over: not the first list of the chain, not a hidden screen's list, and
+// nothing under a modal screen.
+TEST_F(WidgetInputTest, WheelScrollsTheListUnderTheMouse) {
+  ListWidget left(10), right(10);
+  FillScrollingList(left, background_, 0, 40);
+  FillScrollingList(right, background_, 150, 60);
+  const int32_t hiddenScreen = RegisterScreenLite(3, DrawNothing, nullptr, nullptr, 4);
+  SetScreenPosition(3, 0, 0);
+  SetScreenSize(3, kWidth, kHeight);
+  ListWidget hidden(10);
+  FillScrollingList(hidden, hiddenScreen, 150, 80);
+
+  struct Case {
+    int32_t x, y;
+    int32_t left, right;  // scroll positions after the notch
+  } cases[] = {
+      {200, 50, 0, 10},   // over the right list
+      {50, 50, 10, 10},   // over the left one
+      {120, 50, 10, 10},  // between the lists: nothing
+      {200, 150, 10, 10}, // below both
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PlatformInjectMouseMove(c.x, c.y));
+    ASSERT_TRUE(PlatformInjectMouseWheel(-1));
+    Frame();
+    EXPECT_EQ(GetListScrollValue(&left), c.left) << c.x << "," << c.y;
+    EXPECT_EQ(GetListScrollValue(&right), c.right) << c.x << "," << c.y;
+    EXPECT_EQ(GetListScrollValue(&hidden), 0) << c.x << "," << c.y;
+  }
+  // The notch below the lists was taken by nothing: it does not scroll the
+  // list the mouse comes to afterwards.
+  ASSERT_TRUE(PlatformInjectMouseMove(200, 51));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&right), 10);
+
+  // A modal screen over the lists: the notch reaches none of them.
+  const int32_t modal = RegisterScreenLite(4, DrawNothing, nullptr, nullptr, 8);
+  SetScreenPosition(4, 0, 0);
+  SetScreenSize(4, kWidth, kHeight);
+  SetScreenFlags(4, SCREEN_MODAL);
+  ShowScreen(4);
+  ASSERT_GT(GetScreenLayer(modal), 0);
+  ASSERT_TRUE(PlatformInjectMouseMove(201, 50));
+  ASSERT_TRUE(PlatformInjectMouseWheel(-1));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&left), 10);
+  EXPECT_EQ(GetListScrollValue(&right), 10);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+}
+
+// A click in the frame of a wheel notch is still a click.
+TEST_F(WidgetInputTest, ClickInTheFrameOfAWheelNotchIsKept) {
+  ListWidget list(10);
+  FillScrollingList(list, background_, 0, 40);
+  ASSERT_TRUE(PlatformInjectMouseMove(50, 10));
+  ASSERT_TRUE(PlatformInjectMouseWheel(-1));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 50, 10));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 50, 10));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&list), 10);
+  // Scrolled by 10 first: the point is on row 1.
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{41}));
+}
+
+}  // namespace
