@@ -218,6 +218,16 @@ int32_t CursorForScreen(int32_t index, int32_t x, int32_t y) {
   return IDC_ARROW;
 }
 
+void EndScreenMoves() {
+  ScreenManager* m = gScreenManager;
+  for (int32_t index = 1; m && index < m->used; ++index) {
+    if (ScreenRecord* s = ScreenAt(index)) {
+      s->dragging = 0;
+      s->resizing = 0;
+    }
+  }
+}
+
 bool AnyScreenCaptures() {
   ScreenManager* m = gScreenManager;
   for (int32_t i = 0; m && i < m->zCount; ++i) {
@@ -401,6 +411,9 @@ int32_t RunInputFrame(int32_t arg, int32_t hover) {
     } while (s != 0);
   }
 
+  // A move or resize ends when left is let go, whether or not the mouse
+  // moved since the press.
+  if (!gLeftHeld) EndScreenMoves();
   if (!moved) {
     if (redraw) RedrawAllScreens(0, 1, -1, nullptr);
     return result;
@@ -606,6 +619,8 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
     PumpMessages();
     if (startedMove) PumpMessages();
   }
+  // Pressed and let go in one frame: nothing to move.
+  if (startedMove && !gLeftHeld) EndScreenMoves();
   return c;
 }
 

@@ -601,6 +601,54 @@ TEST_F(InputTest, ResizingFromTheLeftEdgeKeepsTwentyPixels) {
   Frame();
 }
 
+// A press let go without moving the mouse leaves no move or resize on: the
+// next click elsewhere is a click, and the key walk starts at the top.
+TEST_F(InputTest, PressAndReleaseWithoutMovingEndsTheMoveOrResize) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int32_t x, y;       // the press on screen 1 (100, 100, 80, 60)
+    bool sameFrame;     // released in the frame of the press
+  } cases[] = {
+      {"drag, one frame", SCREEN_DRAGGABLE, 110, 110, true},
+      {"drag, next frame", SCREEN_DRAGGABLE, 110, 110, false},
+      {"resize, one frame", SCREEN_RESIZABLE, 101, 130, true},
+      {"resize, next frame", SCREEN_RESIZABLE, 101, 130, false},
+  };
+  const int32_t s = Add(1, 100, 100, 80, 60, 1);
+  Add(2, 0, 0, 50, 50, 1);
+  const int32_t top = Add(3, 250, 0, 50, 50, 5);
+  SetScreenCallbacks(3, nullptr, nullptr, nullptr, nullptr, KeyLogged);
+  for (const Case& c : cases) {
+    SetScreenFlags(1, c.flags);
+    gLog.clear();
+    Press(c.x, c.y);
+    if (c.sameFrame) Release(c.x, c.y);
+    Frame();
+    if (!c.sameFrame) {
+      Release(c.x, c.y);
+      Frame();
+    }
+    ScreenRecord* rec = ScreenAt(s);
+    EXPECT_EQ(rec->dragging, 0) << c.name;
+    EXPECT_EQ(rec->resizing, 0) << c.name;
+    ASSERT_TRUE(PlatformInjectText(u"k"));
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"key 3 107"})) << c.name << ": the key walk starts at the top";
+    gLog.clear();
+    Press(10, 10);  // a click of two frames: the press, then the release
+    Frame();
+    Release(10, 10);
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"click 2 10,10"})) << c.name;
+    EXPECT_EQ(rec->x, 100) << c.name;
+    EXPECT_EQ(rec->y, 100) << c.name;
+    EXPECT_EQ(rec->width, 80) << c.name;
+    EXPECT_EQ(rec->height, 60) << c.name;
+  }
+  (void)top;
+}
+
 TEST_F(InputTest, HeldButtonWithoutClickDragsOverTheScreenUnderTheMouse) {
   int32_t a = Add(1, 0, 0, 100, 100, 1);
   int32_t b = Add(2, 200, 0, 100, 100, 1);
