@@ -8,6 +8,7 @@
 #include "engine/animations.h"
 #include "engine/engine_dx9.h"
 #include "engine/text_draw.h"
+#include "platform/render.h"
 
 ScreenManager gScreenManagerObject;
 ScreenManager* gScreenManager = nullptr;
@@ -417,6 +418,12 @@ void RedrawAllScreens(int32_t level, int32_t present, int32_t onlyIndex, const R
       }
     }
     if (BeginSceneNested() > 0) {
+      // A partial redraw touches only its rectangle, so that the screens
+      // above that are not redrawn keep their pixels.
+      if (clipRect) {
+        const PlatformRect limit{clipRect->left, clipRect->top, clipRect->right, clipRect->bottom};
+        PlatformSetDrawLimit(&limit);
+      }
       // A callback may show or hide screens: walk by position and re-read.
       for (int32_t i = 0; i < m->zCount; ++i) {
         int32_t index = m->zOrder[i];
@@ -430,6 +437,7 @@ void RedrawAllScreens(int32_t level, int32_t present, int32_t onlyIndex, const R
         }
         s->OnDraw(index, drawLevel);
       }
+      if (clipRect) PlatformSetDrawLimit(nullptr);
       EndSceneNested();
     }
   }

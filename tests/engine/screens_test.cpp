@@ -419,6 +419,26 @@ TEST_F(ScreenDrawTest, AreaRedrawTakesOnlyScreensMeetingTheArea) {
   EXPECT_TRUE(gLog.empty());
 }
 
+// A partial redraw changes nothing outside its area: a lower screen that
+// meets the area is drawn only inside it, and does not cover the screens
+// above it that stay as they were.
+TEST_F(ScreenDrawTest, AreaRedrawIsClippedToTheArea) {
+  AddFilled(1, 0, 0, 200, 200, 1);     // red, meets the area
+  AddFilled(2, 50, 50, 100, 100, 2);   // green, above it, does not meet the area
+  AddFilled(3, 160, 160, 30, 30, 3);   // blue: the area
+  RedrawScreens(0, 0);
+  ASSERT_EQ(Pixel(60, 60), kGreen);
+  RedrawScreenArea(0, 0, 3);
+  EXPECT_EQ(Pixel(60, 60), kGreen) << "the screen above stays";
+  EXPECT_EQ(Pixel(165, 165), kBlue);
+  EXPECT_EQ(Pixel(155, 155), kRed) << "outside the area: as it was";
+  // A full redraw afterwards is not limited.
+  SetScreenPosition(2, 170, 0);
+  RedrawScreens(0, 0);
+  EXPECT_EQ(Pixel(60, 60), kRed);
+  EXPECT_EQ(Pixel(175, 10), kGreen);
+}
+
 int gLayouts = 0;
 void CountLayout() { ++gLayouts; }
 
