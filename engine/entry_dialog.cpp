@@ -111,6 +111,15 @@ void EndKey(bool changed) {
   if (changed) RedrawScreens(0, 1);
 }
 
+// Enter: accepted, the screen hidden.
+void Accept(EntryDialog* dialog) {
+  dialog->result = 0;
+  dialog->confirmed = 1;
+  dialog->keepOpen = 0;
+  EndKey(false);
+  Hide(dialog, true);
+}
+
 double ReadFloat(const char16_t* text) {
   char narrow[64];
   int32_t n = 0;
@@ -438,14 +447,20 @@ int32_t HandleEntryDialogKey(int32_t index, int32_t /*key*/) {
     return 0;
   }
   if (gKeyCode == ENTRY_KEY_ENTER) {
-    dialog->result = 0;
-    dialog->confirmed = 1;
-    dialog->keepOpen = 0;
-    EndKey(false);
-    Hide(dialog, true);
+    Accept(dialog);
     return 0;
   }
-  const bool changed = EditEntryText(dialog, gKeyCode, gLastKeyDown, IsShiftDown());
+  bool changed = EditEntryText(dialog, gKeyCode, gLastKeyDown, IsShiftDown());
+  // The other keys typed in this frame, in order, before the frame's input
+  // is discarded.
+  int32_t code = 0;
+  while (TakeQueuedKey(&code)) {
+    if (code == ENTRY_KEY_ENTER) {
+      Accept(dialog);
+      return 0;
+    }
+    if (EditEntryText(dialog, code, 0, IsShiftDown())) changed = true;
+  }
   EndKey(changed);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/engine_dx9.h"
@@ -78,10 +79,52 @@ PressButtons FramePress() {
 // runs) presses and keys are not kept for dispatch: they would be acted on
 // late, by whatever screen is up when the screens come back. Held buttons and
 // keys are still followed.
+// The keys typed in this frame after gKeyCode, oldest first.
+constexpr int32_t kQueuedKeyCapacity = 64;
+int32_t gQueuedKeys[kQueuedKeyCapacity];
+int32_t gQueuedKeyCount = 0;
+// gKeyCode has had its key walk: it stays only while its key is held.
+bool gKeyDispatched = false;
+
 void SetKeyCode(int32_t code) {
   if (gScreensLive == 0) return;
-  gKeyCode = code;
+  if (gKeyCode != 0 && !gKeyDispatched) {
+    if (gQueuedKeyCount < kQueuedKeyCapacity) gQueuedKeys[gQueuedKeyCount++] = code;
+  } else {
+    gKeyCode = code;
+    gKeyDispatched = false;
+  }
   ++gKeySerial;
+}
+
+bool PopQueuedKey(int32_t* code) {
+  if (gQueuedKeyCount == 0) return false;
+  *code = gQueuedKeys[0];
+  --gQueuedKeyCount;
+  std::memmove(gQueuedKeys, gQueuedKeys + 1, static_cast<size_t>(gQueuedKeyCount) * sizeof(int32_t));
+  return true;
+}
+
+// The next waiting key becomes the key to dispatch.
+void PromoteQueuedKey() {
+  int32_t code = 0;
+  if (!PopQueuedKey(&code)) return;
+  gKeyCode = code;
+  gKeyDispatched = false;
+}
+
+// A new key going down ends the key code of the one dispatched before it.
+void KeyWentDown() {
+  if (!gKeyDispatched) return;
+  gKeyCode = 0;
+  gKeyDispatched = false;
+  PromoteQueuedKey();
+}
+
+void ClearKeys() {
+  gKeyCode = 0;
+  gKeyDispatched = false;
+  gQueuedKeyCount = 0;
 }
 
 void RecordPress(int32_t* pressed) {
@@ -312,15 +355,16 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam) 
       return 0;
     case WM_RBUTTONUP: gRightHeld = 0; return 0;
     case WM_CHAR:
-      SetKeyCode(static_cast<int32_t>(w));
       if ((gVideoSkipBits & VIDEO_SKIP_KEY) && IsVideoPlaying()) {
-        gKeyCode = 0;
         StopVideo();
         RedrawScreens(0, 1);
+        return 0;
       }
+      SetKeyCode(w < 256 ? static_cast<int32_t>(w) : KEY_WIDE_CHARACTER | static_cast<int32_t>(w & 0xFFFFu));
       return 0;
     case WM_KEYDOWN:
       gLastKeyDown = static_cast<int32_t>(w);
+      KeyWentDown();
       if (w == VK_F12 && gF12Hook) {
         gF12Hook();
         return 0;
@@ -335,8 +379,9 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam) 
       if (w == VK_CONTROL) gCtrlHeld = 0;
       return 0;
     case WM_SYSKEYDOWN:
+      // Alt itself gives no key.
       gLastKeyDown = static_cast<int32_t>(w);
-      if (w == VK_MENU) gKeyCode = 0;
+      KeyWentDown();
       if (w == VK_F10 || w == VK_F12) SetKeyCode(static_cast<int32_t>(w * 256));
       return 0;
     case WM_SYSKEYUP:
@@ -372,7 +417,7 @@ void PumpMessages() {
   gClickY = -1;
   gLeftPressed = 0;
   gRightPressed = 0;
-  gKeyCode = 0;
+  ClearKeys();
   gWheelDelta = 0;
 }
 
@@ -631,15 +676,44 @@ int32_t WalkKeys();
 }  // namespace
 
 int32_t DispatchKeys() {
-  if (gKeyInDispatchSerial != 0 && gKeySerial == gKeyInDispatchSerial) gKeyCode = 0;
-  if (gKeyCode == gPreviousKey && gLastKeyDown == gPreviousKeyDown) return 0;
+  if (gKeyInDispatchSerial != 0 && gKeySerial == gKeyInDispatchSerial) {
+    gKeyCode = 0;
+    gKeyDispatched = false;
+  }
+  // A dispatched key let go is gone: it is not sent again by a later key
+  // that types nothing, and the same key tapped again is a new key.
+  if (gKeyDispatched && gLastKeyDown == 0) {
+    gKeyCode = 0;
+    gKeyDispatched = false;
+    gPreviousKey = 0;
+  }
+  if (gKeyCode == 0) PromoteQueuedKey();
+  const bool fresh = gKeyCode != 0 && !gKeyDispatched;
+  if (!fresh && gKeyCode == gPreviousKey && gLastKeyDown == gPreviousKeyDown) return 0;
   gPreviousKey = gKeyCode;
   gPreviousKeyDown = gLastKeyDown;
+  gKeyDispatched = gKeyCode != 0;
   const uint32_t outer = gKeyInDispatchSerial;
   gKeyInDispatchSerial = gKeyCode != 0 ? gKeySerial : 0;
   int32_t result = WalkKeys();
   gKeyInDispatchSerial = outer;
+  // The frame's next key (when the walk did not discard it) has its walk in
+  // the next frame.
+  if (gQueuedKeyCount > 0) PromoteQueuedKey();
   return result;
+}
+
+int32_t KeyCodeCharacter(int32_t code) {
+  if (code > 0 && code < 256) return code;
+  if ((code & ~0xFFFF) == KEY_WIDE_CHARACTER) return code & 0xFFFF;
+  return 0;
+}
+
+bool TakeQueuedKey(int32_t* code) {
+  int32_t taken = 0;
+  if (!PopQueuedKey(&taken)) return false;
+  if (code) *code = taken;
+  return true;
 }
 
 namespace {
@@ -721,6 +795,7 @@ void ResetInputStateForTesting() {
   gLastFrameX = gLastFrameY = -1;
   gClickSerial = gDispatchedClickSerial = 0;
   gKeySerial = gKeyInDispatchSerial = 0;
+  ClearKeys();
   gWalkPressKnown = false;
   gWalkPress = PressButtons{};
 }

@@ -526,3 +526,55 @@ TEST_F(WidgetInputTest, ClickInTheFrameOfAWheelNotchIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every character typed in one frame reaches the text entry, in order: a
+// dead key and its letter, quick typing, a Return right after the letters.
+TEST_F(WidgetInputTest, TextEntryTakesEveryCharacterOfAFrame) {
+  MakeDialog();
+  char16_t out[32] = u"unset";
+  OpenEntryDialog(gDialog.get(), u"", out, 0, 32, 0);
+  ASSERT_TRUE(PlatformInjectText(u"'s"));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"'s");
+  ASSERT_TRUE(PlatformInjectText(u"ab"));
+  ASSERT_TRUE(PlatformInjectText(u"c"));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, false));
+  ASSERT_TRUE(PlatformInjectText(u"d"));
+  ASSERT_TRUE(PlatformInjectKey(VK_RETURN, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_RETURN, false));
+  Frame();
+  EXPECT_EQ(GetScreenLayer(gDialog->screenIndex), 0) << "the Return accepted";
+  EXPECT_EQ(gDialog->confirmed, 1);
+  EXPECT_EQ(std::u16string(out), u"'sabd");
+}
+
+// A typed character never acts as a special key: U+2E00 is not Delete and
+// U+7A00 does not press the F11 button.
+TEST_F(WidgetInputTest, WideCharactersAreNotSpecialKeys) {
+  MakeDialog();
+  OpenEntryDialog(gDialog.get(), u"abc", nullptr, 0, 0, 0);
+  gDialog->caret = 1;
+  ASSERT_TRUE(PlatformInjectText(u"\u2e00"));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"abc");
+  ASSERT_TRUE(PlatformInjectKey(VK_DELETE, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_DELETE, false));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"ac") << "the Delete key still deletes";
+  CloseEntryDialog(gDialog.get(), true);
+
+  SetCurrentScreen(background_);
+  ASSERT_TRUE(CreateCallbackButton(6, (VK_F1 + 10) * 256, RecordCommand, u"Help"));
+  ASSERT_TRUE(PlatformInjectText(u"\u7a00"));
+  Frame();
+  EXPECT_TRUE(gCommands.empty());
+  ASSERT_TRUE(PlatformInjectKey(VK_F1 + 10, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_F1 + 10, false));
+  Frame();
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{6}));
+}
+
+}  // namespace
