@@ -194,18 +194,25 @@ int32_t HoverButtons(int32_t screen, int32_t x, int32_t y, int32_t* changed) {
     if (!GetButton(slot, &b)) continue;
     bool inside = ButtonContains(b, x, y);
     if (gWidgetInput.SetButtonInside) gWidgetInput.SetButtonInside(slot, inside);
-    if (inside && ButtonEligible(b, screen)) {
+    // A disabled state (4 and above) is never hovered.
+    if (inside && ButtonEligible(b, screen) && b.state < 4) {
       hit = slot;
       hitView = b;
     }
   }
+  ScreenRecord* s = ScreenAt(screen);
   if (hit >= 0) {
-    ScreenRecord* s = ScreenAt(screen);
-    if (s && hitView.commandId != s->hoveredButton) {
+    // The hovered command alone does not tell: a screen that rebuilt its
+    // buttons has the same command on a button that is not lit.
+    if (s && (hitView.commandId != s->hoveredButton || !(hitView.state & 1))) {
       SetButtonState(hit, hitView.state | 1);
       s->hoveredButton = hitView.commandId;
       if (changed) *changed = 1;
     }
+  } else if (s && s->hoveredButton != 0) {
+    // No button of the screen under the mouse: a hovered button that was
+    // deleted is forgotten too.
+    s->hoveredButton = 0;
   }
   for (int32_t slot = 0; slot < count; ++slot) {
     ButtonView b;

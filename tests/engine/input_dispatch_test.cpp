@@ -604,12 +604,15 @@ TEST_F(InputTest, HoverWalkAndMouseAway) {
   Frame();
   EXPECT_EQ(gLog, (std::vector<std::string>{"over 1", "away 3"}));
   // Unless one of its buttons is hovered.
-  ScreenAt(glass)->hoveredButton = 5;
+  UseFakeButtons();
+  FakeButton b;
+  b.view = ButtonView{45, 45, 60, 60, 5, 0, glass, false};
+  gButtons.push_back(b);
   gLog.clear();
   MoveTo(52, 50);
   Frame();
+  EXPECT_EQ(ScreenAt(glass)->hoveredButton, 5);
   EXPECT_EQ(gLog, (std::vector<std::string>{"away 3", "away 1"}));
-  ScreenAt(glass)->hoveredButton = 0;
   // No movement, no hover work.
   gLog.clear();
   Frame();

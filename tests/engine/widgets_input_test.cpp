@@ -578,3 +578,81 @@ TEST_F(WidgetInputTest, WideCharactersAreNotSpecialKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t gOvers = 0;
+int32_t CountOver(int32_t, int32_t, int32_t, int32_t) {
+  ++gOvers;
+  return 1;
+}
+
+// A screen that rebuilds its buttons while one is hovered: the rebuilt
+// button lights again, and a pass-through screen passes the mouse on again
+// once no button of it is under the mouse.
+TEST_F(WidgetInputTest, RebuiltButtonsHoverAgainAndPassThroughResumes) {
+  const int32_t lower = RegisterScreenLite(2, DrawNothing, CountOver, nullptr, 2);
+  SetScreenPosition(2, 0, 0);
+  SetScreenSize(2, 200, 200);
+  ShowScreen(2);
+  const int32_t top = RegisterScreenLite(3, DrawNothing, nullptr, nullptr, 3);
+  SetScreenPosition(3, 0, 0);
+  SetScreenSize(3, 200, 200);
+  SetScreenFlags(3, SCREEN_PASS_THROUGH);
+  ShowScreen(3);
+  auto build = [&] {
+    DeleteButtons(0, top);
+    SetCurrentScreen(top);
+    ASSERT_TRUE(CreateTextButton(5, 10, 10, 0, u"B"));
+    MenuButton& b = buttons_.buttons[buttons_.used - 1];
+    b.y2 = 30;  // the test font is not current: give it a height
+  };
+  build();
+  auto button = [&]() -> MenuButton& { return buttons_.buttons[buttons_.used - 1]; };
+
+  for (bool rebuild : {true, false}) {
+    ASSERT_TRUE(PlatformInjectMouseMove(20, 20));
+    Frame();
+    ASSERT_EQ(button().state, BUTTON_STATE_HOVERED);
+    ASSERT_EQ(ScreenAt(top)->hoveredButton, 5);
+    gOvers = 0;
+    if (rebuild) {
+      build();  // rebuilt while hovered
+      ASSERT_TRUE(PlatformInjectMouseMove(21, 20));
+      Frame();
+      EXPECT_EQ(button().state, BUTTON_STATE_HOVERED) << "the rebuilt button lights";
+      EXPECT_EQ(gOvers, 0) << "a hovered button keeps the mouse";
+    } else {
+      DeleteButtons(0, top);  // taken away while hovered
+    }
+    ASSERT_TRUE(PlatformInjectMouseMove(100, 100));
+    Frame();
+    EXPECT_EQ(ScreenAt(top)->hoveredButton, 0) << rebuild;
+    EXPECT_EQ(gOvers, 1) << rebuild << ": the screen below sees the mouse";
+    build();
+  }
+  (void)lower;
+}
+
+// A button in a disabled state (4 and above) is never hovered or pressed,
+// whatever its command id.
+TEST_F(WidgetInputTest, DisabledStatesAreNeverHoveredOrPressed) {
+  for (int32_t state : {BUTTON_STATE_DISABLED, 5}) {
+    DeleteButtons(0, -1);
+    ASSERT_TRUE(CreateTextButton(8, 10, 10, 0, u"Off"));
+    MenuButton& b = buttons_.buttons[0];
+    b.y2 = 30;
+    b.state = state;
+    ASSERT_TRUE(PlatformInjectMouseMove(20, 20 + state));
+    Frame();
+    EXPECT_EQ(b.state, state);
+    EXPECT_EQ(ScreenAt(background_)->hoveredButton, 0) << state;
+    int32_t mouse = -1;
+    Click(21, 20);
+    Frame(&mouse);
+    EXPECT_EQ(mouse, 0) << state;
+    EXPECT_EQ(b.state, state);
+  }
+}
+
+}  // namespace
