@@ -78,6 +78,42 @@ bool Alphanumeric(int32_t c) {
   return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Control characters (C0, DEL and C1) are never entered.
+bool IsControl(int32_t c) { return c < 32 || (c >= 0x7F && c <= 0x9F); }
+
+// How many units the character at `at` takes (2 for a surrogate pair).
+int32_t UnitsAt(const EntryDialog* dialog, int32_t at) {
+  if (at + 1 < dialog->length && IsHighSurrogate(dialog->text[at]) && IsLowSurrogate(dialog->text[at + 1])) return 2;
+  return 1;
+}
+
+// How many units the character ending at `at` takes.
+int32_t UnitsBefore(const EntryDialog* dialog, int32_t at) {
+  if (at >= 2 && IsLowSurrogate(dialog->text[at - 1]) && IsHighSurrogate(dialog->text[at - 2])) return 2;
+  return 1;
+}
+
+// A caret between the two halves of a pair moves before the pair.
+int32_t WholeCaret(const EntryDialog* dialog, int32_t caret) {
+  if (caret > 0 && caret < dialog->length && IsLowSurrogate(dialog->text[caret]) &&
+      IsHighSurrogate(dialog->text[caret - 1])) {
+    return caret - 1;
+  }
+  return caret;
+}
+
+// Copies text into out (size units with the terminator) without leaving
+// half of a surrogate pair at the cut; returns the units copied.
+int32_t CopyWhole(char16_t* out, int32_t size, const char16_t* text) {
+  if (out == nullptr || size < 1) return 0;
+  int32_t n = WideCopyN(out, size, text);
+  if (n > 0 && IsHighSurrogate(out[n - 1]) && text != nullptr && IsLowSurrogate(text[n])) out[--n] = 0;
+  return n;
+}
+
 void InsertAt(EntryDialog* dialog, char16_t c) {
   std::memmove(&dialog->text[dialog->caret + 1], &dialog->text[dialog->caret],
                static_cast<size_t>(dialog->length - dialog->caret) * sizeof(char16_t));
@@ -87,10 +123,10 @@ void InsertAt(EntryDialog* dialog, char16_t c) {
   dialog->text[dialog->length] = 0;
 }
 
-void RemoveAt(EntryDialog* dialog, int32_t at) {
-  std::memmove(&dialog->text[at], &dialog->text[at + 1],
-               static_cast<size_t>(dialog->length - at) * sizeof(char16_t));  // the terminator too
-  --dialog->length;
+void RemoveAt(EntryDialog* dialog, int32_t at, int32_t units = 1) {
+  std::memmove(&dialog->text[at], &dialog->text[at + units],
+               static_cast<size_t>(dialog->length - at - units + 1) * sizeof(char16_t));  // the terminator too
+  dialog->length -= units;
 }
 
 // The x positions of the characters and of the end, from the text box's
@@ -197,7 +233,7 @@ void SetDialogCharFilter(EntryDialog* dialog, int32_t filter) {
 
 void SetEntryText(EntryDialog* dialog, const char16_t* text) {
   if (dialog == nullptr) return;
-  dialog->length = WideCopyN(dialog->text, ENTRY_TEXT_CHARACTERS, text);
+  dialog->length = CopyWhole(dialog->text, ENTRY_TEXT_CHARACTERS, text);
   dialog->caret = dialog->length;
 }
 
@@ -231,7 +267,7 @@ bool AskText(EntryDialog* dialog, char16_t* out, const char16_t* prompt, const c
   WideCopyN(dialog->prompt, ENTRY_TEXT_CHARACTERS, prompt);
   dialog->result = 1;
   RunEntryDialog(dialog, true);
-  if (out != nullptr && max > 0) WideCopyN(out, max, dialog->text);
+  if (out != nullptr && max > 0) CopyWhole(out, max, dialog->text);
   return dialog->result == 0;
 }
 
@@ -376,7 +412,7 @@ int32_t ClickEntryDialog(int32_t index, int32_t x, int32_t y, int32_t /*arg*/) {
     for (int32_t i = 1; i <= dialog->length; ++i) {
       if (std::abs(dialog->positions[i] - x) < std::abs(dialog->positions[best] - x)) best = i;
     }
-    dialog->caret = best;
+    dialog->caret = WholeCaret(dialog, best);
     RedrawScreenArea(0, 1, dialog->screenId);
   }
   PumpMessages();
@@ -387,17 +423,25 @@ bool PasteEntryText(EntryDialog* dialog, const char16_t* pasted) {
   if (dialog == nullptr || pasted == nullptr) return false;
   const int32_t length = WideLength(pasted);
   if (length >= ENTRY_MAX_LENGTH) return false;
+  dialog->caret = WholeCaret(dialog, std::clamp(dialog->caret, 0, dialog->length));
   bool changed = false;
   for (int32_t i = 0; i < length; ++i) {
-    const char16_t c = pasted[i];
-    if (c < 32) continue;
-    if (dialog->length < ENTRY_MAX_LENGTH) {
-      InsertAt(dialog, c);
-    } else if (dialog->caret < ENTRY_MAX_LENGTH) {
-      dialog->text[dialog->caret++] = c;
-    } else {
-      break;
+    // One character: a unit, or a whole surrogate pair; control characters
+    // and lone halves are left out.
+    int32_t units = 1;
+    if (IsHighSurrogate(pasted[i]) && IsLowSurrogate(pasted[i + 1])) {
+      units = 2;
+    } else if (IsControl(pasted[i]) || IsHighSurrogate(pasted[i]) || IsLowSurrogate(pasted[i])) {
+      continue;
     }
+    // Once the text is full the pasted characters overwrite it from the
+    // caret on, a character at a time.
+    while (dialog->length + units > ENTRY_MAX_LENGTH && dialog->caret < dialog->length) {
+      RemoveAt(dialog, dialog->caret, UnitsAt(dialog, dialog->caret));
+    }
+    if (dialog->length + units > ENTRY_MAX_LENGTH) break;
+    for (int32_t k = 0; k < units; ++k) InsertAt(dialog, pasted[i + k]);
+    i += units - 1;
     changed = true;
   }
   return changed;
@@ -405,15 +449,17 @@ bool PasteEntryText(EntryDialog* dialog, const char16_t* pasted) {
 
 bool EditEntryText(EntryDialog* dialog, int32_t keyCode, int32_t lastKeyDown, bool shiftHeld) {
   if (dialog == nullptr) return false;
-  dialog->caret = std::clamp(dialog->caret, 0, dialog->length);
+  dialog->caret = WholeCaret(dialog, std::clamp(dialog->caret, 0, dialog->length));
   if (keyCode == ENTRY_KEY_DELETE) {
     if (dialog->caret >= dialog->length) return false;
-    RemoveAt(dialog, dialog->caret);
+    RemoveAt(dialog, dialog->caret, UnitsAt(dialog, dialog->caret));
     return true;
   }
   if (keyCode == ENTRY_KEY_BACKSPACE) {
     if (dialog->caret <= 0) return false;
-    RemoveAt(dialog, --dialog->caret);
+    const int32_t units = UnitsBefore(dialog, dialog->caret);
+    dialog->caret -= units;
+    RemoveAt(dialog, dialog->caret, units);
     return true;
   }
   if ((keyCode == ENTRY_KEY_INSERT && shiftHeld) || keyCode == ENTRY_KEY_CTRL_V) {
@@ -424,17 +470,17 @@ bool EditEntryText(EntryDialog* dialog, int32_t keyCode, int32_t lastKeyDown, bo
     return PasteEntryText(dialog, pasted);
   }
   if (keyCode >= 32 && keyCode <= 255) {
-    if (dialog->length >= ENTRY_MAX_LENGTH) return false;
+    if (IsControl(keyCode) || dialog->length >= ENTRY_MAX_LENGTH) return false;
     if (dialog->filter == ENTRY_FILTER_ALPHANUMERIC && !Alphanumeric(keyCode)) return false;
     InsertAt(dialog, static_cast<char16_t>(keyCode));
     return true;
   }
   if (lastKeyDown == 37 && dialog->caret > 0) {
-    --dialog->caret;
+    dialog->caret -= UnitsBefore(dialog, dialog->caret);
     return true;
   }
   if (lastKeyDown == 39 && dialog->caret < dialog->length) {
-    ++dialog->caret;
+    dialog->caret += UnitsAt(dialog, dialog->caret);
     return true;
   }
   return false;
@@ -469,7 +515,7 @@ void StoreEntryDialogText(int32_t index) {
   EntryDialog* dialog = DialogOf(index);
   if (dialog == nullptr) return;
   if (dialog->resultBuffer != nullptr) {
-    if (dialog->resultSize > 0) WideCopyN(dialog->resultBuffer, dialog->resultSize, dialog->text);
+    if (dialog->resultSize > 0) CopyWhole(dialog->resultBuffer, dialog->resultSize, dialog->text);
     dialog->resultBuffer = nullptr;
   }
   if (dialog->refreshScreenId != 0) {

@@ -55,6 +55,17 @@ TEST(EntryEditing, KeysEditTheTextAtTheCaret) {
       {u"abc", 2, 0, {0, 39}, u"abc", 3, true},
       {u"abc", 3, 0, {0, 39}, u"abc", 3, false},
       {u"abc", 3, 0, {ENTRY_KEY_INSERT, 45, false}, u"abc", 3, false},  // Insert alone does nothing
+      // Control characters are never inserted: Ctrl+Backspace types 127.
+      {u"ab", 1, 0, {127}, u"ab", 1, false},
+      {u"ab", 1, 0, {0x85}, u"ab", 1, false},
+      {u"ab", 1, 0, {0x9F}, u"ab", 1, false},
+      {u"ab", 1, 0, {0xA0}, u"a\u00a0b", 2, true},
+      // A surrogate pair is one character to the editing keys.
+      {u"a\U0001F600b", 3, 0, {ENTRY_KEY_BACKSPACE}, u"ab", 1, true},
+      {u"a\U0001F600b", 1, 0, {ENTRY_KEY_DELETE}, u"ab", 1, true},
+      {u"a\U0001F600b", 3, 0, {0, 37}, u"a\U0001F600b", 1, true},
+      {u"a\U0001F600b", 1, 0, {0, 39}, u"a\U0001F600b", 3, true},
+      {u"\U0001F600", 2, 0, {ENTRY_KEY_BACKSPACE}, u"", 0, true},
   };
   for (const Case& c : cases) {
     SetEntryText(d.get(), c.start);
@@ -70,7 +81,7 @@ TEST(EntryEditing, KeysEditTheTextAtTheCaret) {
 TEST(EntryEditing, PasteInsertsPrintableCharactersAndNeverPassesTheLimit) {
   auto d = std::make_unique<EntryDialog>();
   struct Case {
-    const char16_t* start;
+    std::u16string start;
     int32_t caret;
     std::u16string pasted;
     std::u16string text;
@@ -81,9 +92,14 @@ TEST(EntryEditing, PasteInsertsPrintableCharactersAndNeverPassesTheLimit) {
       {u"xy", 2, u"\t\x1b", u"xy", 2},                   // nothing printable
       {u"", 0, std::u16string(1534, u'p'), std::u16string(1534, u'p'), 1534},
       {u"", 0, std::u16string(1535, u'p'), u"", 0},      // 1535 or more pastes nothing
+      {u"", 0, u"a\x7f\x85" u"b", u"ab", 2},            // control characters are dropped
+      {u"", 0, u"x\xd800y\xdc00z", u"xyz", 3},           // and lone surrogate halves
+      {u"", 0, u"\U0001F600!", u"\U0001F600!", 3},
+      // One unit of room left: a pair does not fit and is not split.
+      {std::u16string(1534, u'a'), 1534, u"\U0001F600", std::u16string(1534, u'a'), 1534},
   };
   for (const Case& c : cases) {
-    SetEntryText(d.get(), c.start);
+    SetEntryText(d.get(), c.start.c_str());
     d->caret = c.caret;
     d->filter = ENTRY_FILTER_ALPHANUMERIC;
     PasteEntryText(d.get(), c.pasted.c_str());
@@ -103,6 +119,16 @@ TEST(EntryEditing, PasteInsertsPrintableCharactersAndNeverPassesTheLimit) {
   EXPECT_FALSE(PasteEntryText(d.get(), u"more"));
   EXPECT_FALSE(EditEntryText(d.get(), 'x', 0, false)) << "typing past 1535 is ignored";
   EXPECT_EQ(d->length, ENTRY_MAX_LENGTH);
+  EXPECT_EQ(TextOf(*d), std::u16string(1528, u'a') + u"BCDEFGH") << "and changes nothing";
+
+  // Overwriting a full text replaces a surrogate pair whole.
+  const std::u16string pairAtEnd = std::u16string(1533, u'a') + u"\U0001F600";
+  SetEntryText(d.get(), pairAtEnd.c_str());
+  ASSERT_EQ(d->length, ENTRY_MAX_LENGTH);
+  d->caret = 1533;
+  EXPECT_TRUE(PasteEntryText(d.get(), u"Z"));
+  EXPECT_EQ(TextOf(*d), std::u16string(1533, u'a') + u"Z");
+  EXPECT_EQ(d->caret, 1534);
 }
 
 // --- the dialog on its screen ---

@@ -564,6 +564,13 @@ TEST_F(WidgetInputTest, WideCharactersAreNotSpecialKeys) {
   ASSERT_TRUE(PlatformInjectKey(VK_DELETE, false));
   Frame();
   EXPECT_EQ(std::u16string(gDialog->text), u"ac") << "the Delete key still deletes";
+  // Ctrl+Backspace types character 127: no control character is entered.
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, false));
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, false));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"ac");
   CloseEntryDialog(gDialog.get(), true);
 
   SetCurrentScreen(background_);
