@@ -26,6 +26,10 @@ EntryDialog* gDialogs[kMaxDialogs] = {};
 
 void Remember(EntryDialog* dialog) {
   for (EntryDialog*& slot : gDialogs) {
+    // One dialog to a screen: a dialog registered on it before gives way.
+    if (slot != nullptr && slot != dialog && slot->screenIndex == dialog->screenIndex) slot = nullptr;
+  }
+  for (EntryDialog*& slot : gDialogs) {
     if (slot == dialog) return;
   }
   for (EntryDialog*& slot : gDialogs) {
@@ -165,6 +169,13 @@ double ReadFloat(const char16_t* text) {
 }
 
 }  // namespace
+
+EntryDialog::~EntryDialog() {
+  for (EntryDialog*& slot : gDialogs) {
+    if (slot == this) slot = nullptr;
+  }
+  if (gCurrentDialog == this) gCurrentDialog = nullptr;
+}
 
 int32_t RegisterEntryDialog(EntryDialog* dialog, int32_t id) {
   if (dialog == nullptr) return -1;

@@ -33,6 +33,13 @@ constexpr int32_t ENTRY_KEY_INSERT = 11520;
 constexpr int32_t ENTRY_KEY_DELETE = 11776;
 
 struct EntryDialog {
+  EntryDialog() = default;
+  // Leaves the registry of dialogs (and gCurrentDialog), so that its screen
+  // no longer reaches it.
+  ~EntryDialog();
+  EntryDialog(const EntryDialog&) = delete;
+  EntryDialog& operator=(const EntryDialog&) = delete;
+
   int32_t result = 0;             // 0 accepted, 1 cancelled
   int32_t backgroundTexture = 0;  // 0: the boxes are filled with their colours
   int32_t textColour = -1;        // -1 white

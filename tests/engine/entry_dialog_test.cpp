@@ -256,6 +256,32 @@ TEST_F(EntryDialogTest, CtrlVPastesTheClipboard) {
   EXPECT_EQ(TextOf(*dialog_), u"ax!yb") << "longer than the field: nothing pasted";
 }
 
+// Dialogs that come and go leave nothing behind: a dialog made after many
+// others were destroyed edits its own text, on its own screen, while
+// another dialog is the current one.
+TEST_F(EntryDialogTest, DestroyedDialogsLeaveTheRegistry) {
+  for (int32_t i = 0; i < 12; ++i) {
+    auto gone = std::make_unique<EntryDialog>();
+    ASSERT_GT(RegisterEntryDialog(gone.get(), 60 + i), 0);
+    SetDialogFont(gone.get(), 77);
+    OpenEntryDialog(gone.get(), u"old", nullptr, 0, 0, 0);
+    CloseEntryDialog(gone.get(), true);
+  }
+  EXPECT_EQ(gCurrentDialog, nullptr) << "the current dialog was destroyed";
+  auto last = std::make_unique<EntryDialog>();
+  const int32_t index = RegisterEntryDialog(last.get(), 60);
+  ASSERT_GT(index, 0);
+  SetDialogFont(last.get(), 77);
+  OpenEntryDialog(last.get(), u"", nullptr, 0, 0, 0);
+  OpenEntryDialog(dialog_.get(), u"", nullptr, 0, 0, 0);
+  ASSERT_EQ(gCurrentDialog, dialog_.get());
+  gKeyCode = 'x';
+  HandleEntryDialogKey(index, gKeyCode);
+  EXPECT_EQ(TextOf(*last), u"x");
+  EXPECT_EQ(TextOf(*dialog_), u"");
+  CloseEntryDialog(last.get(), true);
+}
+
 TEST_F(EntryDialogTest, WithoutAFontTheDialogDoesNotOpen) {
   dialog_->font = -1;
   OpenEntryDialog(dialog_.get(), u"x", nullptr, 0, 0, 0);
