@@ -133,16 +133,38 @@ void RemoveAt(EntryDialog* dialog, int32_t at, int32_t units = 1) {
   dialog->length -= units;
 }
 
+constexpr int32_t kCaretWidth = 3;
+
 // The x positions of the characters and of the end, from the text box's
-// left edge + 1, in the dialog's font.
+// left edge + 1, in the dialog's font; a text longer than the box is moved
+// left as far as it takes to keep the caret inside the box.
 void MeasurePositions(EntryDialog* dialog) {
-  int32_t x = dialog->textBox.left + 1;
+  const int32_t left = dialog->textBox.left + 1;
+  int32_t x = left;
   for (int32_t i = 0; i < dialog->length; ++i) {
     dialog->positions[i] = x;
     const char16_t one[2] = {dialog->text[i], 0};
     x += TextWidth(one, dialog->font);
   }
   dialog->positions[dialog->length] = x;
+
+  // The caret (3 pixels wide) must fit between left and the box's right
+  // edge; the scroll keeps what it was while the caret is in view.
+  const int32_t room = dialog->textBox.right - kCaretWidth - left;
+  const int32_t caretX = dialog->positions[std::clamp(dialog->caret, 0, dialog->length)] - left;
+  int32_t scroll = dialog->textScroll;
+  if (room <= 0 || x - left <= room) {
+    scroll = 0;
+  } else {
+    if (caretX - scroll > room) scroll = caretX - room;
+    if (caretX - scroll < 0) scroll = caretX;
+    // No empty space after the end while the text could fill it.
+    scroll = std::clamp(scroll, 0, x - left - room);
+  }
+  dialog->textScroll = scroll;
+  if (scroll != 0) {
+    for (int32_t i = 0; i <= dialog->length; ++i) dialog->positions[i] -= scroll;
+  }
 }
 
 void EndKey(bool changed) {
@@ -252,9 +274,12 @@ void RunEntryDialog(EntryDialog* dialog, bool modal) {
   if (dialog == nullptr || dialog->screenIndex < 1) return;
   gCurrentDialog = dialog;
   Remember(dialog);
+  // A modal dialog blinks its caret while it waits; one left open (the chat
+  // line) shows it all the time.
+  dialog->blink = modal ? 0 : 1;
+  dialog->textScroll = 0;
   SetScreenLayer(dialog->screenIndex, ENTRY_DIALOG_LAYER, false, false);
   RedrawScreens(0, 1);
-  dialog->blink = 0;
   if (modal) {
     uint32_t lastBlink = PlatformMilliseconds();
     while (Shown(dialog)) {
@@ -398,18 +423,22 @@ void PaintEntryDialog(int32_t index, int32_t /*level*/) {
     }
   }
   MeasurePositions(dialog);
+  // The text and the caret are drawn inside the text box only.
+  const Rect boxClip{std::max(clip.left, dialog->textBox.left), std::max(clip.top, dialog->textBox.top),
+                     std::min(clip.right, dialog->textBox.right), std::min(clip.bottom, dialog->textBox.bottom)};
   const int32_t textTop = dialog->textBox.top + (dialog->textBox.bottom - dialog->textBox.top - lineHeight) / 2;
   for (int32_t i = 0; i < dialog->length; ++i) {
+    if (dialog->positions[i + 1] <= boxClip.left || dialog->positions[i] >= boxClip.right) continue;
     const char16_t one[2] = {dialog->text[i], 0};
-    DrawTextAt(dialog->positions[i], textTop, one, &clip);
+    DrawTextAt(dialog->positions[i], textTop, one, &boxClip);
   }
   RestoreFontColour();
   PopFont();
 
   if (dialog->blink == 1 && dialog->caretColour != 0) {
     const int32_t x = dialog->positions[std::clamp(dialog->caret, 0, dialog->length)];
-    Rect caret{x, dialog->textBox.top + 1, x + 3, dialog->textBox.bottom - 1};
-    FillRectangle(&caret, dialog->caretColour, &clip);
+    Rect caret{x, dialog->textBox.top + 1, x + kCaretWidth, dialog->textBox.bottom - 1};
+    FillRectangle(&caret, dialog->caretColour, &boxClip);
   }
   DrawListWidget(&dialog->buttons, false);
 }

@@ -67,6 +67,9 @@ struct EntryDialog {
   int32_t keepOpen = 0;
   uint32_t promptBoxColour = 0xFF000000u;
   uint32_t textBoxColour = 0xFF000000u;
+  // How far a text longer than its box is moved left, so that the caret
+  // stays inside the box (pixels).
+  int32_t textScroll = 0;
   ListWidget buttons{10};  // the cancel and accept buttons
 };
 

@@ -282,6 +282,63 @@ TEST_F(EntryDialogTest, DestroyedDialogsLeaveTheRegistry) {
   CloseEntryDialog(last.get(), true);
 }
 
+// Long text stays inside the text box, and the caret stays visible inside
+// it wherever it is; a dialog opened without waiting (the chat line) shows
+// its caret too.
+TEST_F(EntryDialogTest, LongTextIsClippedToTheBoxAndTheCaretStaysInIt) {
+  const Rect box{40, 100, 120, 112};  // 80 pixels: 20 characters of 4
+  SetDialogRects(dialog_.get(), Rect{0, 0, kWidth, kHeight}, box);
+  dialog_->promptBox = Rect{40, 80, 120, 92};
+  dialog_->caretColour = kGreen;
+  dialog_->textBoxColour = 0xFF000080u;
+  const std::u16string text(50, u'w');
+  OpenEntryDialog(dialog_.get(), text.c_str(), nullptr, 0, 0, 0);
+  ASSERT_EQ(dialog_->caret, 50);
+
+  // Where the text's white ink and the green caret are, in the text box's
+  // rows (and one row more above and below).
+  struct Found {
+    int32_t inkLeft = 1 << 30, inkRight = -1, caretLeft = 1 << 30, caretRight = -1;
+  };
+  auto look = [&](const char* shot) {
+    Clear(kBlack);
+    RedrawScreens(0, 1);
+    SaveScreenshot(shot);
+    Found f;
+    for (int32_t y = box.top - 1; y <= box.bottom; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const uint32_t p = Pixel(x, y);
+        if (p == kWhite) f.inkLeft = std::min(f.inkLeft, x), f.inkRight = std::max(f.inkRight, x);
+        if (p == kGreen) f.caretLeft = std::min(f.caretLeft, x), f.caretRight = std::max(f.caretRight, x);
+      }
+    }
+    return f;
+  };
+  struct Case {
+    int32_t caret;
+    const char* shot;
+  } cases[] = {{50, "entry_long_text_caret_at_end"}, {0, "entry_long_text_caret_at_start"},
+               {25, "entry_long_text_caret_in_the_middle"}};
+  for (const Case& c : cases) {
+    dialog_->caret = c.caret;
+    const Found f = look(c.shot);
+    EXPECT_GE(f.inkLeft, box.left) << c.caret;
+    EXPECT_LT(f.inkRight, box.right) << c.caret;
+    EXPECT_GT(f.inkRight, box.left + 60) << c.caret << ": the box is filled with text";
+    ASSERT_GE(f.caretRight, 0) << c.caret << ": the caret is drawn";
+    EXPECT_GE(f.caretLeft, box.left) << c.caret;
+    EXPECT_LT(f.caretRight, box.right) << c.caret;
+    // A click at the caret keeps it where it is.
+    ClickEntryDialog(index_, f.caretLeft, box.top + 2, 0);
+    EXPECT_EQ(dialog_->caret, c.caret);
+  }
+  // A short text starts at the box's left edge again.
+  SetEntryText(dialog_.get(), u"ww");
+  const Found f = look("entry_short_text");
+  EXPECT_EQ(f.inkLeft, box.left + 1);
+  EXPECT_EQ(f.caretLeft, box.left + 1 + 8);
+}
+
 TEST_F(EntryDialogTest, WithoutAFontTheDialogDoesNotOpen) {
   dialog_->font = -1;
   OpenEntryDialog(dialog_.get(), u"x", nullptr, 0, 0, 0);
