@@ -45,7 +45,11 @@ TEST(ListRows, RowTableGrowsAndResetEmptiesTheRowsBeyond) {
   EXPECT_EQ(AddRow(&w), 8);
   EXPECT_EQ(ResetListRows(&w, LIST_MAX_ROWS + 1), 9) << "beyond any table: unchanged";
   EXPECT_EQ(SelectRow(&w, -1), 0);
+  const int32_t current = w.currentRow;
   SetRowState(&w, -1, 2);  // outside: nothing
+  EXPECT_EQ(GetListRowCount(&w), 9);
+  EXPECT_EQ(w.currentRow, current);
+  for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(w.rows[i].state, 0) << i;
   EXPECT_EQ(AddRowText(&w, LIST_MAX_ROWS, u"far"), nullptr);
   EXPECT_EQ(AddTextCell(&w, u""), nullptr) << "an empty text adds nothing";
 }

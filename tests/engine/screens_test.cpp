@@ -121,6 +121,8 @@ TEST_F(ScreenTest, OperationsOnUnknownIdsAndIndicesTouchNothing) {
     EXPECT_EQ(ScreenBorderHit(index, 0, 0), 0) << index;
     EXPECT_EQ(SetScreenLayer(index, 1, true, false), -1) << index;
     SetScreenLayerAndRedraw(index, 1, false);
+    EXPECT_EQ(manager_.zCount, 0) << index;
+    EXPECT_EQ(GetScreenLayer(a), 0) << index;
     int32_t x = 77;
     GetScreenGeometry(index, &x, nullptr, nullptr, nullptr);
     EXPECT_EQ(x, 77) << index;
