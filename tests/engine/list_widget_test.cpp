@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -526,7 +527,7 @@ TEST_F(ListWidgetTest, HorizontalBarDrawsHitsAndScrolls) {
   EXPECT_GE(back, 1);
   EXPECT_LE(back, 2);
   EXPECT_EQ(w_.scrollX, 199 - 10 * back);
-  const int32_t forward = HoldFor(&w_, screen_, 210 - 12 - 2, 104, 100);
+  const int32_t forward = HoldFor(&w_, screen_, 210 - 12 - 2, 104, 150);
   EXPECT_GE(forward, 1);
   EXPECT_EQ(w_.scrollX, std::min(199, 199 - 10 * back + 10 * forward));
 }
@@ -542,9 +543,9 @@ TEST_F(ListWidgetTest, HeldVerticalArrowsStepWhileHeld) {
   EXPECT_GE(down, 2);
   EXPECT_LE(down, 3);
   EXPECT_EQ(GetListScrollValue(&w_), 10 * down);
-  const int32_t up = HoldFor(&w_, screen_, 205, 15, 70);
+  const int32_t up = HoldFor(&w_, screen_, 205, 15, 150);
   EXPECT_GE(up, 1);
-  EXPECT_EQ(GetListScrollValue(&w_), 10 * (down - up));
+  EXPECT_EQ(GetListScrollValue(&w_), std::max(0, 10 * (down - up)));
   EXPECT_EQ(HoldFor(&w_, screen_, 205, 60, 70), 0) << "on the track between the arrows";
   EXPECT_EQ(HoldFor(&w_, screen_, 150, 105, 70), 0) << "beside the bar";
 }
