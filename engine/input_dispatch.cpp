@@ -75,10 +75,6 @@ PressButtons FramePress() {
   return PressButtons{static_cast<uint8_t>(gLeftPressed != 0), static_cast<uint8_t>(gRightPressed != 0)};
 }
 
-// While the screens are not live (the window is in the background or a load
-// runs) presses and keys are not kept for dispatch: they would be acted on
-// late, by whatever screen is up when the screens come back. Held buttons and
-// keys are still followed.
 // The keys typed in this frame after gKeyCode, oldest first.
 constexpr int32_t kQueuedKeyCapacity = 64;
 int32_t gQueuedKeys[kQueuedKeyCapacity];
@@ -86,6 +82,11 @@ int32_t gQueuedKeyCount = 0;
 // gKeyCode has had its key walk: it stays only while its key is held.
 bool gKeyDispatched = false;
 
+// While the screens are not live (the window is in the background or a load
+// runs) presses and keys are not kept for dispatch: they would be acted on
+// late, by whatever screen is up when the screens come back. Held buttons and
+// keys are still followed. A key typed while the frame's key still waits for
+// its walk waits after it.
 void SetKeyCode(int32_t code) {
   if (gScreensLive == 0) return;
   if (gKeyCode != 0 && !gKeyDispatched) {
