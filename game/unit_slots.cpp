@@ -811,7 +811,8 @@ void MoveCarriedUnits(uint32_t carrier, uint32_t oldArea) {
   if (!IsLiveUnit(carrier) || IsCarried(gUnits[carrier])) return;
   const uint32_t area = gUnits[carrier].area;
   for (uint32_t c : CollectCargo(carrier, false)) {
-    if (!IsLiveUnit(c) || gUnits[c].area != oldArea) continue;
+    // The held unit stays in the hand.
+    if (!IsLiveUnit(c) || c == gSelection.heldUnit || gUnits[c].area != oldArea) continue;
     // The cargo moves whole: a stack aboard stays a stack aboard.
     PlaceUnit(c, area, true, true);
     gGameHooks.NetSendUnitMove(c, area);
@@ -831,7 +832,8 @@ void LoadOnto(uint32_t carrier, uint32_t unit) {
     UnlinkUnit(unit, LIST_SLOT_ABOARD);
     return;
   }
-  if (!IsLiveUnit(carrier) || UnderConstruction(u)) return;
+  // Neither a unit nor a carrier under construction is loaded.
+  if (!IsLiveUnit(carrier) || UnderConstruction(u) || UnderConstruction(gUnits[carrier])) return;
   SplitUnitStack(carrier);
   LinkUnit(unit, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
 }
@@ -920,8 +922,12 @@ void SplitUnitStack(uint32_t unit) {
   // A stack larger than the table can hold cannot be split into records.
   const uint32_t m = static_cast<uint32_t>(std::min<int32_t>(u.multiplicity, static_cast<int32_t>(UNIT_SLOTS)));
   u.multiplicity = 1;
+  // The copies stand where the stack stands (the held stack: where it was
+  // picked up) and ride on the stack's carrier.
+  const uint32_t area = AreaOfUnit(unit);
+  const uint32_t carrier = CarrierOf(unit);
   for (uint32_t made = 1; made < m; ++made) {
-    const uint32_t id = CreateUnits(u.type, u.owner, u.nation, u.area, false, true, 0);
+    const uint32_t id = CreateUnits(u.type, u.owner, u.nation, area, false, true, 0);
     if (id == 0) {
       // No slot left: the units not yet made stay on the original record.
       u.multiplicity = static_cast<int32_t>(m - made + 1);
@@ -933,6 +939,7 @@ void SplitUnitStack(uint32_t unit) {
     copy.placedArea = u.placedArea;
     copy.baseArea = u.baseArea;
     copy.undoFloor = u.undoFloor;
+    if (carrier != 0) LinkUnit(id, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
   }
 }
 
@@ -1053,10 +1060,14 @@ void DropHeldUnit(uint32_t area, bool refresh) {
   const uint32_t held = gSelection.heldUnit;
   if (held == 0) return;
   gGameHooks.UndoPendingSupplyMoves();
-  if (IsLiveUnit(held) && !UnderConstruction(gUnits[held])) PlaceUnit(held, area, false, true);
+  // A drop off the map puts the unit back where it was picked up.
+  const uint32_t target = IsMapArea(area) ? area : gSelection.heldArea;
+  if (IsLiveUnit(held) && !UnderConstruction(gUnits[held]) && IsMapArea(target)) {
+    PlaceUnit(held, target, false, true);
+  }
   gSelection.heldUnit = 0;
   gSelection.heldArea = 0;
-  gGameHooks.RecomputeAreaStatus(area);
+  if (IsMapArea(target)) gGameHooks.RecomputeAreaStatus(target);
   gGameHooks.RefreshAfterDrop(refresh);
 }
 

@@ -772,6 +772,59 @@ std::vector<uint32_t> OthersAboard(uint32_t carrier, uint32_t unit) {
   return out;
 }
 
+TEST_F(UnitSlots, CopiesSplitOffAStackAboardStayAboard) {
+  struct Case {
+    const char* what;
+    void (*act)(uint32_t unit);
+    uint32_t carrierAfter;  // 1: still aboard the transport
+    uint32_t areaAfter;
+  };
+  const Case cases[] = {
+      {"unloaded", [](uint32_t u) { LoadOnto(0, u); }, 0, 3},
+      {"placed elsewhere", [](uint32_t u) { PlaceUnit(u, 6, false, false); }, 1, 6},
+      {"picked up", [](uint32_t u) { PickUpUnit(u, false); }, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+    const uint32_t stack = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+    LoadOnto(fleet, stack);
+    gUnits[stack].multiplicity = 3;
+    c.act(stack);
+    EXPECT_EQ(gUnits[stack].multiplicity, 1);
+    EXPECT_EQ(CarrierOf(stack), c.carrierAfter == 1 ? fleet : 0u);
+    EXPECT_EQ(gUnits[stack].area, c.areaAfter);
+    const std::vector<uint32_t> copies = OthersAboard(fleet, stack);
+    ASSERT_EQ(copies.size(), 2u);
+    for (uint32_t copy : copies) {
+      EXPECT_EQ(gUnits[copy].type, UNIT_INFANTRY);
+      EXPECT_EQ(UnitMultiplicity(copy), 1);
+      EXPECT_EQ(CarrierOf(copy), fleet);
+      EXPECT_EQ(gUnits[copy].area, 3u);
+    }
+    std::vector<uint32_t> atSea = WalkArea(3);
+    for (uint32_t copy : copies) EXPECT_EQ(std::count(atSea.begin(), atSea.end(), copy), 1) << copy;
+    EXPECT_THAT(WalkCargo(fleet), testing::IsSupersetOf(copies));
+    EXPECT_EQ(gUnits[fleet].carrierNumber, 1u);
+  }
+}
+
+TEST_F(UnitSlots, TheHeldUnitDroppedOffTheMapGoesBackWhereItWasPickedUp) {
+  for (uint32_t area : {0u, 8u, 499u, 600u, 0xffffffffu}) {
+    SCOPED_TRACE(area);
+    SetUp();
+    const uint32_t other = Make(UNIT_ARMOR, PLAYER_GER, 1);
+    const uint32_t unit = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+    PickUpUnit(unit, false);
+    DropHeldUnit(area, false);
+    EXPECT_EQ(gSelection.heldUnit, 0u);
+    EXPECT_EQ(gUnits[unit].area, 1u);
+    EXPECT_THAT(WalkArea(1), ElementsAre(unit, other));
+    ExpectAreaListConsistent(1);
+  }
+}
+
 TEST_F(UnitSlots, RepairingOneAreaLeavesTheListsOfOthersWhole) {
   const uint32_t y = Make(UNIT_INFANTRY, PLAYER_GER, 2);
   const uint32_t x = Make(UNIT_INFANTRY, PLAYER_GER, 2);
@@ -806,6 +859,44 @@ TEST_F(UnitSlots, AWalkWithTheHeldUnitGoesOnPastItInACargoList) {
   }
   EXPECT_THAT(cargo, ElementsAre(k2, held, k1));
   EXPECT_THAT(WalkArea(3, UNIT_WALK_HELD), ElementsAre(k2, k1, fleet, held));
+}
+
+TEST_F(UnitSlots, ACarrierUnderConstructionTakesNoCargo) {
+  const uint32_t building = CreateUnits(UNIT_TRANSPORT_FLEET, PLAYER_GER, 1, 2, true, true, 0);
+  const uint32_t inf = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+  PickUpUnit(inf, false);
+  LoadOnto(building, inf);
+  EXPECT_EQ(CarrierOf(inf), 0u);
+  EXPECT_THAT(WalkCargo(building), ElementsAre());
+  // Production finishes it: the held unit stays in the hand, in no list.
+  gUnits[building].buildArea = 0;
+  PlaceUnit(building, 3, true, true);
+  EXPECT_EQ(gSelection.heldUnit, inf);
+  EXPECT_EQ(gUnits[inf].area, 0u);
+  EXPECT_EQ(gUnits[inf].link[0].container, 0u);
+  EXPECT_THAT(WalkArea(3), ElementsAre(building));
+}
+
+TEST_F(UnitSlots, SplittingTheHeldStackInAFullTableKeepsEveryCopyInItsArea) {
+  const uint32_t stack = Make(UNIT_MILITIA, PLAYER_GER, 1);
+  gUnits[stack].multiplicity = 4;
+  while (AllocUnit(PLAYER_JAP, UNIT_INFANTRY) != 0) {
+  }
+  DeleteUnit(100, false, false);
+  PickUpUnit(stack, false);  // one slot: one copy, the hand holds a stack of 3
+  EXPECT_EQ(gUnits[stack].multiplicity, 3);
+  DeleteUnit(200, false, false);
+  DeleteUnit(300, false, false);
+  DropHeldUnit(2, false);
+  EXPECT_THAT(WalkArea(2), ElementsAre(stack));
+  EXPECT_THAT(WalkArea(1), UnorderedElementsAre(100u, 200u, 300u));
+  int32_t total = 0;
+  for (uint32_t id = 1; id < gUnitCount; ++id) {
+    if (gUnits[id].type != UNIT_MILITIA) continue;
+    total += UnitMultiplicity(id);
+    EXPECT_NE(gUnits[id].link[0].container, 0u) << id;
+  }
+  EXPECT_EQ(total, 4);
 }
 
 TEST_F(UnitSlots, CargoOfAnySizeMovesAndGoesWithItsCarrier) {
