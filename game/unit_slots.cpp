@@ -310,6 +310,42 @@ void RepairCargoList(uint32_t carrier) {
   NumberCarrierUnits(gUnits[carrier].owner);
 }
 
+// Frees every supply unit reserved for the unit, and takes a reserved supply
+// unit out of the reservation list of the unit it serves: no reservation
+// names a deleted unit.
+void DropReservationsOf(uint32_t unit) {
+  const UnitRecord& u = gUnits[unit];
+  if (u.type == UNIT_SUPPLY) {
+    const uint32_t holder = u.supplyReservedFor > 0 ? static_cast<uint32_t>(u.supplyReservedFor) : 0;
+    if (!IsLiveUnit(holder) || PlayerHasAdvancedSupply(gUnits[holder].owner)) return;
+    UnitRecord& h = gUnits[holder];
+    const int32_t count = std::clamp<int32_t>(h.reservedCount, 0, 10);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (h.reservedSupply[i] == static_cast<int16_t>(unit)) continue;
+      h.reservedSupply[kept] = h.reservedSupply[i];
+      h.reservedArea[kept] = h.reservedArea[i];
+      ++kept;
+    }
+    for (int32_t i = kept; i < count; ++i) {
+      h.reservedSupply[i] = 0;
+      h.reservedArea[i] = 0;
+    }
+    h.reservedCount = static_cast<int16_t>(kept);
+    return;
+  }
+  const uint32_t limit = UnitLimit();
+  for (uint32_t id = 1; id < limit; ++id) {
+    UnitRecord& supply = gUnits[id];
+    if (supply.supplyReservedFor == 0 || static_cast<uint32_t>(supply.supplyReservedFor) != unit) continue;
+    if (!IsUnitType(supply.type) || id == unit) continue;
+    supply.supplyReservedFor = 0;
+    supply.fuelReserved = 0;
+    supply.reservationArea = 0;
+    gGameHooks.NetSyncUnit(id);
+  }
+}
+
 }  // namespace
 
 bool IsLiveUnit(uint32_t unit) {
@@ -669,7 +705,7 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
       for (uint32_t id : CollectCargo(unit, true)) cargo.push_back({id, gUnits[id].owner, gUnits[id].type});
     }
     // No unit may stay aboard a freed slot: a carrier fleet in port leaves
-    // its cargo in the area.
+    // its cargo in the area, and so does the reserved supply aboard.
     UnloadAllCargo(unit);
   }
 
@@ -680,6 +716,7 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
     }
   }
   UnlinkUnit(unit, -1);
+  DropReservationsOf(unit);
 
   for (const Cargo& item : cargo) {
     const uint32_t c = item.id;
@@ -766,7 +803,8 @@ void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount) {
   gGameHooks.RecordReplayLogMove(unit, oldArea, area);
 
   if (area == 0) {
-    for (uint32_t c : CollectCargo(unit, false)) {
+    // Reserved supply aboard is spared, as when the carrier is deleted.
+    for (uint32_t c : CollectCargo(unit, true)) {
       gGameHooks.NetSendUnitDestroyed(c, 0);
       DeleteUnit(c, false, true);
     }
@@ -795,7 +833,10 @@ void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount) {
     if (u.type == UNIT_SUPPLY && IsLandArea(area)) {
       const uint32_t areaOwner = gAreas[area].owner;
       if (areaOwner >= 1 && areaOwner < PLAYER_COUNT && areaOwner != u.owner && SameSide(areaOwner, u.owner)) {
+        const uint32_t oldOwner = u.owner;
         u.owner = areaOwner;
+        NumberCarrierUnits(oldOwner);
+        NumberCarrierUnits(areaOwner);
       }
     }
     gGameHooks.RecomputeAreaStatus(area);

@@ -426,12 +426,12 @@ TEST_F(UnitSlots, DeleteTakesTheCargoAtSea) {
   DeleteUnit(fleet, true, true);
   for (uint32_t u : {fleet, inf, armor}) EXPECT_EQ(gUnits[u].type, UNIT_FREE_SLOT) << u;
   // The cargo walk does not see a reserved supply unit: it is unloaded where
-  // it stands, still reserved.
+  // it stands, and freed, as the unit it served is gone.
   EXPECT_TRUE(IsLiveUnit(reserved));
   EXPECT_EQ(gUnits[reserved].link[1].container, 0u);
   EXPECT_EQ(gUnits[reserved].area, 3u);
-  EXPECT_EQ(gUnits[reserved].supplyReservedFor, static_cast<int16_t>(inf));
-  EXPECT_THAT(WalkArea(3), ElementsAre(bystander));
+  EXPECT_EQ(gUnits[reserved].supplyReservedFor, 0);
+  EXPECT_THAT(WalkArea(3), ElementsAre(reserved, bystander));
   ExpectAreaListConsistent(3);
   EXPECT_EQ(gLossCount[PLAYER_GER][UNIT_TRANSPORT_FLEET], 2u);
   EXPECT_EQ(gLossCount[PLAYER_GER][UNIT_INFANTRY], 1u);
@@ -897,6 +897,68 @@ TEST_F(UnitSlots, SplittingTheHeldStackInAFullTableKeepsEveryCopyInItsArea) {
     EXPECT_NE(gUnits[id].link[0].container, 0u) << id;
   }
   EXPECT_EQ(total, 4);
+}
+
+TEST_F(UnitSlots, CarrierNumbersFollowASupplyUnitThatChangesHands) {
+  gAreas[5].owner = PLAYER_JAP;  // allied land
+  const uint32_t t1 = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  LoadOnto(t1, Make(UNIT_INFANTRY, PLAYER_GER, 3));
+  const uint32_t supply = Make(UNIT_SUPPLY, PLAYER_GER, 1);
+  LoadOnto(supply, Make(UNIT_INFANTRY, PLAYER_GER, 1));
+  const uint32_t t2 = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  LoadOnto(t2, Make(UNIT_INFANTRY, PLAYER_GER, 3));
+  const uint32_t jap = Make(UNIT_TRANSPORT_FLEET, PLAYER_JAP, 3);
+  LoadOnto(jap, Make(UNIT_INFANTRY, PLAYER_JAP, 3));
+  EXPECT_EQ(gUnits[t2].carrierNumber, 3u);
+  EXPECT_EQ(gUnits[jap].carrierNumber, 1u);
+
+  PlaceUnit(supply, 5, false, true);
+  ASSERT_EQ(gUnits[supply].owner, PLAYER_JAP);
+  EXPECT_EQ(gUnits[t1].carrierNumber, 1u);
+  EXPECT_EQ(gUnits[t2].carrierNumber, 2u);
+  EXPECT_EQ(gUnits[supply].carrierNumber, 1u);
+  EXPECT_EQ(gUnits[jap].carrierNumber, 2u);
+}
+
+TEST_F(UnitSlots, ReservedSupplyAboardIsSparedAndNoReservationOutlivesItsUnit) {
+  const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  const uint32_t inf = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  const uint32_t mine = Make(UNIT_SUPPLY, PLAYER_GER, 3);     // reserved for inf, aboard
+  const uint32_t theirs = Make(UNIT_SUPPLY, PLAYER_GER, 3);   // reserved for a unit ashore
+  const uint32_t ashore = Make(UNIT_ARMOR, PLAYER_GER, 2);
+  for (uint32_t u : {inf, mine, theirs}) LoadOnto(fleet, u);
+  auto reserve = [](uint32_t supply, uint32_t unit, uint32_t area) {
+    UnitRecord& holder = gUnits[unit];
+    holder.reservedSupply[holder.reservedCount] = static_cast<int16_t>(supply);
+    holder.reservedArea[holder.reservedCount] = static_cast<int16_t>(area);
+    ++holder.reservedCount;
+    gUnits[supply].supplyReservedFor = static_cast<int16_t>(unit);
+    gUnits[supply].reservationArea = static_cast<int16_t>(area);
+  };
+  reserve(mine, inf, 3);
+  reserve(theirs, ashore, 3);
+
+  PlaceUnit(fleet, 0, false, false);
+  EXPECT_FALSE(IsLiveUnit(inf));
+  EXPECT_THAT(gHookLog.destroyed, ElementsAre(inf));
+  for (uint32_t s : {mine, theirs}) {
+    EXPECT_TRUE(IsLiveUnit(s)) << s;
+    EXPECT_EQ(CarrierOf(s), 0u) << s;
+    EXPECT_EQ(gUnits[s].area, 3u) << s;
+  }
+  EXPECT_EQ(gUnits[mine].supplyReservedFor, 0);  // its unit is gone: free again
+  EXPECT_EQ(gUnits[mine].reservationArea, 0);
+  EXPECT_EQ(gUnits[theirs].supplyReservedFor, static_cast<int16_t>(ashore));
+  EXPECT_THAT(WalkArea(3), ElementsAre(mine));   // reserved supply stays out of walks
+
+  // A reserved supply unit that is deleted leaves its unit's list.
+  const uint32_t other = Make(UNIT_SUPPLY, PLAYER_GER, 2);
+  reserve(other, ashore, 2);
+  DeleteUnit(theirs, false, false);
+  ASSERT_EQ(gUnits[ashore].reservedCount, 1);
+  EXPECT_EQ(gUnits[ashore].reservedSupply[0], static_cast<int16_t>(other));
+  EXPECT_EQ(gUnits[ashore].reservedArea[0], 2);
+  EXPECT_EQ(gUnits[ashore].reservedSupply[1], 0);
 }
 
 TEST_F(UnitSlots, CargoOfAnySizeMovesAndGoesWithItsCarrier) {
