@@ -295,7 +295,7 @@ void UnloadAllCargo(uint32_t carrier) {
 // Rebuilds the carrier's cargo list from the units that name it as their
 // container, in id order.
 void RepairCargoList(uint32_t carrier) {
-  if (!IsLiveUnit(carrier)) return;
+  if (!IsLiveUnit(carrier) || IsCarried(gUnits[carrier])) return;
   const uint32_t limit = UnitLimit();
   std::vector<uint32_t> aboard;
   for (uint32_t id = 1; id < limit; ++id) {
@@ -527,7 +527,10 @@ uint32_t NextUnit(UnitWalk& walk, const ListNode& node, uint32_t area, uint32_t 
   const uint32_t s = startSlot;
 
   const uint16_t headKind = s == LIST_SLOT_LOCATION ? LIST_KIND_AREA : LIST_KIND_UNIT;
-  if (node.kind != headKind || (headKind == LIST_KIND_UNIT && !IsLiveUnit(node.id))) return EndWalk(walk);
+  // A carried unit heads no cargo list: its slot-1 next is the next member of
+  // its carrier's list.
+  if (node.kind != headKind) return EndWalk(walk);
+  if (headKind == LIST_KIND_UNIT && (!IsLiveUnit(node.id) || IsCarried(gUnits[node.id]))) return EndWalk(walk);
 
   uint32_t id = 0;
   uint32_t from = 0;       // the member id was read from; 0 after a jump

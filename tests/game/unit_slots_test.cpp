@@ -861,6 +861,18 @@ TEST_F(UnitSlots, AWalkWithTheHeldUnitGoesOnPastItInACargoList) {
   EXPECT_THAT(WalkArea(3, UNIT_WALK_HELD), ElementsAre(k2, k1, fleet, held));
 }
 
+TEST_F(UnitSlots, ACarriedUnitHeadsNoCargoList) {
+  const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  const uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  const uint32_t b = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  LoadOnto(fleet, a);
+  LoadOnto(fleet, b);
+  // b's slot-1 next is a, the next member of the fleet's list, not cargo of b.
+  EXPECT_THAT(WalkCargo(b), ElementsAre());
+  EXPECT_EQ(gUnitListDamageCount, 0u);
+  EXPECT_THAT(WalkCargo(fleet), ElementsAre(b, a));
+}
+
 TEST_F(UnitSlots, ACarrierUnderConstructionTakesNoCargo) {
   const uint32_t building = CreateUnits(UNIT_TRANSPORT_FLEET, PLAYER_GER, 1, 2, true, true, 0);
   const uint32_t inf = Make(UNIT_INFANTRY, PLAYER_GER, 2);
