@@ -741,7 +741,8 @@ TEST_F(UnitSlots, DamagedFreeListIsRebuilt) {
   EXPECT_EQ(gUnits[a].type, UNIT_INFANTRY);
   gUnits[UNIT_FREE_SENTINEL].link[1].next = 50000;
   EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_ARMOR), c + 1);
-  (void)c;
+  EXPECT_EQ(gUnitListDamageCount, 2u);
+  EXPECT_EQ(gUnits[UNIT_FREE_SENTINEL].link[1].next, 0u);
 }
 
 TEST_F(UnitSlots, DamagedCargoListStillFreesTheCarrierCleanly) {
@@ -755,7 +756,8 @@ TEST_F(UnitSlots, DamagedCargoListStillFreesTheCarrierCleanly) {
   DeleteUnit(carrier, false, false);
   EXPECT_EQ(gUnits[g1].link[1].container, 0u);
   EXPECT_EQ(gUnits[g2].link[1].container, 0u);
-  EXPECT_GE(gUnitListDamageCount, 1u);
+  EXPECT_EQ(gUnitListDamageCount, 1u);
+  EXPECT_THAT(WalkArea(2), ElementsAre(g2, g1, fleet));
   EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_CARRIER_FLEET), carrier);
   EXPECT_EQ(CarrierOf(g1), 0u);
   EXPECT_EQ(CarrierOf(g2), 0u);
@@ -1260,5 +1262,8 @@ TEST(GameHooksStandIns, RunWithoutTheOtherSubsystems) {
   RepairUnit(fleet);
   DeleteUnit(fleet, true, true);
   EXPECT_FALSE(IsLiveUnit(inf));
-  EditorAddUnits();
+  const uint32_t count = gUnitCount;
+  EditorAddUnits();  // the stand-in reports no edit mode: nothing is made
+  EXPECT_EQ(gUnitCount, count);
+  EXPECT_EQ(gUnits[UNIT_FREE_SENTINEL].link[1].next, fleet);
 }
