@@ -114,7 +114,7 @@ void CountUnit(uint32_t id, bool all) {
   const int64_t fuelUse = GetUnitAttribute(id, ATTR_FUEL_USE, false);
   if (a.kind != AREA_KIND_SEA) {
     int64_t demand = supplyUse + fuelUse;
-    if (GetUnitAttribute(id, ATTR_TYPE_OF_UNIT, false) == 5 && u.damage > 0) demand += 5 * static_cast<int64_t>(u.damage);
+    if (u.damage > 0 && GetUnitAttribute(id, ATTR_TYPE_OF_UNIT, false) == 5) demand += 5 * static_cast<int64_t>(u.damage);
     AddTo(a.supplyDemand, demand * m);
   } else {
     // The supply of a unit at sea is drawn from its owner's best land area
@@ -126,26 +126,26 @@ void CountUnit(uint32_t id, bool all) {
     AddTo(a.supplyDemand, fuelUse * m);
   }
 
-  int64_t c = GetUnitAttribute(id, ATTR_TRANSPORT_CAPACITY, false);
-  int64_t amph = GetUnitAttribute(id, ATTR_AMPHIBIOUS_CAPACITY, false);
-  if (u.damage >= 2) {
-    c = 0;
-    amph = 0;
-  } else if (u.damage == 1) {
-    c /= 2;
-    amph /= 2;
-  }
-  if (t == UNIT_TRANSPORT_FLEET && a.kind == AREA_KIND_SEA) {
-    for (uint32_t e : {p, 0u}) {
-      AddTo(a.transportCapacity[e], c * m);
-      AddTo(a.amphibiousCapacity[e], amph * m);
-      AddTo(a.transportUsed[e], u.transportUsed);
-      AddTo(a.amphibiousUsed[e], u.amphibiousUsed);
+  if (t == UNIT_TRANSPORT_FLEET || t == UNIT_RAIL_LINE) {
+    int64_t c = GetUnitAttribute(id, ATTR_TRANSPORT_CAPACITY, false);
+    int64_t amph = GetUnitAttribute(id, ATTR_AMPHIBIOUS_CAPACITY, false);
+    if (u.damage >= 2) {
+      c = 0;
+      amph = 0;
+    } else if (u.damage == 1) {
+      c /= 2;
+      amph /= 2;
     }
-  } else if (t == UNIT_RAIL_LINE) {
-    for (uint32_t e : {p, 0u}) {
-      AddTo(a.transportCapacity[e], c * m);
-      AddTo(a.transportUsed[e], u.transportUsed);
+    const bool fleetAtSea = t == UNIT_TRANSPORT_FLEET && a.kind == AREA_KIND_SEA;
+    if (fleetAtSea || t == UNIT_RAIL_LINE) {
+      for (uint32_t e : {p, 0u}) {
+        AddTo(a.transportCapacity[e], c * m);
+        AddTo(a.transportUsed[e], u.transportUsed);
+        if (fleetAtSea) {
+          AddTo(a.amphibiousCapacity[e], amph * m);
+          AddTo(a.amphibiousUsed[e], u.amphibiousUsed);
+        }
+      }
     }
   } else if (t == UNIT_FACTORY) {
     ClearNationWarWithController(u.nation);
@@ -194,8 +194,12 @@ void RecomputeAreaStatus(uint32_t area) {
     // The figures the interface reads for the player on the move; they need
     // the counts just made.
     r.pendingBattleClasses = PendingBattleClasses(a);
+    // Without supply units of the player there is nothing to spare (the
+    // counts just made hold the same units as the walk would).
     int32_t spare = 0;
-    SpareSupplyInArea(a, gCurrentPlayer, 0, &spare);
+    if (gCurrentPlayer < PLAYER_COUNT && r.unitCount[UNIT_SUPPLY][gCurrentPlayer] > 0) {
+      SpareSupplyInArea(a, gCurrentPlayer, 0, &spare);
+    }
     r.spareSupply = static_cast<uint32_t>(std::max(spare, 0));
   }
 }
