@@ -208,6 +208,10 @@ void RecomputeAreaStatus(uint32_t area) {
 
 namespace {
 
+// Every source is pushed once and every area, expanded at most once, pushes
+// at most its 13 neighbours.
+static_assert(SUPPLY_NETWORK_STACK >= (AREA_SLOTS - 1) * (1 + AREA_NEIGHBOURS));
+
 struct SupplyNetworkWork {
   int16_t grid[AREA_SLOTS][2];
   uint8_t visited[AREA_SLOTS];

@@ -148,4 +148,30 @@ TEST_F(WorldState, EastPrussiaIsCutOffByPolandUntilAFleetCrossesTheBaltic) {
   EXPECT_TRUE(AreaIsolatedFor(kWestPoland, PLAYER_GER));
 }
 
+TEST_F(WorldState, PolandsGarrisonFollowsEasternGermanyAndTheDate) {
+  // Western Poland must hold half of what stands in a frozen Eastern Germany,
+  // plus a quarter of a unit a turn and one more.
+  uint32_t* rule = gAreas[kWestPoland].garrisonRule;
+  rule[0] = kWestPoland;
+  rule[2] = 1;
+  rule[3] = 1;
+  rule[5] = 25;
+  rule[6] = 1;
+  rule[7] = kEastGermany;
+  rule[20] = 50;
+  gAreas[kEastGermany].frozen = 1;
+  for (int i = 0; i < 4; ++i) Make(UNIT_INFANTRY, PLAYER_GER, kEastGermany);
+  Make(UNIT_MILITIA, PLAYER_GER, kEastGermany);
+  RecomputeAreaStatus(0);
+  gYear = 1939;
+  gMonth = 9;
+  ComputeGarrisonRequirement(0);
+  EXPECT_EQ(gAreas[kWestPoland].garrisonReq, 5 / 2 + 1);
+  gYear = 1941;
+  gMonth = 6;
+  ComputeGarrisonRequirement(kWestPoland);
+  EXPECT_EQ(gAreas[kWestPoland].garrisonReq, 5 / 2 + 8 * 25 / 100 + 1);
+  EXPECT_EQ(gAreas[kEngland].garrisonReq, 0);  // no rule
+}
+
 }  // namespace
