@@ -14,9 +14,9 @@
 // stand-in back, and an installer that wants to remove its function does the
 // same.
 //
-// Operations of this subsystem that are specified with other game-state
-// records (area status, supply reservations) are reached the same way until
-// they are built, so that the unit operations run today.
+// Two operations of this subsystem (the area status recount and the undo of
+// pending supply moves) are reached the same way by the unit operations; their
+// entries hold the real functions, and a test may put a recorder in place.
 
 #include <cstdint>
 
