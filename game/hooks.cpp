@@ -61,8 +61,6 @@ constexpr GameHooks kStandIns = {
     UndoPendingSupplyMoves,   // UndoPendingSupplyMoves
     NoSound,                  // PlaySoundEntry
     PlatformMilliseconds,     // Milliseconds
-    NoAction,                 // SetInitialMapZoom
-    NoAction,                 // AdvanceLoadProgress
     NoAction,                 // ResetReplayTimeIndex
     NoAction,                 // EvaluateFrozenAreas
     NoAction,                 // ApplyFactoryMultipliers

@@ -61,11 +61,6 @@ struct GameHooks {
   void (*PlaySoundEntry)(int32_t category, int32_t kind, int32_t variant, int32_t volume, int32_t flags);
   uint32_t (*Milliseconds)();                                  // the millisecond clock
 
-  // Start-up loading and map display (game data loaders). Stand-ins: no map
-  // view to zoom, no progress bar.
-  void (*SetInitialMapZoom)();                                 // gMapZoom = the first of gZoomLevels
-  void (*AdvanceLoadProgress)();                               // one step of the load progress bar
-
   // Replay and history recorder (rules). Stand-in: nothing recorded.
   void (*ResetReplayTimeIndex)();                              // the recorder's time index to 0
 

@@ -1,5 +1,9 @@
 #include "game/new_game.h"
 
+#include "game/art_file.h"
+#include "game/load_progress.h"
+#include "game/map_geometry.h"
+
 #include "engine/random.h"
 #include "game/area_record.h"
 #include "game/area_status.h"
@@ -36,7 +40,7 @@ void ChooseViewingPlayer() {
 }  // namespace
 
 bool NewGame() {
-  gGameHooks.SetInitialMapZoom();
+  gMapZoom = gZoomLevels[0];
   ChooseViewingPlayer();
   for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
     gAiPosture[p] = static_cast<uint8_t>(RandomBelow(gRandom, 100));
@@ -46,17 +50,17 @@ bool NewGame() {
   gRegionLocFileName[0] = 0;
   gPopMultiplier = 1;
 
-  gGameHooks.AdvanceLoadProgress();
+  LoadProgressTick();
   if (!LoadScenario()) return false;
 
   PopulateScenarioUnits();
-  gGameHooks.AdvanceLoadProgress();
+  LoadProgressTick();
 
   gTurn = 1;
   RecomputeAreaStatus(0);
   gGameHooks.EvaluateFrozenAreas();
   gGameHooks.ApplyFactoryMultipliers();
-  gGameHooks.AdvanceLoadProgress();
+  LoadProgressTick();
 
   gGameHooks.ResetReplayTimeIndex();
 

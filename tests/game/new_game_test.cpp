@@ -6,6 +6,9 @@
 
 #include "engine/random.h"
 #include "game/area_status.h"
+#include "game/art_file.h"
+#include "game/load_progress.h"
+#include "game/map_geometry.h"
 #include "game/new_game.h"
 #include "game/state_queries.h"
 #include "scenario_fixture.h"
@@ -23,8 +26,11 @@ class NewGameTest : public ScenarioTest {
     WideCopyN(gScenarioFiles[1], SCENARIO_FILE_CHARS, u"ostravoregions39.txt");
     gSelectedScenario = 1;
     gSteps.clear();
-    gGameHooks.SetInitialMapZoom = [] { gSteps.push_back("zoom"); };
-    gGameHooks.AdvanceLoadProgress = [] { gSteps.push_back("progress"); };
+    gZoomLevels[0] = 3000;
+    gMapZoom = 0;
+    gLoadProgressSuppressed = 0;
+    // Each step of the progress bar pumps one frame first.
+    gLoadProgressHooks.PumpFrame = [] { gSteps.push_back("progress, zoom " + std::to_string(gMapZoom)); };
     gGameHooks.RecomputeAreaStatus = RecomputeAreaStatus;
     // The frozen areas are evaluated on turn 1 with every area counted.
     gGameHooks.EvaluateFrozenAreas = [] {
@@ -37,6 +43,11 @@ class NewGameTest : public ScenarioTest {
       // The die slots are rolled last.
       for (uint8_t slot : gDieSlots) EXPECT_EQ(slot, 0);
     };
+  }
+
+  void TearDown() override {
+    ResetLoadProgressHooks();
+    ScenarioTest::TearDown();
   }
 
   void WriteScenario() {
@@ -66,8 +77,9 @@ TEST_F(NewGameTest, TheScenarioBecomesARunningGameInTheStatedOrder) {
 
   ASSERT_TRUE(NewGame());
 
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"zoom", "progress", "progress", "frozen areas, turn 1, Berlin's units 5",
-                                              "factory multipliers", "progress", "replay index"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"progress, zoom 3000", "progress, zoom 3000",
+                                              "frozen areas, turn 1, Berlin's units 5", "factory multipliers",
+                                              "progress, zoom 3000", "replay index"}));
   EXPECT_EQ(gViewingPlayer, PLAYER_JAP);
   for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
     EXPECT_EQ(gAiPosture[p], RandomBelow(replay, 100)) << "posture of player " << p;
@@ -137,7 +149,7 @@ TEST_F(NewGameTest, EveryPlayerRunByTheComputerLeavesGermanyViewing) {
 
 TEST_F(NewGameTest, AScenarioThatDoesNotLoadStopsBeforeAnyUnitIsMade) {
   EXPECT_FALSE(NewGame());
-  EXPECT_EQ(gSteps, (std::vector<std::string>{"zoom", "progress"}));
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"progress, zoom 3000"}));
   EXPECT_EQ(gUnitCount, 0u);
   EXPECT_EQ(gTurn, 0u);
   for (uint8_t slot : gDieSlots) EXPECT_EQ(slot, 0);
