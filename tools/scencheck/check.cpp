@@ -785,6 +785,86 @@ std::vector<std::string> Arguments(const std::string& inside) {
   return out;
 }
 
+// The tutorial keywords and the token counts (keyword included) each accepts.
+struct TutorialKeyword {
+  const char* name;
+  int least;
+  int most;
+  bool needsStep;
+};
+constexpr TutorialKeyword kTutorialKeywords[] = {
+    {"TutorialNew", 2, 2, false}, {"TutId", 1, 2, false},      {"TutStop", 1, 99, false},
+    {"TutIfData", 7, 7, true},    {"TutFlag", 2, 2, true},     {"TutPlayerControl", 3, 3, false},
+    {"TutRepair", 3, 3, true},    {"TutButton", 3, 3, true},   {"TutTimes", 3, 3, true},
+    {"TutNext", 1, 2, true},      {"TutMap", 2, 2, true},      {"TutClearHand", 1, 99, true},
+    {"TutUnitBox", 2, 2, true},   {"TutMoveTypeTo", 4, 4, true}, {"TutPickUp", 2, 2, true},
+    {"TutNextKey", 2, 2, true},   {"TutMsg", 2, 2, true},
+};
+
+// The tutorial script: known keywords with their token counts, steps only after
+// TutorialNew and a TutId, no more steps than TutorialNew makes room for, and
+// every jump to a step that exists.
+void CheckTutorial(const fs::path& datDir, const std::string& file, std::vector<Problem>* problems) {
+  const std::string text = ReadFile(datDir / file);
+  int32_t capacity = -1;
+  std::set<int32_t> ids;
+  std::vector<std::pair<int32_t, std::vector<std::string>>> jumps;  // line, fields
+  bool inStep = false;
+  size_t start = 0;
+  int32_t number = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
+    const size_t open = line.find('(');
+    const size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+      problems->push_back({file, number, "Not a tutorial statement", {line}});
+      continue;
+    }
+    std::vector<std::string> fields{line.substr(first, open - first)};
+    const std::string inside = line.substr(open + 1, close - open - 1);
+    if (inside.find_first_not_of(' ') != std::string::npos) {
+      const std::vector<std::string> args = Arguments(inside);
+      fields.insert(fields.end(), args.begin(), args.end());
+    }
+    const TutorialKeyword* keyword = nullptr;
+    for (const TutorialKeyword& k : kTutorialKeywords) {
+      if (fields[0] == k.name) keyword = &k;
+    }
+    const int tokens = static_cast<int>(fields.size());
+    if (keyword == nullptr) {
+      problems->push_back({file, number, "Unknown tutorial keyword", fields});
+    } else if (tokens < keyword->least || tokens > keyword->most) {
+      problems->push_back({file, number, "Wrong number of fields for " + fields[0], fields});
+    } else if (keyword->needsStep && !inStep) {
+      problems->push_back({file, number, fields[0] + " before the first TutId", fields});
+    } else if (fields[0] == "TutorialNew") {
+      capacity = std::atoi(fields[1].c_str());
+    } else if (fields[0] == "TutId") {
+      if (capacity < 0) problems->push_back({file, number, "TutId before TutorialNew", fields});
+      if (tokens == 2) ids.insert(std::atoi(fields[1].c_str()));
+      inStep = capacity >= 0;
+      if (static_cast<int32_t>(ids.size()) > capacity) problems->push_back({file, number, "More steps than TutorialNew makes room for", fields});
+    } else if (fields[0] == "TutNext" || fields[0] == "TutIfData") {
+      jumps.push_back({number, fields});
+    }
+  }
+  for (const auto& [line, fields] : jumps) {
+    const size_t from = fields[0] == "TutNext" ? 1 : 5;
+    for (size_t i = from; i < fields.size(); ++i) {
+      const int32_t id = std::atoi(fields[i].c_str());
+      if (id != 0 && id != -999999 && id != 10000000 && ids.count(id) == 0) {
+        problems->push_back({file, line, "Step " + std::to_string(id) + " does not exist", fields});
+      }
+    }
+  }
+}
+
 }  // namespace
 
 ScenarioReport CheckScenario(const fs::path& datDir, const std::string& scenarioFile) {
@@ -893,8 +973,10 @@ std::vector<Problem> CheckDataFolder(const fs::path& datDir) {
     if (ids.count(static_cast<uint32_t>(t.scenarioId)) == 0) {
       problems.push_back({"ostravoscenario.txt", t.line, "The tutorial names a SCEN_ID that no listed scenario has", {}});
     }
-    if (ReadFile(datDir / Lower(t.file)).empty() && ReadFile(datDir / t.file).empty()) {
+    if (ReadFile(datDir / t.file).empty()) {
       problems.push_back({"ostravoscenario.txt", t.line, "The tutorial script " + t.file + " is missing", {}});
+    } else {
+      CheckTutorial(datDir, t.file, &problems);
     }
   }
   return problems;

@@ -41,7 +41,7 @@ std::vector<std::string> ListedFiles() {
 TEST(ShippedScenarios, TheListAndEveryScenarioPassTheChecker) {
   const std::vector<scencheck::Problem> problems = scencheck::CheckDataFolder(kDat);
   EXPECT_TRUE(problems.empty()) << Describe(problems);
-  EXPECT_EQ(ListedFiles(), (std::vector<std::string>{"regions39.txt"}));
+  EXPECT_EQ(ListedFiles(), (std::vector<std::string>{"regions39.txt", "regions40.txt", "regions46.txt", "regionstu.txt"}));
 }
 
 TEST(ShippedScenarios, EachLoadsWithoutADataFileErrorAndKeepsItsForcesWhereTheScriptsExpectThem) {
@@ -221,7 +221,7 @@ TEST_F(CheckerFaults, TablesLeftAtZeroAndAMissingIncludeAreReported) {
   {
     std::ifstream in(dat_ / "regions39.txt");
     for (std::string line; std::getline(in, line);) {
-      if (line != "INCLUDE,readiness39.txt") text += line + "\n";
+      if (line != "INCLUDE,readiness.txt") text += line + "\n";
     }
   }
   std::ofstream(dat_ / "regions39.txt", std::ios::trunc) << text << "INCLUDE,nosuchfile.txt\n";
