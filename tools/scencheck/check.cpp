@@ -565,6 +565,17 @@ class Checker {
       }
     }
     if (keyword == "PIPE") pipes_.push_back(&line);
+    if (keyword == "SUPPLY_HELP") supplyHelp_.push_back(&line);
+    if (keyword == "FACMULT") facMults_.push_back(&line);
+    if (keyword == "EVENT_POLI" && V(line, 1) == 99) Add(&line, "Event id 99 is the atomic bomb's video: no political event may use it");
+    if (keyword == "EVENT_POLI") ++events_;
+    if (keyword == "EVENT") {
+      const int32_t index = V(line, 1);
+      if (index < 81 || index > 88) Add(&line, "EVENT presets only the technology flags 81-88 (the events screen rewrites 1-80)");
+    }
+    if ((keyword == "EVENT_VERBOSE_EVALUATION" || keyword == "EVENT_FORCE_PROBABILITY") && V(line, 1) != 0) {
+      Add(&line, "A debugging switch of the political events is on");
+    }
     if (keyword == "DATE") date_ = &line;
     if (keyword == "NATION_MAX") nationMax_ = &line;
     if (keyword == "SCEN_ID") scenId_ = &line;
@@ -631,6 +642,9 @@ class Checker {
         }
       }
       if (!any) continue;
+      if (StartingUnits(id, 1) > 2 * StartingUnits(id, 12)) {
+        Add(at, "Area " + std::to_string(id) + " has more carrier airgroups than its carrier fleets can take aboard");
+      }
       if (area.owner < 1 || area.owner > 6) {
         Add(at, "Area " + std::to_string(id) + " has starting units but no owner");
         continue;
@@ -725,6 +739,37 @@ class Checker {
     if (wr.usa[1] <= 32) Add(wrUsa_, "The United States' war mark T1 must lie above 32 (Japan's preparation mark)");
     if (!(wr.sov[0] < wr.sov[1] && wr.sov[1] < wr.sov[2])) Add(wrSov_, "Soviet readiness thresholds must rise: T0 < T1 < T2");
     if (gSupplyHelpMax <= 0) Add(nullptr, "SUPPLY_HELP_MAX is 0: supply help never arrives");
+    if (events_ > 80) Add(nullptr, "More than 80 political events: the events screen lists 80");
+    // A player in play that holds no key area of one of its surrender groups gives up at
+    // the first check.
+    for (int32_t p = 1; p <= 5; ++p) {
+      if (!PlayerInPlay(p)) continue;
+      std::map<int32_t, bool> groupHeld;
+      for (int k = 0; k < 10; ++k) {
+        const int32_t code = gGameState.surrenderAreas[p][k];
+        if (code == 0) continue;
+        const int32_t a = code < 0 ? -code : code;
+        const int32_t group = gGameState.surrenderValues[p][k];
+        groupHeld[group] = groupHeld[group] || (a < static_cast<int32_t>(AREA_SLOTS) && gAreas[a].owner == static_cast<uint32_t>(p));
+      }
+      for (const auto& [group, held] : groupHeld) {
+        if (!held) Add(nullptr, "Player " + std::to_string(p) + " holds no key area of surrender group " + std::to_string(group) + ": it gives up at the first check");
+      }
+    }
+    // The Soviet Union and the United States get their readiness level on top.
+    for (const Line* line : facMults_) {
+      const int32_t nation = V(*line, 1);
+      if ((nation == 8 || nation == 10) && V(*line, 2) > 1) Add(line, "Readiness raises the factory multiplier of this nation: no rule above 1");
+    }
+    for (const Line* line : supplyHelp_) {
+      const int32_t player = V(*line, 1);
+      bool owned = false;
+      for (size_t i = 4; i < line->fields.size(); ++i) {
+        const int32_t a = V(*line, i);
+        owned = owned || (a > 0 && a < static_cast<int32_t>(AREA_SLOTS) && gAreas[a].owner == static_cast<uint32_t>(player));
+      }
+      if (!owned) Add(line, "None of the supply help areas is the player's");
+    }
   }
 
   void CheckExpectations() {
@@ -756,6 +801,9 @@ class Checker {
   std::set<int32_t> surrenderPlayers_;
   std::map<int32_t, const Line*> regionLine_;
   std::vector<const Line*> pipes_;
+  std::vector<const Line*> supplyHelp_;
+  std::vector<const Line*> facMults_;
+  int32_t events_ = 0;
   const Line* date_ = nullptr;
   const Line* nationMax_ = nullptr;
   const Line* scenId_ = nullptr;

@@ -173,6 +173,10 @@ TEST_F(CheckerFaults, EachFaultIsReportedAtItsFileAndLine) {
       {"AI_BUILD,PLAYER_GER, ARM,1,2,0,0,0,66,0,0", "\" ARM\" is neither a number nor a name"},
       {"BUILD_RESTRICT,1,5,1", "a build allowance is 0"},
       {"SURENDER,1,4,66,1", "Unknown keyword"},
+      {"EVENT,5,1", "only the technology flags 81-88"},
+      {"EVENT_POLI,99,3,0,1,The bomb", "Event id 99"},
+      {"SUPPLY_HELP,PLAYER_GER,0,10,25", "None of the supply help areas is the player's"},
+      {"FACMULT,10,3,0", "Readiness raises the factory multiplier"},
   };
   const int base = LinesOf(dat_ / "ai39.txt");
   for (const Case& c : cases) {
@@ -206,6 +210,13 @@ TEST_F(CheckerFaults, UnitsAwayFromWhereTheScriptsExpectThemAndUnitsAtSeaAreRepo
       EXPECT_EQ(p.line, base + 3);
     }
   }
+}
+
+TEST_F(CheckerFaults, APlayerHoldingNoKeyAreaOfASurrenderGroupIsReported) {
+  // A second group made only of Shanghai, which Japan holds: China would give up at once.
+  const std::vector<scencheck::Problem> problems = CheckWithExtra("SURRENDER,PLAYER_CHI,PLAYER_JAP,344,1,347,2\n");
+  ASSERT_EQ(problems.size(), 1u) << Describe(problems);
+  EXPECT_NE(problems[0].error.find("Player 5 holds no key area of surrender group 2"), std::string::npos) << problems[0].error;
 }
 
 TEST_F(CheckerFaults, AnAreaOfAnotherSideWithoutAWarIsReported) {
