@@ -585,6 +585,18 @@ class Checker {
     if ((keyword == "SURRENDER" || keyword == "SURRENDER_COMPLEX") && line.fields.size() > 1) {
       surrenderPlayers_.insert(V(line, 1));
     }
+    // An area reopened later keeps the name and kind of its first REGION line (the map's);
+    // only its owner and nation may change.
+    if (keyword == "REGION" && V(line, 1) > 0 && line.fields.size() >= 6) {
+      const auto first = firstRegion_.find(V(line, 1));
+      if (first == firstRegion_.end()) {
+        firstRegion_[V(line, 1)] = &line;
+      } else if (first->second->fields.size() >= 6 &&
+                 (first->second->fields[2] != line.fields[2] || V(*first->second, 5) != V(line, 5))) {
+        Add(&line, "Area " + line.fields[1] + " is reopened with another name or kind than " + first->second->file +
+                       " line " + std::to_string(first->second->number) + " gives it");
+      }
+    }
     // Problems of an area are reported at the last REGION line that opened it.
     if (keyword == "REGION" && V(line, 1) > 0) regionLine_[V(line, 1)] = &line;
     if (keyword == "NATION_NAME" && line.fields.size() > 2) {
@@ -800,6 +812,7 @@ class Checker {
   std::set<std::string> seen_;
   std::set<int32_t> surrenderPlayers_;
   std::map<int32_t, const Line*> regionLine_;
+  std::map<int32_t, const Line*> firstRegion_;
   std::vector<const Line*> pipes_;
   std::vector<const Line*> supplyHelp_;
   std::vector<const Line*> facMults_;

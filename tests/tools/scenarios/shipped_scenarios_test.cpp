@@ -177,6 +177,7 @@ TEST_F(CheckerFaults, EachFaultIsReportedAtItsFileAndLine) {
       {"EVENT_POLI,99,3,0,1,The bomb", "Event id 99"},
       {"SUPPLY_HELP,PLAYER_GER,0,10,25", "None of the supply help areas is the player's"},
       {"FACMULT,10,3,0", "Readiness raises the factory multiplier"},
+      {"REGION,69,East Prussia,1,1,5\nREGION,0", "reopened with another name or kind"},
   };
   const int base = LinesOf(dat_ / "ai39.txt");
   for (const Case& c : cases) {
