@@ -1022,7 +1022,13 @@ std::vector<Problem> CheckDataFolder(const fs::path& datDir) {
   std::map<uint32_t, std::string> ids;
   for (const ListedScenario& s : list.scenarios) {
     ScenarioReport report = CheckScenario(datDir, s.file);
-    problems.insert(problems.end(), report.problems.begin(), report.problems.end());
+    // A fault of a file several scenarios include is reported once.
+    for (const Problem& p : report.problems) {
+      const bool known = std::any_of(problems.begin(), problems.end(), [&](const Problem& q) {
+        return q.file == p.file && q.line == p.line && q.error == p.error && q.line != 0;
+      });
+      if (!known) problems.push_back(p);
+    }
     if (ids.count(report.scenarioId) != 0) {
       problems.push_back({"ostravoscenario.txt", s.line,
                           "SCEN_ID " + std::to_string(report.scenarioId) + " of " + s.file + " is also the id of " + ids[report.scenarioId],
@@ -1044,14 +1050,20 @@ std::vector<Problem> CheckDataFolder(const fs::path& datDir) {
 }
 
 std::vector<std::string> FormatProblem(const Problem& problem) {
+  // The game's own data-file error report, caught on its way to the message list.
+  static std::vector<std::string>* lines = nullptr;
   std::vector<std::string> out;
-  out.push_back("EngText Error: File:" + problem.file + ",");
-  out.push_back("Line: " + std::to_string(problem.line));
-  out.push_back("Error:" + problem.error + ",");
-  for (size_t i = 0; i < problem.fields.size(); ++i) {
-    out.push_back("Param " + std::to_string(i) + ": " + problem.fields[i].substr(0, 50) + ",");
-  }
-  out.push_back(" ");
+  const ScenarioHooks saved = gScenarioHooks;
+  lines = &out;
+  gScenarioHooks.AddMessage = [](const char16_t* text) -> int32_t {
+    lines->push_back(Narrow(text));
+    return static_cast<int32_t>(lines->size()) - 1;
+  };
+  std::vector<std::u16string> params;
+  for (const std::string& field : problem.fields) params.push_back(Widen(field));
+  ReportDataFileError(Widen(problem.file).c_str(), problem.line, Widen(problem.error).c_str(), params);
+  gScenarioHooks = saved;
+  lines = nullptr;
   return out;
 }
 
