@@ -247,6 +247,25 @@ TEST_F(CheckerFaults, TablesLeftAtZeroAndAMissingIncludeAreReported) {
   EXPECT_NE(all.find("war mark T1 must lie above 32"), std::string::npos) << all;
 }
 
+TEST_F(CheckerFaults, TheTutorialScriptIsChecked) {
+  std::ofstream(dat_ / "ostravotutorial.txt", std::ios::trunc)
+      << "// a tutorial\nTutMsg(\"too early\")\nTutorialNew(2)\nTutId(1)\nTutMap(67, 68)\nTutNext(7)\n"
+      << "TutId(2)\nTutId(3)\nTutWait(1)\n";
+  const std::vector<scencheck::Problem> all = scencheck::CheckDataFolder(dat_);
+  std::vector<std::pair<int, std::string>> found;
+  for (const scencheck::Problem& p : all) {
+    if (p.file == "ostravotutorial.txt") found.push_back({p.line, p.error});
+  }
+  const std::vector<std::pair<int, std::string>> expected = {
+      {2, "TutMsg before the first TutId"},
+      {5, "Wrong number of fields for TutMap"},
+      {8, "More steps than TutorialNew makes room for"},
+      {9, "Unknown tutorial keyword"},
+      {6, "Step 7 does not exist"},
+  };
+  EXPECT_EQ(found, expected) << Describe(all);
+}
+
 TEST_F(CheckerFaults, TheScenarioListIsChecked) {
   std::ofstream(dat_ / "ostravoscenario.txt", std::ios::trunc)
       << "Scenario(0, \"regions39.txt\", \"One\")\nScenarioText(0, \"x\")\nScenarioPlayerOrder(0, 1, 2, 3, 4, 5)\n"
