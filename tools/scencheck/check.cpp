@@ -564,6 +564,11 @@ class Checker {
         if (v == 1 || v < 0) Add(&line, "Field " + std::to_string(i) + ": a build allowance is 0 (forbidden) or 2 and more (allowed)");
       }
     }
+    if (keyword == "PLAYER_LIST" && V(line, 1) == 6) {
+      for (size_t i = 2; i < line.fields.size(); ++i) {
+        if (V(line, i) != 22) Add(&line, "Only the generic neutral (22) belongs on Neutral's list: an attack on a frozen neutral area would bring every listed nation into the war");
+      }
+    }
     if (keyword == "PIPE") pipes_.push_back(&line);
     if (keyword == "SUPPLY_HELP") supplyHelp_.push_back(&line);
     if (keyword == "FACMULT") facMults_.push_back(&line);

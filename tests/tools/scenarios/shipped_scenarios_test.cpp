@@ -178,6 +178,7 @@ TEST_F(CheckerFaults, EachFaultIsReportedAtItsFileAndLine) {
       {"SUPPLY_HELP,PLAYER_GER,0,10,25", "None of the supply help areas is the player's"},
       {"FACMULT,10,3,0", "Readiness raises the factory multiplier"},
       {"REGION,69,East Prussia,1,1,5\nREGION,0", "reopened with another name or kind"},
+      {"PLAYER_LIST,PLAYER_NEU,22,14", "Only the generic neutral (22) belongs on Neutral's list"},
   };
   const int base = LinesOf(dat_ / "ai39.txt");
   for (const Case& c : cases) {
