@@ -790,6 +790,11 @@ class Checker {
   }
 
   void CheckExpectations() {
+    for (uint32_t a : FleetProductionAreas()) {
+      if (gAreas[a].name[0] != 0 && gAreas[a].portCount == 0) {
+        Add(RegionLine(a), "Area " + std::to_string(a) + " has no port, but the production plans build fleets there");
+      }
+    }
     for (const ExpectedOwner& e : ExpectedOwners()) {
       if (e.scenarioId != gScenarioId) continue;
       const AreaRecord& area = gAreas[e.area];

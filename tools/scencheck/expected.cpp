@@ -100,7 +100,37 @@ constexpr uint32_t S39 = 1, S40 = 2, S46 = 3, TUT = 10;
   {S, 25, WA, SUP, 1, "Western Allied supply in England"},                              \
   {S, 317, WA, SUP, 1, "United States research is paid in 317"}
 
+// The areas the computer's production plans build in: each needs a factory of
+// the producing player when its orders come (and, for fleets, a port: see kPorts).
+#define PRODUCTION_AREAS_1939(S)                                                        \
+  {S, 66, GER, FAC, 1, "the German plan builds in 66"},                                 \
+  {S, 209, JAP, FAC, 1, "the Japanese plan builds in 209"},                             \
+  {S, 212, JAP, FAC, 1, "the Japanese plan builds supply in 212"},                      \
+  {S, 121, SOV, FAC, 1, "the Soviet plan builds in 121"},                               \
+  {S, 108, SOV, FAC, 1, "the Soviet plan builds infantry in 108 before 1941"},          \
+  {S, 120, SOV, FAC, 1, "the Soviet plan builds infantry in 120"},                      \
+  {S, 114, SOV, FAC, 1, "the Soviet plan builds in 114"},                               \
+  {S, 362, SOV, FAC, 1, "the Soviet plan builds infantry in 362"},                      \
+  {S, 201, SOV, FAC, 1, "the Soviet plan builds supply in 201"},                        \
+  {S, 25, WA, FAC, 1, "the Western Allied plan builds in 25"},                          \
+  {S, 24, WA, FAC, 1, "the Western Allied plan builds in 24"},                          \
+  {S, 158, WA, FAC, 1, "the Western Allied plan builds in 158"},                        \
+  {S, 230, WA, FAC, 1, "the Western Allied plan builds infantry in 230"},               \
+  {S, 296, WA, FAC, 1, "the Western Allied plan builds a carrier in 296"},              \
+  {S, 319, WA, FAC, 1, "the Western Allied plan builds transports in 319"},             \
+  {S, 295, WA, FAC, 1, "the Western Allied plan builds in 295"},                        \
+  {S, 293, WA, FAC, 1, "the Western Allied plan builds transports in 293"},             \
+  {S, 318, WA, FAC, 1, "the Western Allied plan builds in 318"},                        \
+  {S, 294, WA, FAC, 1, "the Western Allied plan builds in 294"},                        \
+  {S, 145, WA, FAC, 1, "the Western Allied plan builds infantry in 145"},               \
+  {S, 317, WA, FAC, 1, "the Western Allied plan builds in 317"},                        \
+  {S, 63, WA, FAC, 1, "the Western Allied plan builds infantry in 63"},                 \
+  {S, 197, CHI, FAC, 1, "the Chinese plan builds supply in 197"},                       \
+  {S, 344, CHI, FAC, 1, "the Chinese plan builds flak in 344"}
+
 constexpr ExpectedForce kForces[] = {
+    PRODUCTION_AREAS_1939(S39),
+    PRODUCTION_AREAS_1939(S40),
     GERMAN_OPENING_1939(S39),
     JAPANESE_OPENING_1939(S39),
     CHINESE_AND_SOVIET_1939(S39),
@@ -204,9 +234,13 @@ constexpr ExpectedOwner kOwners[] = {
     {S46, 317, WA, 10, "the United States"},
 };
 
+// Areas where the production plans build fleets.
+constexpr uint32_t kPorts[] = {66, 209, 25, 24, 158, 296, 319, 295, 293, 318, 317};
+
 }  // namespace
 
 std::span<const ExpectedForce> ExpectedForces() { return kForces; }
+std::span<const uint32_t> FleetProductionAreas() { return kPorts; }
 std::span<const ExpectedOwner> ExpectedOwners() { return kOwners; }
 
 }  // namespace scencheck

@@ -48,6 +48,9 @@ struct ExpectedOwner {
 };
 std::span<const ExpectedOwner> ExpectedOwners();
 
+// The areas where the computer's production plans build fleets: each needs a port.
+std::span<const uint32_t> FleetProductionAreas();
+
 // Starting units of a type in an area after a load: regular, veteran and
 // elite together (the UNIT line's counts).
 uint32_t StartingUnits(uint32_t area, uint32_t type);
