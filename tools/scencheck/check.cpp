@@ -881,6 +881,17 @@ void CheckTutorial(const fs::path& datDir, const std::string& file, std::vector<
   std::set<int32_t> ids;
   std::vector<std::pair<int32_t, std::vector<std::string>>> jumps;  // line, fields
   bool inStep = false;
+  // A step that shows a message but asks for nothing ends the tutorial as soon as it is shown.
+  int32_t stepLine = 0;
+  bool stepHasMessage = false;
+  bool stepHasAction = false;
+  auto closeStep = [&]() {
+    if (stepLine > 0 && stepHasMessage && !stepHasAction) {
+      problems->push_back({file, stepLine, "The step shows a message but asks for nothing: the tutorial ends there at once", {}});
+    }
+    stepLine = 0;
+    stepHasMessage = stepHasAction = false;
+  };
   size_t start = 0;
   int32_t number = 0;
   while (start < text.size()) {
@@ -917,6 +928,8 @@ void CheckTutorial(const fs::path& datDir, const std::string& file, std::vector<
     } else if (fields[0] == "TutorialNew") {
       capacity = std::atoi(fields[1].c_str());
     } else if (fields[0] == "TutId") {
+      closeStep();
+      stepLine = number;
       if (capacity < 0) problems->push_back({file, number, "TutId before TutorialNew", fields});
       if (tokens == 2) ids.insert(std::atoi(fields[1].c_str()));
       inStep = capacity >= 0;
@@ -924,7 +937,14 @@ void CheckTutorial(const fs::path& datDir, const std::string& file, std::vector<
     } else if (fields[0] == "TutNext" || fields[0] == "TutIfData") {
       jumps.push_back({number, fields});
     }
+    if (keyword != nullptr && inStep) {
+      const std::string& k = fields[0];
+      stepHasMessage = stepHasMessage || k == "TutMsg";
+      stepHasAction = stepHasAction || k == "TutMap" || k == "TutUnitBox" || k == "TutMoveTypeTo" || k == "TutPickUp" ||
+                      k == "TutRepair" || k == "TutClearHand" || k == "TutButton" || k == "TutIfData";
+    }
   }
+  closeStep();
   for (const auto& [line, fields] : jumps) {
     const size_t from = fields[0] == "TutNext" ? 1 : 5;
     for (size_t i = from; i < fields.size(); ++i) {

@@ -251,7 +251,7 @@ TEST_F(CheckerFaults, TablesLeftAtZeroAndAMissingIncludeAreReported) {
 TEST_F(CheckerFaults, TheTutorialScriptIsChecked) {
   std::ofstream(dat_ / "ostravotutorial.txt", std::ios::trunc)
       << "// a tutorial\nTutMsg(\"too early\")\nTutorialNew(2)\nTutId(1)\nTutMap(67, 68)\nTutNext(7)\n"
-      << "TutId(2)\nTutId(3)\nTutWait(1)\n";
+      << "TutId(2)\nTutId(3)\nTutWait(1)\nTutId(4)\nTutMsg(\"nothing to do\")\n";
   const std::vector<scencheck::Problem> all = scencheck::CheckDataFolder(dat_);
   std::vector<std::pair<int, std::string>> found;
   for (const scencheck::Problem& p : all) {
@@ -262,6 +262,8 @@ TEST_F(CheckerFaults, TheTutorialScriptIsChecked) {
       {5, "Wrong number of fields for TutMap"},
       {8, "More steps than TutorialNew makes room for"},
       {9, "Unknown tutorial keyword"},
+      {10, "More steps than TutorialNew makes room for"},
+      {10, "The step shows a message but asks for nothing: the tutorial ends there at once"},
       {6, "Step 7 does not exist"},
   };
   EXPECT_EQ(found, expected) << Describe(all);
