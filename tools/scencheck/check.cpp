@@ -734,6 +734,24 @@ class Checker {
       }
     }
     if (gUnitTypes[kSupply].sets[1][14] != 2) Add(nullptr, "Supply must be of class 2 to go to sea");
+    // Type, range, armor, durability, capacity, cost, class and the use values never change by research.
+    for (uint32_t t = 1; t <= kLastType; ++t) {
+      for (uint32_t a : {0u, 7u, 9u, 10u, 11u, 13u, 14u, 15u, 16u}) {
+        if (gResearchBase[t][a] != 0) {
+          Add(nullptr, "Unit type " + std::to_string(t) + " has a research base for attribute " + std::to_string(a) + ", which must not be researched");
+        }
+      }
+    }
+    // The attributes the breakthroughs and the scripted research plans raise need a base.
+    constexpr uint32_t kResearched[][2] = {{4, 8}, {2, 8}, {10, 1}, {13, 1}, {14, 1}, {12, 1}, {9, 4}, {5, 4}, {16, 8},
+                                           {3, 3}, {1, 3}, {2, 3}, {15, 12}, {5, 8}, {8, 4}, {8, 8}, {16, 5}, {4, 6},
+                                           {4, 1}, {14, 3}, {3, 4}, {1, 8}, {13, 8}, {14, 8}, {2, 4}, {9, 8}};
+    for (const auto& cell : kResearched) {
+      if (gResearchBase[cell[0]][cell[1]] == 0) {
+        Add(nullptr, "Unit type " + std::to_string(cell[0]) + " attribute " + std::to_string(cell[1]) +
+                         " has no research base, but breakthroughs or the research plans raise it");
+      }
+    }
   }
 
   void CheckTables() {

@@ -248,6 +248,13 @@ TEST_F(CheckerFaults, TablesLeftAtZeroAndAMissingIncludeAreReported) {
   EXPECT_NE(all.find("war mark T1 must lie above 32"), std::string::npos) << all;
 }
 
+TEST_F(CheckerFaults, ResearchBasesOnFixedAttributesAndMissingOnResearchedOnesAreReported) {
+  // Infantry range made researchable; the submarine's evasion (the snorkel) made fixed.
+  const std::string all = Describe(CheckWithExtra("UNIT,INF,1\nUNITBASE,7,1\nUNIT,SUB,1\nUNITBASE,8,0\n"));
+  EXPECT_NE(all.find("Unit type 5 has a research base for attribute 7"), std::string::npos) << all;
+  EXPECT_NE(all.find("Unit type 16 attribute 8 has no research base"), std::string::npos) << all;
+}
+
 TEST_F(CheckerFaults, TheTutorialScriptIsChecked) {
   std::ofstream(dat_ / "ostravotutorial.txt", std::ios::trunc)
       << "// a tutorial\nTutMsg(\"too early\")\nTutorialNew(2)\nTutId(1)\nTutMap(67, 68)\nTutNext(7)\n"
