@@ -367,6 +367,7 @@ void ReleaseResources() {
   DestroyEngine(&gEngine);
   FreeMenuSystem();
   DestroyScreenManager();
+  gGameEventListObject = GameEventList{};  // its entries go with the heap
   FreeHeap();
 }
 

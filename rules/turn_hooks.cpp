@@ -1,7 +1,5 @@
 #include "rules/turn_hooks.h"
 
-#include <cstring>
-
 #include "engine/files.h"
 #include "game/area_record.h"
 #include "game/ids.h"
@@ -16,21 +14,16 @@ uint32_t* StandInPreferenceWords() { return gStandInPrefs; }
 PlayerRecord* StandInPlayerSetup() { return gStandInPlayerSetup; }
 
 // The two files as raw images, read only when the preference file is exactly
-// 800 bytes; otherwise both records are cleared.
+// 800 bytes; otherwise both records stay as they are (the defaults are the
+// owner's).
 void ReadPreferenceImages(bool readFiles) {
   uint32_t* prefs = gTurnHooks.PreferenceWords();
   PlayerRecord* setup = gTurnHooks.PlayerSetup();
   char16_t path[PATH_CHARACTERS];
-  bool read = false;
-  if (readFiles && BuildPath(path, PATH_CHARACTERS, 5, u"vunpref.dat") && GetFileSizeByName(path) == 800) {
-    read = ReadWholeFile(path, prefs, true, 800) != nullptr;
-    if (read && BuildPath(path, PATH_CHARACTERS, 5, u"vungame.dat") && GetFileSizeByName(path) == 1400) {
-      ReadWholeFile(path, setup, true, 1400);
-    }
-  }
-  if (!read) {
-    std::memset(prefs, 0, 800);
-    std::memset(setup, 0, 1400);
+  if (readFiles && BuildPath(path, PATH_CHARACTERS, 5, u"vunpref.dat") && GetFileSizeByName(path) == 800 &&
+      ReadWholeFile(path, prefs, true, 800) != nullptr && BuildPath(path, PATH_CHARACTERS, 5, u"vungame.dat") &&
+      GetFileSizeByName(path) == 1400) {
+    ReadWholeFile(path, setup, true, 1400);
   }
 }
 

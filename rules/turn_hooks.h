@@ -19,8 +19,9 @@ struct TurnHooks {
   // LoadPreferences. Stand-in: LoadPreferences (true) alone.
   void (*LoadStartupData)();
   // Reads "vunpref.dat" and "vungame.dat" with readFiles set and a
-  // preference file of exactly 800 bytes; else clears both records.
-  // Stand-in: that reading, without the defaults.
+  // preference file of exactly 800 bytes; else clears both records and
+  // applies the defaults. Stand-in: that reading; without usable files the
+  // records stay as they are.
   void (*LoadPreferences)(bool readFiles);
   // The 200 preference words (gPrefs) and the 7 player set-up records
   // (gPlayerSetup). Stand-ins: storage of their own, all zero at start.
