@@ -27,6 +27,7 @@
 uint32_t gHandoverPlayer;
 uint32_t gLastPbemPerson;
 uint8_t gMoveStatusDone;
+uint32_t gRuntimeAiValue[PLAYER_COUNT];
 
 namespace {
 
@@ -244,7 +245,7 @@ void TurnStart(uint32_t p) {
   if (IsComputer(p)) {
     gPlayers[p].words[OPTION_AUTO_SUPPLY] = 1;
     gUnitDisplayMode = 2;
-    gPlayerAutoFlag[p] = 2;
+    gRuntimeAiValue[p] = 2;
     gComputerTurn = 1;
   } else {
     gComputerTurn = 0;

@@ -28,6 +28,9 @@ enum GamePhase : uint32_t {
 extern uint32_t gHandoverPlayer;  // the player whose turn follows a PBEM hand-over
 extern uint32_t gLastPbemPerson;  // the last person who played a PBEM turn
 extern uint8_t gMoveStatusDone;   // the movement phase has recomputed the area status
+// Set to 2 for a computer player at the start of its turn; its reader is the
+// computer opponent's.
+extern uint32_t gRuntimeAiValue[7];
 
 // One step of the phase machine.
 void UpdateGamePhase();

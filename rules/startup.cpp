@@ -181,6 +181,7 @@ void WriteOrLog(const char16_t* name, const void* data, int64_t size) {
   char16_t line[FORMAT_BUFFER_SIZE];
   FormatN(FORMAT_BUFFER_SIZE, line, u"Could not write %s", name);
   AddLogLine(line);
+  std::fprintf(stderr, "%s\n", Utf16ToUtf8(line).c_str());
 }
 
 // The rest of the argument after the switch, or nothing when the argument

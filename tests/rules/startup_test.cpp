@@ -18,6 +18,7 @@
 #include "platform/input_inject.h"
 #include "platform/render.h"
 #include "rules/interface_hooks.h"
+#include "game/records.h"
 #include "rules/main_loop.h"
 #include "rules/turn_hooks.h"
 
@@ -260,7 +261,24 @@ TEST_F(StartupTest, RunsToTheMainMenuAndWritesThePreferencesBack) {
   EXPECT_EQ(gScreenManager, nullptr);
   EXPECT_EQ(gButtonTable, nullptr);
   EXPECT_FALSE(gEngine.window);
+  EXPECT_FALSE(gOwnHeap.initialised);
   for (ListWidget* widget : gProdDay) EXPECT_EQ(widget, nullptr);
+}
+
+TEST_F(StartupTest, AFailedWriteBackLeavesALogLine) {
+  std::filesystem::remove_all(root_ / "dat" / "save");
+  std::ofstream(root_ / "dat" / "save") << "not a folder";
+  gInterfaceHooks.UpdateHistoryPlayback = CloseAtTheMainMenu;
+  gGameState.messageLog.count = 0;
+  EXPECT_EQ(RunGame({}), 0);
+  std::vector<std::string> log;
+  for (int i = 0; i < gMessageLog.count; ++i) {
+    const std::u16string line(gMessageLog.lines[i]);
+    log.emplace_back(line.begin(), line.end());
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"Could not write vunpref.dat", "Could not write ostravofps.dat",
+                                           "Could not write vungame.dat", "Could not write playername.dat",
+                                           "Could not write ipaddress.dat"}));
 }
 
 TEST_F(StartupTest, ThePortIsWrittenOnlyWhenSet) {
