@@ -15,12 +15,15 @@
 #include "engine/heap.h"
 #include "engine/menu_buttons.h"
 #include "engine/screens.h"
+#include "engine/media.h"
+#include "platform/clock.h"
 #include "platform/input_inject.h"
 #include "platform/render.h"
 #include "rules/interface_hooks.h"
 #include "game/records.h"
 #include "rules/main_loop.h"
 #include "rules/turn_hooks.h"
+#include "tests/platform/media_test_files.h"
 
 namespace {
 
@@ -279,6 +282,28 @@ TEST_F(StartupTest, AFailedWriteBackLeavesALogLine) {
   EXPECT_EQ(log, (std::vector<std::string>{"Could not write vunpref.dat", "Could not write ostravofps.dat",
                                            "Could not write vungame.dat", "Could not write playername.dat",
                                            "Could not write ipaddress.dat"}));
+}
+
+// The player closes the window while the first intro video plays.
+uint32_t ClockThatClosesTheWindow() {
+  static int calls = 0;
+  if (++calls == 3) PlatformInjectWindowEvent(WINDOW_EVENT_CLOSE);
+  return PlatformMilliseconds();
+}
+
+TEST_F(StartupTest, ClosingDuringAnIntroVideoWritesNothing) {
+  std::filesystem::create_directories(root_ / "dat" / "video");
+  media_test::VideoSpec spec{"matroska", AV_CODEC_ID_FFV1};
+  spec.frames = 250;  // ten seconds
+  ASSERT_TRUE(media_test::WriteTestVideo((root_ / "dat" / "video" / "brannockintro.wmv").string(), spec));
+  gMediaClock = ClockThatClosesTheWindow;
+  gInterfaceHooks.UpdateHistoryPlayback = CloseAtTheMainMenu;
+  EXPECT_EQ(RunGame({}), 0);
+  gMediaClock = PlatformMilliseconds;
+  EXPECT_FALSE(gStartupLog.mainMenuShown);
+  EXPECT_EQ(gRunning, 0);
+  EXPECT_TRUE(SaveFolder().empty());
+  EXPECT_EQ(gScreenManager, nullptr);
 }
 
 TEST_F(StartupTest, ThePortIsWrittenOnlyWhenSet) {
