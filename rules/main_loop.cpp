@@ -1,6 +1,7 @@
 #include "rules/main_loop.h"
 
 #include <cstring>
+#include <vector>
 
 #include "engine/animations.h"
 #include "engine/engine_dx9.h"
@@ -155,20 +156,29 @@ void SendChat() {
   if (text[0] != 0) {
     const uint32_t bytes = static_cast<uint32_t>(sizeof(char16_t) * (WideLength(text) + 1));
     if (net.chatTeamMode) {
-      uint32_t local = 1;
-      for (uint32_t s = 1; s <= 5; ++s) {
-        if (gNetGameState.sidePlayer[s] >= 0 && gNetHooks.IsLocallyControlled(s, 0)) {
-          local = s;
-          break;
-        }
-      }
       const int32_t players = gNetHooks.GetNetPlayerCount();
+      std::vector<NetPlayerInfo> table;
       for (int32_t i = 0; i < players; ++i) {
         NetPlayerInfo info{};
         gNetHooks.LockNetSession();
         const bool known = gNetHooks.GetNetPlayer(i, &info);
         gNetHooks.UnlockNetSession();
-        if (!known || info.isLocal || !info.connected) continue;
+        if (known) table.push_back(info);
+      }
+      // The local side: the first side this machine's player controls.
+      uint32_t local = 1;
+      for (const NetPlayerInfo& info : table) {
+        if (!info.isLocal) continue;
+        for (uint32_t s = 1; s <= 5; ++s) {
+          if (static_cast<uint32_t>(net.sidePlayer[s]) == info.id) {
+            local = s;
+            break;
+          }
+        }
+        break;
+      }
+      for (const NetPlayerInfo& info : table) {
+        if (info.isLocal || !info.connected) continue;
         for (uint32_t s = 1; s <= 5; ++s) {
           if (SameSide(s, local) && static_cast<uint32_t>(net.sidePlayer[s]) == info.id) {
             gNetHooks.SendToPlayerId(info.id, NET_MSG_CHAT, 0, text, bytes);
@@ -344,7 +354,6 @@ void PumpFrame(int32_t callerCode) {
     hover.startTime = 0;
     gMapDirty = 1;
     if (hover.waiting[0] != 0) hover.showTime = Now() + hover.popupDelay;
-    if (hover.showTime == 0) hover.showTime = 1;
   }
   if (hover.showTime != 0 && TimeReached(checkTime, hover.showTime)) {
     hover.showTime = 0;
