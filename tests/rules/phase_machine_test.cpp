@@ -223,4 +223,35 @@ TEST_F(PhaseMachineTest, APlayerOutOfTheGameIsPassedOver) {
   EXPECT_TRUE(gLog.aiTurns.empty());
 }
 
+TEST_F(PhaseMachineTest, PlayByEmailHandsOverOnlyBetweenPasswordGroups) {
+  struct Case {
+    uint32_t germanGroup;
+    uint32_t alliedGroup;
+    uint32_t phase;
+    uint32_t current;
+  };
+  const Case cases[] = {{1, 1, PHASE_TURN_START, PLAYER_UN}, {1, 2, PHASE_PBEM_HANDOVER, PLAYER_GER}};
+  for (const Case& c : cases) {
+    for (uint32_t p : {PLAYER_GER, PLAYER_UN}) {
+      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 0;
+      gPbemPasswordSet[p] = 1;
+    }
+    gGameKind = 1;
+    gHumanPlayerNumber[PLAYER_GER] = c.germanGroup;
+    gHumanPlayerNumber[PLAYER_UN] = c.alliedGroup;
+    gHandoverPlayer = 0;
+    gCurrentPlayer = PLAYER_GER;
+    gPhase = PHASE_NEXT_PLAYER;
+    UpdateGamePhase();
+    EXPECT_EQ(gPhase, c.phase) << c.alliedGroup;
+    EXPECT_EQ(gCurrentPlayer, c.current) << c.alliedGroup;
+    if (c.phase == PHASE_PBEM_HANDOVER) {
+      EXPECT_EQ(gHandoverPlayer, PLAYER_UN);
+      EXPECT_EQ(gViewingPlayer, PLAYER_GER);
+      UpdateGamePhase();  // the hand-over screen shows the last person's view
+      EXPECT_EQ(gViewingPlayer, gCurrentPlayer);
+    }
+  }
+}
+
 }  // namespace
