@@ -9,12 +9,7 @@ namespace {
 void NoDataFileRecord(const char16_t*) {}
 void NoPopup(const char16_t*) {}
 
-int32_t KeepMessage(const char16_t* text) {
-  std::vector<std::u16string>& list = StandInMessageList();
-  if (list.size() >= STAND_IN_MESSAGE_LINES) return -1;
-  list.emplace_back(text != nullptr ? text : u"");
-  return static_cast<int32_t>(list.size() - 1);
-}
+int32_t NoMessageList(const char16_t*) { return -1; }
 
 void NoDistanceCache(uint32_t, uint32_t) {}
 int32_t NoAiBuildList(uint16_t, uint32_t, uint32_t) { return -1; }
@@ -27,7 +22,7 @@ constexpr ScenarioHooks kStandIns = {
     NoDataFileRecord,       // RecordDataFile
     LoadRegionLocations,    // LoadRegionLocations
     NoPopup,                // ShowMessagePopup
-    KeepMessage,            // AddMessage
+    NoMessageList,          // AddMessage
     NoDistanceCache,        // ClearAreaDistances
     NoAiBuildList,          // AddAiBuildEntry
     NoAiBuildValues,        // SetAiBuildValues
@@ -42,8 +37,3 @@ constexpr ScenarioHooks kStandIns = {
 ScenarioHooks gScenarioHooks = kStandIns;
 
 void ResetScenarioHooks() { gScenarioHooks = kStandIns; }
-
-std::vector<std::u16string>& StandInMessageList() {
-  static std::vector<std::u16string> list;
-  return list;
-}

@@ -25,7 +25,7 @@ struct ScenarioHooks {
   // text is dropped (there is no screen).
   void (*ShowMessagePopup)(const char16_t* text);
   // Appends a line to the event message list; the new entry's index, -1 when
-  // the list cannot grow. Stand-in: StandInMessageList() keeps the lines.
+  // the list cannot grow. Stand-in: no list, -1 (the rules install theirs).
   int32_t (*AddMessage)(const char16_t* text);
   // Marks every cached distance of a movement mode from and to the area as
   // not computed. Stand-in: nothing (no cache).
@@ -53,8 +53,3 @@ extern ScenarioHooks gScenarioHooks;
 
 // Puts every stand-in back.
 void ResetScenarioHooks();
-
-// The lines the stand-in AddMessage has kept (at most
-// STAND_IN_MESSAGE_LINES; further lines are refused with -1).
-inline constexpr size_t STAND_IN_MESSAGE_LINES = 4096;
-std::vector<std::u16string>& StandInMessageList();

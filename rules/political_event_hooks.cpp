@@ -1,5 +1,7 @@
 #include "rules/political_event_hooks.h"
 
+#include "rules/message_log.h"
+
 #include "game/area_record.h"
 #include "game/hooks.h"
 #include "game/ids.h"
@@ -7,8 +9,6 @@
 #include "game/unit_slots.h"
 
 namespace {
-
-int32_t NoMessageList(const char16_t*) { return -1; }
 
 void NoMessagePopup(const char16_t*) {}
 
@@ -43,11 +43,11 @@ bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, in
 }  // namespace
 
 PoliticalEventHooks gPoliticalEventHooks = {
-    NoMessageList, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
+    AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
 };
 
 void ResetPoliticalEventHooks() {
   gPoliticalEventHooks = PoliticalEventHooks{
-      NoMessageList, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
+      AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
   };
 }

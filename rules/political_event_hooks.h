@@ -16,7 +16,7 @@ struct UnitPath;
 
 struct PoliticalEventHooks {
   // Appends a copy of the text to the event message list; the new entry's
-  // index, or -1 when the list cannot take it. Stand-in: no list, -1.
+  // index, or -1 when the list cannot take it. The rules' own AddMessage.
   int32_t (*AddMessage)(const char16_t* text);
   // Shows a message in the message pop-up and waits for it. Stand-in: nothing.
   void (*ShowMessagePopup)(const char16_t* text);

@@ -9,6 +9,7 @@
 #include "game/political_event.h"
 #include "game/records.h"
 #include "game/state_queries.h"
+#include "rules/message_log.h"
 #include "rules/political_event_hooks.h"
 
 namespace {
@@ -443,7 +444,10 @@ TEST_F(PoliticalEventRulesTest, DisconnectRuleWithoutAProbeUnitCountsAsCutOff) {
 
 TEST_F(PoliticalEventRulesTest, StandInsGiveTheLeastAnswers) {
   ResetPoliticalEventHooks();
-  EXPECT_EQ(gPoliticalEventHooks.AddMessage(u"x"), -1);
+  ClearMessages();
+  EXPECT_EQ(gPoliticalEventHooks.AddMessage(u"x"), 0);  // the event message list itself
+  EXPECT_EQ(std::u16string(GetMessageText(0)), u"x");
+  ClearMessages();
   gPlayerOut[3] = 1;
   EXPECT_EQ(gPoliticalEventHooks.IsPlayerOut(3), 1);
   EXPECT_EQ(gPoliticalEventHooks.IsPlayerOut(0), 0);

@@ -91,6 +91,7 @@ void ClearGame() {
 struct LoadLog {
   std::vector<std::u16string> popups;
   std::vector<std::u16string> fatals;
+  std::vector<std::u16string> messages;  // the data-file error reports
 };
 LoadLog* gLog = nullptr;
 
@@ -116,8 +117,10 @@ bool LoadForCheck(const fs::path& datDir, const std::string& scenarioFile, Scena
   const ScenarioHooks savedHooks = gScenarioHooks;
   LoadLog log;
   gLog = &log;
-  StandInMessageList().clear();
-  gScenarioHooks.AddMessage = savedHooks.AddMessage;
+  gScenarioHooks.AddMessage = [](const char16_t* t) -> int32_t {
+    gLog->messages.emplace_back(t);
+    return static_cast<int32_t>(gLog->messages.size()) - 1;
+  };
   gScenarioHooks.ShowMessagePopup = [](const char16_t* t) { gLog->popups.emplace_back(t); };
   gScenarioHooks.FatalStop = [](const char16_t* t) { gLog->fatals.emplace_back(t); };
 
@@ -140,13 +143,12 @@ bool LoadForCheck(const fs::path& datDir, const std::string& scenarioFile, Scena
     clean = false;
   }
   // The reader's own reports (an INCLUDE it refused, and so on).
-  for (const std::u16string& text : StandInMessageList()) {
+  for (const std::u16string& text : log.messages) {
     if (text.rfind(u"EngText Error", 0) == 0) {
       report->problems.push_back({scenarioFile, 0, "the reader reported: " + Narrow(text), {}});
       clean = false;
     }
   }
-  StandInMessageList().clear();
   report->loaded = clean;
   report->scenarioId = gScenarioId;
   return clean;
