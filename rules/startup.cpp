@@ -20,6 +20,7 @@
 #include "engine/textures.h"
 #include "engine/wide.h"
 #include "game/hooks.h"
+#include "game/load_progress.h"
 #include "game/records.h"
 #include "game/scenario_hooks.h"
 #include "platform/clock.h"
@@ -151,22 +152,6 @@ bool ReadExact(const char16_t* name, void* data, int64_t size) {
   return ReadWholeFile(path, data, true, size) != nullptr;
 }
 
-// Reads at most `size` bytes of the file into `data`.
-void ReadAtMost(const char16_t* name, void* data, int64_t size) {
-  char16_t path[PATH_CHARACTERS];
-  if (!SavePath(path, name)) return;
-  const int64_t bytes = GetFileSizeByName(path);
-  if (bytes <= 0) return;
-  if (bytes <= size) {
-    ReadWholeFile(path, data, true, bytes);
-    return;
-  }
-  void* whole = ReadWholeFile(path, nullptr, true, bytes);
-  if (whole == nullptr) return;
-  std::memcpy(data, whole, static_cast<size_t>(size));
-  std::free(whole);
-}
-
 void MakeSaveFolder() {
   char16_t folder[PATH_CHARACTERS];
   FormatN(PATH_CHARACTERS, folder, u"%s\\dat", gInstallFolder);
@@ -175,9 +160,10 @@ void MakeSaveFolder() {
   PlatformCreateDirectory(folder);
 }
 
+// Writes the file whole through a temporary file, so that a failed write
+// leaves the old one; a failure leaves a line in the message log.
 void WriteOrLog(const char16_t* name, const void* data, int64_t size) {
-  char16_t path[PATH_CHARACTERS];
-  if (SavePath(path, name) && WriteWholeFile(path, data, size, 0) == size) return;
+  if (WriteSetupFile(name, data, static_cast<size_t>(size))) return;
   char16_t line[FORMAT_BUFFER_SIZE];
   FormatN(FORMAT_BUFFER_SIZE, line, u"Could not write %s", name);
   AddLogLine(line);
@@ -381,9 +367,10 @@ void ReadPreferenceFiles() {
 }
 
 void ReadNetworkSetupFiles() {
-  ReadAtMost(u"playername.dat", gPlayerName, sizeof gPlayerName);
-  ReadAtMost(u"ipaddress.dat", gHostAddress, sizeof gHostAddress);
-  ReadAtMost(u"ipport.dat", &gHostPort, sizeof gHostPort);
+  // The two text fields are always terminated, whatever the files hold.
+  ReadSetupText(u"playername.dat", gPlayerName, sizeof gPlayerName, 1);
+  ReadSetupText(u"ipaddress.dat", gHostAddress, sizeof gHostAddress, 1);
+  ReadSetupFile(u"ipport.dat", &gHostPort, sizeof gHostPort, true);
 }
 
 void WritePreferenceFiles() {
@@ -397,6 +384,9 @@ void WritePreferenceFiles() {
 }
 
 void InstallRulesHooks() {
+  // The load progress bar runs on the frame pump and stops with the program.
+  gLoadProgressHooks.Running = [] { return gRunning != 0; };
+  gLoadProgressHooks.PumpFrame = [] { PumpFrame(0); };
   gScenarioHooks.AddMessage = AddMessage;
   gPoliticalEventHooks.AddMessage = AddMessage;
   gGameHooks.RefillUnitDice = RefillUnitDice;

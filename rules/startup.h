@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/preferences.h"
+
 struct ListWidget;
 struct EntryDialog;
 
@@ -42,16 +44,13 @@ inline constexpr uint32_t TEXTURE_FORMAT_32 = 21;  // A8R8G8B8
 inline constexpr uint32_t TEXTURE_FORMAT_16 = 26;  // A4R4G4B4
 
 // Preference words that start-up reads.
+// (the words the preference file names itself are in game/preferences.h)
 inline constexpr uint32_t PREF_AUTO_SAVE = 5;
 inline constexpr uint32_t PREF_MESSAGE_DELAY = 10;
 inline constexpr uint32_t PREF_FRAME_RATE = 14;
 inline constexpr uint32_t PREF_SCROLL_STEP = 17;
 inline constexpr uint32_t PREF_JUMP_MAP = 20;
-inline constexpr uint32_t PREF_GRAPHIC_QUALITY = 22;
-inline constexpr uint32_t PREF_SCREEN_MODE = 23;
 inline constexpr uint32_t PREF_LANGUAGE = 44;
-inline constexpr uint32_t PREF_LANGUAGE_CHOSEN = 45;
-inline constexpr uint32_t PREF_WINDOW_SIZE = 51;
 
 // The display decisions taken before the window is made.
 struct DisplayChoice {

@@ -1,38 +1,25 @@
 #include "rules/turn_hooks.h"
 
 #include "engine/files.h"
+#include "game/area_status.h"
+#include "game/new_game.h"
+#include "game/preferences.h"
+#include "game/startup_data.h"
+#include "game/state_queries.h"
+#include "game/supply.h"
 #include "game/area_record.h"
 #include "game/ids.h"
 #include "game/records.h"
 
 namespace {
 
-uint32_t gStandInPrefs[200];
-PlayerRecord gStandInPlayerSetup[PLAYER_COUNT];
+uint32_t* PreferenceWordsOfGame() { return gPrefs.words; }
+PlayerRecord* PlayerSetupOfGame() { return gPlayerSetup; }
 
-uint32_t* StandInPreferenceWords() { return gStandInPrefs; }
-PlayerRecord* StandInPlayerSetup() { return gStandInPlayerSetup; }
-
-// The two files as raw images, read only when the preference file is exactly
-// 800 bytes; otherwise both records stay as they are (the defaults are the
-// owner's).
-void ReadPreferenceImages(bool readFiles) {
-  uint32_t* prefs = gTurnHooks.PreferenceWords();
-  PlayerRecord* setup = gTurnHooks.PlayerSetup();
-  char16_t path[PATH_CHARACTERS];
-  if (readFiles && BuildPath(path, PATH_CHARACTERS, 5, u"vunpref.dat") && GetFileSizeByName(path) == 800 &&
-      ReadWholeFile(path, prefs, true, 800) != nullptr && BuildPath(path, PATH_CHARACTERS, 5, u"vungame.dat") &&
-      GetFileSizeByName(path) == 1400) {
-    ReadWholeFile(path, setup, true, 1400);
-  }
-}
-
-void StandInStartupData() { gTurnHooks.LoadPreferences(true); }
+int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, player); }
 
 bool NoSave(const char16_t*) { return false; }
 int32_t NoMismatch() { return 0; }
-int32_t NoDieSlot(uint32_t) { return 0; }
-int32_t NoPool(uint32_t) { return 0; }
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}
 void NoUpkeep(uint32_t, int32_t) {}
@@ -50,30 +37,24 @@ uint32_t PlayerOutMark(uint32_t player) {
   return gPlayerOut[player];
 }
 
-int32_t LandUnitsByCounts(uint32_t player, uint32_t area) {
-  if (area >= AREA_SLOTS || player >= PLAYER_COUNT) return 0;
-  int32_t sum = 0;
-  for (uint32_t type = UNIT_INFANTRY; type <= UNIT_FLAK; ++type) sum += gAreas[area].unitCount[type][player];
-  return sum;
-}
 
 constexpr TurnHooks kStandIns = {
-    StandInStartupData,      // LoadStartupData
-    ReadPreferenceImages,    // LoadPreferences
-    StandInPreferenceWords,  // PreferenceWords
-    StandInPlayerSetup,      // PlayerSetup
+    LoadStartupData,         // LoadStartupData
+    LoadPreferences,         // LoadPreferences
+    PreferenceWordsOfGame,   // PreferenceWords
+    PlayerSetupOfGame,       // PlayerSetup
     NoSave,                  // SaveGame
     NoMismatch,              // RecheckDataFiles
-    NoDieSlot,               // RollDieSlot
-    NoPool,                  // ConnectedResourcePool
-    NoPlayerStep,            // UpdateSupplyNetwork
-    NoPlayerStep,            // CleanUpAreasAfterMoves
-    NoPlayerStep,            // CollectAreaResources
-    NoPlayerStep,            // DeliverSupplyHelp
-    NoPlayerStep,            // ApplyResourceReduction
-    NoStep,                  // ConsumeReservedSupply
+    RollDieSlot,             // RollDieSlot
+    ConnectedResourcePool,   // ConnectedResourcePool
+    UpdateSupplyNetwork,     // UpdateSupplyNetwork
+    CleanUpAreasAfterMoves,  // CleanUpAreasAfterMoves
+    CollectAreaResources,    // CollectAreaResources
+    DeliverSupplyHelp,       // DeliverSupplyHelp
+    ApplyResourceReduction,  // ApplyResourceReduction
+    ConsumeReservedSupply,   // ConsumeReservedSupply
     PlayerOutMark,           // IsPlayerOut
-    LandUnitsByCounts,       // CountLandUnits
+    LandUnitsOf,             // CountLandUnits
     NoPlayerStep,            // PartisanPhase
     NoPlayerStep,            // TransferForeignSupplyUnits
     NoPlayerStep,            // ResetAreaFactoryPoints

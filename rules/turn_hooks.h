@@ -15,16 +15,12 @@ struct PlayerRecord;
 
 struct TurnHooks {
   // --- start-up data and preference files ---
-  // The whole start-up load behind its progress bar; it also calls
-  // LoadPreferences. Stand-in: LoadPreferences (true) alone.
+  // The whole start-up load behind its progress bar (it also calls
+  // LoadPreferences), the preference and set-up files, and the 200
+  // preference words (gPrefs) and the 7 player set-up records (gPlayerSetup):
+  // the game state's own functions.
   void (*LoadStartupData)();
-  // Reads "vunpref.dat" and "vungame.dat" with readFiles set and a
-  // preference file of exactly 800 bytes; else clears both records and
-  // applies the defaults. Stand-in: that reading; without usable files the
-  // records stay as they are.
   void (*LoadPreferences)(bool readFiles);
-  // The 200 preference words (gPrefs) and the 7 player set-up records
-  // (gPlayerSetup). Stand-ins: storage of their own, all zero at start.
   uint32_t* (*PreferenceWords)();
   PlayerRecord* (*PlayerSetup)();
 
@@ -38,8 +34,8 @@ struct TurnHooks {
   // Re-rolls one die slot and returns the roll. Stand-in: nothing, 0.
   int32_t (*RollDieSlot)(uint32_t slot);
 
-  // --- state queries, area status and supply ---
-  int32_t (*ConnectedResourcePool)(uint32_t player);     // stand-in: 0
+  // --- state queries, area status and supply (the game state's own) ---
+  int32_t (*ConnectedResourcePool)(uint32_t player);
   void (*UpdateSupplyNetwork)(uint32_t player);
   void (*CleanUpAreasAfterMoves)(uint32_t player);
   void (*CollectAreaResources)(uint32_t player);
@@ -49,8 +45,8 @@ struct TurnHooks {
   // Non-zero when the player is out of the game (the turn it left).
   // Stand-in: gPlayerOut of the player, 0 for player 0.
   uint32_t (*IsPlayerOut)(uint32_t player);
-  // The player's land units in the area. Stand-in: the area's unit counts
-  // of types 5-10.
+  // The player's land units in the area, by the area's unit counts of types
+  // 5-10.
   int32_t (*CountLandUnits)(uint32_t player, uint32_t area);
 
   // --- economy and upkeep ---
