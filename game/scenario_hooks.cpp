@@ -1,10 +1,10 @@
 #include "game/scenario_hooks.h"
 
 #include "engine/fatal.h"
+#include "game/pbem.h"
 
 namespace {
 
-void NoDataFileRecord(const char16_t*) {}
 int32_t NoRegionLocations(const char16_t*) { return 0; }
 void NoPopup(const char16_t*) {}
 
@@ -24,7 +24,7 @@ void IgnoreRulesStatement(ScriptFile*) {}
 void EngineFatalStop(const char16_t* text) { FatalError(text, nullptr); }
 
 constexpr ScenarioHooks kStandIns = {
-    NoDataFileRecord,       // RecordDataFile
+    RecordDataFile,         // RecordDataFile
     NoRegionLocations,      // LoadRegionLocations
     NoPopup,                // ShowMessagePopup
     KeepMessage,            // AddMessage

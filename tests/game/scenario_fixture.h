@@ -49,7 +49,7 @@ inline void InstallScenarioHooks() {
   ResetScenarioHooks();
   StandInMessageList().clear();
   gScenarioLog = ScenarioHookLog{};
-  gScenarioHooks.RecordDataFile = [](const char16_t* n) { gScenarioLog.recorded.emplace_back(n); };
+  gScenarioHooks.RecordDataFile = [](const char16_t* n, const uint8_t*, size_t) { gScenarioLog.recorded.emplace_back(n); };
   gScenarioHooks.LoadRegionLocations = [](const char16_t* n) -> int32_t {
     gScenarioLog.regionLocs.emplace_back(n != nullptr ? n : u"(default)");
     return 1;
