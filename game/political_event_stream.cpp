@@ -294,8 +294,9 @@ bool ReadStreamString(const uint32_t*& cursor, const uint32_t* end, std::u16stri
 bool ReadEvents(const uint32_t*& cursor, const uint32_t* end, PoliticalEventList* events) {
   if (cursor >= end) return false;
   const int32_t count = static_cast<int32_t>(*cursor++);
-  if (cursor >= end) return false;
+  // An empty list is the single word 0, so no word need follow it.
   if (count < 1) return true;
+  if (cursor >= end) return false;
   // Every whole event takes at least EVENT_STREAM_MIN_WORDS words: a count
   // the words cannot hold is corrupt, and is refused before it drives the
   // allocation of thousands of records.
