@@ -105,8 +105,9 @@ class SaveTest : public ::testing::Test {
     ResetSaveHooks();
     ResetScenarioHooks();
     ResetGameHooks();
-    ClearPoliticalEvents();
+    ResetGameState();
     ClearGameTables();
+    SetCapturedThumbnail(nullptr, 0);
   }
 
   std::filesystem::path SavePath(const std::string& name, const char* ext = ".sav") const {
