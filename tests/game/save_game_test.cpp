@@ -478,3 +478,67 @@ TEST_F(SaveTest, AHandlerKeptElsewhereGetsItsChunkAndARefusalKeepsTheRunningGame
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the seeds of the loader's fuzz target when OSTRAVO_FUZZ_SEED_DIR
+// names a folder: saves made here, cut down to a few chunks where whole
+// tables would make the seeds large.
+TEST_F(SaveTest, FuzzSeeds) {
+  const char* dir = std::getenv("OSTRAVO_FUZZ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "OSTRAVO_FUZZ_SEED_DIR not set";
+  const std::filesystem::path out(dir);
+  std::filesystem::create_directories(out);
+  auto seed = [&out](const std::string& name, uint8_t mode, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> data{mode};
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    WriteBytes(out / name, data);
+  };
+  // A small game with ordinary (compressible) tables.
+  gAreaCount = 6;
+  for (uint32_t a = 1; a < 6; ++a) {
+    gAreas[a].node = ListNode{a, LIST_KIND_AREA};
+    WideCopyN(gAreas[a].name, AREA_NAME_CHARS, u"Area");
+  }
+  for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) gUnitTypes[t].sets[1][ATTR_TRANSPORT_CAPACITY] = 10;
+  for (uint32_t i = 0; i < 8; ++i) CreateUnits(i % 2 ? UNIT_INFANTRY : UNIT_TRANSPORT_FLEET, 1, 2, 1 + i % 5, false, true, 0);
+  LoadOnto(2, 3);
+  DeleteUnit(5, false, false);
+  gPhase = 2;
+  gCurrentPlayer = 1;
+  gPoliticalEvents = {SampleEvent(1), SampleEvent(2)};
+  const uint8_t picture[] = {'D', 'D', 'S', ' ', 9};
+  SetCapturedThumbnail(picture, sizeof picture);
+  ASSERT_TRUE(SaveGame(u"seed"));
+  const std::vector<uint8_t> file = ReadBytes(SavePath("seed"));
+  seed("file_small", 0, file);
+  seed("peek_small", 2, file);
+
+  // The body with only the chunks a loader needs, the unit and area tables
+  // cut to the records in use.
+  const std::vector<uint8_t> body = BodyOfFile(file);
+  std::vector<uint8_t> small;
+  for (const Chunk& c : Chunks(body)) {
+    SaveChunkHeader h = c.head;
+    const uint8_t* data = body.data() + c.offset + 16;
+    if (h.id == CHUNK_UNITS) h.count = gUnitCount;
+    if (h.id == CHUNK_AREAS) h.count = gAreaCount;
+    if (h.id == CHUNK_UNITS || h.id == CHUNK_AREAS) h.total = h.elementSize * h.count;
+    if (h.id == CHUNK_GAME_STATE || h.id == CHUNK_UNIT_TYPES || h.id == CHUNK_BATTLE || h.id == CHUNK_NATIONS) continue;
+    small.insert(small.end(), reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + 16);
+    small.insert(small.end(), data, data + h.total);
+  }
+  ASSERT_EQ(CheckSaveBody(small), SaveLoadError::NONE);
+  seed("body_units", 1, small);
+
+  std::vector<uint8_t> events;
+  for (const Chunk& c : Chunks(body)) {
+    if (c.head.id != CHUNK_SIGNATURE && c.head.id != CHUNK_POLITICAL_EVENTS && c.head.id != CHUNK_END) continue;
+    events.insert(events.end(), body.begin() + static_cast<std::ptrdiff_t>(c.offset),
+                  body.begin() + static_cast<std::ptrdiff_t>(c.offset + 16 + c.head.total));
+  }
+  ASSERT_EQ(CheckSaveBody(events), SaveLoadError::NONE);
+  seed("body_events", 1, events);
+}
+
+}  // namespace
