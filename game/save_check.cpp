@@ -156,14 +156,21 @@ SaveLoadError CheckUnitLists(const UnitRecord* units, uint32_t count, const Area
 }  // namespace
 
 SaveLoadError CheckStagedGame(const StagedGame& staged) {
-  const uint8_t* game = staged.Table(CHUNK_GAME_STATE);
-  const uint8_t* turn = staged.Table(CHUNK_TURN_STATE);
-  const uint8_t* areas = staged.Table(CHUNK_AREAS);
-  const uint8_t* units = staged.Table(CHUNK_UNITS);
-  const uint8_t* count = staged.Table(CHUNK_UNIT_COUNT);
-  const uint8_t* freeHead = staged.Table(CHUNK_UNIT_FREE_HEAD);
-  const uint8_t* names = staged.Table(CHUNK_NATION_NAMES);
-  if (!game || !turn || !areas || !units || !count || !freeHead || !names) return SaveLoadError::NO_MEMORY;
+  // A table the file does not hold is checked as the cleared table it
+  // becomes: all zero (pages of zeros that are never written).
+  static uint8_t kCleared[sizeof(gUnits)];
+  auto table = [&staged](uint32_t id) {
+    const uint8_t* image = staged.Table(id);
+    return image != nullptr ? image : kCleared;
+  };
+  static_assert(sizeof(gUnits) >= sizeof(gAreas) && sizeof(gUnits) >= sizeof(GameStateBlock));
+  const uint8_t* game = table(CHUNK_GAME_STATE);
+  const uint8_t* turn = table(CHUNK_TURN_STATE);
+  const uint8_t* areas = table(CHUNK_AREAS);
+  const uint8_t* units = table(CHUNK_UNITS);
+  const uint8_t* count = table(CHUNK_UNIT_COUNT);
+  const uint8_t* freeHead = table(CHUNK_UNIT_FREE_HEAD);
+  const uint8_t* names = table(CHUNK_NATION_NAMES);
 
   const TurnState& t = *As<TurnState>(turn);
   if (t.phase > kMaxPhase || t.currentPlayer >= PLAYER_COUNT || t.viewingPlayer >= PLAYER_COUNT) {

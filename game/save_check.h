@@ -26,7 +26,8 @@ struct StagedGame {
   PoliticalEventList events;
   std::vector<HandlerChunk> handlers;
 
-  // The staged image of a table chunk, null when the table has none.
+  // The staged image of a table chunk, null when the file has none (the
+  // table is then cleared).
   const uint8_t* Table(uint32_t id) const {
     const int32_t index = FindSaveChunk(id);
     return index >= 0 && static_cast<size_t>(index) < tables.size() ? tables[static_cast<size_t>(index)].get()

@@ -616,14 +616,6 @@ bool IsForeignHandler(uint32_t id) {
 SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame* staged) {
   staged->tables.clear();
   staged->tables.resize(SAVE_CHUNK_TABLE_SIZE);
-  if (!peek) {
-    for (uint32_t i = 0; i < SAVE_CHUNK_TABLE_SIZE; ++i) {
-      const SaveChunkDescriptor& d = gSaveChunkTable[i];
-      if (d.id == 0 || d.saved == 0 || d.handler != nullptr || d.data == nullptr) continue;
-      staged->tables[i].reset(new (std::nothrow) uint8_t[d.capacity]());
-      if (!staged->tables[i]) return SaveLoadError::NO_MEMORY;
-    }
-  }
   bool seen[SAVE_CHUNK_TABLE_SIZE] = {};
   size_t at = 0;
   bool first = true;
@@ -654,7 +646,12 @@ SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame*
 
     if (d.handler == nullptr) {
       if (uint64_t{head.elementSize} * head.count != head.total) return SaveLoadError::BAD_CHUNK;
-      if (d.data != nullptr) StageTable(d, head, data, staged->tables[static_cast<size_t>(index)].get());
+      if (d.data == nullptr) continue;
+      // The image starts cleared, as the table does after a reset.
+      std::unique_ptr<uint8_t[]>& image = staged->tables[static_cast<size_t>(index)];
+      image.reset(new (std::nothrow) uint8_t[d.capacity]());
+      if (!image) return SaveLoadError::NO_MEMORY;
+      StageTable(d, head, data, image.get());
       continue;
     }
     if (!SaveChunkFormatOk(head)) return SaveLoadError::BAD_CHUNK;
