@@ -226,11 +226,12 @@ bool SaveChunkFormatOk(const SaveChunkHeader& head) {
     case CHUNK_AI_BUILD_LIST:
     case CHUNK_AI_RESEARCH_LIST: {
       const uint32_t limit = head.id == CHUNK_AI_BUILD_LIST ? kAiBuildRecordBytes : kAiResearchRecordBytes;
-      if (head.elementSize > limit) return false;
+      // Records of no bytes would let any count through.
+      if (head.elementSize > limit || (head.elementSize == 0 && n > 0)) return false;
       return total == kRecordListHeadBytes + uint64_t{head.elementSize} * n;
     }
     case CHUNK_REPLAY_RECORDER: {
-      if (head.elementSize > kRecorderEventBytes) return false;
+      if (head.elementSize > kRecorderEventBytes || (head.elementSize == 0 && n > 0)) return false;
       const uint64_t fixed = kRecorderObjectBytes + uint64_t{head.elementSize} * n;
       return total >= fixed && (total - fixed) % kRecorderSnapshotBytes == 0;
     }
@@ -259,7 +260,7 @@ bool ReadRecordListChunk(SaveStream& stream, const SaveChunkHeader& head, uint32
   records->clear();
   *count = 0;
   if (head.total == 0) return true;
-  if (head.elementSize > recordSize) return false;
+  if (head.elementSize > recordSize || (head.elementSize == 0 && head.count > 0)) return false;
   if (uint64_t{head.total} != kRecordListHeadBytes + uint64_t{head.elementSize} * head.count) return false;
   uint32_t listHead[3];
   if (!stream.Read(listHead, sizeof listHead)) return false;
