@@ -545,3 +545,74 @@ TEST_F(SaveTest, FuzzSeeds) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AroundLog {
+  std::vector<uint32_t> spotting;
+  std::vector<std::u16string> scripts;
+  std::vector<uint32_t> dropped;
+  std::vector<bool> cursor;
+  bool allHuman = false;
+};
+AroundLog gAround;
+
+TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
+  gAround = AroundLog{};
+  gSaveHooks.UpdateSpotting = [](uint32_t p) { gAround.spotting.push_back(p); };
+  gSaveHooks.ReloadRulesScript = [](const char16_t* path) { gAround.scripts.emplace_back(path); };
+  gSaveHooks.ReplayLogDropped = [](uint32_t p) { gAround.dropped.push_back(p); };
+  gSaveHooks.SetWaitCursor = [](bool wait) { gAround.cursor.push_back(wait); };
+  gSaveHooks.AllHumanSwitch = [] { return gAround.allHuman; };
+  gSaveHooks.NetworkPhase = []() -> uint32_t { return 9; };
+  Populate(6);
+  gPlayers[3].words[OPTION_COMPUTER_CONTROLLED] = 1;
+  gPlayers[3].words[OPTION_COMPUTER_PRODUCTION] = 1;
+
+  // A generator not drawn since its seeding is seeded afresh after its state
+  // was copied for the save.
+  SeedTwister(gRandom, 5);
+  const MersenneTwister seeded = gRandom;
+  gGameHooks.Milliseconds = []() -> uint32_t { return 4242; };
+  ASSERT_TRUE(SaveGame(u"around"));
+  EXPECT_EQ(std::memcmp(gRandomState, &seeded, sizeof seeded), 0);
+  MersenneTwister reseeded;
+  SeedTwister(reseeded, 4242);
+  EXPECT_EQ(std::memcmp(gRandom.state, reseeded.state, sizeof reseeded.state), 0);
+  EXPECT_EQ(gRandom.left, 0);
+  // The network game's phase is the one stored; the game's own is kept.
+  SaveHeader header;
+  std::memcpy(&header, ReadBytes(SavePath("around")).data(), sizeof header);
+  EXPECT_EQ(header.phase, 9u);
+  EXPECT_EQ(gPhase, 2u);
+  EXPECT_EQ(gAround.cursor, (std::vector<bool>{true, false}));
+
+  // A replay log chunk that nothing keeps is dropped, and said so after the load.
+  std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath("around")));
+  const SaveChunkHeader replay{CHUNK_REPLAY_LOG, 7, 1, 3};
+  const size_t end = body.size() - 16;
+  body.insert(body.begin() + static_cast<std::ptrdiff_t>(end), {1, 2, 3});
+  body.insert(body.begin() + static_cast<std::ptrdiff_t>(end), reinterpret_cast<const uint8_t*>(&replay),
+              reinterpret_cast<const uint8_t*>(&replay) + 16);
+  std::vector<uint8_t> file = FileOf(body);
+  std::memcpy(file.data(), &header, sizeof header);
+  WriteBytes(SavePath("around"), file);
+
+  gAround.allHuman = true;
+  gAreas[4].lastFillColour = 0x123;
+  gViewingPlayer = 5;
+  gHookLog.recomputed.clear();
+  ASSERT_TRUE(LoadGame(u"around", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_TRUE(gReplayLogDropped);
+  EXPECT_EQ(gAround.dropped, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(gAround.spotting, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(gAround.scripts, (std::vector<std::u16string>{u"rules\\script.txt"}));
+  EXPECT_EQ(gViewingPlayer, 1u);  // the current player is a person
+  EXPECT_EQ(gAreas[4].lastFillColour, 0u);
+  EXPECT_EQ(gPlayers[3].words[OPTION_COMPUTER_CONTROLLED], 0);
+  EXPECT_EQ(gPlayers[3].words[OPTION_COMPUTER_PRODUCTION], 0);
+  EXPECT_EQ(gLoadingSide, 1u);
+  EXPECT_EQ(std::memcmp(&gRandom, &seeded, sizeof seeded), 0);
+}
+
+}  // namespace
