@@ -611,9 +611,9 @@ bool IsForeignHandler(uint32_t id) {
          id == CHUNK_REPLAY_RECORDER;
 }
 
-// Reads the chunks of the body into staged. peek: only the signature and the
-// thumbnail are taken (the rest is passed over); *peekDone is set once the
-// thumbnail has been read.
+// Reads the chunks of the body into staged, checking every size against the
+// data that hold it. peek: only the signature and the thumbnail are taken,
+// and reading stops at the thumbnail.
 SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame* staged) {
   staged->tables.clear();
   staged->tables.resize(SAVE_CHUNK_TABLE_SIZE);
@@ -694,8 +694,7 @@ SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame*
 
 // Replaces the running game by the staged one. False when a handler of a
 // table kept elsewhere refused its chunk (the game is then cleared).
-bool CommitStaged(StagedGame& staged, bool* handlerFailed) {
-  *handlerFailed = false;
+bool CommitStaged(StagedGame& staged) {
   ResetGameState();
   for (uint32_t i = 0; i < SAVE_CHUNK_TABLE_SIZE; ++i) {
     const SaveChunkDescriptor& d = gSaveChunkTable[i];
@@ -705,10 +704,7 @@ bool CommitStaged(StagedGame& staged, bool* handlerFailed) {
   for (const HandlerChunk& c : staged.handlers) {
     SaveStream stream(c.data, c.head.total);
     const SaveChunkDescriptor& d = gSaveChunkTable[c.index];
-    if (d.handler(c.index, stream, SAVE_CHUNK_READ, c.head) == 0 || stream.Remaining() != 0) {
-      *handlerFailed = true;
-      return false;
-    }
+    if (d.handler(c.index, stream, SAVE_CHUNK_READ, c.head) == 0 || stream.Remaining() != 0) return false;
   }
   return true;
 }
@@ -777,15 +773,14 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
   if (!staged.handlers.empty() && !WriteSaveBody(&backup)) return SaveLoadError::NO_MEMORY;
 
   gReplayLogDropped = false;
-  sThumbnail = std::move(staged.thumbnail);
-  bool handlerFailed = false;
-  if (!CommitStaged(staged, &handlerFailed)) {
+  std::vector<uint8_t> thumbnail = std::move(staged.thumbnail);
+  if (!CommitStaged(staged)) {
     StagedGame previous;
-    bool ignored = false;
     gReplayLogDropped = false;
-    if (ParseBody(backup, false, &previous) == SaveLoadError::NONE) CommitStaged(previous, &ignored);
+    if (ParseBody(backup, false, &previous) == SaveLoadError::NONE) CommitStaged(previous);
     return SaveLoadError::HANDLER_FAILED;
   }
+  sThumbnail = std::move(thumbnail);
   gLastLoadedPath = path;
   AfterLoad(header);
   return SaveLoadError::NONE;
