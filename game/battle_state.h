@@ -103,7 +103,22 @@ struct CombatEvent {
 static_assert(std::is_standard_layout_v<CombatEvent>);
 static_assert(std::is_trivially_copyable_v<CombatEvent>);
 static_assert(sizeof(CombatEvent) == 428);
+static_assert(offsetof(CombatEvent, target) == 2);
+static_assert(offsetof(CombatEvent, firerNation) == 4);
+static_assert(offsetof(CombatEvent, targetNation) == 6);
+static_assert(offsetof(CombatEvent, firerOwner) == 8);
+static_assert(offsetof(CombatEvent, targetOwner) == 10);
+static_assert(offsetof(CombatEvent, firerType) == 12);
+static_assert(offsetof(CombatEvent, targetType) == 14);
 static_assert(offsetof(CombatEvent, attribute) == 16);
+static_assert(offsetof(CombatEvent, attributeValue) == 18);
+static_assert(offsetof(CombatEvent, diceThrown) == 20);
+static_assert(offsetof(CombatEvent, attackTotal) == 22);
+static_assert(offsetof(CombatEvent, diceSum) == 24);
+static_assert(offsetof(CombatEvent, targetEvasion) == 26);
+static_assert(offsetof(CombatEvent, defence) == 28);
+static_assert(offsetof(CombatEvent, targetDurability) == 30);
+static_assert(offsetof(CombatEvent, damageLevels) == 32);
 static_assert(offsetof(CombatEvent, range) == 34);
 static_assert(offsetof(CombatEvent, dice) == 36);
 static_assert(offsetof(CombatEvent, title) == 56);
@@ -111,6 +126,9 @@ static_assert(offsetof(CombatEvent, unused120) == 120);
 static_assert(offsetof(CombatEvent, modifiers) == 124);
 static_assert(offsetof(CombatEvent, modifiers) + 4 * CM_BOMBARD_EVASION_ROLL == 424);
 static_assert(offsetof(CombatEvent, modifiers) + 4 * CM_PROMOTION == 400);
+static_assert(offsetof(CombatEvent, modifiers) + 4 * CM_AUTOMATIC_HIT == 276);
+static_assert(offsetof(CombatEvent, modifiers) + 4 * CM_FIRER_HOSTILE_AREAS == 216);
+static_assert(offsetof(CombatEvent, modifiers) + 4 * CM_UNSUPPORTED_ARTILLERY == 380);
 
 struct BattleState {
   uint32_t unused0;                                // 0
