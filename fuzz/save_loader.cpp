@@ -3,8 +3,9 @@
 // set, the rest is the body, which is compressed and given a header here so
 // that the chunks themselves are explored; bit 1 asks for a peek. A load may
 // fail, but it must never read or write outside its buffers, and a refused
-// file must leave the running game as it was; a game that loads must walk
-// its unit lists without finding damage.
+// file must leave the running game as it was; a game that loads must pass
+// its own checks when written back, and walk its unit lists without finding
+// damage.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
+  // The game that loaded is written back as a body that passes the same checks.
+  std::vector<uint8_t> body;
+  if (!WriteSaveBody(&body) || CheckSaveBody(body) != SaveLoadError::NONE) std::abort();
   // (An empty unit table, count 0, is left out: the walk takes every list
   // of it for damaged.)
   if (gUnitCount < 2) return 0;
