@@ -1,12 +1,12 @@
 #include "game/scenario_hooks.h"
 
 #include "engine/fatal.h"
+#include "game/pbem.h"
 #include "game/region_map.h"
 #include "game/rules_script.h"
 
 namespace {
 
-void NoDataFileRecord(const char16_t*) {}
 void NoPopup(const char16_t*) {}
 
 int32_t NoMessageList(const char16_t*) { return -1; }
@@ -19,7 +19,7 @@ void NoAiResearchCondition(int32_t, uint16_t, uint32_t, uint32_t, uint16_t) {}
 void EngineFatalStop(const char16_t* text) { FatalError(text, nullptr); }
 
 constexpr ScenarioHooks kStandIns = {
-    NoDataFileRecord,       // RecordDataFile
+    RecordDataFile,         // RecordDataFile
     LoadRegionLocations,    // LoadRegionLocations
     NoPopup,                // ShowMessagePopup
     NoMessageList,          // AddMessage

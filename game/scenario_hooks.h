@@ -7,6 +7,7 @@
 // stand-in with the least behaviour its owner promises; the owner installs its
 // own function at start-up. ResetScenarioHooks() puts every stand-in back.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ struct ScriptFile;
 
 struct ScenarioHooks {
   // Records a keyword file that was read for the data-file checks of a
-  // play-by-e-mail or network game. Stand-in: nothing.
-  void (*RecordDataFile)(const char16_t* name);
+  // play-by-e-mail or network game: the name read and the bytes parsed.
+  // Starts at RecordDataFile (game/pbem.h).
+  void (*RecordDataFile)(const char16_t* name, const uint8_t* bytes, size_t size);
   // Reads the region location file (the name, or the scenario's or the
   // default file when null); nonzero when a file was read. Holds
   // LoadRegionLocations (region_map.h).

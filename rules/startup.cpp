@@ -44,7 +44,6 @@ uint32_t gNoAirOpportunityFire;
 uint8_t gDebugCommands;
 uint8_t gAiAutoSave;
 char gLoadOnStart[LOAD_ON_START_CHARACTERS];
-char16_t gSaveFolder[SAVE_FOLDER_CHARACTERS];
 char16_t gVersionText[VERSION_TEXT_CHARACTERS];
 uint32_t gScrollCalibration;
 uint8_t gPlayerName[64];
@@ -225,10 +224,10 @@ void ApplyCommandLine(const std::vector<std::string>& arguments, DisplayChoice* 
     } else if (ValueOf(a, "-savepath", &value)) {
       std::u16string folder = Utf8ToUtf16(value);
       if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder.push_back(u'\\');
-      if (folder.size() >= static_cast<size_t>(SAVE_FOLDER_CHARACTERS)) {
+      if (folder.size() >= static_cast<size_t>(SAVE_FOLDER_CHARS)) {
         Problem(problems, u"-savepath: the folder name is too long and was ignored.");
       } else {
-        WideCopyN(gSaveFolder, SAVE_FOLDER_CHARACTERS, folder.c_str());
+        WideCopyN(gSaveFolder, SAVE_FOLDER_CHARS, folder.c_str());
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/preferences.h"
+#include "game/save_game.h"
 
 struct ListWidget;
 struct EntryDialog;
@@ -23,8 +24,7 @@ extern uint8_t gDebugCommands;     // "-con"
 extern uint8_t gAiAutoSave;        // "-a"
 inline constexpr int32_t LOAD_ON_START_CHARACTERS = 512;
 extern char gLoadOnStart[LOAD_ON_START_CHARACTERS];  // "-load": a saved game to load (UTF-8)
-inline constexpr int32_t SAVE_FOLDER_CHARACTERS = 512;
-extern char16_t gSaveFolder[SAVE_FOLDER_CHARACTERS];  // "-savepath", ends in a separator
+// gSaveFolder (game/save_game.h): "-savepath", ends in a separator
 inline constexpr int32_t VERSION_TEXT_CHARACTERS = 256;
 extern char16_t gVersionText[VERSION_TEXT_CHARACTERS];
 extern uint32_t gScrollCalibration;  // "ostravofps.dat"

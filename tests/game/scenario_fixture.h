@@ -53,7 +53,7 @@ inline void InstallScenarioHooks() {
     gScenarioLog.messages.emplace_back(t != nullptr ? t : u"");
     return static_cast<int32_t>(gScenarioLog.messages.size() - 1);
   };
-  gScenarioHooks.RecordDataFile = [](const char16_t* n) { gScenarioLog.recorded.emplace_back(n); };
+  gScenarioHooks.RecordDataFile = [](const char16_t* n, const uint8_t*, size_t) { gScenarioLog.recorded.emplace_back(n); };
   gScenarioHooks.LoadRegionLocations = [](const char16_t* n) -> int32_t {
     gScenarioLog.regionLocs.emplace_back(n != nullptr ? n : u"(default)");
     return 1;
