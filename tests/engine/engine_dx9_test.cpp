@@ -148,10 +148,13 @@ TEST(EngineWindowSizes, TheOffscreenDriverOpensTheWindow) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   gEngine.fixedSize = 1;
+  // The driver loads the system's EGL, whose own allocations outlive it.
+  IgnoreLeaksOfTheSystemLibraries(true);
   bool created = CreateEngineWindow(&gEngine, nullptr, nullptr, 640, 480, false, 130);
   int32_t width = gScreenWidth;
   DestroyEngine(&gEngine);
   PlatformShutdownVideo();
+  IgnoreLeaksOfTheSystemLibraries(false);
   if (before) {
     setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
   } else {
