@@ -1,0 +1,112 @@
+// Bitmap fonts 1-6: every Latin-1 character rendered from an installed face
+// into a 16 x 16 grid of cells (code c in cell (c % 16, c / 16)), white ink
+// with alpha on a transparent ground, all on one baseline.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/artgen/fonts.h"
+
+namespace artgen {
+
+namespace {
+
+struct FontSpec {
+  int id;
+  const char* face;
+  int px;
+};
+
+const FontSpec kFonts[] = {
+    {1, "Liberation Sans Bold", 15}, {2, "Liberation Serif Bold", 16}, {3, "Liberation Serif", 15},
+    {4, "Liberation Sans", 12},      {5, "Liberation Sans Bold", 12},  {6, "Liberation Serif", 14},
+};
+
+std::string Utf8(int code) {
+  std::string s;
+  if (code < 0x80) {
+    s += char(code);
+  } else {
+    s += char(0xC0 | (code >> 6));
+    s += char(0x80 | (code & 0x3F));
+  }
+  return s;
+}
+
+// Printable Latin-1: 32-126 and 160-255.
+bool Printable(int code) { return (code >= 32 && code <= 126) || code >= 160; }
+
+}  // namespace
+
+std::string WriteFonts(Output& out) {
+  std::string lines = "// Bitmap fonts (every language): Latin-1 in 16 x 16 cells, code c in cell (c % 16, c / 16)\n";
+  for (const FontSpec& f : kFonts) {
+    // measure: the widest ink and the line's ascent and descent
+    Canvas probe(8, 8);
+    PangoLayout* layout = pango_cairo_create_layout(probe.cr());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    pango_layout_context_changed(layout);
+    PangoFontDescription* desc = pango_font_description_from_string(Font(f.face, f.px).c_str());
+    pango_layout_set_font_description(layout, desc);
+    int maxInk = 0, top = 0, bottom = 0, spaceWidth = 3;
+    for (int code = 32; code < 256; ++code) {
+      if (!Printable(code)) continue;
+      const std::string s = Utf8(code);
+      pango_layout_set_text(layout, s.c_str(), -1);
+      PangoRectangle ink, logical;
+      pango_layout_get_pixel_extents(layout, &ink, &logical);
+      const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+      maxInk = std::max(maxInk, ink.width);
+      if (ink.height > 0) {
+        top = std::min(top, ink.y - baseline);
+        bottom = std::max(bottom, ink.y + ink.height - baseline);
+      }
+      if (code == 32) spaceWidth = std::max(2, logical.width);
+    }
+    const int cellW = maxInk + 3, cellH = bottom - top + 3;
+    const int baseline = 1 - top;
+    Canvas sheet(cellW * 16, cellH * 16);
+    cairo_t* cr = sheet.cr();
+    for (int code = 33; code < 256; ++code) {
+      if (!Printable(code)) continue;
+      const int cx = (code % 16) * cellW, cy = (code / 16) * cellH;
+      if (code == 160) {
+        // the no-break space: two near-invisible texels give it a space's width
+        FillRect(cr, cx + 1, cy + baseline - 1, 1, 1, Hex(0xFFFFFF), 1.0 / 255);
+        FillRect(cr, cx + spaceWidth, cy + baseline - 1, 1, 1, Hex(0xFFFFFF), 1.0 / 255);
+        continue;
+      }
+      const std::string s = Utf8(code);
+      pango_layout_set_text(layout, s.c_str(), -1);
+      PangoRectangle ink, logical;
+      pango_layout_get_pixel_extents(layout, &ink, &logical);
+      const int layoutBaseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+      cairo_save(cr);
+      cairo_rectangle(cr, cx, cy, cellW, cellH);
+      cairo_clip(cr);
+      cairo_move_to(cr, cx + 1 - ink.x, cy + baseline - layoutBaseline);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      pango_cairo_show_layout(cr, layout);
+      cairo_restore(cr);
+    }
+    pango_font_description_free(desc);
+    cairo_font_options_destroy(options);
+    g_object_unref(layout);
+    char file[32];
+    std::snprintf(file, sizeof file, "font/font%d.tga", f.id);
+    out.Tga(file, sheet);
+    char line[160];
+    // FONT, language (0 = every language), image, first code, id, cell w, cell h, cells a row, {char, column, row, count}
+    std::snprintf(line, sizeof line, "FONT,0,%s,0,%d,%d,%d,16,32,0,2,95,160,0,10,96\n", file, f.id, cellW, cellH);
+    lines += line;
+  }
+  // text drawn over the map chips gets a soft shadow
+  lines += "FONT_DROP_SHADOW,5,144,1,1\n";
+  return lines;
+}
+
+}  // namespace artgen
