@@ -80,7 +80,8 @@ std::string WriteFonts(Output& out) {
         FillRect(cr, cx + spaceWidth, cy + baseline - 1, 1, 1, Hex(0xFFFFFF), 1.0 / 255);
         continue;
       }
-      const std::string s = Utf8(code);
+      // the soft hyphen shows as a hyphen where the text breaks it
+      const std::string s = Utf8(code == 173 ? '-' : code);
       pango_layout_set_text(layout, s.c_str(), -1);
       PangoRectangle ink, logical;
       pango_layout_get_pixel_extents(layout, &ink, &logical);

@@ -823,12 +823,8 @@ void PoliticalSheets(Output& out) {
   PaintFrames(cr, RowFrames(48, 49, 5, 0, 452, 512), Label("Trade", 10));
   // the trade button is tinted green or red by the game: keep it light
   PaintFrames(cr, RowFrames(28, 28, 5, 245, 452, 512), [](cairo_t* cr, double x, double y, double w, double h, int s) {
-    RoundedRect(cr, x + 1, y + 1, w - 2, h - 2, 5);
-    SetColour(cr, s == kDisabled ? Hex(0x909090) : s == kHover ? Hex(0xFFFFFF) : Hex(0xE0E0E0));
-    cairo_fill_preserve(cr);
-    SetColour(cr, Hex(0x404040));
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    FillRect(cr, x, y, w, h, s == kDisabled ? Hex(0x909090) : s == kHover ? Hex(0xFFFFFF) : Hex(0xE0E0E0));
+    StrokeRect(cr, x, y, w, h, Hex(0x404040), 1.5);
     DrawIcon(cr, Icon::kChain, x + 5 + PressShift(s), y + 5 + PressShift(s), w - 10, h - 10, Hex(0x303030));
   });
   out.Bmp("gui/polstat_but.bmp", c);

@@ -29,6 +29,12 @@ void Output::Bmp(const std::string& name, const Canvas& c) {
       p[3] = 255;
     }
   Put(datDir_ + "/art/" + name, mapgen::EncodeBmp(img));
+  // the sheet shows the key as the loader does: transparent
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint8_t* p = img.Pixel(x, y);
+      if (p[0] == 255 && p[1] == 0 && p[2] == 255) p[3] = 0;
+    }
   Keep(name, img);
 }
 
@@ -89,10 +95,15 @@ void Output::Keep(const std::string& name, const mapgen::Image& img) {
 void Output::WriteContactSheets(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  for (const auto& [group, thumbs] : groups_) {
+  for (const auto& [group, all] : groups_) {
     const int cellW = group == "screens" ? 270 : 164;
     const int cellH = group == "screens" ? 222 : 178;
     const int columns = group == "screens" ? 6 : 12;
+    // pages of at most eight rows, so that a page can be looked at whole
+    const size_t perPage = size_t(columns) * 8;
+    for (size_t page = 0; page * perPage < all.size(); ++page) {
+    const std::vector<Thumb> thumbs(all.begin() + long(page * perPage),
+                                    all.begin() + long(std::min(all.size(), (page + 1) * perPage)));
     const int rows = int((thumbs.size() + columns - 1) / columns);
     Canvas sheet(cellW * columns, cellH * rows);
     cairo_t* cr = sheet.cr();
@@ -120,9 +131,10 @@ void Output::WriteContactSheets(const std::string& dir) {
       label += " " + std::to_string(t.width) + "x" + std::to_string(t.height);
       Text(cr, cx + 2, cy + cellH - 24, cellW - 4, 22, label, "DejaVu Sans 9px", Hex(0xFFFFFF));
     }
-    const std::string path = dir + "/contact-" + group + ".png";
+    const std::string path = dir + "/contact-" + group + (page ? "-" + std::to_string(page + 1) : "") + ".png";
     if (cairo_surface_write_to_png(sheet.surface(), path.c_str()) != CAIRO_STATUS_SUCCESS)
       errors_.push_back("cannot write " + path);
+    }
   }
 }
 

@@ -227,20 +227,18 @@ void WriteScreens(Output& out) {
     out.Bmp("gui/combatpopup.bmp", c);
   }
   {
-    // language buttons: flag and name
+    // language buttons: the data set ships English; the other places show a plain flag and their number
     Canvas c(565, 416);
     cairo_t* cr = c.cr();
-    const int flags[6] = {37, 1, 11, 3, 17, 8};
-    const char* names[6] = {"English", "Deutsch", "Fran\xC3\xA7" "ais", "Italiano", "Espa\xC3\xB1ol", "P\xC3\xB3yccknn"};
     auto button = [&](int language, const std::vector<Box>& frames) {
       for (size_t i = 0; i < frames.size(); ++i) {
         const Box& b = frames[i];
         const int s = int(i % 5);
         ButtonFace(cr, b.x, b.y, b.w, b.h, s);
         const double d = PressShift(s);
-        DrawFlag(cr, flags[language - 1], b.x + 8 + d, b.y + 12 + d, 48, 34);
-        Text(cr, b.x + 58 + d, b.y + d, 52, b.h, language == 6 ? "Lang 6" : names[language - 1], Font(kLabelFont, 10),
-             LabelColour(s), kLeft);
+        DrawFlag(cr, language == 1 ? 37 : 22, b.x + 8 + d, b.y + 12 + d, 48, 34);
+        Text(cr, b.x + 58 + d, b.y + d, 52, b.h, language == 1 ? "English" : std::to_string(language),
+             Font(kLabelFont, 11), LabelColour(s), kLeft);
       }
     };
     button(1, RowFrames(113, 59, 5, 0, 0, 565));

@@ -234,6 +234,12 @@ void UnitSilhouette(cairo_t* cr, int type, double x, double y, double w, double 
 
 void DrawIcon(cairo_t* cr, Icon icon, double x, double y, double w, double h, Rgb colour) {
   const double s = std::min(w, h) / 24.0;
+  // drawn in a group of its own (as small as the box): the holes some icons
+  // cut stay inside the icon
+  cairo_save(cr);
+  cairo_rectangle(cr, x - 2, y - 2, w + 4, h + 4);
+  cairo_clip(cr);
+  cairo_push_group(cr);
   cairo_save(cr);
   cairo_translate(cr, x + (w - 24 * s) / 2, y + (h - 24 * s) / 2);
   cairo_scale(cr, s, s);
@@ -618,6 +624,9 @@ void DrawIcon(cairo_t* cr, Icon icon, double x, double y, double w, double h, Rg
       cairo_fill(cr);
       break;
   }
+  cairo_restore(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
   cairo_restore(cr);
 }
 
