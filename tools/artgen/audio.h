@@ -1,6 +1,7 @@
 // Sound effects synthesised here, and music composed here as MIDI and
 // rendered with FluidSynth and a General MIDI sound font.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "tools/artgen/output.h"
@@ -17,8 +18,9 @@ struct MusicOptions {
 };
 // Writes the music into dat/sound and returns its Music lines. A missing
 // synthesiser or sound font leaves the music out (the table then names none)
-// and says so in warning.
-std::string WriteMusic(Output& out, const MusicOptions& options, std::string& warning);
+// and says so in warning. meanwhile runs while the synthesisers render.
+std::string WriteMusic(Output& out, const MusicOptions& options, std::string& warning,
+                       const std::function<void()>& meanwhile = {});
 
 // MIDI file of one piece (exposed for the tests).
 std::string MidiPiece(int piece);

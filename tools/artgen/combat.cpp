@@ -49,8 +49,19 @@ void PortIcons(Output& out) {
   const std::pair<const char*, int> fleets[] = {{"port_carrier.tga", 12}, {"port_heavy.tga", 13},
                                                 {"port_light.tga", 14}, {"port_sub.tga", 16}};
   for (const auto& [name, type] : fleets)
-    icon(name, [type = type](cairo_t* cr) { UnitSilhouette(cr, type, 0, 12, 24, 12, Hex(0xF0F0F0)); });
-  icon("port_transport.tga", [](cairo_t* cr) { UnitSilhouette(cr, 15, 0, 0, 24, 12, Hex(0xF0D890)); });
+    icon(name, [type = type](cairo_t* cr) {
+      // a dark copy under the light one keeps the outline readable over any sea
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) UnitSilhouette(cr, type, dx, 12 + dy, 24, 12, Hex(0x101418));
+      UnitSilhouette(cr, type, 0, 12, 24, 12, Hex(0xF0F0F0));
+    });
+  icon("port_transport.tga", [](cairo_t* cr) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy) UnitSilhouette(cr, 15, dx, 1 + dy, 24, 12, Hex(0x101418));
+    UnitSilhouette(cr, 15, 0, 1, 24, 12, Hex(0xF0D890));
+  });
 }
 
 void PartisanIcons(Output& out) {
@@ -63,9 +74,10 @@ void PartisanIcons(Output& out) {
     SetColour(cr, Hex(0x101010), 0.8);
     cairo_fill(cr);
     for (int f = 0; f <= k; ++f) {
-      const double x = 12 + (f - k / 2.0) * 6;
-      cairo_arc(cr, x, 8, 2.4, 0, 2 * M_PI);
-      cairo_rectangle(cr, x - 2.5, 11, 5, 8);
+      const double x = 12 + (f - k / 2.0) * 6.5;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, 8, 2.1, 0, 2 * M_PI);
+      cairo_rectangle(cr, x - 2, 11, 4, 8);
     }
     SetColour(cr, Hex(risk[k]));
     cairo_fill(cr);

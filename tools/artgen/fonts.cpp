@@ -36,6 +36,60 @@ std::string Utf8(int code) {
 // Printable Latin-1: 32-126 and 160-255.
 bool Printable(int code) { return (code >= 32 && code <= 126) || code >= 160; }
 
+// Sets a line of text the way the game's bitmap text does (each glyph from
+// its leftmost ink, advancing by its ink width and one pixel; the space as
+// wide as the digit one), white and in a dark ink, for the contact sheet.
+void Sample(Output& out, const Canvas& sheet, int id, int cellW, int cellH) {
+  const mapgen::Image img = sheet.ToImage();
+  auto extent = [&](int code, int& left, int& width) {
+    const int x0 = (code % 16) * cellW, y0 = (code / 16) * cellH;
+    left = -1;
+    int right = -1;
+    for (int x = x0; x < x0 + cellW; ++x)
+      for (int y = y0; y < y0 + cellH; ++y)
+        if (img.Pixel(x, y)[3]) {
+          if (left < 0) left = x;
+          right = x;
+        }
+    width = left < 0 ? 0 : right - left + 1;
+  };
+  const std::string lines[3] = {"Infantry 12/14  Armor 3  Fighter 7  Tactical Bomber 2  (1942)",
+                                "Die Br\xFC""cke \xFC""ber der Weichsel; Caf\xE9 \xE0 Paris, \xC5land, \xDF, \xBD, \xA9",
+                                "0123456789 %d/%d ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz"};
+  Canvas c(760, 6 * cellH + 12);
+  cairo_t* cr = c.cr();
+  FillRect(cr, 0, 0, 760, 3 * cellH + 6, pal::kBoard);
+  FillRect(cr, 0, 3 * cellH + 6, 760, 3 * cellH + 6, pal::kPaper);
+  int oneLeft = 0, oneWidth = 0;
+  extent('1', oneLeft, oneWidth);
+  for (int half = 0; half < 2; ++half)
+    for (int l = 0; l < 3; ++l) {
+      double pen = 4;
+      const double y = 3 + half * (3 * cellH + 6) + l * cellH;
+      for (unsigned char ch : lines[l]) {
+        int left = 0, width = 0;
+        extent(ch, left, width);
+        if (ch == ' ') width = oneWidth;
+        if (width > 0 && ch != ' ') {
+          cairo_save(cr);
+          cairo_rectangle(cr, pen, y, width, cellH);
+          cairo_clip(cr);
+          if (half) {
+            // dark ink: the glyph's alpha as a mask
+            SetColour(cr, pal::kInk);
+            cairo_mask_surface(cr, sheet.surface(), pen - left, y - (ch / 16) * cellH);
+          } else {
+            cairo_set_source_surface(cr, sheet.surface(), pen - left, y - (ch / 16) * cellH);
+            cairo_paint(cr);
+          }
+          cairo_restore(cr);
+        }
+        pen += width + 1;
+      }
+    }
+  out.Preview("font" + std::to_string(id) + " sample", c);
+}
+
 }  // namespace
 
 std::string WriteFonts(Output& out) {
@@ -100,6 +154,7 @@ std::string WriteFonts(Output& out) {
     char file[32];
     std::snprintf(file, sizeof file, "font/font%d.tga", f.id);
     out.Tga(file, sheet);
+    Sample(out, sheet, f.id, cellW, cellH);
     char line[160];
     // FONT, language (0 = every language), image, first code, id, cell w, cell h, cells a row, {char, column, row, count}
     std::snprintf(line, sizeof line, "FONT,0,%s,0,%d,%d,%d,16,32,0,2,95,160,0,10,96\n", file, f.id, cellW, cellH);

@@ -49,38 +49,44 @@ int main(int argc, char** argv) {
     return std::chrono::duration<double>(Clock::now() - t).count();
   };
   Output out(datDir);
-  auto t = Clock::now();
-  WriteRootArt(out);
-  WriteChips(out);
-  WriteGuiArt(out);
-  WriteScreens(out);
-  WriteMapIcons(out);
-  std::string combatLines;
-  WriteCombatArt(out, combatLines);
-  const std::string unitLines = WriteUnitArt(out);
-  const double pictures = since(t);
-  t = Clock::now();
-  const std::string fontLines = WriteFonts(out);
-  const double fonts = since(t);
-  t = Clock::now();
-  const std::string soundLines = WriteSounds(out);
-  const double sounds = since(t);
-  t = Clock::now();
+  double pictures = 0, fonts = 0, sounds = 0;
+  std::string combatLines, unitLines, fontLines, soundLines;
+  // the pictures, fonts and sounds are made while the music renders
+  auto draw = [&] {
+    auto t = Clock::now();
+    WriteRootArt(out);
+    WriteChips(out);
+    WriteGuiArt(out);
+    WriteScreens(out);
+    WriteMapIcons(out);
+    WriteCombatArt(out, combatLines);
+    unitLines = WriteUnitArt(out);
+    pictures = since(t);
+    t = Clock::now();
+    fontLines = WriteFonts(out);
+    fonts = since(t);
+    t = Clock::now();
+    soundLines = WriteSounds(out);
+    sounds = since(t);
+  };
+  const auto musicStart = Clock::now();
   std::string musicLines, warning;
   if (music) {
     MusicOptions options;
     options.cacheDir = cache;
-    musicLines = WriteMusic(out, options, warning);
+    musicLines = WriteMusic(out, options, warning, draw);
+  } else {
+    draw();
   }
-  const double musicTime = since(t);
+  const double musicTime = since(musicStart);
   out.DatText("ostravoart.txt", ArtDescription(fontLines, unitLines));
   out.DatText("ostravogamedata.txt", GameData(soundLines, musicLines, combatLines));
-  t = Clock::now();
+  const auto t = Clock::now();
   if (!sheets.empty()) out.WriteContactSheets(sheets);
   const double sheetTime = since(t);
   if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", warning.c_str());
   for (const std::string& e : out.errors()) std::fprintf(stderr, "error: %s\n", e.c_str());
-  std::printf("artgen: %d pictures %.2f s, fonts %.2f s, sounds %.2f s, music %.2f s, contact sheets %.2f s, total %.2f s\n",
+  std::printf("artgen: %d pictures %.2f s, fonts %.2f s, sounds %.2f s, music (with the rest) %.2f s, contact sheets %.2f s, total %.2f s\n",
               out.pictureCount(), pictures, fonts, sounds, musicTime, sheetTime, since(start));
   return out.ok() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "tools/artgen/audio.h"
@@ -198,20 +199,22 @@ uint64_t Fnv(const std::string& s, uint64_t h = 1469598103934665603ull) {
   return h;
 }
 
-// Runs a program with arguments, standard output and error discarded.
-bool Run(const std::vector<std::string>& args) {
+// Starts a program with arguments, standard output and error discarded;
+// returns its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& args) {
   const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  if (pid != 0) return pid;
+  if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(126);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+bool Succeeded(pid_t pid) {
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return false;
+  if (pid < 0 || waitpid(pid, &status, 0) < 0) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -222,11 +225,13 @@ std::string MidiPiece(int piece) {
   return piece >= 0 && piece < int(pieces.size()) ? Midi(pieces[size_t(piece)]) : std::string();
 }
 
-std::string WriteMusic(Output& out, const MusicOptions& options, std::string& warning) {
+std::string WriteMusic(Output& out, const MusicOptions& options, std::string& warning,
+                       const std::function<void()>& meanwhile) {
   const std::string font = options.soundFont.empty() ? "/usr/share/sounds/sf2/FluidR3_GM.sf2" : options.soundFont;
   std::error_code ec;
   if (!fs::exists(font, ec)) {
     warning = "no sound font " + font + ": music left out";
+    if (meanwhile) meanwhile();
     return "";
   }
   const std::string cache = options.cacheDir.empty() ? out.datDir() + "/../music_cache" : options.cacheDir;
@@ -237,32 +242,51 @@ std::string WriteMusic(Output& out, const MusicOptions& options, std::string& wa
   const std::vector<std::string> render = {"fluidsynth", "-ni", "-q", "-g", "0.6", "-r", "44100", "-T", "oga"};
   std::string lines = "// Music (category 100: kind 18 variant 8 menu and victory; kind 4: side 1-6, 7 the other\n"
                       "// Western Allied piece, 8 the general piece)\n";
-  for (const Piece& p : Pieces()) {
+  // every piece not in the cache is rendered at once, each by its own synthesiser
+  struct Job {
+    const Piece* piece;
+    std::string cached;
+    pid_t pid = -1;
+  };
+  const std::vector<Piece> pieces = Pieces();
+  std::vector<Job> jobs;
+  for (const Piece& p : pieces) {
     const std::string midi = Midi(p);
     std::string key = midi + font + std::to_string(fs::file_size(font, ec));
     for (const std::string& a : render) key += a;
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv(key)));
-    const std::string cached = cache + "/" + hash + ".ogg";
-    const std::string base = fs::path(p.file).stem().string();
-    const std::string midPath = midiDir + "/" + base + ".mid";
-    {
-      std::vector<uint8_t> bytes(midi.begin(), midi.end());
-      mapgen::WriteFile(midPath, bytes);
-    }
-    if (!fs::exists(cached, ec)) {
-      const std::string temp = cached + ".part";
+    Job job{&p, cache + "/" + hash + ".ogg"};
+    const std::string midPath = midiDir + "/" + fs::path(p.file).stem().string() + ".mid";
+    mapgen::WriteFile(midPath, std::vector<uint8_t>(midi.begin(), midi.end()));
+    if (!fs::exists(job.cached, ec)) {
       std::vector<std::string> args = render;
-      args.insert(args.end(), {"-F", temp, font, midPath});
-      if (!Run(args) || !fs::exists(temp, ec)) {
-        warning = "fluidsynth could not render " + base + ": music left out";
-        return "";
-      }
-      fs::rename(temp, cached, ec);
+      args.insert(args.end(), {"-F", job.cached + ".part", font, midPath});
+      job.pid = Spawn(args);
+      if (job.pid < 0) warning = "cannot start fluidsynth";
     }
+    jobs.push_back(job);
+  }
+  if (meanwhile) meanwhile();
+  bool rendered = warning.empty();
+  for (Job& job : jobs) {
+    if (job.pid < 0) continue;
+    if (Succeeded(job.pid) && fs::exists(job.cached + ".part", ec)) {
+      fs::rename(job.cached + ".part", job.cached, ec);
+    } else {
+      rendered = false;
+      warning = std::string("fluidsynth could not render ") + job.piece->file;
+    }
+  }
+  if (!rendered) {
+    warning += ": music left out";
+    return "";
+  }
+  for (const Job& job : jobs) {
+    const Piece& p = *job.piece;
     std::vector<uint8_t> bytes;
-    if (!mapgen::ReadFile(cached, bytes)) {
-      out.Error("cannot read " + cached);
+    if (!mapgen::ReadFile(job.cached, bytes)) {
+      out.Error("cannot read " + job.cached);
       return "";
     }
     out.Sound(p.file, bytes);

@@ -65,7 +65,7 @@ void Output::Keep(const std::string& name, const mapgen::Image& img) {
     // full-size screens get a sheet of their own
     if (img.width >= 1000 && img.height >= 700) group = "screens";
   }
-  const int limit = group == "screens" ? 256 : 150;
+  const int limit = group == "screens" ? 256 : group == "preview" ? 1024 : 150;
   const double scale = std::min(1.0, double(limit) / std::max(img.width, img.height));
   Thumb t{name, img.width, img.height, {}};
   const int tw = std::max(1, int(std::lround(img.width * scale))), th = std::max(1, int(std::lround(img.height * scale)));
@@ -96,9 +96,10 @@ void Output::WriteContactSheets(const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   for (const auto& [group, all] : groups_) {
-    const int cellW = group == "screens" ? 270 : 164;
-    const int cellH = group == "screens" ? 222 : 178;
-    const int columns = group == "screens" ? 6 : 12;
+    const bool preview = group == "preview";
+    const int cellW = preview ? 780 : group == "screens" ? 270 : 164;
+    const int cellH = preview ? 190 : group == "screens" ? 222 : 178;
+    const int columns = preview ? 2 : group == "screens" ? 6 : 12;
     // pages of at most eight rows, so that a page can be looked at whole
     const size_t perPage = size_t(columns) * 8;
     for (size_t page = 0; page * perPage < all.size(); ++page) {

@@ -17,6 +17,8 @@ class Output {
   // texels are stored as magenta with alpha 0.
   void Bmp(const std::string& name, const Canvas& c);
   void Tga(const std::string& name, const Canvas& c);
+  // A picture for the contact sheets only (group "preview").
+  void Preview(const std::string& name, const Canvas& c) { Keep("preview/" + name, c.ToImage()); }
   // A text file under dat (8-bit text as given).
   void DatText(const std::string& name, const std::string& text);
   // A file under dat/sound.
