@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/art_layout.h"
 #include "tools/artgen/symbols.h"
 
 namespace artgen {
@@ -410,7 +411,7 @@ void HitBadge(Output& out) {
 
 void ScrollBars(Output& out) {
   for (int small = 0; small < 2; ++small) {
-    const int s = small ? 12 : 20;
+    const int s = small ? kSmallScrollBarPart : kScrollBarPart;
     Canvas c(s, s * 4);
     cairo_t* cr = c.cr();
     IconButton(Icon::kArrowUp, 0.8)(cr, 0, 0, s, s, 0);
@@ -495,7 +496,9 @@ void RegionInfoButtons(Output& out) {
     if (s == kDisabled) FillRect(cr, b.x + 8, b.y + 12, b.w - 16, b.h - 24, Hex(0x3A3B36), 0.6);
   }
   // parts 56200-56202: three small plates
-  for (int k = 0; k < 3; ++k) ButtonFace(cr, 320 + k * 40, 802, 36, 36, 0);
+  for (int k = 0; k < kRegionInfoParts.count; ++k)
+    ButtonFace(cr, kRegionInfoParts.x + k * kRegionInfoParts.width, kRegionInfoParts.y, kRegionInfoParts.width,
+               kRegionInfoParts.height, 0);
   out.Bmp("gui/regioninfo_but.bmp", c);
 }
 
@@ -905,48 +908,60 @@ void StrategicSheets(Output& out) {
   out.Bmp("gui/StrategicMapButton.bmp", c);
 }
 
-void MenuSheets(Output& out) {
-  // main menu: each set on a row of its own, frames side by side
-  struct Set {
-    double w, h;
-    int count;
-    Paint paint;
-  };
-  const std::vector<Set> sets = {
-      {60, 40, 5, Label("", 12)},                       // 61010
-      {60, 40, 5, Label("", 12)},                       // 61050
-      {240, 40, 5, Label("", 12)},                      // 61055-61059 difficulty pictures, drawn below
-      {24, 24, 5, IconButton(Icon::kPlus, 0.7)},        // 61060 increase
-      {24, 24, 5, IconButton(Icon::kMinus, 0.7)},       // 61065 decrease
-      {40, 40, 5, IconButton(Icon::kNet, 0.6)},         // 61070 PBEM / network face
-      {90, 50, 5, Label("Start", 18)},                  // 61075 start
-      {66, 50, 5, IconButton(Icon::kGear, 0.55)},       // 61080 game options
-      {66, 50, 5, IconButton(Icon::kHand, 0.55)},       // 61085 preferences
-      {66, 50, 5, IconButton(Icon::kFolder, 0.55)},     // 61090 saved games
-      {50, 50, 5, IconButton(Icon::kReport, 0.55)},     // 61200 credits
-  };
-  double height = 0;
-  for (const Set& s : sets) height += s.h;
-  Canvas c(450, int(height));
-  cairo_t* cr = c.cr();
-  double y = 0;
-  const char* levels[5] = {"Recruit", "Regular", "Veteran", "Elite", "Field Marshal"};
-  for (size_t k = 0; k < sets.size(); ++k) {
-    const Set& s = sets[k];
-    if (k == 2) {
-      // the five difficulty pictures, one per level (single frames)
-      for (int l = 0; l < 5; ++l) {
-        const double fx = l * 90;
-        Board(cr, fx, y, 90, 40, 30 + l);
-        for (int p = 0; p <= l; ++p) DrawIcon(cr, Icon::kStar, fx + 6 + p * 12, y + 4, 11, 11, Hex(0xE8C048));
-        Text(cr, fx + 2, y + 16, 86, 22, levels[l], Font(kLabelFont, 11), pal::kPaper);
-      }
-    } else {
-      PaintFrames(cr, RowFrames(s.w, s.h, s.count, 0, y, 450), s.paint);
-    }
-    y += s.h;
+// A sheet drawn from a layout table: each set's frames painted by the
+// painter of its first id (state = frame index).
+using SetPainter = std::function<void(cairo_t*, const ArtFrameSet&, int frame, double x, double y)>;
+void LayoutSheet(Output& out, const std::string& name, const ArtFrameSet* sets, size_t count, int width, int height,
+                 const SetPainter& paint) {
+  Canvas c(width, height);
+  for (size_t k = 0; k < count; ++k) {
+    const ArtFrameSet& set = sets[k];
+    for (int f = 0; f < set.count; ++f) paint(c.cr(), set, f, set.x + f * set.width, set.y);
   }
-  out.Bmp("gui/mainmenu_but.bmp", c);
+  out.Bmp(name, c);
+}
+
+const char* kLevels[5] = {"Recruit", "Regular", "Veteran", "Elite", "Field Marshal"};
+
+// A check box: frames 0-3 by button state (ticked when pressed), 4 disabled
+// and ticked, 5 disabled.
+void CheckMark(cairo_t* cr, int frame, double x, double y, double w, double h) {
+  const int st = frame < 4 ? frame : 4;
+  Well(cr, x, y, w, h);
+  const bool ticked = st == kPressed || st == kTicked || frame == 4;
+  if (st == kHover) StrokeRect(cr, x, y, w, h, pal::kBrassLight);
+  if (st >= 4) FillRect(cr, x + 1, y + 1, w - 2, h - 2, Hex(0x3A3B36));
+  if (ticked) DrawIcon(cr, Icon::kTick, x + 2, y + 2, w - 4, h - 4, st >= 4 ? Hex(0x888070) : pal::kBrassLight);
+}
+
+void DifficultyPicture(cairo_t* cr, int level, double x, double y, double w, double h) {
+  Board(cr, x, y, w, h, 30 + level, false);
+  const double star = std::min(11.0, h * 0.45);
+  for (int p = 0; p <= level; ++p) DrawIcon(cr, Icon::kStar, x + 4 + p * (star + 1), y + 3, star, star, Hex(0xE8C048));
+  if (h >= 30)
+    Text(cr, x + 2, y + h * 0.4, w - 4, h * 0.55, kLevels[level], Font(kLabelFont, 11), pal::kPaper);
+  else
+    Text(cr, x + 50, y, w - 52, h, kLevels[level], Font(kLabelFont, 9), pal::kPaper, kLeft);
+}
+
+void MenuSheets(Output& out) {
+  LayoutSheet(out, "gui/mainmenu_but.bmp", kMainMenuButtonSets, std::size(kMainMenuButtonSets),
+              kMainMenuButtonSheetWidth, kMainMenuButtonSheetHeight,
+              [](cairo_t* cr, const ArtFrameSet& set, int f, double x, double y) {
+                const double w = set.width, h = set.height;
+                switch (set.firstId) {
+                  case 61055: DifficultyPicture(cr, f, x, y, w, h); break;
+                  case 61060: IconButton(Icon::kPlus, 0.7)(cr, x, y, w, h, f); break;
+                  case 61065: IconButton(Icon::kMinus, 0.7)(cr, x, y, w, h, f); break;
+                  case 61070: IconButton(Icon::kNet, 0.6)(cr, x, y, w, h, f); break;
+                  case 61075: Label("Start", 18)(cr, x, y, w, h, f); break;
+                  case 61080: IconButton(Icon::kGear, 0.55)(cr, x, y, w, h, f); break;
+                  case 61085: IconButton(Icon::kHand, 0.55)(cr, x, y, w, h, f); break;
+                  case 61090: IconButton(Icon::kFolder, 0.55)(cr, x, y, w, h, f); break;
+                  case 61200: IconButton(Icon::kReport, 0.55)(cr, x, y, w, h, f); break;
+                  default: Label("", 12)(cr, x, y, w, h, f);
+                }
+              });
 
   // movement and production control pictures: a person per side, a computer
   auto person = [&](const std::string& name, int player, bool computer) {
@@ -969,82 +984,51 @@ void MenuSheets(Output& out) {
   person("gui/humop-us.tga", 4, false);
   person("gui/humop-ch.tga", 5, false);
 
-  // save and load: 65010 phase pictures, sort arrows, check box, four actions
-  {
-    Canvas s(185, 35 + 17 + 17 + 22 + 44 * 4);
-    cairo_t* k = s.cr();
-    Label("Move", 13)(k, 0, 0, 66, 35, 0);
-    Label("Build", 13)(k, 66, 0, 66, 35, 0);
-    PaintFrames(k, RowFrames(17, 17, 5, 0, 35, 185), IconButton(Icon::kArrowUp, 0.8));
-    PaintFrames(k, RowFrames(17, 17, 5, 0, 52, 185), IconButton(Icon::kArrowDown, 0.8));
-    PaintFrames(k, RowFrames(22, 22, 5, 0, 69, 185), [](cairo_t* cr, double x, double y, double w, double h, int st) {
-      Well(cr, x, y, w, h);
-      if (st == kTicked || st == kPressed) DrawIcon(cr, Icon::kTick, x + 2, y + 2, w - 4, h - 4, pal::kBrassLight);
-      if (st == kHover) StrokeRect(cr, x, y, w, h, pal::kBrassLight);
-      if (st == kDisabled) FillRect(cr, x + 1, y + 1, w - 2, h - 2, Hex(0x3A3B36));
-    });
-    const Icon actions[4] = {Icon::kDisk, Icon::kFolder, Icon::kTrash, Icon::kArrowUp};
-    for (int a = 0; a < 4; ++a) PaintFrames(k, RowFrames(37, 44, 5, 0, 91 + 44 * a, 185), IconButton(actions[a], 0.6));
-    out.Bmp("gui/loadsave-buttons.bmp", s);
-  }
-  // preferences: reduce, increase, reset, box, value box, screen modes, quality, check mark
-  auto checkMark = [](bool disabledSet) {
-    return [disabledSet](cairo_t* cr, double x, double y, double w, double h, int st) {
-      Well(cr, x, y, w, h);
-      const bool ticked = st == kPressed || st == kTicked || (disabledSet && st == 4);
-      if (st == kHover) StrokeRect(cr, x, y, w, h, pal::kBrassLight);
-      if (st >= 4) FillRect(cr, x + 1, y + 1, w - 2, h - 2, Hex(0x3A3B36));
-      if (ticked) DrawIcon(cr, Icon::kTick, x + 2, y + 2, w - 4, h - 4, st >= 4 ? Hex(0x888070) : pal::kBrassLight);
-    };
-  };
-  auto sixChecks = [&](cairo_t* k, double y) {
-    const auto f = RowFrames(18, 18, 6, 0, y, 120);
-    for (size_t i = 0; i < f.size(); ++i) {
-      // frames 0-3 as the button states (ticked from 2), 4 disabled ticked, 5 disabled
-      const int st = i < 4 ? int(i) : 4;
-      checkMark(i == 4)(k, f[i].x, f[i].y, 18, 18, st);
+  LayoutSheet(out, "gui/loadsave-buttons.bmp", kLoadSaveButtonSets, std::size(kLoadSaveButtonSets),
+              kLoadSaveButtonSheetWidth, kLoadSaveButtonSheetHeight,
+              [](cairo_t* cr, const ArtFrameSet& set, int f, double x, double y) {
+                const double w = set.width, h = set.height;
+                switch (set.firstId) {
+                  case 65010: Label(f ? "Build" : "Move", 13)(cr, x, y, w, h, 0); break;
+                  case 65015: IconButton(Icon::kArrowUp, 0.8)(cr, x, y, w, h, f); break;
+                  case 65020: IconButton(Icon::kArrowDown, 0.8)(cr, x, y, w, h, f); break;
+                  case 65025: CheckMark(cr, f, x, y, w, h); break;
+                  case 65030: IconButton(Icon::kDisk, 0.6)(cr, x, y, w, h, f); break;
+                  case 65035: IconButton(Icon::kFolder, 0.6)(cr, x, y, w, h, f); break;
+                  case 65040: IconButton(Icon::kTrash, 0.6)(cr, x, y, w, h, f); break;
+                  default: IconButton(Icon::kArrowUp, 0.6)(cr, x, y, w, h, f);
+                }
+              });
+
+  auto settings = [](cairo_t* cr, const ArtFrameSet& set, int f, double x, double y) {
+    const double w = set.width, h = set.height;
+    switch (set.firstId % 1000) {
+      case 10: IconButton(Icon::kArrowLeft, 0.8)(cr, x, y, w, h, f); break;
+      case 15: IconButton(Icon::kArrowRight, 0.8)(cr, x, y, w, h, f); break;
+      case 20: IconButton(Icon::kUndo, 0.75)(cr, x, y, w, h, f); break;
+      case 30:
+      case 31: Well(cr, x, y, w, h); break;
+      case 32:  // screen modes: windowed, full screen
+        ButtonFace(cr, x, y, w, h, 0);
+        if (f == 0)
+          DrawIcon(cr, Icon::kComputer, x + 8, y + 1, 17, 17, Hex(0xE8DFC4));
+        else
+          FillRect(cr, x + 5, y + 3, w - 10, h - 6, Hex(0xE8DFC4));
+        break;
+      case 34:  // graphic quality: low, high
+        ButtonFace(cr, x, y, w, h, 0);
+        DrawIcon(cr, Icon::kStar, x + (f ? 3 : 4), y + (f ? 3 : 4), f ? 16 : 13, f ? 16 : 13,
+                 f ? Hex(0xE8C048) : Hex(0x909080));
+        break;
+      case 35: StrokeRect(cr, x, y, w, h, pal::kBrass, 2); break;  // difficulty frame
+      case 40: DifficultyPicture(cr, f, x, y, w, h); break;
+      default: CheckMark(cr, f, x, y, w, h);
     }
   };
-  {
-    Canvas p(120, 17 + 17 + 19 + 22 + 22 + 20 + 21 + 18);
-    cairo_t* k = p.cr();
-    PaintFrames(k, RowFrames(17, 17, 5, 0, 0, 120), IconButton(Icon::kArrowLeft, 0.8));
-    PaintFrames(k, RowFrames(17, 17, 5, 0, 17, 120), IconButton(Icon::kArrowRight, 0.8));
-    PaintFrames(k, RowFrames(18, 19, 5, 0, 34, 120), IconButton(Icon::kUndo, 0.75));
-    Well(k, 0, 53, 22, 22);
-    Well(k, 0, 75, 96, 22);
-    ButtonFace(k, 0, 97, 33, 20, 0);
-    DrawIcon(k, Icon::kComputer, 8, 98, 17, 17, kIconInk);
-    ButtonFace(k, 33, 97, 33, 20, 0);
-    FillRect(k, 38, 100, 23, 14, kIconInk);
-    ButtonFace(k, 0, 117, 22, 21, 0);
-    DrawIcon(k, Icon::kStar, 4, 121, 13, 13, Hex(0x909080));
-    ButtonFace(k, 22, 117, 22, 21, 0);
-    DrawIcon(k, Icon::kStar, 25, 120, 16, 16, Hex(0xE8C048));
-    sixChecks(k, 138);
-    out.Bmp("gui/prefmenubutton.bmp", p);
-  }
-  {
-    // game options: 66010, 66015 arrows, 66020 reset, 66030 box, 66031 value
-    // box, 66035 difficulty frame, 66040-66044 difficulty pictures side by
-    // side, 66050-66055 check mark
-    Canvas g(485, 158);
-    cairo_t* k = g.cr();
-    PaintFrames(k, RowFrames(17, 17, 5, 0, 0, 485), IconButton(Icon::kArrowLeft, 0.8));
-    PaintFrames(k, RowFrames(17, 17, 5, 0, 17, 485), IconButton(Icon::kArrowRight, 0.8));
-    PaintFrames(k, RowFrames(18, 18, 5, 0, 34, 485), IconButton(Icon::kUndo, 0.75));
-    Well(k, 0, 52, 22, 22);
-    Well(k, 0, 74, 96, 22);
-    StrokeRect(k, 0, 96, 101, 24, pal::kBrass, 2);
-    for (int l = 0; l < 5; ++l) {
-      const double fx = l * 97;
-      Board(k, fx, 120, 97, 20, 40 + l, false);
-      for (int p = 0; p <= l; ++p) DrawIcon(k, Icon::kStar, fx + 4 + p * 9, 124, 9, 9, Hex(0xE8C048));
-      Text(k, fx + 46, 120, 50, 20, levels[l], Font(kLabelFont, 9), pal::kPaper, kLeft);
-    }
-    sixChecks(k, 140);
-    out.Bmp("gui/gameopt-buttons.bmp", g);
-  }
+  LayoutSheet(out, "gui/prefmenubutton.bmp", kPreferenceButtonSets, std::size(kPreferenceButtonSets),
+              kPreferenceButtonSheetWidth, kPreferenceButtonSheetHeight, settings);
+  LayoutSheet(out, "gui/gameopt-buttons.bmp", kGameOptionButtonSets, std::size(kGameOptionButtonSets),
+              kGameOptionButtonSheetWidth, kGameOptionButtonSheetHeight, settings);
 }
 
 }  // namespace

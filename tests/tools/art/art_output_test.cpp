@@ -12,6 +12,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "game/art_layout.h"
 #include "tools/mapgen/mapgen.h"
 
 using mapgen::Image;
@@ -156,8 +157,10 @@ std::vector<Sheet> Inventory() {
       {"gui/flags.tga", 55000, 540, 210, {F(55001, 54, 60, 35, 0, 0, 'g', 9)}},
       {"gui/popupicons.tga", 52000, 0, 0, {F(52000, 60, 20, 20, 0, 0)}},
       {"gui/firedsupico.tga", 52100, 0, 0, {}},
-      {"gui/scrollerbar.bmp", 58000, 0, 0, {B(58001, 4, 20, 20, 0, 0, 'c', 80)}},
-      {"gui/scrollerbar_sm.bmp", 58010, 0, 0, {B(58011, 4, 12, 12, 0, 0, 'c', 48)}},
+      {"gui/scrollerbar.bmp", 58000, kScrollBarPart, 4 * kScrollBarPart,
+       {B(58001, 4, kScrollBarPart, kScrollBarPart, 0, 0, 'c', 4 * kScrollBarPart)}},
+      {"gui/scrollerbar_sm.bmp", 58010, kSmallScrollBarPart, 4 * kSmallScrollBarPart,
+       {B(58011, 4, kSmallScrollBarPart, kSmallScrollBarPart, 0, 0, 'c', 4 * kSmallScrollBarPart)}},
       {"gui/beaker.tga", 59030, 0, 0, {F(59031, 6, 32, 32, 0, 0), F(59037, 6, 32, 32, 0, 64)}},
       {"gui/regioninfo_but.bmp", 56000, 512, 0,
        {B(56010, 30, 61, 63, 0, 0), B(56040, 5, 58, 50, 0, 252), B(56045, 5, 206, 50, 290, 252),
@@ -256,32 +259,19 @@ std::vector<Sheet> Inventory() {
       {"gui/polevent_but.bmp", 86000, 0, 0, {B(86001, 5, 48, 46, 0, 0), B(86006, 5, 48, 46, 0, 47)}},
       {"gui/politicalevents.bmp", 86100, 1024, 768, {}},
       {"gui/mainmenu.bmp", 61000, 1024, 768, {}},
-      // our own layout: each set a row, frames side by side, rows in id order
-      {"gui/mainmenu_but.bmp", 61001, 0, 0,
-       {B(61010, 5, 60, 40, 0, 0), B(61050, 5, 60, 40, 0, 40), F(61055, 5, 90, 40, 0, 80), B(61060, 5, 24, 24, 0, 120),
-        B(61065, 5, 24, 24, 0, 144), B(61070, 5, 40, 40, 0, 168), B(61075, 5, 90, 50, 0, 208),
-        B(61080, 5, 66, 50, 0, 258), B(61085, 5, 66, 50, 0, 308), B(61090, 5, 66, 50, 0, 358),
-        B(61200, 5, 50, 50, 0, 408)}},
+      
       {"gui/humop.tga", 61100, 0, 0, {}}, {"gui/compop.tga", 61101, 0, 0, {}},
       {"gui/humop-ge.tga", 61110, 0, 0, {}}, {"gui/humop-jp.tga", 61111, 0, 0, {}},
       {"gui/humop-su.tga", 61112, 0, 0, {}}, {"gui/humop-us.tga", 61113, 0, 0, {}}, {"gui/humop-ch.tga", 61114, 0, 0, {}},
       {"gui/savemenu.bmp", 65000, 1024, 768, {}},
       {"gui/loadmenu.bmp", 65001, 1024, 768, {}},
-      {"gui/loadsave-buttons.bmp", 65002, 0, 0,
-       {F(65010, 2, 66, 35, 0, 0), B(65015, 5, 17, 17, 0, 35), B(65020, 5, 17, 17, 0, 52), B(65025, 5, 22, 22, 0, 69),
-        B(65030, 5, 37, 44, 0, 91), B(65035, 5, 37, 44, 0, 135), B(65040, 5, 37, 44, 0, 179),
-        B(65045, 5, 37, 44, 0, 223)}},
+      
       {"gui/preferencesmenu.bmp", 64000, 1024, 768, {}},
-      {"gui/prefmenubutton.bmp", 64001, 0, 0,
-       {B(64010, 5, 17, 17, 0, 0), B(64015, 5, 17, 17, 0, 17), B(64020, 5, 18, 19, 0, 34), F(64030, 1, 22, 22, 0, 53),
-        F(64031, 1, 96, 22, 0, 75), B(64032, 2, 33, 20, 0, 97), B(64034, 2, 22, 21, 0, 117), B(64050, 6, 18, 18, 0, 138)}},
+      
       {"gui/blackbar.tga", 64002, 0, 0, {}},
       {"gui/gameoptionsmenu.bmp", 66000, 1024, 768, {}},
       {"gui/blackbar-lg.tga", 66001, 0, 0, {}},
-      {"gui/gameopt-buttons.bmp", 66002, 0, 0,
-       {B(66010, 5, 17, 17, 0, 0), B(66015, 5, 17, 17, 0, 17), B(66020, 5, 18, 18, 0, 34), F(66030, 1, 22, 22, 0, 52),
-        F(66031, 1, 96, 22, 0, 74), F(66035, 1, 101, 24, 0, 96), F(66040, 5, 97, 20, 0, 120),
-        B(66050, 6, 18, 18, 0, 140)}},
+      
       {"gui/creditscreen.bmp", 79000, 1024, 768, {}},
       {"gui/langchoicemenu.bmp", 82000, 1024, 768, {}},
       {"gui/langflagbuttons.bmp", 82001, 0, 0,
@@ -314,6 +304,29 @@ std::vector<Sheet> Inventory() {
   for (uint32_t k = 0; k < 8; ++k) s.push_back({(*names)[k].c_str(), 84050 + k, 16, 16, {}});
   for (uint32_t k = 0; k < 64; ++k) s.push_back({(*names)[8 + k].c_str(), 69001 + k, 24, 24, {}});
   for (uint32_t k = 0; k < 22; ++k) s.push_back({kChips[k], 35001 + k, 74, 50, {}});
+  // the sheets of our own layout, cut from the shared tables: the sets of
+  // five states are buttons, the single pictures and boxes are not
+  auto layout = [](const char* file, uint32_t id, int w, int h, const ArtFrameSet* sets, size_t n) {
+    Sheet sheet{file, id, w, h, {}};
+    for (size_t k = 0; k < n; ++k) {
+      const ArtFrameSet& set = sets[k];
+      const bool button = set.count == 5 && set.firstId != 61055 && set.firstId != 66040;
+      sheet.cuts.push_back(Cut{set.firstId, set.count, set.width, set.height, set.x, set.y, 'r', 0, 0, button});
+    }
+    return sheet;
+  };
+  s.push_back(layout("gui/mainmenu_but.bmp", 61001, kMainMenuButtonSheetWidth, kMainMenuButtonSheetHeight,
+                     kMainMenuButtonSets, std::size(kMainMenuButtonSets)));
+  s.push_back(layout("gui/loadsave-buttons.bmp", 65002, kLoadSaveButtonSheetWidth, kLoadSaveButtonSheetHeight,
+                     kLoadSaveButtonSets, std::size(kLoadSaveButtonSets)));
+  s.push_back(layout("gui/prefmenubutton.bmp", 64001, kPreferenceButtonSheetWidth, kPreferenceButtonSheetHeight,
+                     kPreferenceButtonSets, std::size(kPreferenceButtonSets)));
+  s.push_back(layout("gui/gameopt-buttons.bmp", 66002, kGameOptionButtonSheetWidth, kGameOptionButtonSheetHeight,
+                     kGameOptionButtonSets, std::size(kGameOptionButtonSets)));
+  for (Sheet& sheet : s)
+    if (std::string(sheet.file) == "gui/regioninfo_but.bmp")
+      sheet.cuts.push_back(Cut{kRegionInfoParts.firstId, kRegionInfoParts.count, kRegionInfoParts.width,
+                               kRegionInfoParts.height, kRegionInfoParts.x, kRegionInfoParts.y, 'r', 0, 0, true});
   return s;
 }
 
