@@ -564,12 +564,18 @@ void PhaseAndPlayer(Output& out) {
   {
     Canvas c(460, 21);
     cairo_t* cr = c.cr();
-    const char* labels[10] = {"Build", "Move", "View 1", "View 2", "View 3", "View 4", "View 5", "View 6", "View 4", ""};
+    // production, movement, then the turn of side 1-6 being watched, the WA alternate, a spare
+    const char* labels[10] = {"Build", "Move", "Germany", "Japan", "Soviet", "Allies", "China", "Neutral", "Allies", ""};
     const int sides[10] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 0};
     for (int k = 0; k < 10; ++k) {
-      ButtonFace(cr, 46 * k, 0, 46, 21, 0);
-      if (k >= 2 && k <= 8) FillRect(cr, 46 * k + 3, 3, 6, 15, PlayerColour(sides[k]));
-      Text(cr, 46 * k + (k >= 2 ? 8 : 0), 0, 46 - (k >= 2 ? 8 : 0), 21, labels[k], Font(kLabelFont, 10), pal::kPaper);
+      if (k >= 2 && k <= 8) {
+        FillRect(cr, 46 * k, 0, 46, 21, PlayerColour(sides[k]));
+        StrokeRect(cr, 46 * k, 0, 46, 21, pal::kInk);
+        Text(cr, 46 * k, 0, 46, 21, labels[k], Font(kLabelFont, 9), pal::kInk);
+      } else {
+        ButtonFace(cr, 46 * k, 0, 46, 21, 0);
+        Text(cr, 46 * k, 0, 46, 21, labels[k], Font(kLabelFont, 10), pal::kPaper);
+      }
     }
     out.Bmp("gui/currentphase.bmp", c);
   }

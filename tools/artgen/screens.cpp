@@ -1,5 +1,6 @@
 // Full-screen backgrounds and pop-up panels.
 #include <cmath>
+#include <functional>
 
 #include "tools/artgen/gui.h"
 #include "tools/artgen/symbols.h"
@@ -16,7 +17,7 @@ struct Area {
 // A full-screen board with a title at the top left, the wells and papers the
 // screen's lists and tables lie on, and the exit corner left plain.
 void Screen(Output& out, const std::string& name, const std::string& title, const std::vector<Area>& areas,
-            int seed, int width = 1024, int height = 768) {
+            int seed, int width = 1024, int height = 768, const std::function<void(cairo_t*)>& extra = {}) {
   Canvas c(width, height);
   cairo_t* cr = c.cr();
   Board(cr, 0, 0, width, height, seed);
@@ -40,6 +41,7 @@ void Screen(Output& out, const std::string& name, const std::string& title, cons
         StrokeRect(cr, a.x, a.y, a.w, a.h, pal::kBrass);
     }
   }
+  if (extra) extra(cr);
   out.Bmp(name, c);
 }
 
@@ -58,7 +60,16 @@ void Production(Output& out) {
     a.push_back({b[0], b[1] - 30, b[2], 28, 0});  // date band
     a.push_back({b[0], b[1], b[2], b[3], 1});
   }
-  Screen(out, "gui/prodscreen.bmp", "Production", a, 50);
+  Screen(out, "gui/prodscreen.bmp", "Production", a, 50, 1024, 768, [&](cairo_t* cr) {
+    // turns left of each pipeline box, small at the left of its date band
+    for (int k = 0; k < 11; ++k)
+      Text(cr, boxes[k][0] + 4, boxes[k][1] - 30, 24, 28, std::to_string(k + 1), Font(kLabelFont, 11), pal::kBrass,
+           kLeft);
+    // the counters: resources, factories, population
+    const Icon icons[3] = {Icon::kOre, Icon::kFactory, Icon::kPeople};
+    const double xs[3] = {484, 559, 632};
+    for (int k = 0; k < 3; ++k) DrawIcon(cr, icons[k], xs[k] + 28, 455, 17, 17, pal::kBrass);
+  });
 }
 
 }  // namespace
