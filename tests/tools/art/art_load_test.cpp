@@ -14,6 +14,7 @@
 #include "engine/textures.h"
 #include "engine/wide.h"
 #include "platform/display.h"
+#include "platform/media_audio.h"
 #include "platform/render.h"
 #include "tools/mapgen/mapgen.h"
 
@@ -77,6 +78,28 @@ TEST_F(GameLoader, EveryGeneratedPictureLoadsWithTheSameTransparency) {
     ++checked;
   }
   EXPECT_GT(checked, 600);
+}
+
+// Every generated sound and piece of music starts on the game's mixer (the
+// music streamed, as the music player plays it).
+TEST(GameMixer, EveryGeneratedSoundStarts) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (!MediaAudioInit()) GTEST_SKIP() << "no audio device";
+  int started = 0;
+  for (const auto& entry : fs::directory_iterator(kDat + "/sound")) {
+    const std::string path = entry.path().string();
+    SCOPED_TRACE(path);
+    const bool music = entry.path().extension() == ".ogg";
+    const int channel =
+        MediaSoundPlay(path.c_str(), MEDIA_VOLUME_SILENT, 0, 0, music ? MEDIA_PLAY_STREAM : MEDIA_PLAY_MEMORY);
+    EXPECT_GE(channel, 0);
+    if (channel >= 0) {
+      MediaSoundRelease(channel);
+      ++started;
+    }
+  }
+  MediaAudioShutdown();
+  EXPECT_GT(started, 40);
 }
 
 }  // namespace
