@@ -143,6 +143,11 @@ void Board(cairo_t* cr, double x, double y, double w, double h, int seed, bool r
   cairo_restore(cr);
 }
 
+void FlatBoard(cairo_t* cr, double x, double y, double w, double h, int seed) {
+  FillRect(cr, x, y, w, h, pal::kBoard);
+  Grain(cr, x, y, w, h, seed, 0.12);
+}
+
 void Paper(cairo_t* cr, double x, double y, double w, double h, int ruled, int seed) {
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);

@@ -66,6 +66,8 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 
 // Dark board with grain, bevel and an inset brass rule. seed varies the grain.
 void Board(cairo_t* cr, double x, double y, double w, double h, int seed = 1, bool rule = true);
+// The board without gradient or bevel, for pieces that are tiled.
+void FlatBoard(cairo_t* cr, double x, double y, double w, double h, int seed = 1);
 // Warm ledger paper with faint ruled lines every `ruled` pixels (0 = none).
 void Paper(cairo_t* cr, double x, double y, double w, double h, int ruled = 0, int seed = 2);
 // A sunken dark well (list areas, value boxes).

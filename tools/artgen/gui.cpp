@@ -166,7 +166,7 @@ void PopupFrame(Output& out, const std::string& prefix, int edge, int length, bo
     cairo_t* cr = c.cr();
     const int full = edge * 2 + length;
     cairo_translate(cr, -ox, -oy);
-    Board(cr, 0, 0, full, full, 5, false);
+    FlatBoard(cr, 0, 0, full, full, 5);  // tiled along the edges: no gradient
     StrokeRect(cr, 0, 0, full, full, Hex(0x0E0F0C));
     StrokeRect(cr, edge / 2 - 1, edge / 2 - 1, full - edge + 2, full - edge + 2, pal::kBrass);
     FillRect(cr, edge - 1, edge - 1, length + 2, length + 2, Hex(0x101110));
@@ -188,12 +188,7 @@ void PopupFrame(Output& out, const std::string& prefix, int edge, int length, bo
 
 void PopupBackground(Output& out) {
   Canvas c(32, 32);
-  Board(c.cr(), 0, 0, 32, 32, 5, false);
-  // no bevel on a tile: cover the edges with plain board
-  FillRect(c.cr(), 0, 0, 32, 1, pal::kBoard);
-  FillRect(c.cr(), 0, 0, 1, 32, pal::kBoard);
-  FillRect(c.cr(), 0, 31, 32, 1, pal::kBoard);
-  FillRect(c.cr(), 31, 0, 1, 32, pal::kBoard);
+  FlatBoard(c.cr(), 0, 0, 32, 32, 5);  // tiled over the pop-up: no gradient, no bevel
   out.Bmp("popup_bg.bmp", c);
 }
 
