@@ -206,7 +206,8 @@ Samples Ambience(int kind) {
       for (int k = 0; k < 18; ++k) AddTone(s, 0.1 + k * 0.17, 0.06, 0.25, 500 + (k * 137) % 700, 900 + (k * 91) % 600, 30);
       AddNoise(s, 0, 3.2, 0.04, 0, 1500, seed, 0.3);
   }
-  Normalise(s, 0.35);
+  // mixed to about one loudness: the dense textures a little lower
+  Normalise(s, kind == 8 ? 0.2 : kind == 3 || kind == 1 || kind == 7 ? 0.28 : 0.35);
   return Loop(s, 0.2);
 }
 
@@ -242,7 +243,7 @@ std::string WriteSounds(Output& out) {
          for (int k = 0; k < 8; ++k) AddNoise(s, k * 0.2, 0.15, k % 2 ? 0.6 : 1.0, 18, 700, 30 + uint32_t(k), 0.01);
          Normalise(s, 0.55);
          return s; }},
-      {"horn.wav", [] { Samples s = Make(1.5); AddTone(s, 0, 1.3, 0.6, 98, 96, 0.6, 6, 0.08); Normalise(s, 0.6); return s; }},
+      {"horn.wav", [] { Samples s = Make(1.5); AddTone(s, 0, 1.3, 0.6, 98, 96, 0.6, 6, 0.08); Normalise(s, 0.42); return s; }},
       {"thud.wav", [] { Samples s = Make(0.4); AddNoise(s, 0, 0.35, 1, 14, 250, 31); Normalise(s, 0.5); return s; }},
       {"rifle.wav", [] { return Gunshot(0.2, 40); }},
       {"cannon.wav", [] { return Gunshot(0.7, 41); }},
