@@ -43,7 +43,6 @@ std::string GameData(const std::string& soundLines, const std::string& musicLine
       "RoughColor(0x90503C28)\n";
   s += soundLines;
   s += musicLines;
-  s += "// Battle effect animations: id, frame name in art/combat, frames a second, hot spot\n";
   s += combatLines;
   s += "// No event videos.\n";
   return s;

@@ -401,6 +401,7 @@ void WriteCombatArt(Output& out, std::string& gameData) {
     FillRect(tr.cr(), 5, 0, 3, 2, Hex(0xFFFFFF));
     out.Tga("combat/tracer.tga", tr);
   }
+  gameData += "// Battle effect animations: id, frame name in art/combat, frames a second, hot spot\n";
   const Rgb fire = Hex(0xFFD060), flame = Hex(0xE06018), white = Hex(0xFFF8E0);
   for (const Animation& a : kAnimations) {
     const uint32_t seed = uint32_t(a.id) * 131;

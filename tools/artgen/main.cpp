@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   };
   Output out(datDir);
   double pictures = 0, fonts = 0, sounds = 0;
-  std::string combatLines, unitLines, fontLines, soundLines;
+  std::string combatLines, unitLines, fontLines, soundLines, battleLines;
   // the pictures, fonts and sounds are made while the music renders
   auto draw = [&] {
     auto t = Clock::now();
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     WriteScreens(out);
     WriteMapIcons(out);
     WriteCombatArt(out, combatLines);
-    unitLines = WriteUnitArt(out);
+    unitLines = WriteUnitArt(out, battleLines);
     pictures = since(t);
     t = Clock::now();
     fontLines = WriteFonts(out);
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   }
   const double musicTime = since(musicStart);
   out.DatText("ostravoart.txt", ArtDescription(fontLines, unitLines));
-  out.DatText("ostravogamedata.txt", GameData(soundLines, musicLines, combatLines));
+  out.DatText("ostravogamedata.txt", GameData(soundLines, musicLines, battleLines + combatLines));
   const auto t = Clock::now();
   if (!sheets.empty()) out.WriteContactSheets(sheets);
   const double sheetTime = since(t);

@@ -2,6 +2,8 @@
 // art description lines.
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "tools/artgen/gui.h"
 #include "tools/artgen/symbols.h"
@@ -32,8 +34,10 @@ void NationMark(cairo_t* cr, int nation, double x, double y, double r) {
 
 // A unit picture: a light plate in the player's colour with the silhouette in
 // dark ink; opaque over the whole plate so hit tests find the unit.
+// noseRight: a plane (drawn from above, nose up) turned to fly to the right,
+// for the battle display.
 void UnitPicture(Output& out, const std::string& name, int colourIndex, int nation, int type, int w, int h,
-                 bool loaded) {
+                 bool loaded, bool noseRight = false) {
   Canvas c(w, h);
   cairo_t* cr = c.cr();
   const double r = h * 0.12;
@@ -50,14 +54,53 @@ void UnitPicture(Output& out, const std::string& name, int colourIndex, int nati
   cairo_set_line_width(cr, h >= 40 ? 1.5 : 1.0);
   cairo_stroke(cr);
   const double pad = h * 0.1;
-  UnitSilhouette(cr, type, pad + 1, pad, w - 2 * pad - 2, h - 2 * pad, Hex(0x24221C), loaded);
+  if (noseRight) {
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h / 2.0);
+    cairo_rotate(cr, M_PI / 2);
+    const double bw = h - 2 * pad, bh = w - 2 * pad - 2;  // the box turned with it
+    UnitSilhouette(cr, type, -bw / 2, -bh / 2, bw, bh, Hex(0x24221C), loaded);
+    cairo_restore(cr);
+  } else {
+    UnitSilhouette(cr, type, pad + 1, pad, w - 2 * pad - 2, h - 2 * pad, Hex(0x24221C), loaded);
+  }
   if (nation) NationMark(cr, nation, w - h * 0.16 - 2, h * 0.16 + 2, h * 0.13);
   out.Tga(name, c);
 }
 
 }  // namespace
 
-std::string WriteUnitArt(Output& out) {
+namespace {
+
+// Where the weapons of a unit box picture (74 x 50, facing right) fire from:
+// the muzzles of its silhouette, in picture pixels; planes (turned nose
+// right) fire from both wings, ships from three guns, the rest from one.
+std::vector<std::pair<int, int>> WeaponPoints(int type) {
+  // the silhouette's 100 x 60 design box lands at (6, 6.4) scaled 0.62
+  auto at = [](double x, double y) { return std::pair<int, int>{int(6 + x * 0.62), int(6.4 + y * 0.62)}; };
+  switch (type) {
+    case 1: case 2: case 3: case 4: return {{46, 12}, {46, 38}};
+    case 5: return {at(79, 15)};
+    case 6: return {at(54, 22)};
+    case 7: return {at(54, 46)};
+    case 8: return {at(96, 25)};
+    case 9: return {at(92, 16)};
+    case 10: return {at(80, 5)};
+    case 12: return {at(68, 20), at(92, 34), at(10, 34)};
+    case 13: return {at(82, 35), at(20, 35), at(52, 20)};
+    case 14: return {at(78, 39), at(20, 39), at(48, 24)};
+    case 15: return {at(74, 24), at(28, 20), at(92, 36)};
+    case 16: return {at(56, 32), at(94, 44), at(60, 44)};
+    default: return {{37, 25}};
+  }
+}
+
+}  // namespace
+
+std::string WriteUnitArt(Output& out, std::string& battleLines) {
+  battleLines =
+      "// Battle pictures (type, faces right, picture, weapon points, half size, players, nations): the unit box\n"
+      "// pictures, planes turned to fly to the right\n";
   std::string art =
       "// Unit pictures: map icons (states 0, 1) and unit box pictures (states 2, 3) of every player and\n"
       "// unit type; the Western Allies' US (nation 10) and British (nation 37) forms follow the generic\n"
@@ -93,6 +136,24 @@ std::string WriteUnitArt(Output& out) {
           std::snprintf(file, sizeof file, "units/%s_%02d_%d.tga", tag.c_str(), type, state);
           UnitPicture(out, file, colour, nation, type, map ? kMapIconWidth : kBoxPictureWidth,
                       map ? kMapIconHeight : kBoxPictureHeight, state == 1 || state == 3);
+          if (state == 2) {
+            // the battle display's picture of this player, form and type
+            std::string points;
+            const auto weapons = WeaponPoints(type);
+            for (const auto& [x, y] : weapons) points += ", " + std::to_string(x) + ", " + std::to_string(y);
+            const std::string tail = points + ", 37, 25, 1, " + std::to_string(player) + ", " +
+                                     (nation ? "1, " + std::to_string(nation) : std::string("0")) + ")\n";
+            if (type <= 4) {
+              char battle[64];
+              std::snprintf(battle, sizeof battle, "units/%s_%02d_b.tga", tag.c_str(), type);
+              UnitPicture(out, battle, colour, nation, type, kBoxPictureWidth, kBoxPictureHeight, false, true);
+              battleLines += "CombatIcon(" + std::to_string(type) + ", 1, " + battle + ", " +
+                             std::to_string(weapons.size()) + tail;
+            } else {
+              battleLines += "CombatIconId(" + std::to_string(type) + ", 1, " + std::to_string(id) + ", " +
+                             std::to_string(weapons.size()) + tail;
+            }
+          }
           line(file, state, nation, type, player);
         }
     }

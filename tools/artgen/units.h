@@ -15,8 +15,9 @@ inline const char* kMapIconScales = "4000,3400,2800,2400";
 // Texture ids of the unit pictures, one per line from this id.
 constexpr int kUnitPictureFirstId = 120000;
 
-// Writes every unit picture and returns their art description lines.
-std::string WriteUnitArt(Output& out);
+// Writes every unit picture and returns their art description lines; the
+// game data file's battle picture lines go to battleLines.
+std::string WriteUnitArt(Output& out, std::string& battleLines);
 // The 22 chip plates of the art folder root.
 void WriteChips(Output& out);
 

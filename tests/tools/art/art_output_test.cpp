@@ -516,10 +516,15 @@ TEST(GeneratedArt, FontsHoldInkForEveryLatin1Character) {
   EXPECT_EQ(fontIds, (std::set<int>{1, 2, 3, 4, 5, 6}));
 }
 
-// The game data file's sound, music and animation lines name files that exist.
-TEST(GeneratedArt, GameDataNamesExistingSoundsAndAnimationFrames) {
+// The game data file's sound, music, battle picture and animation lines name
+// files and pictures that exist.
+TEST(GeneratedArt, GameDataNamesExistingSoundsPicturesAndAnimationFrames) {
   std::set<std::tuple<int, int, int>> keys;
-  int animations = 0;
+  int animations = 0, battleLines = 0;
+  std::set<int> boxPictureIds;
+  for (const auto& f : ReadArt("ostravoart.txt").Keyword("POPUP_UNIT_ART"))
+    if (f[2] == "2") boxPictureIds.insert(std::stoi(f[4]));
+  std::set<std::tuple<int, int, int>> battle;  // player, nation, type
   for (const std::string& line : Lines(kDat + "/ostravogamedata.txt")) {
     const size_t open = line.find('('), close = line.rfind(')');
     if (line.rfind("//", 0) == 0 || open == std::string::npos || close == std::string::npos) continue;
@@ -533,6 +538,28 @@ TEST(GeneratedArt, GameDataNamesExistingSoundsAndAnimationFrames) {
       EXPECT_TRUE(mapgen::ReadFile(kDat + "/sound/" + tokens[3], bytes)) << tokens[3];
       EXPECT_GT(bytes.size(), 44u) << tokens[3];
     }
+    if (keyword == "CombatIcon" || keyword == "CombatIconId") {
+      ++battleLines;
+      const int type = std::stoi(tokens[0]), h = std::stoi(tokens[3]);
+      ASSERT_TRUE(h >= 1 && h <= 4) << line;
+      if (keyword == "CombatIconId") {
+        EXPECT_TRUE(boxPictureIds.count(std::stoi(tokens[2]))) << "no unit box picture " << tokens[2];
+      } else {
+        Picture pic;
+        EXPECT_TRUE(Load(tokens[2], pic)) << tokens[2];
+      }
+      size_t at = 4 + 2 * size_t(h) + 2;
+      ASSERT_LT(at, tokens.size()) << line;
+      const int players = std::stoi(tokens[at++]);
+      std::vector<int> playerList;
+      for (int k = 0; k < players; ++k) playerList.push_back(std::stoi(tokens[at++]));
+      const int nations = std::stoi(tokens[at++]);
+      std::vector<int> nationList;
+      for (int k = 0; k < nations; ++k) nationList.push_back(std::stoi(tokens[at++]));
+      if (nationList.empty()) nationList.push_back(0);
+      for (int p : playerList)
+        for (int n : nationList) battle.insert({p, n, type});
+    }
     if (keyword == "CombatAnimation") {
       ++animations;
       Picture pic;
@@ -544,6 +571,11 @@ TEST(GeneratedArt, GameDataNamesExistingSoundsAndAnimationFrames) {
                    {15, 9, 0}, {21, 3, 20}, {21, 3, 26}, {5, 1, 0}, {16, 1, 18}, {13, 2, 9}, {8, 3, 2}})
     EXPECT_TRUE(keys.count(key)) << std::get<0>(key) << "," << std::get<1>(key) << "," << std::get<2>(key);
   EXPECT_EQ(animations, 18);
+  // one battle picture per player and type; their texture numbers (from
+  // 77000, one a line) stay below the battle sprites' 77500
+  for (int p = 1; p <= 6; ++p)
+    for (int t = 1; t <= 21; ++t) EXPECT_TRUE(battle.count({p, 0, t})) << "player " << p << " type " << t;
+  EXPECT_LT(77000 + battleLines, 77500);
 }
 
 }  // namespace
