@@ -108,7 +108,6 @@ std::string WriteUnitArt(Output& out, std::string& battleLines) {
   int id = kUnitPictureFirstId;
   auto line = [&](const std::string& file, int state, int nation, int type, int player) {
     const bool map = state == 0 || state == 1;
-    const std::string nations = nation ? "1," + std::to_string(nation) + "," : "0,";
     char buf[256];
     if (map) {
       // ICON_ART, file, state, nation count, id, type, extra, value count, nations, values (zoom scales), player
@@ -119,7 +118,6 @@ std::string WriteUnitArt(Output& out, std::string& battleLines) {
       std::snprintf(buf, sizeof buf, "POPUP_UNIT_ART,%s,%d,%s%d,%d,%s%d\n", file.c_str(), state,
                     nation ? "1," : "0,", id, type, nation ? (std::to_string(nation) + ",").c_str() : "", player);
     }
-    (void)nations;
     art += buf;
     ++id;
   };
