@@ -78,9 +78,9 @@ void WriteScreens(Output& out) {
   Production(out);
   Screen(out, "gui/regioninfo.bmp", "Region information",
          {{46, 74, 370, 71, 3}, {46, 178, 950, 56, 3}, {46, 235, 950, 496, 2}, {1000, 180, 20, 550, 0}}, 52);
-  Screen(out, "gui/researchinfo.bmp", "Research",
-         {{110, 70, 240, 64, 0}, {60, 138, 940, 602, 2}}, 54);
-  Screen(out, "gui/repinfra.bmp", "Repair", {{200, 96, 600, 58, 3}, {200, 158, 620, 560, 2}, {700, 120, 80, 34, 0}}, 56);
+  // black text on the header and the grid
+  Screen(out, "gui/researchinfo.bmp", "Research", {{20, 54, 940, 82, 1}, {60, 138, 940, 602, 2}}, 54);
+  Screen(out, "gui/repinfra.bmp", "Repair", {{200, 96, 600, 58, 3}, {200, 158, 620, 560, 2}, {700, 118, 80, 36, 1}}, 56);
   Screen(out, "gui/prodsummary.bmp", "Production summary",
          {{40, 100, 540, 200, 1}, {596, 85, 366, 260, 0}, {40, 310, 940, 74, 3}, {40, 385, 940, 54, 3},
           {40, 442, 940, 298, 2}},
@@ -91,27 +91,57 @@ void WriteScreens(Output& out) {
          {{60, 240, 940, 60, 3}, {60, 300, 940, 200, 2}}, 62);
   Screen(out, "gui/unitchar.bmp", "Unit characteristics",
          {{40, 230, 130, 160, 1}, {158, 290, 820, 340, 2}, {158, 676, 820, 50, 1}}, 64);
+  // light text on every list of this screen
   Screen(out, "gui/battleinfo.bmp", "Battle information",
-         {{190, 90, 150, 28, 0}, {692, 90, 150, 28, 0}, {40, 125, 470, 239, 1}, {515, 125, 470, 239, 1},
-          {40, 405, 945, 318, 2}},
+         {{190, 90, 150, 28, 0}, {692, 90, 150, 28, 0}, {38, 123, 474, 243, 0}, {513, 123, 474, 243, 0},
+          {38, 403, 949, 322, 0}},
          66);
   Screen(out, "gui/polstatus.bmp", "Political status",
          {{100, 135, 640, 600, 2}, {744, 140, 20, 595, 0}, {780, 135, 220, 600, 3}, {930, 140, 32, 208, 0},
           {930, 464, 32, 208, 0}},
          68);
-  Screen(out, "gui/politicalevents.bmp", "Political events", {{130, 120, 840, 600, 1}}, 70);
-  Screen(out, "gui/mainmenu.bmp", "", {{610, 86, 378, 304, 0}, {606, 386, 382, 220, 1}, {60, 250, 500, 320, 3}}, 72);
-  Screen(out, "gui/savemenu.bmp", "Save game", {{56, 121, 458, 501, 2}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 1}},
+  Screen(out, "gui/politicalevents.bmp", "Political events", {{130, 120, 840, 600, 0}}, 70);
+  Screen(out, "gui/mainmenu.bmp", "", {{610, 86, 378, 304, 0}, {606, 386, 382, 220, 0}, {60, 250, 500, 320, 3}}, 72,
+         1024, 768, [](cairo_t* cr) {
+           Text(cr, 40, 70, 520, 110, "OSTRAVO", Font(kTitleFont, 84), pal::kBrassLight, kCentre, 1, true);
+           Text(cr, 40, 170, 520, 36, Caps("The Second World War, 1939 - 1945"), Font(kBodyFont, 20), pal::kPaper,
+                kCentre, 1, true);
+           FillRect(cr, 120, 214, 360, 1, pal::kBrass);
+         });
+  // white text on the saved-game lists
+  Screen(out, "gui/savemenu.bmp", "Save game", {{56, 121, 458, 501, 0}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 0}},
          74);
-  Screen(out, "gui/loadmenu.bmp", "Load game", {{56, 121, 458, 501, 2}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 1}},
+  Screen(out, "gui/loadmenu.bmp", "Load game", {{56, 121, 458, 501, 0}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 0}},
          76);
   Screen(out, "gui/preferencesmenu.bmp", "", {{130, 6, 250, 32, 0}, {130, 484, 250, 32, 0}}, 78);
   Screen(out, "gui/gameoptionsmenu.bmp", "Game options", {{340, 70, 640, 70, 3}, {20, 160, 980, 580, 3}}, 80);
   Screen(out, "gui/creditscreen.bmp", "Credits", {{40, 166, 20, 578, 0}, {70, 166, 900, 578, 1}}, 82);
   Screen(out, "gui/langchoicemenu.bmp", "", {{300, 100, 424, 420, 3}}, 84);
-  Screen(out, "gui/tcpipsetup.bmp", "Network game", {{60, 80, 500, 600, 0}, {600, 80, 380, 600, 1}}, 86);
-  for (const char* victory : {"gui/draw-end.bmp", "gui/Axis-end.bmp", "gui/sov-end.bmp", "gui/wa-end.bmp", "gui/uk-end.bmp"})
-    Screen(out, victory, "", {{160, 350, 700, 280, 3}}, 88);
+  Screen(out, "gui/tcpipsetup.bmp", "Network game", {{60, 80, 500, 600, 0}, {600, 80, 380, 600, 0}}, 86);
+  // black text: the headline at y 308 between the two chips, the side picture and the lines under it
+  // above it, the winner's colour and flags (none for a draw)
+  struct Victory {
+    const char* file;
+    int colour;
+    std::vector<int> flags;
+  };
+  const Victory victories[] = {{"gui/draw-end.bmp", 0, {}},
+                               {"gui/Axis-end.bmp", 1, {1, 2}},
+                               {"gui/sov-end.bmp", 3, {8}},
+                               {"gui/wa-end.bmp", 4, {10, 37}},
+                               {"gui/uk-end.bmp", 7, {37, 10}}};
+  for (const Victory& v : victories)
+    Screen(out, v.file, "", {{90, 262, 844, 462, 1}, {166, 356, 688, 268, 3}}, 88, 1024, 768, [&v](cairo_t* cr) {
+      FillRect(cr, 90, 60, 844, 190, PlayerColour(v.colour), 0.85);
+      StrokeRect(cr, 90, 60, 844, 190, pal::kBrass, 2);
+      const double fw = 150, fh = 90, gap = 40;
+      double x = 512 - (v.flags.size() * fw + (v.flags.size() - 1.0) * gap) / 2;
+      for (int n : v.flags) {
+        DrawFlag(cr, n, x, 110, fw, fh);
+        x += fw + gap;
+      }
+      if (v.flags.empty()) DrawIcon(cr, Icon::kHand, 462, 105, 100, 100, pal::kInk);
+    });
 
   // the victory side pictures
   const int sides[3][2] = {{1, 2}, {4, 3}, {0, 0}};
@@ -139,12 +169,13 @@ void WriteScreens(Output& out) {
     Canvas c(410, 235);
     cairo_t* cr = c.cr();
     Board(cr, 0, 0, 410, 235, 100);
+    // light text on the value boxes
     Well(cr, 22, 24, 93, 54);
-    Paper(cr, 108, 90, 72, 62, 0, 101);
-    Paper(cr, 220, 26, 55, 50, 0, 102);
-    Paper(cr, 330, 100, 66, 40, 0, 103);
-    Paper(cr, 110, 162, 71, 62, 0, 104);
-    Paper(cr, 325, 162, 74, 62, 0, 105);
+    Well(cr, 108, 90, 72, 62);
+    Well(cr, 220, 26, 55, 50);
+    Well(cr, 330, 100, 66, 40);
+    Well(cr, 110, 162, 71, 62);
+    Well(cr, 325, 162, 74, 62);
     out.Bmp("gui/addresearch.bmp", c);
   }
   {
@@ -155,11 +186,12 @@ void WriteScreens(Output& out) {
     Well(cr, 12, 17, 80, 56);
     Well(cr, 12, 122, 80, 56);
     Well(cr, 308, 122, 80, 56);
-    Paper(cr, 110, 150, 82, 40, 0, 107);
-    Paper(cr, 208, 150, 82, 40, 0, 108);
-    Paper(cr, 60, 245, 96, 36, 0, 109);
-    Paper(cr, 244, 245, 96, 36, 0, 110);
-    Paper(cr, 150, 46, 100, 36, 0, 111);
+    // white text on the amounts and banks
+    Well(cr, 110, 150, 82, 40);
+    Well(cr, 208, 150, 82, 40);
+    Well(cr, 60, 245, 96, 36);
+    Well(cr, 244, 245, 96, 36);
+    Well(cr, 150, 46, 100, 36);
     out.Bmp("gui/lendleasepopup.bmp", c);
   }
   {
@@ -173,10 +205,11 @@ void WriteScreens(Output& out) {
   {
     Canvas c(680, 320);
     cairo_t* cr = c.cr();
+    // black text: the question, YES and NO, the warning line
     Board(cr, 0, 0, 680, 320, 114);
-    Paper(cr, 40, 40, 600, 180, 0, 115);
-    Well(cr, 250, 225, 80, 34);
-    Well(cr, 350, 225, 80, 34);
+    Paper(cr, 16, 16, 648, 288, 0, 115);
+    StrokeRect(cr, 262, 226, 64, 30, Hex(0x8C7F60));
+    StrokeRect(cr, 342, 226, 64, 30, Hex(0x8C7F60));
     out.Tga("gui/yes-no.tga", c);
   }
   {
@@ -232,9 +265,10 @@ void WriteScreens(Output& out) {
     Canvas c(400, 320);
     cairo_t* cr = c.cr();
     Board(cr, 0, 0, 400, 320, 126);
+    // white text on the report
     Well(cr, 16, 2, 208, 30);
-    Paper(cr, 10, 112, 380, 200, 0, 127);
-    FillRect(cr, 199.5, 116, 1, 190, Hex(0x8C7F60));
+    Well(cr, 10, 112, 380, 200);
+    FillRect(cr, 199.5, 116, 1, 190, pal::kBrass);
     out.Bmp("gui/combatpopup.bmp", c);
   }
   {
