@@ -15,6 +15,7 @@ PACKAGES="
   libasio-dev zlib1g-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  libcairo2-dev libpango1.0-dev fluidsynth fluid-soundfont-gm
 "
 
 missing=""
