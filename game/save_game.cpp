@@ -1,5 +1,8 @@
 #include "game/save_game.h"
 
+#include "game/rule_conditions.h"
+#include "game/rules_script.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -106,7 +109,8 @@ int32_t DroppedReplayLog(uint32_t index, SaveStream& stream, uint32_t op, const 
 }
 
 void NoAction() {}
-void NoPath(const char16_t*) {}
+void EmptyLiveTexts() { ClearKeyedTexts(gLiveTextList); }
+void ReadRulesScriptAgain(const char16_t* path) { LoadRulesScript(path, true); }
 void NoPlayer(uint32_t) {}
 bool NoSwitch() { return false; }
 uint32_t NoNetworkPhase() { return 0; }
@@ -118,8 +122,8 @@ constexpr SaveHooks kStandIns = {
     EmptyChunk,        // AiResearchListChunk
     EmptyChunk,        // ReplayRecorderChunk
     NoAction,          // ClearMoveAnimations
-    NoAction,          // ClearLiveTexts
-    NoPath,            // ReloadRulesScript
+    EmptyLiveTexts,    // ClearLiveTexts
+    ReadRulesScriptAgain,  // ReloadRulesScript
     NoPlayer,          // UpdateSpotting
     NoSwitch,          // AllHumanSwitch
     NoPlayer,          // ReplayLogDropped

@@ -202,10 +202,10 @@ struct SaveHooks {
   SaveChunkHandler ReplayRecorderChunk;
   // Empties the move-animation table. Stand-in: nothing (no animations).
   void (*ClearMoveAnimations)();
-  // Empties the live-text list. Stand-in: nothing.
+  // Empties the live-text list (gLiveTextList).
   void (*ClearLiveTexts)();
   // After a load: the game-state block names a rules script; the live-text
-  // list is emptied and the script read again. Stand-in: nothing.
+  // list is emptied and the script read again (LoadRulesScript).
   void (*ReloadRulesScript)(const char16_t* path);
   // After a load: UpdateSpotting (0, 0, 1, player). Stand-in: nothing.
   void (*UpdateSpotting)(uint32_t player);

@@ -1,5 +1,7 @@
 #include "rules/phase_machine.h"
 
+#include "game/pbem.h"
+
 #include <cstring>
 
 #include "engine/entry_dialog.h"
@@ -141,12 +143,14 @@ bool AskPbemPassword(uint32_t player) {
   SetDialogFont(&gTextEntryDialog, 4);
   SetDialogCharFilter(&gTextEntryDialog, ENTRY_FILTER_ALPHANUMERIC);
   if (!AskText(&gTextEntryDialog, answer, prompt, u"", kPasswordCharacters)) return false;
-  std::memset(gPbemPasswords[player], 0, sizeof gPbemPasswords[player]);
-  WideCopyN(gPbemPasswords[player], kPasswordCharacters, answer);
+  // Only the password's salted hash is kept; the typed text is wiped.
+  SetPbemPassword(player, answer);
+  volatile char16_t* typed = answer;
+  for (int32_t i = 0; i < kPasswordCharacters; ++i) typed[i] = 0;
   for (uint32_t s = 1; s <= 5; ++s) {
     if (gHumanPlayerNumber[s] != gHumanPlayerNumber[player] || !SameSide(s, player)) continue;
     gPbemPasswordSet[s] = 1;
-    if (s != player) std::memcpy(gPbemPasswords[s], gPbemPasswords[player], sizeof gPbemPasswords[s]);
+    if (s != player) CopyPbemPassword(player, s);
   }
   return true;
 }

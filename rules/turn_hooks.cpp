@@ -3,7 +3,9 @@
 #include "engine/files.h"
 #include "game/area_status.h"
 #include "game/new_game.h"
+#include "game/pbem.h"
 #include "game/preferences.h"
+#include "game/save_game.h"
 #include "game/startup_data.h"
 #include "game/state_queries.h"
 #include "game/supply.h"
@@ -18,8 +20,6 @@ PlayerRecord* PlayerSetupOfGame() { return gPlayerSetup; }
 
 int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, player); }
 
-bool NoSave(const char16_t*) { return false; }
-int32_t NoMismatch() { return 0; }
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}
 void NoUpkeep(uint32_t, int32_t) {}
@@ -43,8 +43,8 @@ constexpr TurnHooks kStandIns = {
     LoadPreferences,         // LoadPreferences
     PreferenceWordsOfGame,   // PreferenceWords
     PlayerSetupOfGame,       // PlayerSetup
-    NoSave,                  // SaveGame
-    NoMismatch,              // RecheckDataFiles
+    SaveGame,                // SaveGame
+    RecheckDataFiles,        // RecheckDataFiles
     RollDieSlot,             // RollDieSlot
     ConnectedResourcePool,   // ConnectedResourcePool
     UpdateSupplyNetwork,     // UpdateSupplyNetwork

@@ -25,11 +25,11 @@ struct TurnHooks {
   PlayerRecord* (*PlayerSetup)();
 
   // --- saved games and data-file checks ---
-  // Saves the game under the name in the save folder; true when written.
-  // Stand-in: false (nothing saved).
+  // Saves the game under the name in the save folder; true when written
+  // (the game state's SaveGame).
   bool (*SaveGame)(const char16_t* name);
-  // Above 0 when the data files differ from the ones the game started with.
-  // Stand-in: 0.
+  // Above 0 when the data files differ from the ones the game started with
+  // (the game state's RecheckDataFiles).
   int32_t (*RecheckDataFiles)();
   // Re-rolls one die slot and returns the roll. Stand-in: nothing, 0.
   int32_t (*RollDieSlot)(uint32_t slot);
