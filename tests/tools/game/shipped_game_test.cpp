@@ -164,9 +164,24 @@ void ExpectRecordsConsistent(const std::string& when) {
       }
     }
   }
-  for (uint32_t id = 2; id < limit; ++id) {
-    const UnitRecord& u = gUnits[id];
-    if (u.link[1].container != 0 && u.link[1].container < UNIT_SLOTS) ++inCargoLists[id];
+  // The cargo lists, from each live carrier: its slot-1 chain.
+  for (uint32_t carrier = 2; carrier < limit; ++carrier) {
+    const UnitRecord& c = gUnits[carrier];
+    if (!IsLiveUnit(carrier) || c.link[1].container != 0) continue;
+    uint32_t steps = 0;
+    for (uint32_t at = c.link[1].next; at != 0; at = gUnits[at].link[1].next) {
+      if (at >= limit || ++steps > UNIT_MAX_CARGO + 1) {
+        ADD_FAILURE() << "unit " << carrier << ": cargo list runs to " << at;
+        ++faults;
+        break;
+      }
+      ++inCargoLists[at];
+      if (gUnits[at].link[1].container != carrier || gUnits[at].area != c.area) {
+        ADD_FAILURE() << "unit " << at << " is aboard " << carrier << " but names " << gUnits[at].link[1].container
+                      << " or stands elsewhere";
+        ++faults;
+      }
+    }
   }
   for (uint32_t id = 2; id < limit && faults < 20; ++id) {
     const UnitRecord& u = gUnits[id];
@@ -177,12 +192,11 @@ void ExpectRecordsConsistent(const std::string& when) {
                     << u.buildArea << ") stands in " << inAreaLists[id] << " area lists";
       ++faults;
     }
-    if (live && inCargoLists[id] != 0) {
-      const uint32_t carrier = u.link[1].container;
-      if (!IsLiveUnit(carrier) || gUnits[carrier].area != u.area) {
-        ADD_FAILURE() << "unit " << id << " rides on " << carrier << " which is not beside it";
-        ++faults;
-      }
+    const int aboard = live && u.link[1].container != 0 ? 1 : 0;
+    if (inCargoLists[id] != aboard) {
+      ADD_FAILURE() << "unit " << id << " aboard " << u.link[1].container << " is in " << inCargoLists[id]
+                    << " cargo lists";
+      ++faults;
     }
     if (!live && u.link[1].container != 0 && u.type != UNIT_FREE_SLOT) {
       ADD_FAILURE() << "dead unit " << id << " is still aboard " << u.link[1].container;
@@ -303,6 +317,9 @@ TEST_F(ShippedGame, EachScenarioStartsANewGameWithItsUnitsInTheRecords) {
       ASSERT_TRUE(StartGame(index, advancedSupply)) << Faults();
       EXPECT_TRUE(gLoadFaults.empty()) << Faults();
       EXPECT_EQ(gTurn, 1u);
+      // Only the tutorial scenario finds a tutorial script.
+      const std::string tutorial = Narrow(std::u16string(gTutorialFileName));
+      EXPECT_EQ(tutorial, gScenarioId == 10 ? "ostravotutorial.txt" : "");
 
       // Every starting unit of every area became a record in that area's
       // list, of the area's owner, with its experience. Supply comes in
