@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "engine/files.h"
 #include "engine/wide.h"
 #include "game/area_record.h"
-#include "game/area_status.h"
 #include "game/hooks.h"
 #include "game/new_game.h"
 #include "game/political_event.h"
