@@ -23,6 +23,7 @@
 #include "game/load_progress.h"
 #include "game/records.h"
 #include "game/scenario_hooks.h"
+#include "game/scenario_list.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"

@@ -50,7 +50,7 @@ inline constexpr uint32_t PREF_MESSAGE_DELAY = 10;
 inline constexpr uint32_t PREF_FRAME_RATE = 14;
 inline constexpr uint32_t PREF_SCROLL_STEP = 17;
 inline constexpr uint32_t PREF_JUMP_MAP = 20;
-inline constexpr uint32_t PREF_LANGUAGE = 44;
+// The chosen language, word 44, is PREF_LANGUAGE of game/scenario_list.h.
 
 // The display decisions taken before the window is made.
 struct DisplayChoice {

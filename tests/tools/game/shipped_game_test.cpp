@@ -1,0 +1,419 @@
+// New games started from the game's own scenarios (the scenario list of the
+// build's dat folder, read as the main menu reads it), their units read back
+// from the unit records, and each game played through one full game turn by
+// the phase machine with every side left to the computer. The computer
+// opponent, the interface and network play are at their stand-ins: nobody
+// moves, so the forces stay where the scenario put them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/wide.h"
+#include "game/area_record.h"
+#include "game/hooks.h"
+#include "game/new_game.h"
+#include "game/political_event.h"
+#include "game/preferences.h"
+#include "game/records.h"
+#include "game/scenario_hooks.h"
+#include "game/scenario_list.h"
+#include "game/unit_record.h"
+#include "game/unit_slots.h"
+#include "game/unit_types.h"
+#include "rules/ai_hooks.h"
+#include "rules/interface_hooks.h"
+#include "rules/message_log.h"
+#include "rules/net_hooks.h"
+#include "rules/phase_machine.h"
+#include "rules/political_event_hooks.h"
+#include "rules/replay_recorder.h"
+#include "rules/startup.h"
+#include "rules/turn_hooks.h"
+#include "rules/unit_dice.h"
+#include "tools/scencheck/scencheck.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDat = OSTRAVO_MAP_DAT;
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+// What the scenario reader reported while a game was set up: fatal stops,
+// pop-ups and data-file error reports are all faults of a shipped scenario.
+std::vector<std::string> gLoadFaults;
+
+// One more than the highest area id with a region picture: what the start-up
+// load takes from the art description of the map.
+uint32_t MapAreaCount() {
+  std::ifstream in(kDat / "ostravoartmap.txt");
+  uint32_t count = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("map_region,", 0) != 0) continue;
+    const uint32_t id = static_cast<uint32_t>(std::stoul(line.substr(11)));
+    if (id + 1 > count) count = id + 1;
+  }
+  return count < AREA_SLOTS ? count : AREA_SLOTS;
+}
+
+// The tables a finished game leaves behind, cleared as for a fresh start.
+void ClearGame() {
+  std::memset(&gGameState, 0, sizeof gGameState);
+  std::memset(&gTurnState, 0, sizeof gTurnState);
+  std::memset(gUnits, 0, sizeof gUnits);
+  std::memset(gAreas, 0, sizeof gAreas);
+  std::memset(gNations, 0, sizeof gNations);
+  std::memset(gNationNames, 0, sizeof gNationNames);
+  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
+  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
+  std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
+  std::memset(&gSelection, 0, sizeof gSelection);
+  ClearPoliticalEvents();
+  ClearMessages();
+  gUnitCount = 0;
+  gUnitFreeHead = 0;
+  gUnitListDamageCount = 0;
+  gPopMultiplier = 1;
+}
+
+// The scenario list as the checker reads it: file and player order of each entry.
+std::vector<scencheck::ListedScenario> ListedScenarios() {
+  std::vector<scencheck::Problem> problems;
+  return scencheck::ReadScenarioList(kDat, &problems).scenarios;
+}
+
+struct UnitTally {
+  int32_t records = 0;  // units, stacks counted by their multiplicity
+  int32_t veterans = 0;
+  int32_t elites = 0;
+};
+
+// The owner's units of the type standing in the area, walked through the
+// area's list.
+UnitTally UnitsInArea(uint32_t area, uint32_t owner, uint32_t type) {
+  UnitTally tally;
+  UnitWalk walk;
+  InitUnitWalk(walk);
+  while (const uint32_t id = NextAreaUnit(walk, area, 0, static_cast<int32_t>(owner), type)) {
+    tally.records += UnitMultiplicity(id);
+    if (gUnits[id].experience == 1) ++tally.veterans;
+    if (gUnits[id].experience == 2) ++tally.elites;
+  }
+  return tally;
+}
+
+// The unit and area records agree: every unit on the map stands exactly once
+// in the list of its own area (and a carried one once in its carrier's cargo
+// list), a unit under construction or off the map in none, free slots in
+// none; and every area's counts per type and player are those of its list.
+// The lists are followed link by link, not through the walks the game uses.
+void ExpectRecordsConsistent(const std::string& when) {
+  SCOPED_TRACE(when);
+  EXPECT_EQ(gUnitListDamageCount, 0u) << "a walk found a damaged list";
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  std::vector<int> inAreaLists(UNIT_SLOTS, 0);
+  std::vector<int> inCargoLists(UNIT_SLOTS, 0);
+  int faults = 0;
+  for (uint32_t area = 1; area < gAreaCount && faults < 10; ++area) {
+    int16_t counted[UNIT_TYPE_SLOTS][PLAYER_COUNT] = {};
+    uint32_t prev = area;
+    uint16_t prevKind = LIST_KIND_AREA;
+    uint32_t steps = 0;
+    for (uint32_t at = gAreas[area].link[0].next; at != 0; at = gUnits[at].link[0].next) {
+      if (at >= limit || ++steps > UNIT_SLOTS) {
+        ADD_FAILURE() << "area " << area << ": list runs to " << at;
+        ++faults;
+        break;
+      }
+      const UnitRecord& u = gUnits[at];
+      ++inAreaLists[at];
+      if (u.link[0].prev != prev || u.link[0].prevKind != prevKind || u.link[0].container != area || u.area != area) {
+        ADD_FAILURE() << "area " << area << ": unit " << at << " is linked wrongly";
+        ++faults;
+      }
+      if (u.type >= UNIT_CARRIER_AIRGROUP && u.type <= UNIT_RESEARCH_POINT && u.owner < PLAYER_COUNT &&
+          u.supplyReservedFor == 0) {
+        const int16_t m = static_cast<int16_t>(u.multiplicity > 1 ? u.multiplicity : 1);
+        counted[u.type][u.owner] += m;
+        counted[0][u.owner] += m;
+        counted[u.type][0] += m;
+      }
+      prev = at;
+      prevKind = LIST_KIND_UNIT;
+    }
+    for (uint32_t t = 0; t < UNIT_TYPE_SLOTS; ++t) {
+      for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+        if (gAreas[area].unitCount[t][p] == counted[t][p]) continue;
+        ADD_FAILURE() << "area " << area << " type " << t << " player " << p << ": the area counts "
+                      << gAreas[area].unitCount[t][p] << ", its list holds " << counted[t][p];
+        ++faults;
+      }
+    }
+  }
+  // The cargo lists, from each live carrier: its slot-1 chain.
+  for (uint32_t carrier = 2; carrier < limit; ++carrier) {
+    const UnitRecord& c = gUnits[carrier];
+    if (!IsLiveUnit(carrier) || c.link[1].container != 0) continue;
+    uint32_t steps = 0;
+    for (uint32_t at = c.link[1].next; at != 0; at = gUnits[at].link[1].next) {
+      if (at >= limit || ++steps > UNIT_MAX_CARGO + 1) {
+        ADD_FAILURE() << "unit " << carrier << ": cargo list runs to " << at;
+        ++faults;
+        break;
+      }
+      ++inCargoLists[at];
+      if (gUnits[at].link[1].container != carrier || gUnits[at].area != c.area) {
+        ADD_FAILURE() << "unit " << at << " is aboard " << carrier << " but names " << gUnits[at].link[1].container
+                      << " or stands elsewhere";
+        ++faults;
+      }
+    }
+  }
+  for (uint32_t id = 2; id < limit && faults < 20; ++id) {
+    const UnitRecord& u = gUnits[id];
+    const bool live = IsLiveUnit(id);
+    const int expected = live && u.area != 0 ? 1 : 0;
+    if (inAreaLists[id] != expected) {
+      ADD_FAILURE() << "unit " << id << " (type " << u.type << ", area " << u.area << ", build area "
+                    << u.buildArea << ") stands in " << inAreaLists[id] << " area lists";
+      ++faults;
+    }
+    const int aboard = live && u.link[1].container != 0 ? 1 : 0;
+    if (inCargoLists[id] != aboard) {
+      ADD_FAILURE() << "unit " << id << " aboard " << u.link[1].container << " is in " << inCargoLists[id]
+                    << " cargo lists";
+      ++faults;
+    }
+    if (!live && u.link[1].container != 0 && u.type != UNIT_FREE_SLOT) {
+      ADD_FAILURE() << "dead unit " << id << " is still aboard " << u.link[1].container;
+      ++faults;
+    }
+  }
+}
+
+// The forces the computer opponent's first moves and the rules expect of the
+// scenario just started, read from the unit records of each area (supply
+// units come in fives; banked supply is left to the caller), and the owners
+// of the areas they name.
+void ExpectForcesWhereTheScriptsExpectThem() {
+  int checked = 0;
+  for (const scencheck::ExpectedForce& e : scencheck::ExpectedForces()) {
+    if (e.scenarioId != gScenarioId) continue;
+    ++checked;
+    if (e.type == UNIT_SUPPLY && PlayerHasAdvancedSupply(e.owner)) continue;  // banked, not on the map
+    const int32_t per = e.type == UNIT_SUPPLY ? 5 : 1;
+    EXPECT_GE(UnitsInArea(e.area, e.owner, e.type).records, per * static_cast<int32_t>(e.atLeast))
+        << "area " << e.area << " type " << e.type << ": " << e.why;
+    EXPECT_EQ(gAreas[e.area].owner, e.owner) << "area " << e.area << ": " << e.why;
+  }
+  for (const scencheck::ExpectedOwner& e : scencheck::ExpectedOwners()) {
+    if (e.scenarioId != gScenarioId) continue;
+    EXPECT_EQ(gAreas[e.area].owner, e.owner) << "area " << e.area << ": " << e.why;
+    if (e.nation != 0) {
+      EXPECT_EQ(gAreas[e.area].nation, e.nation) << "area " << e.area << ": " << e.why;
+    }
+  }
+  EXPECT_GT(checked, 5) << "every scenario has openings to check";
+}
+
+class ShippedGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(kDat).parent_path().u16string().c_str());
+    ResetGameHooks();
+    ResetScenarioHooks();
+    ResetPoliticalEventHooks();
+    ResetTurnHooks();
+    ResetInterfaceHooks();
+    ResetAiHooks();
+    ResetNetHooks();
+    // What start-up installs: the event message list and the unit dice.
+    gScenarioHooks.AddMessage = AddMessage;
+    gPoliticalEventHooks.AddMessage = AddMessage;
+    gGameHooks.RefillUnitDice = RefillUnitDice;
+    gScenarioHooks.FatalStop = [](const char16_t* t) { gLoadFaults.push_back("fatal stop: " + Narrow(t)); };
+    gScenarioHooks.ShowMessagePopup = [](const char16_t* t) { gLoadFaults.push_back("pop-up: " + Narrow(t)); };
+    gLoadFaults.clear();
+    InitReplayRecorder();
+    gRunning = 1;
+
+    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
+    gScenarioCount = 0;
+    LoadScenarioList();
+    listed_ = ListedScenarios();
+  }
+
+  void TearDown() override {
+    ClearMessages();
+    FreeReplayRecorder();
+    ResetGameHooks();
+    ResetScenarioHooks();
+    ResetPoliticalEventHooks();
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
+  }
+
+  // A new game from list entry `index` as the main menu starts it: the
+  // default set-up records with every side left to the computer, supply
+  // banked or on the map, in the entry's player order.
+  bool StartGame(uint32_t index, bool advancedSupply = true) {
+    ClearGame();
+    gAreaCount = MapAreaCount();
+    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
+    SetDefaultPlayerSetup();
+    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
+    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
+      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
+      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
+      gPlayers[p].words[OPTION_ADVANCED_SUPPLY] = advancedSupply ? 1 : 0;
+      gPlayerAutoFlag[p] = 1;
+    }
+    for (const scencheck::ListedScenario& s : listed_) {
+      if (s.index != static_cast<int32_t>(index)) continue;
+      for (size_t i = 0; i < s.order.size() && i < PLAYER_COUNT; ++i) gPlayerOrder[i] = static_cast<uint32_t>(s.order[i]);
+    }
+    gSelectedScenario = index;
+    gLoadFaults.clear();
+    const bool ok = NewGame();
+    for (int32_t i = 0; i < gMessageList.count; ++i) {
+      const std::u16string text = GetMessageText(i);
+      if (text.rfind(u"EngText Error", 0) == 0) gLoadFaults.push_back("data-file error: " + Narrow(text));
+    }
+    gCurrentPlayer = PlayerInOrder(0);
+    gPhase = PHASE_TURN_START;
+    return ok;
+  }
+
+  static std::string Faults() {
+    std::string out;
+    for (const std::string& f : gLoadFaults) out += f + "\n";
+    return out;
+  }
+
+  std::vector<scencheck::ListedScenario> listed_;
+  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
+};
+
+TEST_F(ShippedGame, EachScenarioStartsANewGameWithItsUnitsInTheRecords) {
+  ASSERT_EQ(gScenarioCount, 4u);
+  ASSERT_EQ(listed_.size(), 4u);
+  for (bool advancedSupply : {false, true}) {
+    for (uint32_t index = 0; index < gScenarioCount; ++index) {
+      SCOPED_TRACE(Narrow(gScenarioFiles[index]) + (advancedSupply ? ", supply banked" : ", supply on the map"));
+      ASSERT_TRUE(StartGame(index, advancedSupply)) << Faults();
+      EXPECT_TRUE(gLoadFaults.empty()) << Faults();
+      EXPECT_EQ(gTurn, 1u);
+      // Only the tutorial scenario finds a tutorial script.
+      const std::string tutorial = Narrow(std::u16string(gTutorialFileName));
+      EXPECT_EQ(tutorial, gScenarioId == 10 ? "ostravotutorial.txt" : "");
+
+      // Every starting unit of every area became a record in that area's
+      // list, of the area's owner, with its experience. Supply comes in
+      // fives, on the map or into its owner's bank.
+      uint32_t units = 0;
+      uint32_t banked[PLAYER_COUNT] = {};
+      for (uint32_t area = 1; area < gAreaCount; ++area) {
+        const AreaRecord& a = gAreas[area];
+        if (a.owner == PLAYER_NONE || a.owner >= PLAYER_COUNT) continue;
+        for (uint32_t type = UNIT_CARRIER_AIRGROUP; type <= UNIT_RESEARCH_POINT; ++type) {
+          const int32_t packed = a.initialUnits[type] > 0 ? a.initialUnits[type] : 0;
+          int32_t expected = static_cast<int32_t>(scencheck::StartingUnits(area, type));
+          if (type == UNIT_SUPPLY) {
+            expected *= 5;
+            if (advancedSupply) {
+              banked[a.owner] += static_cast<uint32_t>(expected);
+              expected = 0;
+            }
+          }
+          if (type == UNIT_RESOURCE) {
+            for (uint8_t damaged : a.damagedResources) expected += damaged;
+          }
+          const UnitTally tally = UnitsInArea(area, a.owner, type);
+          units += static_cast<uint32_t>(tally.records);
+          // At sea only fleets stay by themselves; what they carry is
+          // checked by the consistency walk.
+          if (a.kind == AREA_KIND_SEA && (type < UNIT_CARRIER_FLEET || type > UNIT_SUBMARINE_FLEET)) continue;
+          EXPECT_EQ(tally.records, expected) << "area " << area << " type " << type;
+          if (type < UNIT_SUPPLY || (type > UNIT_SUPPLY && type < UNIT_RAIL_LINE)) {
+            EXPECT_EQ(tally.veterans, (packed / 100) % 10) << "area " << area << " type " << type;
+            EXPECT_EQ(tally.elites, packed / 1000) << "area " << area << " type " << type;
+          }
+        }
+      }
+      EXPECT_GT(units, 500u);
+      for (uint32_t p = PLAYER_GER; p < PLAYER_COUNT; ++p) EXPECT_EQ(gBankedSupply[p], banked[p]) << "player " << p;
+
+      ExpectForcesWhereTheScriptsExpectThem();
+      ExpectRecordsConsistent("after the new game");
+    }
+  }
+}
+
+// One full game turn of each new game: every side in the list's order moves
+// and produces (Neutral only closes the round), the calendar moves on three
+// months, every unit gets its fresh dice, and the records stay consistent.
+TEST_F(ShippedGame, EachNewGamePlaysAFullGameTurnWithEverySideLeftToTheComputer) {
+  struct Case {
+    const char* file;
+    std::vector<uint32_t> movers;  // the players that take a turn, in order
+    uint32_t month, year;          // the calendar of turn 1
+    uint32_t nextMonth, nextYear;  // and of turn 2
+    const char* firstBanner;
+  };
+  const Case cases[] = {
+      {"regions39.txt", {1, 2, 3, 4, 5}, 7, 1939, 10, 1939, "Summer 1939 German movement phase"},
+      {"regions40.txt", {1, 2, 3, 4, 5}, 4, 1940, 7, 1940, "Spring 1940 German movement phase"},
+      {"regions46.txt", {3, 4}, 1, 1946, 4, 1946, "Winter 1946 Soviet movement phase"},
+      {"regionstu.txt", {1, 2, 3, 4, 5}, 7, 1939, 10, 1939, "Summer 1939 German movement phase"},
+  };
+  ASSERT_EQ(gScenarioCount, std::size(cases));
+  for (uint32_t index = 0; index < gScenarioCount; ++index) {
+    const Case& c = cases[index];
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(Narrow(gScenarioFiles[index]), c.file);
+    ASSERT_TRUE(StartGame(index)) << Faults();
+    EXPECT_EQ(gMonth, c.month);
+    EXPECT_EQ(gYear, c.year);
+
+    std::vector<std::pair<uint32_t, uint32_t>> trace{{gCurrentPlayer, gPhase}};
+    for (int step = 0; step < 1000 && gTurn == 1 && gPhase != PHASE_GAME_OVER; ++step) {
+      UpdateGamePhase();
+      if (trace.back() != std::make_pair(gCurrentPlayer, gPhase)) trace.emplace_back(gCurrentPlayer, gPhase);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (uint32_t p : c.movers) {
+      for (uint32_t phase = PHASE_TURN_START; phase <= PHASE_NEXT_PLAYER; ++phase) expected.emplace_back(p, phase);
+    }
+    expected.emplace_back(c.movers.front(), PHASE_TURN_START);
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(gTurn, 2u);
+    EXPECT_EQ(gMonth, c.nextMonth);
+    EXPECT_EQ(gYear, c.nextYear);
+    ASSERT_GE(gMessageLog.count, 2);
+    EXPECT_EQ(Narrow(gMessageLog.lines[1]), c.firstBanner);
+
+    ExpectRecordsConsistent("after one game turn");
+    // Nobody moved: the opening forces are still in place.
+    ExpectForcesWhereTheScriptsExpectThem();
+    const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+    int withoutDice = 0;
+    for (uint32_t id = 2; id < limit; ++id) {
+      if (IsLiveUnit(id) && gUnits[id].dice.count != 16) ++withoutDice;
+    }
+    EXPECT_EQ(withoutDice, 0) << "units without a fresh pool of dice";
+  }
+}
+
+}  // namespace
