@@ -1,6 +1,7 @@
 // The load progress bar with its timing file, and the whole start-up load on
 // a small data set written by the test.
 #include "startup_fixture.h"
+#include "tests/game/startup_data_set.h"
 
 #include "engine/screens.h"
 
@@ -17,27 +18,7 @@ class Startup : public StartupTest {
   }
 
   // The pictures the start-up cannot go without, and a small map.
-  void WriteDataSet() {
-    const char* chips[] = {"German Chip.tga",    "Japan Chip.tga",     "Russia Chip.tga",    "Allied Chip.tga",
-                           "Chinese Chip.tga",   "Neutral Chip.tga",   "German-Russia.tga",  "German-Allied.tga",
-                           "German-china.tga",   "German-Neutral.tga", "Japan-Russia.tga",   "Japan-Allied.tga",
-                           "Japan-China.tga",    "Japan-Neutral.tga",  "Russia-Neutral.tga", "Allied-Neutral.tga",
-                           "China-Neutral.tga",  "engl chip.tga",      "german-engl.tga",    "japan-engl.tga",
-                           "engl-neutral.tga",   "allied-russia.tga",  "frpricon.tga"};
-    for (const char* chip : chips) WriteSolidPicture(chip, 4, 4);
-    WriteSolidPicture("gui/topgui-but.bmp", 1024, 50);
-    WriteSolidPicture("gui/AttackSelecGUI.bmp", 8, 8);
-    WriteSolidPicture("gui/attackselec-but.bmp", 220, 227);
-    WriteSolidPicture("gui/popupicons.tga", 60, 20);
-    WriteSolidPicture("splashscreen.bmp", 16, 16);
-    WriteSolidPicture("map/region001.tga", 40, 40);
-    WriteSolidPicture("map/region002.tga", 40, 40);
-    WriteDat("ostravoart.txt", "MAP_ZOOM,4000,2000\nINCLUDE,ostravoartmap.txt\n");
-    WriteDat("ostravoartmap.txt", "map_region,1,0,0\nmap_region,2,40,0\n");
-    WriteDat("ostravomapregionloc.txt", "region_id 1 0 11 12\nportloc 2 70 30\n");
-    WriteDat("ostravogamedata.txt", "PlayerOrder(1, 2, 3, 5, 4)\n");
-    WriteDat("ostravoscenario.txt", "Scenario(0, regions1939.txt, \"1939\")\n");
-  }
+  void WriteDataSet() { ASSERT_TRUE(startup_data_set::Write(root_ / "dat")); }
 
   int64_t TimingFileSize() const {
     std::error_code error;

@@ -24,7 +24,7 @@
 #include "rules/main_loop.h"
 #include "rules/turn_hooks.h"
 #include "tests/platform/media_test_files.h"
-#include "tests/platform/test_images.h"
+#include "tests/game/startup_data_set.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ class StartupTest : public ::testing::Test {
     root_ = std::filesystem::temp_directory_path() / ("ostravo_startup_" + std::to_string(seed()));
     std::filesystem::create_directories(root_ / "dat" / "save");
     std::ofstream(root_ / "dat" / "ostravofind.txt") << "ostravo";
-    WriteStartupData();
+    ASSERT_TRUE(startup_data_set::Write(root_ / "dat"));
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
     ResetInterfaceHooks();
@@ -208,39 +208,6 @@ class StartupTest : public ::testing::Test {
     gHostPort = 0;
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
-  }
-
-  // The data the start-up load cannot go without: its pictures, a map of
-  // two areas, the game data file and a scenario list.
-  void WriteStartupData() {
-    const char* chips[] = {"German Chip.tga",    "Japan Chip.tga",     "Russia Chip.tga",    "Allied Chip.tga",
-                           "Chinese Chip.tga",   "Neutral Chip.tga",   "German-Russia.tga",  "German-Allied.tga",
-                           "German-china.tga",   "German-Neutral.tga", "Japan-Russia.tga",   "Japan-Allied.tga",
-                           "Japan-China.tga",    "Japan-Neutral.tga",  "Russia-Neutral.tga", "Allied-Neutral.tga",
-                           "China-Neutral.tga",  "engl chip.tga",      "german-engl.tga",    "japan-engl.tga",
-                           "engl-neutral.tga",   "allied-russia.tga",  "frpricon.tga"};
-    for (const char* chip : chips) WritePicture(chip, 4, 4);
-    WritePicture("gui/topgui-but.bmp", 1024, 50);
-    WritePicture("gui/AttackSelecGUI.bmp", 8, 8);
-    WritePicture("gui/attackselec-but.bmp", 220, 227);
-    WritePicture("gui/popupicons.tga", 60, 20);
-    WritePicture("splashscreen.bmp", 16, 16);
-    WritePicture("map/region001.tga", 40, 40);
-    WritePicture("map/region002.tga", 40, 40);
-    WriteData("ostravoart.txt", "MAP_ZOOM,4000,2000\nINCLUDE,ostravoartmap.txt\n");
-    WriteData("ostravoartmap.txt", "map_region,1,0,0\nmap_region,2,40,0\n");
-    WriteData("ostravomapregionloc.txt", "region_id 1 0 11 12\nportloc 2 70 30\n");
-    WriteData("ostravogamedata.txt", "PlayerOrder(1, 2, 3, 5, 4)\n");
-    WriteData("ostravoscenario.txt", "Scenario(0, regions1939.txt, \"1939\")\n");
-  }
-  void WriteData(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
-  }
-  void WritePicture(const std::string& name, int w, int h) {
-    const std::filesystem::path path = root_ / "dat" / "art" / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::vector<uint32_t> pixels(static_cast<size_t>(w * h), 0xFF336699u);
-    ASSERT_TRUE(test_images::WriteFile(path.string(), test_images::Tga32(pixels, w, h)));
   }
 
   void WriteSave(const std::string& name, size_t bytes, char fill) {
