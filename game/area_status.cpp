@@ -157,6 +157,22 @@ void CountUnit(uint32_t id, bool all) {
 
 }  // namespace
 
+namespace {
+
+// Counts the units of one area's list; false when the list meets more units
+// than the table holds (it runs in a circle), which are then not all counted.
+bool CountAreaList(uint32_t area) {
+  const uint32_t limit = UnitLimit();
+  uint32_t steps = 0;
+  for (uint32_t id = NextUnitInArea(0, area, 0, 0); id != 0; id = NextUnitInArea(id, area, 0, 0)) {
+    if (++steps > limit) return false;
+    CountUnit(id, false);
+  }
+  return true;
+}
+
+}  // namespace
+
 void RecomputeAreaStatus(uint32_t area) {
   const bool all = area == 0;
   if (!all && !IsMapArea(area)) return;
@@ -175,10 +191,15 @@ void RecomputeAreaStatus(uint32_t area) {
       if (!IsUnitType(u.type) || u.supplyReservedFor != 0) continue;
       CountUnit(id, true);
     }
-  } else {
-    for (uint32_t id = NextUnitInArea(0, area, 0, 0); id != 0; id = NextUnitInArea(id, area, 0, 0)) {
-      CountUnit(id, false);
+  } else if (!CountAreaList(area)) {
+    // The list ran in a circle: it is rebuilt and counted again from nothing.
+    ++gUnitListDamageCount;
+    RepairAreaUnitList(area);
+    ClearArea(gAreas[area], all);
+    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+      std::memset(gPlayerStates[p].unitTotals, 0, sizeof gPlayerStates[p].unitTotals);
     }
+    CountAreaList(area);
   }
 
   for (uint32_t a = first; a < last; ++a) {

@@ -81,6 +81,28 @@ TEST_F(AreaStatus, OneAreaLeavesTheBuildingFiguresAndResetsThePlayerTotals) {
   RecomputeAreaStatus(600);  // ignored
 }
 
+// A damaged area list that runs in a circle is rebuilt, and the area counted
+// once, instead of being walked for ever.
+TEST_F(AreaStatus, AnAreaListThatRunsInACircleIsRepairedAndCountedOnce) {
+  const uint32_t first = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+  const uint32_t second = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+  RecomputeAreaStatus(2);
+  const int32_t infantry = gAreas[2].unitCount[UNIT_INFANTRY][PLAYER_GER];
+  ASSERT_GE(infantry, 2);
+  // The later of the two points back at the earlier one.
+  const uint32_t later = gUnits[first].link[LIST_SLOT_LOCATION].next == second ? second : first;
+  const uint32_t earlier = later == second ? first : second;
+  ASSERT_EQ(gUnits[earlier].link[LIST_SLOT_LOCATION].next, later);
+  gUnits[later].link[LIST_SLOT_LOCATION].next = earlier;
+  const uint32_t damage = gUnitListDamageCount;
+
+  RecomputeAreaStatus(2);
+  EXPECT_GT(gUnitListDamageCount, damage);
+  EXPECT_EQ(gAreas[2].unitCount[UNIT_INFANTRY][PLAYER_GER], infantry);
+  RecomputeAreaStatus(2);
+  EXPECT_EQ(gAreas[2].unitCount[UNIT_INFANTRY][PLAYER_GER], infantry) << "the list stays whole";
+}
+
 TEST_F(AreaStatus, SupplyRunsAlongRailsOneStepBeyondAndStopsAtACutLine) {
   UpdateSupplyNetwork(PLAYER_GER);
   // Berlin and the Ruhr have rail lines; Poland is one step beyond them.
