@@ -9,7 +9,6 @@
 #include "rules/message_log.h"
 #include "rules/net_hooks.h"
 #include "rules/phase_machine.h"
-#include "rules/political_event_hooks.h"
 #include "rules/production.h"
 #include "rules/research_purchase.h"
 #include "rules/resources.h"
@@ -57,5 +56,4 @@ void InstallEconomyHooks() {
   gGameHooks.TakeResourcesForArea = TakeResourcesForArea;
   gGameHooks.CanReachNeighbourOf = CanReachNeighbourOf;
   gRuleActionHooks.BuyResearch = BuyResearchByRule;
-  gPoliticalEventHooks.PlaceBuiltUnit = PlaceBuiltUnit;
 }

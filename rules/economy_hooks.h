@@ -39,6 +39,5 @@ int32_t AddReportMessage(const char16_t* line, uint32_t player);
 
 // Puts the economy rules into the game layer's hook tables: the factory
 // multipliers, the grid resource draw and the neighbour reach of gGameHooks,
-// the rules script's research purchase and the political events' placing of
-// built units.
+// and the rules script's research purchase.
 void InstallEconomyHooks();
