@@ -92,6 +92,23 @@ TEST_F(Upkeep, SupplyNationIsTheNationWithTheMostPresence) {
   EXPECT_EQ(gAreas[3].supplyNation, 0u) << "no weighted unit";
 }
 
+TEST_F(Upkeep, UnitsAboardAircraftGetOffWhereTheyMayStand) {
+  const uint32_t plane = Make(UNIT_HEAVY_BOMBER, PLAYER_GER, 2);
+  const uint32_t paratroops = Make(UNIT_AIRBORNE, PLAYER_GER, 2);
+  const uint32_t truck = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 4);
+  const uint32_t sailors = Make(UNIT_INFANTRY, PLAYER_GER, 4);
+  LoadOnto(plane, paratroops);
+  LoadOnto(truck, sailors);
+  ASSERT_EQ(CarrierOf(paratroops), plane);
+  UnitUpkeep(PLAYER_GER, true);
+  EXPECT_EQ(CarrierOf(paratroops), plane) << "the move rules say no";
+  gTurnHooks.CanUnitEnterArea = [](uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return true; };
+  UnitUpkeep(PLAYER_GER, true);
+  EXPECT_EQ(CarrierOf(paratroops), 0u);
+  EXPECT_EQ(gUnits[paratroops].area, 2u);
+  EXPECT_EQ(CarrierOf(sailors), truck) << "only aircraft unload";
+}
+
 TEST_F(Upkeep, TurnEndClearsResearchPointsAndPerTurnFields) {
   gResearchPointPool[PLAYER_GER][1] = 3;
   gResearchPointPool[PLAYER_UN][0] = 2;
