@@ -210,7 +210,7 @@ void GrowPopulationPools() {
 }
 
 void ProduceResources() {
-  if (gCurrentPlayer == PLAYER_GER) ConnectedResourcePool(PLAYER_GER);
+  if (gCurrentPlayer == PLAYER_GER) gTurnHooks.ConnectedResourcePool(PLAYER_GER);
   const uint32_t end = AreaEnd();
   for (uint32_t a = 1; a < end; ++a) {
     gAreas[a].giftWord = 0;
@@ -230,7 +230,7 @@ void ProduceResources() {
     AddToCount(r.resPool, output);
     AddToCount(r.giftWord, output);
   }
-  if (gCurrentPlayer == PLAYER_GER) ConnectedResourcePool(PLAYER_GER);
+  if (gCurrentPlayer == PLAYER_GER) gTurnHooks.ConnectedResourcePool(PLAYER_GER);
   GiftTransfer();
 }
 

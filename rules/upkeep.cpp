@@ -101,7 +101,7 @@ uint32_t SupplyPresenceWeight(uint32_t unit) {
 }
 
 void UnitUpkeep(uint32_t player, bool keepResearch) {
-  ConsumeReservedSupply();
+  gTurnHooks.ConsumeReservedSupply();
   for (uint32_t a = 1; a < AREA_SLOTS; ++a) gAreas[a].supplyNation = 0;
   std::vector<uint32_t> presence(static_cast<size_t>(AREA_SLOTS) * NATION_SLOTS, 0);
   std::vector<uint32_t> best(AREA_SLOTS, 0);
