@@ -121,8 +121,13 @@ int32_t BuildRefund(uint32_t unit) {
   if (!IsLiveUnit(unit)) return 0;
   const UnitRecord& u = gUnits[unit];
   if (u.buildArea < 1 || u.area != 0) return 0;
-  const int64_t paid = static_cast<int64_t>(GetUnitAttribute(unit, ATTR_COST, false)) - u.buildRemaining;
-  return SaturatingSum(paid / 2);
+  // A new construction starts at the full Cost; a unit back in construction
+  // for repair (it already has an origin) starts at half its Cost, rounded
+  // up at most. Nothing paid gives nothing back.
+  const int64_t cost = GetUnitAttribute(unit, ATTR_COST, false);
+  const int64_t start = u.originYear != 0 ? (cost + 1) / 2 : cost;
+  const int64_t paid = start - static_cast<int32_t>(u.buildRemaining);
+  return paid > 0 ? SaturatingSum(paid / 2) : 0;
 }
 
 void ClearNationWarWithController(uint32_t nation) {

@@ -33,7 +33,8 @@ bool UnitUndamaged(uint32_t unit);
 // Writes: the unit's hit value becomes value when it is still 0.
 void MarkUnitHit(uint32_t unit, uint32_t value);
 // What a cancelled build gives back: half of what has been paid (truncated)
-// for a unit under construction that is not placed; else 0.
+// for a unit under construction that is not placed; else 0. A repair is paid
+// from half the unit's Cost (rounded up), not from its full Cost.
 int32_t BuildRefund(uint32_t unit);
 // The factory points a factory or resource unit yields this turn: 0 once it
 // has moved this turn or with 2 or more damage levels; in occupied territory

@@ -1,12 +1,10 @@
 #include "rules/political_event_hooks.h"
 
 #include "rules/message_log.h"
+#include "rules/production.h"
 
-#include "game/area_record.h"
-#include "game/hooks.h"
 #include "game/ids.h"
 #include "game/records.h"
-#include "game/unit_slots.h"
 
 namespace {
 
@@ -15,22 +13,6 @@ void NoMessagePopup(const char16_t*) {}
 uint8_t PlayerOutMark(uint32_t player) {
   if (player == 0 || player >= PLAYER_COUNT) return 0;
   return gPlayerOut[player];
-}
-
-void PlaceInBuildArea(uint32_t unit) {
-  if (!IsLiveUnit(unit)) return;
-  UnitRecord& u = gUnits[unit];
-  const uint32_t area = u.buildArea;
-  if (area >= AREA_SLOTS) return;
-  if (u.nation < 1) u.nation = gAreas[area].nation;
-  PlaceUnit(unit, area, false, true);
-  gGameHooks.NetSendUnitMove(unit, area);
-  u.placedArea = area;
-  u.baseArea = area;
-  u.homeArea = area;
-  u.buildArea = 0;
-  u.supplied = 2;
-  gGameHooks.NetSyncUnit(unit);
 }
 
 bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, int32_t* interceptorTotal,
@@ -43,11 +25,11 @@ bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, in
 }  // namespace
 
 PoliticalEventHooks gPoliticalEventHooks = {
-    AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
+    AddMessage, NoMessagePopup, PlayerOutMark, PlaceBuiltUnit, NoMoveKnown,
 };
 
 void ResetPoliticalEventHooks() {
   gPoliticalEventHooks = PoliticalEventHooks{
-      AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
+      AddMessage, NoMessagePopup, PlayerOutMark, PlaceBuiltUnit, NoMoveKnown,
   };
 }

@@ -29,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/system_info.h"
 #include "platform/utf8.h"
+#include "rules/economy_hooks.h"
 #include "rules/interface_hooks.h"
 #include "rules/main_loop.h"
 #include "rules/message_log.h"
@@ -390,6 +391,7 @@ void InstallRulesHooks() {
   gScenarioHooks.AddMessage = AddMessage;
   gPoliticalEventHooks.AddMessage = AddMessage;
   gGameHooks.RefillUnitDice = RefillUnitDice;
+  InstallEconomyHooks();
 }
 
 // --- the program ------------------------------------------------------------

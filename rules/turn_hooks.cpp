@@ -12,6 +12,11 @@
 #include "game/area_record.h"
 #include "game/ids.h"
 #include "game/records.h"
+#include "rules/factory_multipliers.h"
+#include "rules/production.h"
+#include "rules/research.h"
+#include "rules/resources.h"
+#include "rules/upkeep.h"
 
 namespace {
 
@@ -22,7 +27,6 @@ int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, p
 
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}
-void NoUpkeep(uint32_t, int32_t) {}
 bool NoVictory(int32_t) { return false; }
 int32_t NoLevel(int32_t) { return 0; }
 bool NoBomb(uint32_t) { return false; }
@@ -31,6 +35,9 @@ bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { re
 int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
 void NoRolls(uint32_t, int32_t) {}
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
+bool NoEntry(uint32_t, uint32_t, int32_t, uint32_t) { return false; }
+bool NoPath(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return false; }
+bool NoStanding(uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return false; }
 
 uint32_t PlayerOutMark(uint32_t player) {
   if (player == 0 || player >= PLAYER_COUNT) return 0;
@@ -56,17 +63,17 @@ constexpr TurnHooks kStandIns = {
     PlayerOutMark,           // IsPlayerOut
     LandUnitsOf,             // CountLandUnits
     NoPlayerStep,            // PartisanPhase
-    NoPlayerStep,            // TransferForeignSupplyUnits
-    NoPlayerStep,            // ResetAreaFactoryPoints
-    NoPlayerStep,            // ResourcePhase
-    NoPlayerStep,            // RefillPopulationPools
-    NoPlayerStep,            // ResearchPhase
-    NoPlayerStep,            // ProductionPhase
-    NoStep,                  // CancelBuildsWithoutFactory
-    NoStep,                  // ClearResearchAdjust
-    NoStep,                  // ApplyFactoryMultipliers
-    NoStep,                  // UpdateAreaPools
-    NoUpkeep,                // UnitUpkeep
+    TransferForeignSupplyUnits,  // TransferForeignSupplyUnits
+    ResetAreaFactoryPoints,  // ResetAreaFactoryPoints
+    ResourcePhase,           // ResourcePhase
+    RefillPopulationPools,   // RefillPopulationPools
+    ResearchPhase,           // ResearchPhase
+    ProductionPhase,         // ProductionPhase
+    CancelBuildsWithoutFactory,  // CancelBuildsWithoutFactory
+    ClearResearchAdjust,     // ClearResearchAdjust
+    ApplyFactoryMultipliers,  // ApplyFactoryMultipliers
+    UpdateAreaPools,         // UpdateAreaPools
+    RunUnitUpkeep,           // UnitUpkeep
     NoPlayerStep,            // ResetUnitsForTurn
     NoPlayerStep,            // CoverSupplyDeficits
     NoPlayerStep,            // AiRedistributeSupply
@@ -99,6 +106,9 @@ constexpr TurnHooks kStandIns = {
     NoPlayerStep,            // WarRuleDeclarations
     NoRolls,                 // IntelligenceRolls
     NoSpotting,              // UpdateSpotting
+    NoEntry,                 // CanEnterArea
+    NoPath,                  // FindPathWithin
+    NoStanding,              // CanUnitEnterArea
 };
 
 }  // namespace

@@ -100,6 +100,17 @@ struct TurnHooks {
   void (*IntelligenceRolls)(uint32_t player, int32_t mode);
   // Spotting and fog of war; the result tells whether new enemies were seen.
   int32_t (*UpdateSpotting)(uint32_t area, uint32_t player, int32_t all, uint32_t viewer);
+
+  // --- movement (for the economy) ---
+  // The player may enter the area (unit -1: any of its units) under the
+  // move flags. Stand-in: false.
+  bool (*CanEnterArea)(uint32_t area, uint32_t player, int32_t unit, uint32_t flags);
+  // A path of the player from one area to another exists in the movement
+  // mode within the cost limit. Stand-in: false.
+  bool (*FindPathWithin)(uint32_t player, uint32_t from, uint32_t to, uint32_t mode, int32_t costLimit);
+  // The unit may stand in the area by itself. Stand-in: false (it stays
+  // where it is).
+  bool (*CanUnitEnterArea)(uint32_t area, uint32_t unit, uint32_t combatClass, int32_t flags, int32_t extra);
 };
 
 extern TurnHooks gTurnHooks;

@@ -1,0 +1,217 @@
+// The economy of every player on the generated world map with a
+// scenario-sized force of 6,000 units: the resource phase (pools at the turn
+// start, factory points, neutral trade), the research phase and the
+// production phase, from the same starting state in every iteration.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "engine/random.h"
+#include "game/area_record.h"
+#include "game/area_status.h"
+#include "game/hooks.h"
+#include "game/records.h"
+#include "game/research_tables.h"
+#include "game/scenario.h"
+#include "game/state_queries.h"
+#include "game/unit_record.h"
+#include "game/unit_slots.h"
+#include "game/unit_types.h"
+#include "rules/message_log.h"
+#include "rules/production.h"
+#include "rules/research.h"
+#include "rules/resources.h"
+
+namespace {
+
+constexpr uint32_t kUnits = 6000;
+constexpr uint32_t kConstructions = 600;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t Place(uint32_t type, uint32_t owner, uint32_t area) {
+  const uint32_t id = AllocUnit(owner, type);
+  if (id == 0) return 0;
+  gUnits[id].nation = gAreas[area].nation;
+  PlaceUnit(id, area, true, false);
+  return id;
+}
+
+struct Snapshot {
+  GameStateBlock state;
+  AreaRecord areas[AREA_SLOTS];
+  UnitRecord units[UNIT_SLOTS];
+  UnitTypeTable types[UNIT_TYPE_SLOTS];
+  NationRecord nations[NATION_SLOTS];
+  uint32_t unitCount;
+  uint32_t freeHead;
+};
+std::unique_ptr<Snapshot> gSnapshot;
+
+void Restore() {
+  const Snapshot& s = *gSnapshot;
+  std::memcpy(&gGameState, &s.state, sizeof gGameState);
+  std::memcpy(gAreas, s.areas, sizeof gAreas);
+  std::memcpy(gUnits, s.units, sizeof gUnits);
+  std::memcpy(gUnitTypes, s.types, sizeof gUnitTypes);
+  std::memcpy(gNations, s.nations, sizeof gNations);
+  gUnitCount = s.unitCount;
+  gUnitFreeHead = s.freeHead;
+  ClearMessages();
+}
+
+// The world map with its units, built once and kept as the starting state.
+bool BuildWorld() {
+  static bool built = false;
+  static bool ok = false;
+  if (built) return ok;
+  built = true;
+  std::memset(&gGameState, 0, sizeof gGameState);
+  std::memset(gAreas, 0, sizeof gAreas);
+  std::memset(gUnits, 0, sizeof gUnits);
+  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
+  gUnitCount = 0;
+  gUnitFreeHead = 0;
+  gAreaCount = AREA_SLOTS;
+  ResetGameHooks();
+  const std::string map = ReadFile(std::string(OSTRAVO_MAP_DAT) + "/ostravomap.txt");
+  const std::string areaData = ReadFile(std::string(OSTRAVO_MAP_DAT) + "/ostravoareadata.txt");
+  if (map.empty()) return false;
+  ParseScenarioData(reinterpret_cast<const uint8_t*>(map.data()), static_cast<int32_t>(map.size()), nullptr);
+  ParseAreaData(reinterpret_cast<const uint8_t*>(areaData.data()), static_cast<int32_t>(areaData.size()));
+  gNationCount = NATION_SLOTS;
+  gYear = 1941;
+  gMonth = 4;
+  for (uint32_t n = 1; n < NATION_SLOTS; ++n) {
+    gNations[n].factoryMultiplier = 2;
+    gNeutralStatus.leaning[n] = n % 7;
+  }
+  for (uint32_t t = 1; t <= 21; ++t) {
+    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+      gUnitTypes[t].sets[p][ATTR_TYPE_OF_UNIT] = t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t >= 17 ? 5 : 2));
+      gUnitTypes[t].sets[p][ATTR_CLASS] = t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t == 11 || t >= 17 ? 0 : 2));
+      gUnitTypes[t].sets[p][ATTR_COST] = 3 + t % 5;
+      // Every attribute researchable, with points held toward the next level.
+      for (uint32_t a = 1; a < ATTRIBUTE_COUNT; ++a) {
+        if (a == ATTR_COST) continue;
+        gUnitTypes[t].sets[p][a] = 2;
+        gUnitTypes[t].sets[UNIT_SET_RESEARCH + p][a] = static_cast<int32_t>((t + a + p) % 7);
+      }
+    }
+    for (uint32_t a = 1; a < ATTRIBUTE_COUNT; ++a) gResearchBase[t][a] = a == ATTR_COST ? 0 : 2;
+  }
+
+  uint32_t made = 0;
+  uint32_t land = 0;
+  uint32_t sea = 0;
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    AreaRecord& r = gAreas[a];
+    if (r.name[0] == 0) continue;
+    r.resPool = 2 + a % 4;
+    r.popPool = 3 + a % 3;
+    r.population = 1 + a % 3;
+    if (r.kind == AREA_KIND_SEA) {
+      if (sea++ % 4 == 0 && Place(UNIT_TRANSPORT_FLEET, 1 + a % 5, a) != 0) ++made;
+    } else if (r.owner >= 1 && r.owner < PLAYER_COUNT) {
+      if (Place(UNIT_RAIL_LINE, r.owner, a) != 0) ++made;
+      if (land % 3 == 0 && Place(UNIT_FACTORY, r.owner, a) != 0) ++made;
+      if (land % 2 == 0 && Place(UNIT_RESOURCE, r.owner, a) != 0) ++made;
+      ++land;
+    }
+  }
+  // Constructions in the factory areas, then land forces for the rest.
+  uint32_t constructions = 0;
+  for (uint32_t a = 1; constructions < kConstructions; a = a % (AREA_SLOTS - 1) + 1) {
+    const AreaRecord& r = gAreas[a];
+    if (r.owner < 1 || r.owner >= PLAYER_COUNT || FindPlayerUnit(UNIT_FACTORY, r.owner, a) == 0) continue;
+    const uint32_t id = CreateUnits(UNIT_INFANTRY + constructions % 12, r.owner, r.nation, a, true, false, 0);
+    if (id == 0) return false;
+    gUnits[id].buildRemaining = 1 + constructions % 4;
+    ++constructions;
+    ++made;
+  }
+  for (uint32_t a = 1; made < kUnits; a = a % (AREA_SLOTS - 1) + 1) {
+    const AreaRecord& r = gAreas[a];
+    if (r.name[0] == 0 || r.kind == AREA_KIND_SEA || r.owner < 1 || r.owner >= PLAYER_COUNT) continue;
+    if (Place(UNIT_INFANTRY + made % 4, r.owner, a) == 0) return false;
+    ++made;
+  }
+  RecomputeAreaStatus(0);
+  for (uint32_t p = 1; p < PLAYER_COUNT; ++p) UpdateSupplyNetwork(p);
+  SeedTwister(gRandom, 1941);
+  gPhase = 3;
+  gCurrentPlayer = 1;
+  gSnapshot = std::make_unique<Snapshot>();
+  std::memcpy(&gSnapshot->state, &gGameState, sizeof gGameState);
+  std::memcpy(gSnapshot->areas, gAreas, sizeof gAreas);
+  std::memcpy(gSnapshot->units, gUnits, sizeof gUnits);
+  std::memcpy(gSnapshot->types, gUnitTypes, sizeof gUnitTypes);
+  std::memcpy(gSnapshot->nations, gNations, sizeof gNations);
+  gSnapshot->unitCount = gUnitCount;
+  gSnapshot->freeHead = gUnitFreeHead;
+  ok = true;
+  return ok;
+}
+
+void ResourcePhases() {
+  UpdateAreaPools();
+  for (uint32_t p = 1; p < PLAYER_COUNT; ++p) {
+    gCurrentPlayer = p;
+    gPhase = 3;
+    ResetAreaFactoryPoints(p);
+    ResourcePhase(p);
+    RefillPopulationPools(p);
+  }
+}
+
+void ResearchPhases() {
+  gPhase = 5;
+  for (uint32_t p = 1; p < PLAYER_COUNT; ++p) ResearchPhase(p);
+}
+
+void ProductionPhases() {
+  gPhase = 5;
+  for (uint32_t p = 1; p < PLAYER_COUNT; ++p) {
+    ProductionPhase(p);
+    CancelBuildsWithoutFactory();
+  }
+}
+
+template <void (*Run)(), bool kResourcesFirst>
+void BM_Phase(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore();
+    if (kResourcesFirst) ResourcePhases();  // factory points for research and production
+    state.ResumeTiming();
+    Run();
+    benchmark::DoNotOptimize(gAreas[66].resPool);
+  }
+  state.counters["units"] = static_cast<double>(gUnitCount - 2);
+  state.counters["players"] = PLAYER_COUNT - 1;
+}
+
+void AllThree() {
+  ResourcePhases();
+  ResearchPhases();
+  ProductionPhases();
+}
+
+BENCHMARK(BM_Phase<ResourcePhases, false>)->Name("BM_ResourcePhaseAllPlayers")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Phase<ResearchPhases, true>)->Name("BM_ResearchPhaseAllPlayers")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Phase<ProductionPhases, true>)->Name("BM_ProductionPhaseAllPlayers")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Phase<AllThree, false>)->Name("BM_EconomyTurnAllPlayers")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "rules/economy_hooks.h"
+
+#include <cstddef>
+
+#include "game/hooks.h"
+#include "game/records.h"
+#include "game/rule_conditions.h"
+#include "rules/factory_multipliers.h"
+#include "rules/message_log.h"
+#include "rules/net_hooks.h"
+#include "rules/phase_machine.h"
+#include "rules/production.h"
+#include "rules/research_purchase.h"
+#include "rules/resources.h"
+
+namespace {
+
+void NoLogLine(const char16_t*, uint32_t) {}
+void NoLogIcon(int32_t, uint32_t, uint32_t) {}
+void NoAreaRecord(int32_t, uint32_t, int32_t) {}
+void LogOnly(const char16_t* text) {
+  if (text != nullptr) AddLogLine(text);
+}
+
+constexpr EconomyHooks kStandIns = {
+    NoLogLine,     // NetSendLogLine
+    NoLogIcon,     // NetSendLogIcon
+    NoAreaRecord,  // NetSendAreaRecord
+    LogOnly,       // ShowMessagePopupLogged
+};
+
+}  // namespace
+
+EconomyHooks gEconomyHooks = kStandIns;
+
+void ResetEconomyHooks() { gEconomyHooks = kStandIns; }
+
+void SendGameStateBytes(const void* first, uint32_t size) {
+  if (!gNetGameActive) return;
+  const auto* base = reinterpret_cast<const uint8_t*>(&gGameState);
+  const auto* at = static_cast<const uint8_t*>(first);
+  const auto offset = static_cast<uint32_t>(at - base);
+  gNetHooks.SendToAll(NET_MSG_STATE_BYTES, offset, first, size);
+}
+
+int32_t AddReportMessage(const char16_t* line, uint32_t player) {
+  const uint32_t viewer = gViewingPlayer;
+  const bool hidden = PlayerOptionWord(viewer, OPTION_FOG_OF_WAR) != 0 && !SameSide(viewer, player) &&
+                      gPhase != PHASE_CONNECTION_LOST;
+  if (hidden) return -1;
+  return AddMessage(line);
+}
+
+void InstallEconomyHooks() {
+  gGameHooks.ApplyFactoryMultipliers = ApplyFactoryMultipliers;
+  gGameHooks.TakeResourcesForArea = TakeResourcesForArea;
+  gGameHooks.CanReachNeighbourOf = CanReachNeighbourOf;
+  gRuleActionHooks.BuyResearch = BuyResearchByRule;
+}

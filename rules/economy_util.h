@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers the economy rules share: table bounds and arithmetic on the
+// records' unsigned counts done wide, so that no count wraps.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game/area_record.h"
+#include "game/ids.h"
+#include "game/unit_record.h"
+
+namespace economy {
+
+// One more than the highest area id in play.
+inline uint32_t AreaEnd() { return gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS; }
+// One more than the highest unit slot in play.
+inline uint32_t UnitEnd() { return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS; }
+
+inline bool IsPlayerId(uint32_t player) { return player < PLAYER_COUNT; }
+
+inline int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+// A count field's new value: held to 0 .. UINT32_MAX.
+inline uint32_t ClampCount(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX)); }
+// count += delta, never below 0 nor wrapping.
+inline void AddToCount(uint32_t& count, int64_t delta) { count = ClampCount(static_cast<int64_t>(count) + delta); }
+
+// The remaining cost of a unit under construction as the signed value it is
+// (-1 marks a unit made by instant mobilisation).
+inline int32_t BuildRemaining(const UnitRecord& u) { return static_cast<int32_t>(u.buildRemaining); }
+
+}  // namespace economy
