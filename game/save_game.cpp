@@ -1,5 +1,7 @@
 #include "game/save_game.h"
 
+#include "game/map_geometry.h"
+#include "game/research_tables.h"
 #include "game/rule_conditions.h"
 #include "game/rules_script.h"
 
@@ -72,10 +74,9 @@ constexpr uint32_t kMapViewBytes = 24;
 constexpr uint32_t kResearchTableBytes = 782;
 constexpr uint32_t kUnitPathBytes = 14056;
 
-uint8_t sMapViews[kMapViewBytes];
+static_assert(sizeof(gMapViews) == kMapViewBytes);
 uint32_t sPathMode;
-uint8_t sResearchCost[kResearchTableBytes];
-uint8_t sResearchAdjust[kResearchTableBytes];
+static_assert(sizeof(gResearchCost) == kResearchTableBytes && sizeof(gResearchAdjust) == kResearchTableBytes);
 
 // --- Thumbnail ----------------------------------------------------------------
 
@@ -141,7 +142,7 @@ void ResetSaveHooks() { gSaveHooks = kStandIns; }
 SaveChunkDescriptor gSaveChunkTable[SAVE_CHUNK_TABLE_SIZE] = {
     {&gSaveSignature, CHUNK_SIGNATURE, 3092, 1, 3092, 1, 1, SaveSignatureChunk},
     {nullptr, CHUNK_THUMBNAIL, 4, 1, 4, 0, 1, SaveThumbnailChunk},
-    {sMapViews, CHUNK_MAP_VIEWS, 8, 3, kMapViewBytes, 1, 1, nullptr},
+    {gMapViews, CHUNK_MAP_VIEWS, 8, 3, kMapViewBytes, 1, 1, nullptr},
     {&gSelection, CHUNK_SELECTION, 4092, 1, 4092, 1, 0, nullptr},
     {&gTurnState, CHUNK_TURN_STATE, 548, 1, 548, 1, 1, nullptr},
     {&sPathMode, CHUNK_PATH_MODE, 4, 1, 4, 1, 0, nullptr},
@@ -152,10 +153,10 @@ SaveChunkDescriptor gSaveChunkTable[SAVE_CHUNK_TABLE_SIZE] = {
     {&gGameState, CHUNK_GAME_STATE, 189624, 1, 189624, 1, 1, nullptr},
     {gNations, CHUNK_NATIONS, 312, NATION_SLOTS, 312 * NATION_SLOTS, 1, 1, nullptr},
     {gPlayerStates, CHUNK_PLAYER_STATES, 688, PLAYER_COUNT, 688 * PLAYER_COUNT, 1, 1, nullptr},
-    {sResearchCost, CHUNK_RESEARCH_COST, kResearchTableBytes, 1, kResearchTableBytes, 1, 1, nullptr},
+    {gResearchCost, CHUNK_RESEARCH_COST, kResearchTableBytes, 1, kResearchTableBytes, 1, 1, nullptr},
     {gUnitTypes, CHUNK_UNIT_TYPES, 5724, UNIT_TYPE_SLOTS, 5724 * UNIT_TYPE_SLOTS, 1, 1, nullptr},
     {&gUnitFreeHead, CHUNK_UNIT_FREE_HEAD, 4, 1, 4, 1, 1, nullptr},
-    {sResearchAdjust, CHUNK_RESEARCH_ADJUST, kResearchTableBytes, 1, kResearchTableBytes, 1, 1, nullptr},
+    {gResearchAdjust, CHUNK_RESEARCH_ADJUST, kResearchTableBytes, 1, kResearchTableBytes, 1, 1, nullptr},
     {&gBattle, CHUNK_BATTLE, 110908, 1, 110908, 1, 1, nullptr},
     {nullptr, CHUNK_REPLAY_LOG, 4, 1, 4, 1, 1, ForwardReplayLog},
     {gNationNames, CHUNK_NATION_NAMES, 3200, 1, 3200, 1, 1, nullptr},

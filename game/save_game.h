@@ -177,10 +177,12 @@ extern SaveChunkDescriptor gSaveChunkTable[SAVE_CHUNK_TABLE_SIZE];
 int32_t FindSaveChunk(uint32_t id);
 
 // Tables whose owners keep their own storage register it here at start-up:
-// the map view origins (1), the move path mode word (5), the kept unit paths
-// (6), the research cost (13) and research adjustment (17) tables. Until
-// then the chunks are saved and loaded from zeroed storage of their own (the
-// kept unit paths have none: nothing to clear). The capacity must be the
+// the move path mode word (5) and the kept unit paths (6); the map view
+// origins (1), the research cost (13) and research adjustment (17) tables
+// are the game state's own (gMapViews, gResearchCost, gResearchAdjust) and
+// are saved from the start (a test may register other storage). Until then
+// the chunks are saved and loaded from zeroed storage of their own (the kept
+// unit paths have none: nothing to clear). The capacity must be the
 // descriptor's; false (nothing changed) otherwise.
 bool RegisterSaveTable(uint32_t id, void* data, uint32_t capacity);
 
