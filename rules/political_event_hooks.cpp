@@ -1,6 +1,7 @@
 #include "rules/political_event_hooks.h"
 
 #include "rules/message_log.h"
+#include "rules/surrender.h"
 
 #include "game/area_record.h"
 #include "game/hooks.h"
@@ -11,11 +12,6 @@
 namespace {
 
 void NoMessagePopup(const char16_t*) {}
-
-uint8_t PlayerOutMark(uint32_t player) {
-  if (player == 0 || player >= PLAYER_COUNT) return 0;
-  return gPlayerOut[player];
-}
 
 void PlaceInBuildArea(uint32_t unit) {
   if (!IsLiveUnit(unit)) return;
@@ -43,11 +39,11 @@ bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, in
 }  // namespace
 
 PoliticalEventHooks gPoliticalEventHooks = {
-    AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
+    AddMessage, NoMessagePopup, IsPlayerOut, PlaceInBuildArea, NoMoveKnown,
 };
 
 void ResetPoliticalEventHooks() {
   gPoliticalEventHooks = PoliticalEventHooks{
-      AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
+      AddMessage, NoMessagePopup, IsPlayerOut, PlaceInBuildArea, NoMoveKnown,
   };
 }

@@ -33,6 +33,7 @@
 #include "rules/message_log.h"
 #include "rules/political_event_hooks.h"
 #include "rules/replay_recorder.h"
+#include "rules/surrender.h"
 #include "rules/turn_hooks.h"
 #include "rules/unit_dice.h"
 
@@ -390,6 +391,7 @@ void InstallRulesHooks() {
   gScenarioHooks.AddMessage = AddMessage;
   gPoliticalEventHooks.AddMessage = AddMessage;
   gGameHooks.RefillUnitDice = RefillUnitDice;
+  gGameHooks.EvaluateFrozenAreas = EvaluateFrozenAreas;
 }
 
 // --- the program ------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "game/area_record.h"
 #include "game/ids.h"
 #include "game/records.h"
+#include "game/unit_types.h"
+#include "rules/surrender.h"
 
 namespace {
 
@@ -25,17 +27,11 @@ void NoStep() {}
 void NoUpkeep(uint32_t, int32_t) {}
 bool NoVictory(int32_t) { return false; }
 int32_t NoLevel(int32_t) { return 0; }
-bool NoBomb(uint32_t) { return false; }
 void NoAdmission(uint32_t, uint32_t, bool) {}
 bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
 int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
 void NoRolls(uint32_t, int32_t) {}
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
-
-uint32_t PlayerOutMark(uint32_t player) {
-  if (player == 0 || player >= PLAYER_COUNT) return 0;
-  return gPlayerOut[player];
-}
 
 
 constexpr TurnHooks kStandIns = {
@@ -53,7 +49,7 @@ constexpr TurnHooks kStandIns = {
     DeliverSupplyHelp,       // DeliverSupplyHelp
     ApplyResourceReduction,  // ApplyResourceReduction
     ConsumeReservedSupply,   // ConsumeReservedSupply
-    PlayerOutMark,           // IsPlayerOut
+    PlayerOutTurn,           // IsPlayerOut
     LandUnitsOf,             // CountLandUnits
     NoPlayerStep,            // PartisanPhase
     NoPlayerStep,            // TransferForeignSupplyUnits
@@ -72,9 +68,9 @@ constexpr TurnHooks kStandIns = {
     NoPlayerStep,            // AiRedistributeSupply
     NoStep,                  // ComputeVictoryPoints
     NoVictory,               // CheckVictory
-    NoPlayerStep,            // CheckPlayerSurrender
-    NoStep,                  // EvaluateFrozenAreas
-    NoPlayerStep,            // ClearAtomicSurrenderMark
+    CheckPlayerSurrender,    // CheckPlayerSurrender
+    EvaluateFrozenAreas,     // EvaluateFrozenAreas
+    ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
     NoStep,                  // PoliticalPhase
     NoStep,                  // TechnologyBreakthroughs
     NoStep,                  // RecordSovietBorderForces
@@ -82,7 +78,7 @@ constexpr TurnHooks kStandIns = {
     NoStep,                  // SovietAreaHandover
     NoLevel,                 // SovietWarReadinessLevel
     NoLevel,                 // UsWarReadinessLevel
-    NoBomb,                  // HasAtomicBomb
+    HasAtomicBomb,           // HasAtomicBomb
     NoStep,                  // JoinWesternAlliance
     NoStep,                  // OfferAllianceAdmission
     NoAdmission,             // AdmitNationToAlliance
