@@ -12,6 +12,7 @@
 #include "game/records.h"
 #include "game/unit_types.h"
 #include "rules/surrender.h"
+#include "rules/victory.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ int32_t NoMismatch() { return 0; }
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}
 void NoUpkeep(uint32_t, int32_t) {}
-bool NoVictory(int32_t) { return false; }
 int32_t NoLevel(int32_t) { return 0; }
 void NoAdmission(uint32_t, uint32_t, bool) {}
 bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
@@ -66,8 +66,8 @@ constexpr TurnHooks kStandIns = {
     NoPlayerStep,            // ResetUnitsForTurn
     NoPlayerStep,            // CoverSupplyDeficits
     NoPlayerStep,            // AiRedistributeSupply
-    NoStep,                  // ComputeVictoryPoints
-    NoVictory,               // CheckVictory
+    ComputeVictoryPoints,    // ComputeVictoryPoints
+    CheckVictory,            // CheckVictory
     CheckPlayerSurrender,    // CheckPlayerSurrender
     EvaluateFrozenAreas,     // EvaluateFrozenAreas
     ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
