@@ -13,6 +13,7 @@
 #include "game/unit_types.h"
 #include "rules/surrender.h"
 #include "rules/victory.h"
+#include "rules/war_declarations.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ constexpr TurnHooks kStandIns = {
     NoStep,                  // UsEntersWar
     NoPlayerStep,            // CheckWarEntry
     NoAllowance,             // FrozenStratMove
-    NoPlayerStep,            // ScheduledWarDeclarations
-    NoPlayerStep,            // WarRuleDeclarations
+    ScheduledWarDeclarations,  // ScheduledWarDeclarations
+    WarRuleDeclarations,     // WarRuleDeclarations
     NoRolls,                 // IntelligenceRolls
     NoSpotting,              // UpdateSpotting
 };
