@@ -11,6 +11,7 @@
 #include "game/ids.h"
 #include "game/records.h"
 #include "game/unit_types.h"
+#include "rules/intelligence.h"
 #include "rules/surrender.h"
 #include "rules/victory.h"
 #include "rules/war_declarations.h"
@@ -31,7 +32,6 @@ int32_t NoLevel(int32_t) { return 0; }
 void NoAdmission(uint32_t, uint32_t, bool) {}
 bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
 int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
-void NoRolls(uint32_t, int32_t) {}
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
 
 
@@ -66,7 +66,7 @@ constexpr TurnHooks kStandIns = {
     NoUpkeep,                // UnitUpkeep
     NoPlayerStep,            // ResetUnitsForTurn
     NoPlayerStep,            // CoverSupplyDeficits
-    NoPlayerStep,            // AiRedistributeSupply
+    AiRedistributeSupply,    // AiRedistributeSupply
     ComputeVictoryPoints,    // ComputeVictoryPoints
     CheckVictory,            // CheckVictory
     CheckPlayerSurrender,    // CheckPlayerSurrender
@@ -94,7 +94,7 @@ constexpr TurnHooks kStandIns = {
     NoAllowance,             // FrozenStratMove
     ScheduledWarDeclarations,  // ScheduledWarDeclarations
     WarRuleDeclarations,     // WarRuleDeclarations
-    NoRolls,                 // IntelligenceRolls
+    IntelligenceRolls,       // IntelligenceRolls
     NoSpotting,              // UpdateSpotting
 };
 
