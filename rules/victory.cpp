@@ -36,35 +36,70 @@ int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// A unit of the player that may threaten a victory area.
-struct Threatener {
-  uint32_t unit;
+// Units that may threaten a victory area, merged by area, combat class and
+// speed: the threat test depends on nothing else, so each group is tested
+// once. Air units are taken only where they count: a carrier airgroup
+// aboard a unit, or any air unit standing in a land area.
+struct ThreatGroup {
   uint32_t area;
   uint32_t combatClass;
   int32_t speed;
+  int32_t next;   // the next group of the same area, -1 at the end
+  int64_t units;  // the multiplicities added up
 };
 
-// The player's units on the map with what the threat test needs.
-uint32_t CollectThreateners(uint32_t player, Threatener* out) {
-  uint32_t n = 0;
-  for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
-    if (gUnits[u].owner != player || !IsLiveUnit(u)) continue;
-    out[n++] = Threatener{u, gUnits[u].area, UnitCombatClass(u, 0), GetUnitAttribute(u, ATTR_SPEED)};
+struct ThreatGroups {
+  ThreatGroup groups[UNIT_SLOTS];
+  uint32_t count;
+  int32_t head[AREA_SLOTS];  // the first group of each area, -1 none
+};
+
+ThreatGroups gThreatGroups[PLAYER_COUNT];
+
+void AddToGroup(ThreatGroups& g, uint32_t area, uint32_t combatClass, int32_t speed, int64_t units) {
+  const uint32_t slot = area < AREA_SLOTS ? area : 0;
+  for (int32_t i = g.head[slot]; i >= 0; i = g.groups[i].next) {
+    ThreatGroup& t = g.groups[i];
+    if (t.area == area && t.combatClass == combatClass && t.speed == speed) {
+      t.units += units;
+      return;
+    }
   }
-  return n;
+  const int32_t index = static_cast<int32_t>(g.count++);
+  g.groups[index] = ThreatGroup{area, combatClass, speed, g.head[slot], units};
+  g.head[slot] = index;
+}
+
+void CollectThreatGroups() {
+  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+    gThreatGroups[p].count = 0;
+    std::fill_n(gThreatGroups[p].head, AREA_SLOTS, -1);
+  }
+  for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
+    const uint32_t owner = gUnits[u].owner;
+    if (owner < 1 || owner >= PLAYER_COUNT || !IsLiveUnit(u)) continue;
+    const uint32_t area = gUnits[u].area;
+    const uint32_t combatClass = UnitCombatClass(u, 0);
+    if (combatClass == COMBAT_CLASS_AIR) {
+      const bool carried = gUnits[u].type == UNIT_CARRIER_AIRGROUP && CarrierOf(u) != 0;
+      if (!carried && !IsLandArea(area)) continue;
+    }
+    AddToGroup(gThreatGroups[owner], area, combatClass, GetUnitAttribute(u, ATTR_SPEED), UnitMultiplicity(u));
+  }
 }
 
 // The threat points of the player's units against victory area a.
-int32_t ThreatPoints(uint32_t player, uint32_t a, const Threatener* units, uint32_t count) {
+int32_t ThreatPoints(uint32_t player, uint32_t a) {
   const int16_t* entry = reinterpret_cast<const int16_t*>(gVictoryAreaTable[a]);
   const int32_t cap = entry[3];
   const int32_t target = entry[4];
   if (cap <= 0) return 0;
   if (target >= 0 && target < static_cast<int32_t>(AREA_SLOTS) && gAreas[target].owner == player) return 0;
   const uint32_t mode = static_cast<uint16_t>(entry[1]);
+  const ThreatGroups& g = gThreatGroups[player];
   int64_t n = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const Threatener& t = units[i];
+  for (uint32_t i = 0; i < g.count && n < cap; ++i) {
+    const ThreatGroup& t = g.groups[i];
     if (t.combatClass != mode) continue;
     int32_t d = 0;
     if (t.area == a) {
@@ -74,14 +109,7 @@ int32_t ThreatPoints(uint32_t player, uint32_t a, const Threatener* units, uint3
     } else {
       d = gVictoryHooks.AreaDistance(t.area, a, mode, 1);
     }
-    if (d > t.speed) continue;
-    if (t.combatClass == COMBAT_CLASS_AIR) {
-      const bool carried = gUnits[t.unit].type == UNIT_CARRIER_AIRGROUP && CarrierOf(t.unit) != 0;
-      if (!carried && !IsLandArea(t.area)) continue;
-    }
-    UnitRecord& r = gUnits[t.unit];
-    if (r.multiplicity < 1) r.multiplicity = 1;
-    n += r.multiplicity;
+    if (d <= t.speed) n += t.units;
   }
   return static_cast<int32_t>(std::min<int64_t>(n, cap));
 }
@@ -95,11 +123,8 @@ bool AreaCountsFor(uint32_t p, uint32_t o, uint32_t nation) {
   return (side == 1 && leaning <= 2) || (side == 2 && leaning >= 4);
 }
 
-Threatener gThreateners[UNIT_SLOTS];
-
 void ComputePlayerPoints(uint32_t p) {
   UpdateSupplyNetwork(p);
-  const uint32_t units = CollectThreateners(p, gThreateners);
   int64_t strategic = 0;
   int64_t factories = 0;
   int64_t resources = 0;
@@ -108,7 +133,7 @@ void ComputePlayerPoints(uint32_t p) {
   for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
     const AreaRecord& area = gAreas[a];
     if (area.kind == AREA_KIND_SEA) continue;
-    const int32_t threat = ThreatPoints(p, a, gThreateners, units);
+    const int32_t threat = ThreatPoints(p, a);
     strategic += threat;
     PlayerStrategic(p) += threat;
     if (threat > 0 && a == kJapanThreatArea && p == PLAYER_JAP) gInterfaceHooks.TriggerEventVideo(5, 230, 0);
@@ -250,6 +275,7 @@ void ComputeVictoryPoints() {
     PlayerStrategic(i) = 0;
     SideStrategic(i) = 0;
   }
+  CollectThreatGroups();
   for (uint32_t p = 1; p < PLAYER_COUNT; ++p) ComputePlayerPoints(p);
   for (uint32_t side = 1; side < kSides; ++side) {
     if (gSideVictoryPoints[side] < 1) gSideVictoryPoints[side] = 1;
