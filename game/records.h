@@ -303,7 +303,8 @@ struct GameStateBlock {
   DeclareWarTable declareWarTable;           // 0x046d0
   VictoryRules victoryRules;                 // 0x04754
   int32_t joinAllianceTable[50][7];          // 0x04978
-  uint8_t unused04ef0[0x10];
+  uint16_t playerOutTurn[7];                 // 0x04ef0 the whole turn of a surrender
+  uint8_t unused04efe[2];
   uint32_t winningSide;                      // 0x04f00
   uint32_t victoryLevel;                     // 0x04f04
   int32_t supplyHelpMax;                     // 0x04f08
@@ -388,7 +389,8 @@ struct GameStateBlock {
   int32_t resourceCap[7];                    // 0x1c640
   int32_t atomicBombRule[3];                 // 0x1c65c type, attribute, threshold
   uint16_t atomicSurrenderTable[3][7];       // 0x1c668
-  uint8_t unused1c692[0x0a];
+  uint8_t atomicSurrender[7];                // 0x1c692 set by an atomic hit
+  uint8_t unused1c699[3];
   int32_t factoryHitsByPlayer[7];            // 0x1c69c
   int32_t goHostileTable[50][2];             // 0x1c6b8
   uint8_t unused1c848[1];
@@ -453,6 +455,7 @@ static_assert(offsetof(GameStateBlock, causeWarTable) == 0x0400c);
 static_assert(offsetof(GameStateBlock, declareWarTable) == 0x046d0);
 static_assert(offsetof(GameStateBlock, victoryRules) == 0x04754);
 static_assert(offsetof(GameStateBlock, joinAllianceTable) == 0x04978);
+static_assert(offsetof(GameStateBlock, playerOutTurn) == 0x04ef0);
 static_assert(offsetof(GameStateBlock, winningSide) == 0x04f00);
 static_assert(offsetof(GameStateBlock, victoryLevel) == 0x04f04);
 static_assert(offsetof(GameStateBlock, supplyHelpMax) == 0x04f08);
@@ -528,6 +531,7 @@ static_assert(offsetof(GameStateBlock, rulesScriptPath) == 0x1c23e);
 static_assert(offsetof(GameStateBlock, resourceCap) == 0x1c640);
 static_assert(offsetof(GameStateBlock, atomicBombRule) == 0x1c65c);
 static_assert(offsetof(GameStateBlock, atomicSurrenderTable) == 0x1c668);
+static_assert(offsetof(GameStateBlock, atomicSurrender) == 0x1c692);
 static_assert(offsetof(GameStateBlock, factoryHitsByPlayer) == 0x1c69c);
 static_assert(offsetof(GameStateBlock, goHostileTable) == 0x1c6b8);
 static_assert(offsetof(GameStateBlock, victoryByStrat) == 0x1c849);
@@ -694,6 +698,7 @@ inline auto& gSurrenderValues = gGameState.surrenderValues;
 inline auto& gSurrenderTable = gGameState.surrenderTo;
 inline auto& gSurrenderThirdValues = gGameState.surrenderThirdValues;
 inline auto& gPlayerOut = gGameState.playerOut;
+inline auto& gPlayerOutTurn = gGameState.playerOutTurn;
 inline auto& gCauseWarTable = gGameState.causeWarTable;
 inline auto& gDeclareWarTable = gGameState.declareWarTable;
 inline auto& gVictoryRules = gGameState.victoryRules;
@@ -764,6 +769,7 @@ inline auto& gRulesScriptPath = gGameState.rulesScriptPath;
 inline auto& gResourceCap = gGameState.resourceCap;
 inline auto& gAtomicBombRule = gGameState.atomicBombRule;
 inline auto& gAtomicSurrenderTable = gGameState.atomicSurrenderTable;
+inline auto& gAtomicSurrender = gGameState.atomicSurrender;
 inline auto& gFactoryHitsByPlayer = gGameState.factoryHitsByPlayer;
 inline auto& gGoHostileTable = gGameState.goHostileTable;
 inline auto& gVictoryByStrat = gGameState.victoryByStrat;

@@ -22,6 +22,7 @@ void NoPlayer(uint32_t) {}
 void NoButtons(int32_t, int32_t) {}
 void NoCursor(bool) {}
 void NoChat(const char16_t*, const char16_t*) {}
+void PlainPopup(const char16_t* text);
 
 constexpr InterfaceHooks kStandIns = {
     AnswerYes,        // AskYesNo
@@ -55,7 +56,10 @@ constexpr InterfaceHooks kStandIns = {
     NoStep,           // SetArrowCursor
     NoChat,           // AddChatLine
     NothingChanged,   // MoveOrderPending
+    PlainPopup,       // ShowMessagePopupLogged
 };
+
+void PlainPopup(const char16_t* text) { gInterfaceHooks.ShowMessagePopup(text); }
 
 }  // namespace
 

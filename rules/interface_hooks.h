@@ -68,6 +68,9 @@ struct InterfaceHooks {
   void (*AddChatLine)(const char16_t* sender, const char16_t* text);
   // A move order waits to be carried out (the network time limit waits).
   bool (*MoveOrderPending)();                       // stand-in: false
+  // The message pop-up, then the text goes to the turn replay log and unit
+  // box 3 is refreshed. Stand-in: the plain message pop-up.
+  void (*ShowMessagePopupLogged)(const char16_t* text);
 };
 
 extern InterfaceHooks gInterfaceHooks;

@@ -15,6 +15,9 @@ bool NotSentTo(uint32_t, uint32_t, uint32_t, const void*, uint32_t) { return fal
 void NoPeer(uint32_t) {}
 void NoAreas(int32_t, uint32_t) {}
 void NoSavedGame(int32_t, int32_t, int32_t) {}
+void NoAreaRecord(int32_t, uint32_t, int32_t) {}
+void NoRecord(uint32_t) {}
+void NoLogLine(const char16_t*, uint32_t) {}
 
 constexpr NetHooks kStandIns = {
     NoStep,          // NetDispatchMessages
@@ -34,6 +37,10 @@ constexpr NetHooks kStandIns = {
     NoAreas,         // NetSendAreasOfPlayer
     NoStep,          // RunHostSyncCheck
     NoSavedGame,     // NetSendSavedGame
+    NoAreaRecord,    // NetSendAreaRecord
+    NoRecord,        // NetSendNationRecord
+    NoLogLine,       // NetSendLogLine
+    NoRecord,        // NetBroadcastUnit
 };
 
 }  // namespace

@@ -49,6 +49,11 @@ struct NetHooks {
   void (*NetSendAreasOfPlayer)(int32_t target, uint32_t player);
   void (*RunHostSyncCheck)();
   void (*NetSendSavedGame)(int32_t target, int32_t a, int32_t b);
+  // The records the rules change, sent to the peers. target below 0 = all.
+  void (*NetSendAreaRecord)(int32_t target, uint32_t area, int32_t mode);
+  void (*NetSendNationRecord)(uint32_t nation);   // the record, then gNationPlayer
+  void (*NetSendLogLine)(const char16_t* text, uint32_t subtype);
+  void (*NetBroadcastUnit)(uint32_t unit);        // host: the unit's image to all
 };
 
 extern NetHooks gNetHooks;

@@ -2,6 +2,7 @@
 
 #include "rules/message_log.h"
 #include "rules/production.h"
+#include "rules/surrender.h"
 
 #include "game/ids.h"
 #include "game/records.h"
@@ -9,11 +10,6 @@
 namespace {
 
 void NoMessagePopup(const char16_t*) {}
-
-uint8_t PlayerOutMark(uint32_t player) {
-  if (player == 0 || player >= PLAYER_COUNT) return 0;
-  return gPlayerOut[player];
-}
 
 bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, int32_t* interceptorTotal,
                  uint32_t, UnitPath*) {
@@ -25,11 +21,11 @@ bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, in
 }  // namespace
 
 PoliticalEventHooks gPoliticalEventHooks = {
-    AddMessage, NoMessagePopup, PlayerOutMark, PlaceBuiltUnit, NoMoveKnown,
+    AddMessage, NoMessagePopup, IsPlayerOut, PlaceBuiltUnit, NoMoveKnown,
 };
 
 void ResetPoliticalEventHooks() {
   gPoliticalEventHooks = PoliticalEventHooks{
-      AddMessage, NoMessagePopup, PlayerOutMark, PlaceBuiltUnit, NoMoveKnown,
+      AddMessage, NoMessagePopup, IsPlayerOut, PlaceBuiltUnit, NoMoveKnown,
   };
 }

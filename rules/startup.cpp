@@ -35,6 +35,7 @@
 #include "rules/message_log.h"
 #include "rules/political_event_hooks.h"
 #include "rules/replay_recorder.h"
+#include "rules/surrender.h"
 #include "rules/turn_hooks.h"
 #include "rules/unit_dice.h"
 
@@ -392,6 +393,7 @@ void InstallRulesHooks() {
   gPoliticalEventHooks.AddMessage = AddMessage;
   gGameHooks.RefillUnitDice = RefillUnitDice;
   InstallEconomyHooks();
+  gGameHooks.EvaluateFrozenAreas = EvaluateFrozenAreas;
 }
 
 // --- the program ------------------------------------------------------------

@@ -17,6 +17,11 @@
 #include "rules/research.h"
 #include "rules/resources.h"
 #include "rules/upkeep.h"
+#include "game/unit_types.h"
+#include "rules/intelligence.h"
+#include "rules/surrender.h"
+#include "rules/victory.h"
+#include "rules/war_declarations.h"
 
 namespace {
 
@@ -27,22 +32,14 @@ int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, p
 
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}
-bool NoVictory(int32_t) { return false; }
 int32_t NoLevel(int32_t) { return 0; }
-bool NoBomb(uint32_t) { return false; }
 void NoAdmission(uint32_t, uint32_t, bool) {}
 bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
 int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
-void NoRolls(uint32_t, int32_t) {}
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
 bool NoEntry(uint32_t, uint32_t, int32_t, uint32_t) { return false; }
 bool NoPath(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return false; }
 bool NoStanding(uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return false; }
-
-uint32_t PlayerOutMark(uint32_t player) {
-  if (player == 0 || player >= PLAYER_COUNT) return 0;
-  return gPlayerOut[player];
-}
 
 
 constexpr TurnHooks kStandIns = {
@@ -60,7 +57,7 @@ constexpr TurnHooks kStandIns = {
     DeliverSupplyHelp,       // DeliverSupplyHelp
     ApplyResourceReduction,  // ApplyResourceReduction
     ConsumeReservedSupply,   // ConsumeReservedSupply
-    PlayerOutMark,           // IsPlayerOut
+    PlayerOutTurn,           // IsPlayerOut
     LandUnitsOf,             // CountLandUnits
     NoPlayerStep,            // PartisanPhase
     TransferForeignSupplyUnits,  // TransferForeignSupplyUnits
@@ -76,12 +73,12 @@ constexpr TurnHooks kStandIns = {
     RunUnitUpkeep,           // UnitUpkeep
     NoPlayerStep,            // ResetUnitsForTurn
     NoPlayerStep,            // CoverSupplyDeficits
-    NoPlayerStep,            // AiRedistributeSupply
-    NoStep,                  // ComputeVictoryPoints
-    NoVictory,               // CheckVictory
-    NoPlayerStep,            // CheckPlayerSurrender
-    NoStep,                  // EvaluateFrozenAreas
-    NoPlayerStep,            // ClearAtomicSurrenderMark
+    AiRedistributeSupply,    // AiRedistributeSupply
+    ComputeVictoryPoints,    // ComputeVictoryPoints
+    CheckVictory,            // CheckVictory
+    CheckPlayerSurrender,    // CheckPlayerSurrender
+    EvaluateFrozenAreas,     // EvaluateFrozenAreas
+    ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
     NoStep,                  // PoliticalPhase
     NoStep,                  // TechnologyBreakthroughs
     NoStep,                  // RecordSovietBorderForces
@@ -89,7 +86,7 @@ constexpr TurnHooks kStandIns = {
     NoStep,                  // SovietAreaHandover
     NoLevel,                 // SovietWarReadinessLevel
     NoLevel,                 // UsWarReadinessLevel
-    NoBomb,                  // HasAtomicBomb
+    HasAtomicBomb,           // HasAtomicBomb
     NoStep,                  // JoinWesternAlliance
     NoStep,                  // OfferAllianceAdmission
     NoAdmission,             // AdmitNationToAlliance
@@ -102,9 +99,9 @@ constexpr TurnHooks kStandIns = {
     NoStep,                  // UsEntersWar
     NoPlayerStep,            // CheckWarEntry
     NoAllowance,             // FrozenStratMove
-    NoPlayerStep,            // ScheduledWarDeclarations
-    NoPlayerStep,            // WarRuleDeclarations
-    NoRolls,                 // IntelligenceRolls
+    ScheduledWarDeclarations,  // ScheduledWarDeclarations
+    WarRuleDeclarations,     // WarRuleDeclarations
+    IntelligenceRolls,       // IntelligenceRolls
     NoSpotting,              // UpdateSpotting
     NoEntry,                 // CanEnterArea
     NoPath,                  // FindPathWithin
