@@ -236,22 +236,37 @@ EngineResult EnumerateDevices(const DisplayEnumeration& e, AdapterEntry* adapter
   return RESULT_OK;
 }
 
+// Keeps the mode when it is deep enough and (unless it stands for a driver
+// without a mode list) large enough, with its format.
+EngineResult AddUsableMode(const DisplayEnumeration& e, const PlatformDisplayMode& mode, bool anySize,
+                           AdapterEntry* adapter, GrowableList<uint32_t>* formats) {
+  bool large = mode.width >= e.minFullScreenWidth && mode.height >= e.minFullScreenHeight;
+  if ((!large && !anySize) || ColourChannelBits(mode.format) < e.minColourChannelBits) return RESULT_OK;
+  EngineResult r = adapter->displayModes.Append(mode);
+  if (r == RESULT_OK && !formats->Contains(mode.format)) r = formats->Append(mode.format);
+  return r;
+}
+
 // The adapter's modes of the allowed formats that are large and deep
-// enough, sorted; the formats that gave a mode go into `formats`.
+// enough, sorted; the formats that gave a mode go into `formats`. A format
+// whose modes all have no known size (a headless driver's) stands for one
+// mode of the fallback size, whatever that size is.
 EngineResult EnumerateModes(const DisplayEnumeration& e, AdapterEntry* adapter,
                             GrowableList<uint32_t>* formats) {
   for (int32_t f = 0; f < e.allowedAdapterFormats.count; ++f) {
     uint32_t format = e.allowedAdapterFormats.At(f);
     int32_t count = PlatformDisplayModeCount(adapter->adapterOrdinal, format);
+    bool sized = false;  // a mode of this format has a known size
     for (int32_t i = 0; i < count; ++i) {
       PlatformDisplayMode mode;
       if (!PlatformDisplayModeAt(adapter->adapterOrdinal, format, i, &mode)) continue;
-      if (mode.width < e.minFullScreenWidth || mode.height < e.minFullScreenHeight ||
-          ColourChannelBits(mode.format) < e.minColourChannelBits) {
-        continue;
-      }
-      EngineResult r = adapter->displayModes.Append(mode);
-      if (r == RESULT_OK && !formats->Contains(mode.format)) r = formats->Append(mode.format);
+      if (mode.width > 0 && mode.height > 0) sized = true;
+      EngineResult r = AddUsableMode(e, mode, false, adapter, formats);
+      if (r != RESULT_OK) return r;
+    }
+    if (count > 0 && !sized && e.fallbackWidth > 0 && e.fallbackHeight > 0) {
+      EngineResult r = AddUsableMode(e, PlatformDisplayMode{e.fallbackWidth, e.fallbackHeight, 0, format},
+                                     true, adapter, formats);
       if (r != RESULT_OK) return r;
     }
   }

@@ -124,6 +124,10 @@ struct DisplayEnumeration {
   bool requiresWindowed = false;
   bool requiresFullScreen = false;
   GrowableList<uint32_t> allowedAdapterFormats;
+  // The size a display stands for when its driver lists no mode of a known
+  // size (headless drivers list one mode of 0x0): the window size asked for.
+  int32_t fallbackWidth = 0;
+  int32_t fallbackHeight = 0;
 };
 
 struct DeviceSettings {

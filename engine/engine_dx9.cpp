@@ -123,6 +123,8 @@ bool CreateEngineWindow(EngineDx9* e, void* instance, WindowProcedure windowProc
   e->direct3D = PlatformDisplayCount() > 0;
   if (!e->direct3D) return false;
   e->enumeration.direct3D = true;
+  e->enumeration.fallbackWidth = width;
+  e->enumeration.fallbackHeight = height;
   if (EnumerateDisplay(&e->enumeration) != RESULT_OK) {
     FreeDisplayEnumeration(&e->enumeration);
     e->enumeration.direct3D = false;
@@ -350,29 +352,44 @@ void SetViewportCached(const Viewport& viewport) {
   ++e.calls.viewportSets;
 }
 
+namespace {
+
+// Resets a lost device once it may be reset. A reset that failed leaves the
+// device to be reset again, as a lost one that may be reset now.
+void TryResetLostDevice(EngineDx9& e) {
+  PlatformDeviceState state = PlatformTestDevice();
+  if (state == DEVICE_NOT_RESET || (state == DEVICE_READY && !e.sprite)) {
+    if (e.windowed && e.windowedSettings.adapter) {
+      PlatformDisplayMode desktop;
+      if (PlatformDesktopDisplayMode(e.windowedSettings.adapter->adapterOrdinal, &desktop)) {
+        e.windowedSettings.displayMode = desktop;
+        e.presentParameters.backBufferFormat = desktop.format;
+      }
+    }
+    if (ResetDevice(&e) == RESULT_OK) e.deviceLost = 0;
+  } else if (state == DEVICE_READY) {
+    // Reset in the meantime (a resized window resets the device too): the
+    // next frame is drawn again.
+    e.deviceLost = 0;
+  }
+}
+
+}  // namespace
+
+void NoteDeviceLost() {
+  if (gEngine.device) gEngine.deviceLost = 1;
+}
+
 int32_t PresentFrame(SceneCallback sceneCallback) {
   EngineDx9& e = gEngine;
-  if (IsVideoPlaying() || e.minimised || PlatformIsWindowMinimised() || !e.device || !e.deviceReady) return 0;
+  if (e.minimised || PlatformIsWindowMinimised() || !e.device || !e.deviceReady) return 0;
+  // The reset is tried while a video plays too, so that the video's own
+  // pictures (and the videos after it) show again.
   if (e.deviceLost) {
-    // A reset that failed leaves the device to be reset again, as a lost
-    // one that may be reset now.
-    PlatformDeviceState state = PlatformTestDevice();
-    if (state == DEVICE_NOT_RESET || (state == DEVICE_READY && !e.sprite)) {
-      if (e.windowed && e.windowedSettings.adapter) {
-        PlatformDisplayMode desktop;
-        if (PlatformDesktopDisplayMode(e.windowedSettings.adapter->adapterOrdinal, &desktop)) {
-          e.windowedSettings.displayMode = desktop;
-          e.presentParameters.backBufferFormat = desktop.format;
-        }
-      }
-      if (ResetDevice(&e) == RESULT_OK) e.deviceLost = 0;
-    } else if (state == DEVICE_READY) {
-      // Reset in the meantime (a resized window resets the device too): the
-      // next frame is drawn again.
-      e.deviceLost = 0;
-    }
+    TryResetLostDevice(e);
     return 0;  // no frame while the device was lost
   }
+  if (IsVideoPlaying()) return 0;
   if (BeginSceneNested() > 0) {
     SceneCallback callback = sceneCallback ? sceneCallback : e.defaultSceneCallback;
     if (callback) callback();

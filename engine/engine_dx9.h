@@ -201,6 +201,9 @@ intptr_t EngineWndProc(EngineDx9* engine, uint32_t message, uintptr_t wParam, in
 // present other than a device loss.
 int32_t PresentFrame(SceneCallback sceneCallback);
 int32_t PresentBackBuffer();
+// Marks the device lost when something drawn outside the frames (a video's
+// picture) found it so; the next frame tries the reset.
+void NoteDeviceLost();
 // Full screen only: PresentBackBuffer unless the frame parity already
 // equals the argument.
 void PresentBackBufferIfDue(int32_t parity);

@@ -26,6 +26,10 @@ EntryDialog* gDialogs[kMaxDialogs] = {};
 
 void Remember(EntryDialog* dialog) {
   for (EntryDialog*& slot : gDialogs) {
+    // One dialog to a screen: a dialog registered on it before gives way.
+    if (slot != nullptr && slot != dialog && slot->screenIndex == dialog->screenIndex) slot = nullptr;
+  }
+  for (EntryDialog*& slot : gDialogs) {
     if (slot == dialog) return;
   }
   for (EntryDialog*& slot : gDialogs) {
@@ -78,6 +82,42 @@ bool Alphanumeric(int32_t c) {
   return c == ' ' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Control characters (C0, DEL and C1) are never entered.
+bool IsControl(int32_t c) { return c < 32 || (c >= 0x7F && c <= 0x9F); }
+
+// How many units the character at `at` takes (2 for a surrogate pair).
+int32_t UnitsAt(const EntryDialog* dialog, int32_t at) {
+  if (at + 1 < dialog->length && IsHighSurrogate(dialog->text[at]) && IsLowSurrogate(dialog->text[at + 1])) return 2;
+  return 1;
+}
+
+// How many units the character ending at `at` takes.
+int32_t UnitsBefore(const EntryDialog* dialog, int32_t at) {
+  if (at >= 2 && IsLowSurrogate(dialog->text[at - 1]) && IsHighSurrogate(dialog->text[at - 2])) return 2;
+  return 1;
+}
+
+// A caret between the two halves of a pair moves before the pair.
+int32_t WholeCaret(const EntryDialog* dialog, int32_t caret) {
+  if (caret > 0 && caret < dialog->length && IsLowSurrogate(dialog->text[caret]) &&
+      IsHighSurrogate(dialog->text[caret - 1])) {
+    return caret - 1;
+  }
+  return caret;
+}
+
+// Copies text into out (size units with the terminator) without leaving
+// half of a surrogate pair at the cut; returns the units copied.
+int32_t CopyWhole(char16_t* out, int32_t size, const char16_t* text) {
+  if (out == nullptr || size < 1) return 0;
+  int32_t n = WideCopyN(out, size, text);
+  if (n > 0 && IsHighSurrogate(out[n - 1]) && text != nullptr && IsLowSurrogate(text[n])) out[--n] = 0;
+  return n;
+}
+
 void InsertAt(EntryDialog* dialog, char16_t c) {
   std::memmove(&dialog->text[dialog->caret + 1], &dialog->text[dialog->caret],
                static_cast<size_t>(dialog->length - dialog->caret) * sizeof(char16_t));
@@ -87,28 +127,59 @@ void InsertAt(EntryDialog* dialog, char16_t c) {
   dialog->text[dialog->length] = 0;
 }
 
-void RemoveAt(EntryDialog* dialog, int32_t at) {
-  std::memmove(&dialog->text[at], &dialog->text[at + 1],
-               static_cast<size_t>(dialog->length - at) * sizeof(char16_t));  // the terminator too
-  --dialog->length;
+void RemoveAt(EntryDialog* dialog, int32_t at, int32_t units = 1) {
+  std::memmove(&dialog->text[at], &dialog->text[at + units],
+               static_cast<size_t>(dialog->length - at - units + 1) * sizeof(char16_t));  // the terminator too
+  dialog->length -= units;
 }
 
+constexpr int32_t kCaretWidth = 3;
+
 // The x positions of the characters and of the end, from the text box's
-// left edge + 1, in the dialog's font.
+// left edge + 1, in the dialog's font; a text longer than the box is moved
+// left as far as it takes to keep the caret inside the box.
 void MeasurePositions(EntryDialog* dialog) {
-  int32_t x = dialog->textBox.left + 1;
+  const int32_t left = dialog->textBox.left + 1;
+  int32_t x = left;
   for (int32_t i = 0; i < dialog->length; ++i) {
     dialog->positions[i] = x;
     const char16_t one[2] = {dialog->text[i], 0};
     x += TextWidth(one, dialog->font);
   }
   dialog->positions[dialog->length] = x;
+
+  // The caret (3 pixels wide) must fit between left and the box's right
+  // edge; the scroll keeps what it was while the caret is in view.
+  const int32_t room = dialog->textBox.right - kCaretWidth - left;
+  const int32_t caretX = dialog->positions[std::clamp(dialog->caret, 0, dialog->length)] - left;
+  int32_t scroll = dialog->textScroll;
+  if (room <= 0 || x - left <= room) {
+    scroll = 0;
+  } else {
+    if (caretX - scroll > room) scroll = caretX - room;
+    if (caretX - scroll < 0) scroll = caretX;
+    // No empty space after the end while the text could fill it.
+    scroll = std::clamp(scroll, 0, x - left - room);
+  }
+  dialog->textScroll = scroll;
+  if (scroll != 0) {
+    for (int32_t i = 0; i <= dialog->length; ++i) dialog->positions[i] -= scroll;
+  }
 }
 
 void EndKey(bool changed) {
   gLastKeyDown = 0;
   PumpMessages();
   if (changed) RedrawScreens(0, 1);
+}
+
+// Enter: accepted, the screen hidden.
+void Accept(EntryDialog* dialog) {
+  dialog->result = 0;
+  dialog->confirmed = 1;
+  dialog->keepOpen = 0;
+  EndKey(false);
+  Hide(dialog, true);
 }
 
 double ReadFloat(const char16_t* text) {
@@ -120,6 +191,13 @@ double ReadFloat(const char16_t* text) {
 }
 
 }  // namespace
+
+EntryDialog::~EntryDialog() {
+  for (EntryDialog*& slot : gDialogs) {
+    if (slot == this) slot = nullptr;
+  }
+  if (gCurrentDialog == this) gCurrentDialog = nullptr;
+}
 
 int32_t RegisterEntryDialog(EntryDialog* dialog, int32_t id) {
   if (dialog == nullptr) return -1;
@@ -188,7 +266,7 @@ void SetDialogCharFilter(EntryDialog* dialog, int32_t filter) {
 
 void SetEntryText(EntryDialog* dialog, const char16_t* text) {
   if (dialog == nullptr) return;
-  dialog->length = WideCopyN(dialog->text, ENTRY_TEXT_CHARACTERS, text);
+  dialog->length = CopyWhole(dialog->text, ENTRY_TEXT_CHARACTERS, text);
   dialog->caret = dialog->length;
 }
 
@@ -196,9 +274,12 @@ void RunEntryDialog(EntryDialog* dialog, bool modal) {
   if (dialog == nullptr || dialog->screenIndex < 1) return;
   gCurrentDialog = dialog;
   Remember(dialog);
+  // A modal dialog blinks its caret while it waits; one left open (the chat
+  // line) shows it all the time.
+  dialog->blink = modal ? 0 : 1;
+  dialog->textScroll = 0;
   SetScreenLayer(dialog->screenIndex, ENTRY_DIALOG_LAYER, false, false);
   RedrawScreens(0, 1);
-  dialog->blink = 0;
   if (modal) {
     uint32_t lastBlink = PlatformMilliseconds();
     while (Shown(dialog)) {
@@ -222,7 +303,7 @@ bool AskText(EntryDialog* dialog, char16_t* out, const char16_t* prompt, const c
   WideCopyN(dialog->prompt, ENTRY_TEXT_CHARACTERS, prompt);
   dialog->result = 1;
   RunEntryDialog(dialog, true);
-  if (out != nullptr && max > 0) WideCopyN(out, max, dialog->text);
+  if (out != nullptr && max > 0) CopyWhole(out, max, dialog->text);
   return dialog->result == 0;
 }
 
@@ -342,18 +423,22 @@ void PaintEntryDialog(int32_t index, int32_t /*level*/) {
     }
   }
   MeasurePositions(dialog);
+  // The text and the caret are drawn inside the text box only.
+  const Rect boxClip{std::max(clip.left, dialog->textBox.left), std::max(clip.top, dialog->textBox.top),
+                     std::min(clip.right, dialog->textBox.right), std::min(clip.bottom, dialog->textBox.bottom)};
   const int32_t textTop = dialog->textBox.top + (dialog->textBox.bottom - dialog->textBox.top - lineHeight) / 2;
   for (int32_t i = 0; i < dialog->length; ++i) {
+    if (dialog->positions[i + 1] <= boxClip.left || dialog->positions[i] >= boxClip.right) continue;
     const char16_t one[2] = {dialog->text[i], 0};
-    DrawTextAt(dialog->positions[i], textTop, one, &clip);
+    DrawTextAt(dialog->positions[i], textTop, one, &boxClip);
   }
   RestoreFontColour();
   PopFont();
 
   if (dialog->blink == 1 && dialog->caretColour != 0) {
     const int32_t x = dialog->positions[std::clamp(dialog->caret, 0, dialog->length)];
-    Rect caret{x, dialog->textBox.top + 1, x + 3, dialog->textBox.bottom - 1};
-    FillRectangle(&caret, dialog->caretColour, &clip);
+    Rect caret{x, dialog->textBox.top + 1, x + kCaretWidth, dialog->textBox.bottom - 1};
+    FillRectangle(&caret, dialog->caretColour, &boxClip);
   }
   DrawListWidget(&dialog->buttons, false);
 }
@@ -367,7 +452,7 @@ int32_t ClickEntryDialog(int32_t index, int32_t x, int32_t y, int32_t /*arg*/) {
     for (int32_t i = 1; i <= dialog->length; ++i) {
       if (std::abs(dialog->positions[i] - x) < std::abs(dialog->positions[best] - x)) best = i;
     }
-    dialog->caret = best;
+    dialog->caret = WholeCaret(dialog, best);
     RedrawScreenArea(0, 1, dialog->screenId);
   }
   PumpMessages();
@@ -378,17 +463,25 @@ bool PasteEntryText(EntryDialog* dialog, const char16_t* pasted) {
   if (dialog == nullptr || pasted == nullptr) return false;
   const int32_t length = WideLength(pasted);
   if (length >= ENTRY_MAX_LENGTH) return false;
+  dialog->caret = WholeCaret(dialog, std::clamp(dialog->caret, 0, dialog->length));
   bool changed = false;
   for (int32_t i = 0; i < length; ++i) {
-    const char16_t c = pasted[i];
-    if (c < 32) continue;
-    if (dialog->length < ENTRY_MAX_LENGTH) {
-      InsertAt(dialog, c);
-    } else if (dialog->caret < ENTRY_MAX_LENGTH) {
-      dialog->text[dialog->caret++] = c;
-    } else {
-      break;
+    // One character: a unit, or a whole surrogate pair; control characters
+    // and lone halves are left out.
+    int32_t units = 1;
+    if (IsHighSurrogate(pasted[i]) && IsLowSurrogate(pasted[i + 1])) {
+      units = 2;
+    } else if (IsControl(pasted[i]) || IsHighSurrogate(pasted[i]) || IsLowSurrogate(pasted[i])) {
+      continue;
     }
+    // Once the text is full the pasted characters overwrite it from the
+    // caret on, a character at a time.
+    while (dialog->length + units > ENTRY_MAX_LENGTH && dialog->caret < dialog->length) {
+      RemoveAt(dialog, dialog->caret, UnitsAt(dialog, dialog->caret));
+    }
+    if (dialog->length + units > ENTRY_MAX_LENGTH) break;
+    for (int32_t k = 0; k < units; ++k) InsertAt(dialog, pasted[i + k]);
+    i += units - 1;
     changed = true;
   }
   return changed;
@@ -396,15 +489,17 @@ bool PasteEntryText(EntryDialog* dialog, const char16_t* pasted) {
 
 bool EditEntryText(EntryDialog* dialog, int32_t keyCode, int32_t lastKeyDown, bool shiftHeld) {
   if (dialog == nullptr) return false;
-  dialog->caret = std::clamp(dialog->caret, 0, dialog->length);
+  dialog->caret = WholeCaret(dialog, std::clamp(dialog->caret, 0, dialog->length));
   if (keyCode == ENTRY_KEY_DELETE) {
     if (dialog->caret >= dialog->length) return false;
-    RemoveAt(dialog, dialog->caret);
+    RemoveAt(dialog, dialog->caret, UnitsAt(dialog, dialog->caret));
     return true;
   }
   if (keyCode == ENTRY_KEY_BACKSPACE) {
     if (dialog->caret <= 0) return false;
-    RemoveAt(dialog, --dialog->caret);
+    const int32_t units = UnitsBefore(dialog, dialog->caret);
+    dialog->caret -= units;
+    RemoveAt(dialog, dialog->caret, units);
     return true;
   }
   if ((keyCode == ENTRY_KEY_INSERT && shiftHeld) || keyCode == ENTRY_KEY_CTRL_V) {
@@ -415,17 +510,17 @@ bool EditEntryText(EntryDialog* dialog, int32_t keyCode, int32_t lastKeyDown, bo
     return PasteEntryText(dialog, pasted);
   }
   if (keyCode >= 32 && keyCode <= 255) {
-    if (dialog->length >= ENTRY_MAX_LENGTH) return false;
+    if (IsControl(keyCode) || dialog->length >= ENTRY_MAX_LENGTH) return false;
     if (dialog->filter == ENTRY_FILTER_ALPHANUMERIC && !Alphanumeric(keyCode)) return false;
     InsertAt(dialog, static_cast<char16_t>(keyCode));
     return true;
   }
   if (lastKeyDown == 37 && dialog->caret > 0) {
-    --dialog->caret;
+    dialog->caret -= UnitsBefore(dialog, dialog->caret);
     return true;
   }
   if (lastKeyDown == 39 && dialog->caret < dialog->length) {
-    ++dialog->caret;
+    dialog->caret += UnitsAt(dialog, dialog->caret);
     return true;
   }
   return false;
@@ -438,14 +533,20 @@ int32_t HandleEntryDialogKey(int32_t index, int32_t /*key*/) {
     return 0;
   }
   if (gKeyCode == ENTRY_KEY_ENTER) {
-    dialog->result = 0;
-    dialog->confirmed = 1;
-    dialog->keepOpen = 0;
-    EndKey(false);
-    Hide(dialog, true);
+    Accept(dialog);
     return 0;
   }
-  const bool changed = EditEntryText(dialog, gKeyCode, gLastKeyDown, IsShiftDown());
+  bool changed = EditEntryText(dialog, gKeyCode, gLastKeyDown, IsShiftDown());
+  // The other keys typed in this frame, in order, before the frame's input
+  // is discarded.
+  int32_t code = 0;
+  while (TakeQueuedKey(&code)) {
+    if (code == ENTRY_KEY_ENTER) {
+      Accept(dialog);
+      return 0;
+    }
+    if (EditEntryText(dialog, code, 0, IsShiftDown())) changed = true;
+  }
   EndKey(changed);
   return 0;
 }
@@ -454,7 +555,7 @@ void StoreEntryDialogText(int32_t index) {
   EntryDialog* dialog = DialogOf(index);
   if (dialog == nullptr) return;
   if (dialog->resultBuffer != nullptr) {
-    if (dialog->resultSize > 0) WideCopyN(dialog->resultBuffer, dialog->resultSize, dialog->text);
+    if (dialog->resultSize > 0) CopyWhole(dialog->resultBuffer, dialog->resultSize, dialog->text);
     dialog->resultBuffer = nullptr;
   }
   if (dialog->refreshScreenId != 0) {

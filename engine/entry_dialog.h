@@ -33,6 +33,13 @@ constexpr int32_t ENTRY_KEY_INSERT = 11520;
 constexpr int32_t ENTRY_KEY_DELETE = 11776;
 
 struct EntryDialog {
+  EntryDialog() = default;
+  // Leaves the registry of dialogs (and gCurrentDialog), so that its screen
+  // no longer reaches it.
+  ~EntryDialog();
+  EntryDialog(const EntryDialog&) = delete;
+  EntryDialog& operator=(const EntryDialog&) = delete;
+
   int32_t result = 0;             // 0 accepted, 1 cancelled
   int32_t backgroundTexture = 0;  // 0: the boxes are filled with their colours
   int32_t textColour = -1;        // -1 white
@@ -60,6 +67,9 @@ struct EntryDialog {
   int32_t keepOpen = 0;
   uint32_t promptBoxColour = 0xFF000000u;
   uint32_t textBoxColour = 0xFF000000u;
+  // How far a text longer than its box is moved left, so that the caret
+  // stays inside the box (pixels).
+  int32_t textScroll = 0;
   ListWidget buttons{10};  // the cancel and accept buttons
 };
 

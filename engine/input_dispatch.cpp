@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/engine_dx9.h"
@@ -60,14 +61,71 @@ uint32_t gDispatchedClickSerial = 0;
 uint32_t gKeySerial = 0;
 uint32_t gKeyInDispatchSerial = 0;
 
+// The buttons of the press the mouse walk acts on, taken before any of its
+// steps discards the frame's input (a row click reads them after that).
+struct PressButtons {
+  uint8_t left = 0;
+  uint8_t right = 0;
+};
+bool gWalkPressKnown = false;
+PressButtons gWalkPress;
+
+PressButtons FramePress() {
+  if (gWalkPressKnown) return gWalkPress;
+  return PressButtons{static_cast<uint8_t>(gLeftPressed != 0), static_cast<uint8_t>(gRightPressed != 0)};
+}
+
+// The keys typed in this frame after gKeyCode, oldest first.
+constexpr int32_t kQueuedKeyCapacity = 64;
+int32_t gQueuedKeys[kQueuedKeyCapacity];
+int32_t gQueuedKeyCount = 0;
+// gKeyCode has had its key walk: it stays only while its key is held.
+bool gKeyDispatched = false;
+
 // While the screens are not live (the window is in the background or a load
 // runs) presses and keys are not kept for dispatch: they would be acted on
 // late, by whatever screen is up when the screens come back. Held buttons and
-// keys are still followed.
+// keys are still followed. A key typed while the frame's key still waits for
+// its walk waits after it.
 void SetKeyCode(int32_t code) {
   if (gScreensLive == 0) return;
-  gKeyCode = code;
+  if (gKeyCode != 0 && !gKeyDispatched) {
+    if (gQueuedKeyCount < kQueuedKeyCapacity) gQueuedKeys[gQueuedKeyCount++] = code;
+  } else {
+    gKeyCode = code;
+    gKeyDispatched = false;
+  }
   ++gKeySerial;
+}
+
+bool PopQueuedKey(int32_t* code) {
+  if (gQueuedKeyCount == 0) return false;
+  *code = gQueuedKeys[0];
+  --gQueuedKeyCount;
+  std::memmove(gQueuedKeys, gQueuedKeys + 1, static_cast<size_t>(gQueuedKeyCount) * sizeof(int32_t));
+  return true;
+}
+
+// The next waiting key becomes the key to dispatch.
+void PromoteQueuedKey() {
+  int32_t code = 0;
+  if (!PopQueuedKey(&code)) return;
+  gKeyCode = code;
+  gKeyDispatched = false;
+}
+
+// A new key going down ends the key code of the one dispatched before it.
+void KeyWentDown() {
+  if (!gKeyDispatched) return;
+  gKeyCode = 0;
+  gKeyDispatched = false;
+  PromoteQueuedKey();
+}
+
+void ClearKeys() {
+  gKeyCode = 0;
+  gKeyDispatched = false;
+  gQueuedKeyCount = 0;
 }
 
 void RecordPress(int32_t* pressed) {
@@ -137,18 +195,25 @@ int32_t HoverButtons(int32_t screen, int32_t x, int32_t y, int32_t* changed) {
     if (!GetButton(slot, &b)) continue;
     bool inside = ButtonContains(b, x, y);
     if (gWidgetInput.SetButtonInside) gWidgetInput.SetButtonInside(slot, inside);
-    if (inside && ButtonEligible(b, screen)) {
+    // A disabled state (4 and above) is never hovered.
+    if (inside && ButtonEligible(b, screen) && b.state < 4) {
       hit = slot;
       hitView = b;
     }
   }
+  ScreenRecord* s = ScreenAt(screen);
   if (hit >= 0) {
-    ScreenRecord* s = ScreenAt(screen);
-    if (s && hitView.commandId != s->hoveredButton) {
+    // The hovered command alone does not tell: a screen that rebuilt its
+    // buttons has the same command on a button that is not lit.
+    if (s && (hitView.commandId != s->hoveredButton || !(hitView.state & 1))) {
       SetButtonState(hit, hitView.state | 1);
       s->hoveredButton = hitView.commandId;
       if (changed) *changed = 1;
     }
+  } else if (s && s->hoveredButton != 0) {
+    // No button of the screen under the mouse: a hovered button that was
+    // deleted is forgotten too.
+    s->hoveredButton = 0;
   }
   for (int32_t slot = 0; slot < count; ++slot) {
     ButtonView b;
@@ -202,6 +267,16 @@ int32_t CursorForScreen(int32_t index, int32_t x, int32_t y) {
   if (edge == SCREEN_EDGE_VERTICAL) return IDC_SIZEWE;
   if (edge == SCREEN_EDGE_HORIZONTAL) return IDC_SIZENS;
   return IDC_ARROW;
+}
+
+void EndScreenMoves() {
+  ScreenManager* m = gScreenManager;
+  for (int32_t index = 1; m && index < m->used; ++index) {
+    if (ScreenRecord* s = ScreenAt(index)) {
+      s->dragging = 0;
+      s->resizing = 0;
+    }
+  }
 }
 
 bool AnyScreenCaptures() {
@@ -288,15 +363,16 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam) 
       return 0;
     case WM_RBUTTONUP: gRightHeld = 0; return 0;
     case WM_CHAR:
-      SetKeyCode(static_cast<int32_t>(w));
       if ((gVideoSkipBits & VIDEO_SKIP_KEY) && IsVideoPlaying()) {
-        gKeyCode = 0;
         StopVideo();
         RedrawScreens(0, 1);
+        return 0;
       }
+      SetKeyCode(w < 256 ? static_cast<int32_t>(w) : KEY_WIDE_CHARACTER | static_cast<int32_t>(w & 0xFFFFu));
       return 0;
     case WM_KEYDOWN:
       gLastKeyDown = static_cast<int32_t>(w);
+      KeyWentDown();
       if (w == VK_F12 && gF12Hook) {
         gF12Hook();
         return 0;
@@ -311,8 +387,9 @@ intptr_t EngineWndProcBody(uint32_t message, uintptr_t wParam, intptr_t lParam) 
       if (w == VK_CONTROL) gCtrlHeld = 0;
       return 0;
     case WM_SYSKEYDOWN:
+      // Alt itself gives no key.
       gLastKeyDown = static_cast<int32_t>(w);
-      if (w == VK_MENU) gKeyCode = 0;
+      KeyWentDown();
       if (w == VK_F10 || w == VK_F12) SetKeyCode(static_cast<int32_t>(w * 256));
       return 0;
     case WM_SYSKEYUP:
@@ -348,7 +425,7 @@ void PumpMessages() {
   gClickY = -1;
   gLeftPressed = 0;
   gRightPressed = 0;
-  gKeyCode = 0;
+  ClearKeys();
   gWheelDelta = 0;
 }
 
@@ -359,6 +436,9 @@ int32_t RunInputFrame(int32_t arg, int32_t hover) {
   int32_t redraw = 0;
   int32_t hovered[kHoveredCapacity];
   int32_t hoveredCount = 0;
+  // A wheel notch lasts one frame: one that nothing took does not scroll
+  // whatever the mouse comes to later.
+  gWheelDelta = 0;
   DrainMessages();
   if (gScreensLive == 0) {
     PlatformSleep(1);
@@ -384,6 +464,9 @@ int32_t RunInputFrame(int32_t arg, int32_t hover) {
     } while (s != 0);
   }
 
+  // A move or resize ends when left is let go, whether or not the mouse
+  // moved since the press.
+  if (!gLeftHeld) EndScreenMoves();
   if (!moved) {
     if (redraw) RedrawAllScreens(0, 1, -1, nullptr);
     return result;
@@ -472,6 +555,9 @@ int32_t ClickButtons(int32_t screen, int32_t x, int32_t y, int32_t hover, int32_
   }
   if (press) {
     if (list.value > 0) {
+      const PressButtons buttons = FramePress();
+      list.left = buttons.left;
+      list.right = buttons.right;
       if (list.value < LIST_HIT_VERTICAL_BAR) PumpMessages();
       RunButtonClickHook();
       if (gWidgetInput.ListHandleHit) gWidgetInput.ListHandleHit(list);
@@ -500,6 +586,12 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
   const int32_t px = hasClick ? cx : gMouseX;
   const int32_t py = hasClick ? cy : gMouseY;
 
+  // A walk nested in one of this walk's callbacks (a modal loop) has a
+  // press of its own.
+  const bool outerPressKnown = gWalkPressKnown;
+  const PressButtons outerPress = gWalkPress;
+  gWalkPressKnown = true;
+  gWalkPress = PressButtons{leftPressed, rightPressed};
   int32_t s = 0;
   int32_t r = 0;
   int32_t c = 0;
@@ -561,6 +653,8 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
     }
     if (r != 1) break;
   }
+  gWalkPressKnown = outerPressKnown;
+  gWalkPress = outerPress;
 
   if (hasClick) {
     if (ScreenManager* m = gScreenManager) {
@@ -578,6 +672,8 @@ int32_t DispatchMouse(int32_t arg, int32_t buttons) {
     PumpMessages();
     if (startedMove) PumpMessages();
   }
+  // Pressed and let go in one frame: nothing to move.
+  if (startedMove && !gLeftHeld) EndScreenMoves();
   return c;
 }
 
@@ -588,15 +684,44 @@ int32_t WalkKeys();
 }  // namespace
 
 int32_t DispatchKeys() {
-  if (gKeyInDispatchSerial != 0 && gKeySerial == gKeyInDispatchSerial) gKeyCode = 0;
-  if (gKeyCode == gPreviousKey && gLastKeyDown == gPreviousKeyDown) return 0;
+  if (gKeyInDispatchSerial != 0 && gKeySerial == gKeyInDispatchSerial) {
+    gKeyCode = 0;
+    gKeyDispatched = false;
+  }
+  // A dispatched key let go is gone: it is not sent again by a later key
+  // that types nothing, and the same key tapped again is a new key.
+  if (gKeyDispatched && gLastKeyDown == 0) {
+    gKeyCode = 0;
+    gKeyDispatched = false;
+    gPreviousKey = 0;
+  }
+  if (gKeyCode == 0) PromoteQueuedKey();
+  const bool fresh = gKeyCode != 0 && !gKeyDispatched;
+  if (!fresh && gKeyCode == gPreviousKey && gLastKeyDown == gPreviousKeyDown) return 0;
   gPreviousKey = gKeyCode;
   gPreviousKeyDown = gLastKeyDown;
+  gKeyDispatched = gKeyCode != 0;
   const uint32_t outer = gKeyInDispatchSerial;
   gKeyInDispatchSerial = gKeyCode != 0 ? gKeySerial : 0;
   int32_t result = WalkKeys();
   gKeyInDispatchSerial = outer;
+  // The frame's next key (when the walk did not discard it) has its walk in
+  // the next frame.
+  if (gQueuedKeyCount > 0) PromoteQueuedKey();
   return result;
+}
+
+int32_t KeyCodeCharacter(int32_t code) {
+  if (code > 0 && code < 256) return code;
+  if ((code & ~0xFFFF) == KEY_WIDE_CHARACTER) return code & 0xFFFF;
+  return 0;
+}
+
+bool TakeQueuedKey(int32_t* code) {
+  int32_t taken = 0;
+  if (!PopQueuedKey(&taken)) return false;
+  if (code) *code = taken;
+  return true;
 }
 
 namespace {
@@ -678,4 +803,7 @@ void ResetInputStateForTesting() {
   gLastFrameX = gLastFrameY = -1;
   gClickSerial = gDispatchedClickSerial = 0;
   gKeySerial = gKeyInDispatchSerial = 0;
+  ClearKeys();
+  gWalkPressKnown = false;
+  gWalkPress = PressButtons{};
 }

@@ -173,6 +173,18 @@ int32_t ScreenIdOf(int32_t index) {
   return record ? record->id : 0;
 }
 
+// Whether the point on screen s reaches it: s is the uppermost screen
+// there, or only pass-through screens lie above it at the point; nothing
+// under a modal screen is reached.
+bool PointReachesScreen(int32_t s, int32_t x, int32_t y) {
+  int32_t t = FindScreenAtPoint(x, y, 3, 0);
+  while (t > 0 && t != s) {
+    if (!ScreenHasFlag(t, SCREEN_PASS_THROUGH)) return false;
+    t = FindScreenAtPoint(x, y, 3, t);
+  }
+  return t == s && t > 0;
+}
+
 bool AnyScreenResizing() {
   const ScreenManager* m = gScreenManager;
   if (m == nullptr) return false;
@@ -986,6 +998,12 @@ void DrawListWidget(ListWidget* w, bool present) {
 
 bool ListMouseOver(ListWidget* w, int32_t screen, int32_t x, int32_t y) {
   if (w == nullptr || (screen != 0 && w->screen != screen)) return false;
+  if (!gLeftHeld) w->pressX = w->pressY = -1;
+  // A list whose screen is hidden takes no part in the mouse.
+  if (!ScreenShown(w->screen)) {
+    w->pressX = w->pressY = -1;
+    return false;
+  }
   if (gLeftHeld && w->pressX != -1) {
     if (y != w->pressY && (w->scrollMode & LIST_SCROLL_VERTICAL)) {
       const Rect bar = VerticalBar(w);
@@ -1015,11 +1033,15 @@ bool ListMouseOver(ListWidget* w, int32_t screen, int32_t x, int32_t y) {
     }
     return false;
   }
-  if (!gLeftHeld) w->pressX = w->pressY = -1;
 
-  if (gWheelDelta != 0 && (w->scrollMode & LIST_SCROLL_VERTICAL)) {
+  // The wheel and the held scroll arrows act on the list under the mouse,
+  // in the step for its screen: that step is made only for the screens
+  // under the mouse down to the first modal one.
+  const bool underMouse = screen != 0 && Inside(x, y, w->outer) && PointReachesScreen(screen, x, y);
+  if (gWheelDelta != 0 && underMouse && (w->scrollMode & LIST_SCROLL_VERTICAL)) {
     ScrollList(w, 0, gWheelDelta > 0 ? -w->scrollStepY : w->scrollStepY);
-    PumpMessages();
+    // The notch is used up; the frame's click stays for the mouse dispatch.
+    gWheelDelta = 0;
     return true;
   }
   if (gLastKeyDown >= 37 && gLastKeyDown <= 40 && Due(gNextKeyScroll)) {
@@ -1028,7 +1050,7 @@ bool ListMouseOver(ListWidget* w, int32_t screen, int32_t x, int32_t y) {
                key == 38 ? -w->scrollStepY : key == 40 ? w->scrollStepY : 0);
     return true;
   }
-  if (gLeftHeld) {
+  if (gLeftHeld && underMouse) {
     int32_t dx = 0, dy = 0;
     if (w->barsShown & LIST_SCROLL_VERTICAL) {
       const Rect bar = VerticalBar(w);
@@ -1136,7 +1158,9 @@ ListHit ListWidgetKey(int32_t screen, int32_t key) {
 int32_t ListWidgetHandleHit(ListWidget* w, const ListHit& hit) {
   if (w == nullptr) return 0;
   if (hit.value == LIST_HIT_VERTICAL_BAR || hit.value == LIST_HIT_HORIZONTAL_BAR) {
-    if (!gLeftPressed) return 0;
+    // A bar hit belongs to the widget that was hit, on a shown screen.
+    if ((hit.widget != nullptr && hit.widget != w) || !ScreenShown(w->screen)) return 0;
+    if (!gLeftPressed && !hit.left) return 0;
     const bool vertical = hit.value == LIST_HIT_VERTICAL_BAR;
     const Rect bar = vertical ? VerticalBar(w) : w->horizontalBar;
     if (!(w->barsShown & (vertical ? LIST_SCROLL_VERTICAL : LIST_SCROLL_HORIZONTAL)) || !Inside(hit.x, hit.y, bar)) {
@@ -1178,8 +1202,10 @@ int32_t ListWidgetHandleHit(ListWidget* w, const ListHit& hit) {
     if (row.value != hit.value || row.onClick == nullptr) continue;
     const ListRow& hitRow = hit.row >= 0 && hit.row < w->rowsUsed ? w->rows[hit.row] : row;
     if (!IsRowAllowed(w, hitRow)) return 0;
-    const uint8_t left = static_cast<uint8_t>(gLeftPressed != 0);
-    const uint8_t right = static_cast<uint8_t>(gRightPressed != 0);
+    // The click dispatch discards the frame's input before it hands the hit
+    // over: the hit carries the buttons of its press.
+    const uint8_t left = static_cast<uint8_t>(hit.left != 0 || gLeftPressed != 0);
+    const uint8_t right = static_cast<uint8_t>(hit.right != 0 || gRightPressed != 0);
     // Selected is the bit of value 2; a row under the mouse also has the
     // hover bit, so the state alone (2 or 3) does not tell.
     const bool selected = (row.state & 2) != 0;

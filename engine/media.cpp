@@ -105,7 +105,11 @@ void CopyFrameToTexture(PlatformTexture* texture, const MediaVideoFrame& frame) 
 // video draws itself over whatever the window showed, as a video overlay
 // does, while the engine's own frames wait.
 void ShowVideoPicture(const SoundChannel& c) {
-  if (c.videoFrameShown < 0 || !PlatformBeginScene()) return;
+  if (c.videoFrameShown < 0) return;
+  if (!PlatformBeginScene()) {
+    NoteDeviceLost();  // the next frame resets it
+    return;
+  }
   float width = static_cast<float>(PlatformTextureWidth(c.videoTexture));
   float height = static_cast<float>(PlatformTextureHeight(c.videoTexture));
   PlatformSprite sprite;
@@ -115,7 +119,7 @@ void ShowVideoPicture(const SoundChannel& c) {
   sprite.scaleY = static_cast<float>(c.videoDestination.bottom - c.videoDestination.top) / height;
   PlatformDrawSprite(c.videoTexture, nullptr, sprite);
   PlatformEndScene();
-  PlatformPresent();
+  if (PlatformPresent() == PRESENT_DEVICE_LOST) NoteDeviceLost();
 }
 
 // Brings the video to the clock: false (and the channel released) when it

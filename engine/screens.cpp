@@ -1,5 +1,6 @@
 #include "engine/screens.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/animations.h"
 #include "engine/engine_dx9.h"
 #include "engine/text_draw.h"
+#include "platform/render.h"
 
 ScreenManager gScreenManagerObject;
 ScreenManager* gScreenManager = nullptr;
@@ -23,6 +25,15 @@ namespace {
 constexpr int32_t kBorderReach = 4;
 
 ScreenManager* M() { return gScreenManager; }
+
+// The area a partial redraw is limited to, while one runs.
+bool gDrawLimited = false;
+Rect gDrawLimit{};
+
+Rect IntersectRects(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
 
 // The record of an index inside the table (0 .. capacity - 1), else null.
 ScreenRecord* SlotAt(int32_t index) {
@@ -417,6 +428,17 @@ void RedrawAllScreens(int32_t level, int32_t present, int32_t onlyIndex, const R
       }
     }
     if (BeginSceneNested() > 0) {
+      // A partial redraw touches only its rectangle, so that the screens
+      // above that are not redrawn keep their pixels.
+      // (A redraw nested in another keeps within the outer one's area.)
+      const bool outerLimited = gDrawLimited;
+      const Rect outerLimit = gDrawLimit;
+      if (clipRect) {
+        gDrawLimit = outerLimited ? IntersectRects(outerLimit, *clipRect) : *clipRect;
+        gDrawLimited = true;
+        const PlatformRect limit{gDrawLimit.left, gDrawLimit.top, gDrawLimit.right, gDrawLimit.bottom};
+        PlatformSetDrawLimit(&limit);
+      }
       // A callback may show or hide screens: walk by position and re-read.
       for (int32_t i = 0; i < m->zCount; ++i) {
         int32_t index = m->zOrder[i];
@@ -429,6 +451,12 @@ void RedrawAllScreens(int32_t level, int32_t present, int32_t onlyIndex, const R
           s->pendingLevel = -1;
         }
         s->OnDraw(index, drawLevel);
+      }
+      if (clipRect) {
+        gDrawLimited = outerLimited;
+        gDrawLimit = outerLimit;
+        const PlatformRect limit{outerLimit.left, outerLimit.top, outerLimit.right, outerLimit.bottom};
+        PlatformSetDrawLimit(outerLimited ? &limit : nullptr);
       }
       EndSceneNested();
     }

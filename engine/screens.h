@@ -243,8 +243,19 @@ extern int32_t gRightHeld;
 extern int32_t gWheelDelta;  // signed; cleared by PumpMessages
 // The key of this frame: the character typed, or a special key as its
 // virtual-key code times 256 (Insert 11520, Delete 11776, F1-F12 28672-31488,
-// Alt+F10 30976, Alt+F12 31488); 0 = none. Cleared by PumpMessages.
+// Alt+F10 30976, Alt+F12 31488); 0 = none. A character from U+0100 on is
+// KEY_WIDE_CHARACTER | its code, so that no character shares a code with a
+// special key. Keys typed in one frame are dispatched one after the other,
+// in order; a key that had its walk lasts only while it is held (a held key
+// is dispatched again every frame). Cleared, with the keys waiting after it,
+// by PumpMessages.
 extern int32_t gKeyCode;
+inline constexpr int32_t KEY_WIDE_CHARACTER = 0x10000;
+// The character of a key code (a UTF-16 unit), 0 for a special key or none.
+int32_t KeyCodeCharacter(int32_t code);
+// Takes the oldest key typed in this frame after gKeyCode (a text entry
+// takes them all at once); false when none waits.
+bool TakeQueuedKey(int32_t* code);
 // The virtual key of the last key-down message; 0 after any key-up. The
 // arrow, page and editing keys reach widgets only through it.
 extern int32_t gLastKeyDown;
@@ -294,6 +305,10 @@ struct ListHit {
   int32_t y = 0;
   int32_t row = -1;
   ListWidget* widget = nullptr;
+  // The buttons of the press that made the hit (set by the click dispatch
+  // before it discards the frame's input; 0 for keys and hover).
+  uint8_t left = 0;
+  uint8_t right = 0;
 };
 inline constexpr int32_t LIST_HIT_VERTICAL_BAR = 100000003;
 inline constexpr int32_t LIST_HIT_HORIZONTAL_BAR = 100000004;

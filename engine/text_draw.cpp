@@ -111,9 +111,14 @@ int32_t WrapText(const char16_t* text, WrapLine* lines, int32_t maxWidth) {
       width = 0;
       continue;  // the same character again, on a fresh line
     }
-    if (!StoreLine(lines[count], text, start, breakAt)) return count;
+    // A forced break keeps every word before it. Otherwise the line ends at
+    // the last word before a space, and where that space lies before the
+    // line's start (a long word after a wrapped line) at its first character,
+    // so that no empty line is made.
+    int32_t end = c == kForcedBreak ? lastChar : std::max(breakAt, start);
+    if (!StoreLine(lines[count], text, start, end)) return count;
     ++count;
-    i = c == kForcedBreak ? i + 1 : breakAt + 1;
+    i = c == kForcedBreak ? i + 1 : end + 1;
     width = 0;
     breakAt = lastChar = i;
     start = -1;

@@ -57,7 +57,6 @@ void ResetState() {
   ResetGameHooks();
   ResetScenarioHooks();
   gScenarioHooks.FatalStop = [](const char16_t*) {};
-  StandInMessageList().clear();
   for (uint32_t t = 1; t <= 21; ++t) {
     for (uint32_t p = 0; p < PLAYER_COUNT; ++p) gUnitTypes[t].sets[p][ATTR_COST] = 3;
   }

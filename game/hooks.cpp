@@ -1,5 +1,7 @@
 #include "game/hooks.h"
 
+#include "game/area_status.h"
+#include "game/supply.h"
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
 #include "platform/clock.h"
@@ -27,13 +29,14 @@ void NoCarriedCheck(uint32_t, uint32_t) {}
 bool NoTransportAssigned(uint32_t, uint32_t, bool) { return false; }
 void NoBattleTally(uint32_t, uint32_t, bool, uint32_t) {}
 
-// Without the supply rules there is nothing to undo; the pending list is
-// emptied all the same.
-void EmptyPendingSupplyMoves() {
-  gSelection.supplyMoveCount = 0;
-}
-
 void NoSound(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void NoAreaAmount(uint32_t, int32_t) {}
+bool NotReachable(uint32_t, uint32_t, uint32_t) { return false; }
+bool NoCombatPending(uint32_t, uint32_t) { return false; }
+void NoAttack(uint32_t, uint32_t, uint32_t, uint32_t) {}
+int32_t NoPathDisplayMode() { return 0; }
+bool NoCtrlKey() { return false; }
+void NoGarrisonTable(uint32_t, uint32_t) {}
 
 constexpr GameHooks kStandIns = {
     NoUnit,                   // NetSyncUnit
@@ -54,10 +57,21 @@ constexpr GameHooks kStandIns = {
     NoTransportAssigned,      // AssignTransport
     NoUnit,                   // InvalidateUnitPath
     NoBattleTally,            // CountBattleCargoLoss
-    NoUnit,                   // RecomputeAreaStatus
-    EmptyPendingSupplyMoves,  // UndoPendingSupplyMoves
+    RecomputeAreaStatus,      // RecomputeAreaStatus
+    UndoPendingSupplyMoves,   // UndoPendingSupplyMoves
     NoSound,                  // PlaySoundEntry
     PlatformMilliseconds,     // Milliseconds
+    NoAction,                 // ResetReplayTimeIndex
+    NoAction,                 // EvaluateFrozenAreas
+    NoAction,                 // ApplyFactoryMultipliers
+    NoAreaAmount,             // TakeResourcesForArea
+    NotReachable,             // CanReachNeighbourOf
+    NoCombatPending,          // IsCombatPending
+    NoAttack,                 // AttackArea
+    NoUnit,                   // UndoUnitMove
+    NoPathDisplayMode,        // PathDisplayMode
+    NoCtrlKey,                // CtrlKeyDown
+    NoGarrisonTable,          // ClearAiGarrisonEntry
 };
 
 }  // namespace

@@ -14,9 +14,9 @@
 // stand-in back, and an installer that wants to remove its function does the
 // same.
 //
-// Operations of this subsystem that are specified with other game-state
-// records (area status, supply reservations) are reached the same way until
-// they are built, so that the unit operations run today.
+// Two operations of this subsystem (the area status recount and the undo of
+// pending supply moves) are reached the same way by the unit operations; their
+// entries hold the real functions, and a test may put a recorder in place.
 
 #include <cstdint>
 
@@ -51,13 +51,39 @@ struct GameHooks {
   // by count when it was damaged.
   void (*CountBattleCargoLoss)(uint32_t player, uint32_t type, bool wasDamaged, uint32_t count);
 
-  // Game state specified elsewhere in this subsystem.
+  // Game state of this subsystem, called by the unit operations. These hold
+  // the real functions (game/area_status.h, game/supply.h); a test may put a
+  // recorder in their place.
   void (*RecomputeAreaStatus)(uint32_t area);                  // 0 = all areas
   void (*UndoPendingSupplyMoves)();                            // the held unit's pending supply moves
 
   // Engine.
   void (*PlaySoundEntry)(int32_t category, int32_t kind, int32_t variant, int32_t volume, int32_t flags);
   uint32_t (*Milliseconds)();                                  // the millisecond clock
+
+  // Replay and history recorder (rules). Stand-in: nothing recorded.
+  void (*ResetReplayTimeIndex)();                              // the recorder's time index to 0
+
+  // Surrender and economy rules. Stand-ins: nothing frozen, multipliers kept
+  // as the scenario set them, no resources moved, no area reachable.
+  void (*EvaluateFrozenAreas)();
+  void (*ApplyFactoryMultipliers)();
+  void (*TakeResourcesForArea)(uint32_t area, int32_t n);      // draw n points from the area's grid
+  bool (*CanReachNeighbourOf)(uint32_t player, uint32_t from, uint32_t area);
+
+  // Combat rules. Stand-ins: no combat is pending, no attack is carried out.
+  bool (*IsCombatPending)(uint32_t player, uint32_t area);
+  void (*AttackArea)(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind);
+
+  // Movement rules. Stand-in: nothing to undo.
+  void (*UndoUnitMove)(uint32_t unit);
+
+  // Interface: how unit paths are shown. Stand-ins: display mode 0, no Ctrl.
+  int32_t (*PathDisplayMode)();
+  bool (*CtrlKeyDown)();
+
+  // Computer opponent: its wanted-garrison table. Stand-in: no table.
+  void (*ClearAiGarrisonEntry)(uint32_t area, uint32_t type);  // area 0 = every area
 };
 
 extern GameHooks gGameHooks;

@@ -349,7 +349,12 @@ struct GameStateBlock {
   uint8_t unused1a62c[2];
   char16_t tutorialFileName[67];             // 0x1a62e
   uint32_t finalScore[2];                    // 0x1a6b4
-  uint8_t unused1a6bc[0x2c];
+  uint8_t unused1a6bc[0x10];
+  uint32_t debugCommandCount;                // 0x1a6cc times the debug command line was opened
+  uint8_t unused1a6d0[8];
+  uint32_t gameIdSource[2];                  // 0x1a6d8 creation time of the game (FILETIME)
+  uint32_t saveSummaryMarked;                // 0x1a6e0 set by a new game and a PBEM load
+  uint8_t unused1a6e4[4];
   SaveSummary saveSummary;                   // 0x1a6e8
   NoFortTable noFortTable;                   // 0x1a730
   NeutralStatusTable neutralStatus;          // 0x1a774
@@ -416,7 +421,9 @@ struct GameStateBlock {
   int16_t nationCapabilitySet[50];           // 0x2e150
   WrAdjustTable wrAdjustTable;               // 0x2e1b4
   uint16_t playerList2[7];                   // 0x2e1f4
-  uint8_t unused2e202[0x2b6];
+  uint8_t unused2e202[2];
+  uint32_t playerOrderCopy[7];               // 0x2e204 gPlayerOrder, copied in before a save
+  uint8_t unused2e220[0x298];
 };
 
 static_assert(std::is_standard_layout_v<GameStateBlock>);
@@ -487,6 +494,9 @@ static_assert(offsetof(GameStateBlock, lossCount) == 0x1a124);
 static_assert(offsetof(GameStateBlock, repairCount) == 0x1a3a8);
 static_assert(offsetof(GameStateBlock, tutorialFileName) == 0x1a62e);
 static_assert(offsetof(GameStateBlock, finalScore) == 0x1a6b4);
+static_assert(offsetof(GameStateBlock, debugCommandCount) == 0x1a6cc);
+static_assert(offsetof(GameStateBlock, gameIdSource) == 0x1a6d8);
+static_assert(offsetof(GameStateBlock, saveSummaryMarked) == 0x1a6e0);
 static_assert(offsetof(GameStateBlock, saveSummary) == 0x1a6e8);
 static_assert(offsetof(GameStateBlock, noFortTable) == 0x1a730);
 static_assert(offsetof(GameStateBlock, neutralStatus) == 0x1a774);
@@ -549,6 +559,7 @@ static_assert(offsetof(GameStateBlock, nationCapabilitySet) == 0x2e150);
 static_assert(offsetof(GameStateBlock, wrAdjustTable) == 0x2e1b4);
 static_assert(offsetof(GameStateBlock, wrAdjustTable) + offsetof(WrAdjustTable, second) == 0x2e1d4);
 static_assert(offsetof(GameStateBlock, playerList2) == 0x2e1f4);
+static_assert(offsetof(GameStateBlock, playerOrderCopy) == 0x2e204);
 
 // --- Player state, nation and turn state records --------------------------
 
@@ -780,6 +791,10 @@ inline auto& gFactoryHitsByNation = gGameState.factoryHitsByNation;
 inline auto& gNationCapabilitySet = gGameState.nationCapabilitySet;
 inline auto& gWrAdjustTable = gGameState.wrAdjustTable;
 inline auto& gPlayerList2 = gGameState.playerList2;
+inline auto& gDebugCommandCount = gGameState.debugCommandCount;
+inline auto& gGameIdSource = gGameState.gameIdSource;
+inline auto& gSaveSummaryMarked = gGameState.saveSummaryMarked;
+inline auto& gPlayerOrderCopy = gGameState.playerOrderCopy;
 
 // Words of gTransportRules.
 enum TransportRule : uint32_t {

@@ -281,13 +281,13 @@ bool LoadIncludeFile(const char16_t* name, SymbolTable* table, const ScenarioLin
     }
   }
 
-  gScenarioHooks.RecordDataFile(file.c_str());
   const std::u16string path = DataPath(file);
   std::vector<uint8_t> bytes;
   if (!ReadKeywordFile(path, &bytes)) {
     gScenarioHooks.FatalStop(Formatted(u"Error: Fatal can't load %s", path.empty() ? file.c_str() : path.c_str()).c_str());
     return false;
   }
+  gScenarioHooks.RecordDataFile(file.c_str(), bytes.data(), bytes.size());
   ReadingGuard reading(file, true);
   ParseBytes(bytes, table);
   return true;
@@ -337,9 +337,9 @@ bool LoadScenario() {
   const int32_t language = LanguagePreference();
   const std::u16string file = ScenarioFileToRead(listed, language);
 
-  gScenarioHooks.RecordDataFile(listed.c_str());
   std::vector<uint8_t> bytes;
   if (!ReadOrReport(file, &bytes)) return false;
+  gScenarioHooks.RecordDataFile(file.c_str(), bytes.data(), bytes.size());
   {
     ReadingGuard reading(file, false);
     ParseBytes(bytes, nullptr);

@@ -1,20 +1,15 @@
 #include "game/scenario_hooks.h"
 
 #include "engine/fatal.h"
+#include "game/pbem.h"
 #include "game/region_map.h"
 #include "game/rules_script.h"
 
 namespace {
 
-void NoDataFileRecord(const char16_t*) {}
 void NoPopup(const char16_t*) {}
 
-int32_t KeepMessage(const char16_t* text) {
-  std::vector<std::u16string>& list = StandInMessageList();
-  if (list.size() >= STAND_IN_MESSAGE_LINES) return -1;
-  list.emplace_back(text != nullptr ? text : u"");
-  return static_cast<int32_t>(list.size() - 1);
-}
+int32_t NoMessageList(const char16_t*) { return -1; }
 
 void NoDistanceCache(uint32_t, uint32_t) {}
 int32_t NoAiBuildList(uint16_t, uint32_t, uint32_t) { return -1; }
@@ -24,10 +19,10 @@ void NoAiResearchCondition(int32_t, uint16_t, uint32_t, uint32_t, uint16_t) {}
 void EngineFatalStop(const char16_t* text) { FatalError(text, nullptr); }
 
 constexpr ScenarioHooks kStandIns = {
-    NoDataFileRecord,       // RecordDataFile
+    RecordDataFile,         // RecordDataFile
     LoadRegionLocations,    // LoadRegionLocations
     NoPopup,                // ShowMessagePopup
-    KeepMessage,            // AddMessage
+    NoMessageList,          // AddMessage
     NoDistanceCache,        // ClearAreaDistances
     NoAiBuildList,          // AddAiBuildEntry
     NoAiBuildValues,        // SetAiBuildValues
@@ -42,8 +37,3 @@ constexpr ScenarioHooks kStandIns = {
 ScenarioHooks gScenarioHooks = kStandIns;
 
 void ResetScenarioHooks() { gScenarioHooks = kStandIns; }
-
-std::vector<std::u16string>& StandInMessageList() {
-  static std::vector<std::u16string> list;
-  return list;
-}

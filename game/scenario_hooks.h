@@ -7,6 +7,7 @@
 // stand-in with the least behaviour its owner promises; the owner installs its
 // own function at start-up. ResetScenarioHooks() puts every stand-in back.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@ struct ScriptFile;
 
 struct ScenarioHooks {
   // Records a keyword file that was read for the data-file checks of a
-  // play-by-e-mail or network game. Stand-in: nothing.
-  void (*RecordDataFile)(const char16_t* name);
+  // play-by-e-mail or network game: the name read and the bytes parsed.
+  // Starts at RecordDataFile (game/pbem.h).
+  void (*RecordDataFile)(const char16_t* name, const uint8_t* bytes, size_t size);
   // Reads the region location file (the name, or the scenario's or the
   // default file when null); nonzero when a file was read. Holds
   // LoadRegionLocations (region_map.h).
@@ -25,7 +27,7 @@ struct ScenarioHooks {
   // text is dropped (there is no screen).
   void (*ShowMessagePopup)(const char16_t* text);
   // Appends a line to the event message list; the new entry's index, -1 when
-  // the list cannot grow. Stand-in: StandInMessageList() keeps the lines.
+  // the list cannot grow. Stand-in: no list, -1 (the rules install theirs).
   int32_t (*AddMessage)(const char16_t* text);
   // Marks every cached distance of a movement mode from and to the area as
   // not computed. Stand-in: nothing (no cache).
@@ -53,8 +55,3 @@ extern ScenarioHooks gScenarioHooks;
 
 // Puts every stand-in back.
 void ResetScenarioHooks();
-
-// The lines the stand-in AddMessage has kept (at most
-// STAND_IN_MESSAGE_LINES; further lines are refused with -1).
-inline constexpr size_t STAND_IN_MESSAGE_LINES = 4096;
-std::vector<std::u16string>& StandInMessageList();

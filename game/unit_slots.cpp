@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "game/area_record.h"
 #include "game/hooks.h"
@@ -18,6 +19,18 @@ namespace {
 
 constexpr uint32_t kWalkEnded = 0xffffffffu;
 constexpr uint32_t kFreeListSearchSteps = 32768;
+
+// A stamp per slot, changed by every allocation: a walk tells the unit it
+// returned last from a new unit that took over its slot since.
+uint16_t sSlotStamp[UNIT_SLOTS];
+
+// The walk's steps field: the members looked at (low 16 bits) and the stamp
+// of the unit returned last (high 16 bits).
+uint32_t WalkCount(const UnitWalk& walk) { return walk.steps & 0xffffu; }
+uint16_t WalkStamp(const UnitWalk& walk) { return static_cast<uint16_t>(walk.steps >> 16); }
+void SetWalkState(UnitWalk& walk, uint32_t count, uint16_t stamp) {
+  walk.steps = (count & 0xffffu) | (static_cast<uint32_t>(stamp) << 16);
+}
 
 // One more than the highest slot that may hold a unit.
 uint32_t UnitLimit() {
@@ -57,6 +70,22 @@ bool UnderConstruction(const UnitRecord& u) {
   return u.buildArea > 0;
 }
 
+// True when the node (kind, id) is part of the slot's list of the container:
+// its head (the area, or the carrier) or a unit that names it as container.
+bool IsListNode(uint16_t kind, uint32_t id, uint32_t slot, uint32_t container) {
+  const uint16_t headKind = slot == LIST_SLOT_LOCATION ? LIST_KIND_AREA : LIST_KIND_UNIT;
+  if (kind == headKind && id == container) return true;
+  return kind == LIST_KIND_UNIT && id >= 1 && id < UNIT_SLOTS && IsUnitType(gUnits[id].type) &&
+         gUnits[id].link[slot].container == container;
+}
+
+// True for a unit in play that is a member of the slot's list of the container.
+bool IsMemberOf(uint32_t unit, uint32_t slot, uint32_t container) {
+  if (slot == LIST_SLOT_ABOARD && unit == container) return false;
+  return unit >= 1 && unit < UnitLimit() && IsUnitType(gUnits[unit].type) &&
+         gUnits[unit].link[slot].container == container;
+}
+
 // The area the unit stands in; for the held unit, the area it was picked up
 // from.
 uint32_t AreaOfUnit(uint32_t unit) {
@@ -79,9 +108,19 @@ int32_t DamageCapacity(uint32_t unit) {
   return GetUnitAttribute(unit, ATTR_COST, false) < 2 ? 1 : 2;
 }
 
-void ReportDamagedList(uint32_t area) {
+void RepairCargoList(uint32_t carrier);
+
+// A walk met a damaged list: count it and rebuild that list (a cargo list for
+// a walk over a unit's slot 1, else the area's list).
+void ReportDamagedWalk(const UnitWalk& walk, uint16_t kind, uint32_t slot, uint32_t area) {
   ++gUnitListDamageCount;
-  RepairAreaUnitList(area);
+  if (slot == LIST_SLOT_ABOARD && kind == LIST_KIND_UNIT) {
+    RepairCargoList(walk.container);
+  } else if (slot == LIST_SLOT_LOCATION && kind == LIST_KIND_AREA) {
+    RepairAreaUnitList(walk.container);
+  } else {
+    RepairAreaUnitList(area);
+  }
 }
 
 void ResetSupplyRequests(uint32_t owner) {
@@ -105,11 +144,11 @@ void RenumberAfterCargoChange(uint32_t carrier, uint32_t unit) {
 
 // --- Free list ----------------------------------------------------------
 
-void PushFreeSlot(uint32_t id) {
+// Pushes the slot at the head of the free list, without looking at the list.
+void LinkFreeSlot(uint32_t id) {
   ListLink& head = gUnits[UNIT_FREE_SENTINEL].link[LIST_SLOT_ABOARD];
   ListLink& link = gUnits[id].link[LIST_SLOT_ABOARD];
-  uint32_t old = head.next;
-  if (old < 2 || old >= UNIT_SLOTS || old == id) old = 0;
+  const uint32_t old = head.next;
   head.next = id;
   head.nextKind = LIST_KIND_UNIT;
   link.prev = UNIT_FREE_SENTINEL;
@@ -123,17 +162,57 @@ void PushFreeSlot(uint32_t id) {
   }
 }
 
+bool IsFreeSlot(uint32_t id) {
+  return id >= 2 && id < UNIT_SLOTS && gUnits[id].type == UNIT_FREE_SLOT;
+}
+
+// Chains every free slot below the high-water mark afresh.
+void RebuildFreeList() {
+  gUnits[UNIT_FREE_SENTINEL].link[LIST_SLOT_ABOARD] = ListLink{};
+  for (uint32_t id = UnitLimit(); id-- > 2;) {
+    if (gUnits[id].type != UNIT_FREE_SLOT) continue;
+    gUnits[id].link[LIST_SLOT_ABOARD] = ListLink{};
+    LinkFreeSlot(id);
+  }
+}
+
+// A damaged free list is counted and chained afresh; links are never
+// rewritten through a record that is not a free slot.
+void PushFreeSlot(uint32_t id) {
+  const uint32_t old = gUnits[UNIT_FREE_SENTINEL].link[LIST_SLOT_ABOARD].next;
+  if (old == 0 || (IsFreeSlot(old) && old != id &&
+                   gUnits[old].link[LIST_SLOT_ABOARD].prev == UNIT_FREE_SENTINEL)) {
+    LinkFreeSlot(id);
+    return;
+  }
+  ++gUnitListDamageCount;
+  RebuildFreeList();  // the slot is free already, so it joins the list
+}
+
+// Cuts the free slot out of the free list. When its neighbours do not point
+// back at it the list is damaged: the slot is left out and the list rebuilt.
 void CutFreeSlot(uint32_t id) {
   ListLink& link = gUnits[id].link[LIST_SLOT_ABOARD];
-  if (link.prev >= 1 && link.prev < UNIT_SLOTS) {
-    gUnits[link.prev].link[LIST_SLOT_ABOARD].next = link.next;
-    gUnits[link.prev].link[LIST_SLOT_ABOARD].nextKind = link.nextKind;
+  const uint32_t prev = link.prev;
+  const uint32_t next = link.next;
+  const bool prevSound = (prev == UNIT_FREE_SENTINEL || IsFreeSlot(prev)) &&
+                         gUnits[prev].link[LIST_SLOT_ABOARD].next == id;
+  const bool nextSound = next == 0 || (IsFreeSlot(next) && next != id &&
+                                       gUnits[next].link[LIST_SLOT_ABOARD].prev == id);
+  if (prevSound && nextSound) {
+    gUnits[prev].link[LIST_SLOT_ABOARD].next = next;
+    gUnits[prev].link[LIST_SLOT_ABOARD].nextKind = link.nextKind;
+    if (next != 0) {
+      gUnits[next].link[LIST_SLOT_ABOARD].prev = prev;
+      gUnits[next].link[LIST_SLOT_ABOARD].prevKind = link.prevKind;
+    }
+    link = ListLink{};
+    return;
   }
-  if (link.next >= 1 && link.next < UNIT_SLOTS) {
-    gUnits[link.next].link[LIST_SLOT_ABOARD].prev = link.prev;
-    gUnits[link.next].link[LIST_SLOT_ABOARD].prevKind = link.prevKind;
-  }
+  ++gUnitListDamageCount;
   link = ListLink{};
+  gUnits[id].type = UNIT_NONE;  // taken: not chained again
+  RebuildFreeList();
 }
 
 // True when the slot is reached from the sentinel within the search bound.
@@ -144,16 +223,6 @@ bool InFreeList(uint32_t id) {
     at = gUnits[at].link[LIST_SLOT_ABOARD].next;
   }
   return false;
-}
-
-// Chains every free slot below the high-water mark afresh.
-void RebuildFreeList() {
-  gUnits[UNIT_FREE_SENTINEL].link[LIST_SLOT_ABOARD] = ListLink{};
-  for (uint32_t id = UnitLimit(); id-- > 2;) {
-    if (gUnits[id].type != UNIT_FREE_SLOT) continue;
-    gUnits[id].link[LIST_SLOT_ABOARD] = ListLink{};
-    PushFreeSlot(id);
-  }
 }
 
 // The first free slot, cut out of the free list; 0 when there is none.
@@ -173,21 +242,25 @@ uint32_t TakeFirstFreeSlot() {
 
 // --- Cargo --------------------------------------------------------------
 
-// The carrier's cargo, in list order, at most max ids. With skipReserved the
-// supply units reserved for another unit are left out, as every unit walk
-// leaves them out.
-uint32_t CollectCargo(uint32_t carrier, uint32_t* ids, uint32_t max, bool skipReserved = false) {
+// The carrier's cargo, in list order: every unit aboard, bounded by the
+// table. With skipReserved the supply units reserved for another unit are
+// left out, as every unit walk leaves them out. The collection stops where
+// the list is damaged.
+std::vector<uint32_t> CollectCargo(uint32_t carrier, bool skipReserved) {
+  std::vector<uint32_t> ids;
   const uint32_t limit = UnitLimit();
-  uint32_t n = 0;
+  uint32_t prev = carrier;
   uint32_t at = gUnits[carrier].link[LIST_SLOT_ABOARD].next;
-  for (uint32_t step = 0; step < UNIT_SLOTS && n < max; ++step) {
+  for (uint32_t step = 0; step < UNIT_SLOTS; ++step) {
     if (at < 1 || at >= limit) break;
     const UnitRecord& c = gUnits[at];
-    if (c.link[LIST_SLOT_ABOARD].container != carrier) break;
-    if (!skipReserved || c.supplyReservedFor == 0) ids[n++] = at;
-    at = c.link[LIST_SLOT_ABOARD].next;
+    const ListLink& link = c.link[LIST_SLOT_ABOARD];
+    if (!IsUnitType(c.type) || link.container != carrier || link.prev != prev) break;
+    if (!skipReserved || c.supplyReservedFor == 0) ids.push_back(at);
+    prev = at;
+    at = link.next;
   }
-  return n;
+  return ids;
 }
 
 // Takes every unit off the carrier; they stay where they stand. When the
@@ -217,6 +290,60 @@ void UnloadAllCargo(uint32_t carrier) {
     }
   }
   NumberCarrierUnits(gUnits[carrier].owner);
+}
+
+// Rebuilds the carrier's cargo list from the units that name it as their
+// container, in id order.
+void RepairCargoList(uint32_t carrier) {
+  if (!IsLiveUnit(carrier) || IsCarried(gUnits[carrier])) return;
+  const uint32_t limit = UnitLimit();
+  std::vector<uint32_t> aboard;
+  for (uint32_t id = 1; id < limit; ++id) {
+    ListLink& link = gUnits[id].link[LIST_SLOT_ABOARD];
+    if (id == carrier || link.container != carrier || !IsUnitType(gUnits[id].type)) continue;
+    link = ListLink{};
+    aboard.push_back(id);
+  }
+  gUnits[carrier].link[LIST_SLOT_ABOARD].next = 0;
+  gUnits[carrier].link[LIST_SLOT_ABOARD].nextKind = 0;
+  for (uint32_t id : aboard) LinkUnit(id, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
+  NumberCarrierUnits(gUnits[carrier].owner);
+}
+
+// Frees every supply unit reserved for the unit, and takes a reserved supply
+// unit out of the reservation list of the unit it serves: no reservation
+// names a deleted unit.
+void DropReservationsOf(uint32_t unit) {
+  const UnitRecord& u = gUnits[unit];
+  if (u.type == UNIT_SUPPLY) {
+    const uint32_t holder = u.supplyReservedFor > 0 ? static_cast<uint32_t>(u.supplyReservedFor) : 0;
+    if (!IsLiveUnit(holder) || PlayerHasAdvancedSupply(gUnits[holder].owner)) return;
+    UnitRecord& h = gUnits[holder];
+    const int32_t count = std::clamp<int32_t>(h.reservedCount, 0, 10);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      if (h.reservedSupply[i] == static_cast<int16_t>(unit)) continue;
+      h.reservedSupply[kept] = h.reservedSupply[i];
+      h.reservedArea[kept] = h.reservedArea[i];
+      ++kept;
+    }
+    for (int32_t i = kept; i < count; ++i) {
+      h.reservedSupply[i] = 0;
+      h.reservedArea[i] = 0;
+    }
+    h.reservedCount = static_cast<int16_t>(kept);
+    return;
+  }
+  const uint32_t limit = UnitLimit();
+  for (uint32_t id = 1; id < limit; ++id) {
+    UnitRecord& supply = gUnits[id];
+    if (supply.supplyReservedFor == 0 || static_cast<uint32_t>(supply.supplyReservedFor) != unit) continue;
+    if (!IsUnitType(supply.type) || id == unit) continue;
+    supply.supplyReservedFor = 0;
+    supply.fuelReserved = 0;
+    supply.reservationArea = 0;
+    gGameHooks.NetSyncUnit(id);
+  }
 }
 
 }  // namespace
@@ -252,8 +379,12 @@ void LinkUnit(uint32_t unit, const ListNode& container, uint32_t containerId, ui
   link.container = containerId;
   if (old != 0) {
     link.nextKind = LIST_KIND_UNIT;
-    gUnits[old].link[slot].prev = unit;
-    gUnits[old].link[slot].prevKind = LIST_KIND_UNIT;
+    // An old first member of another list is left alone: the next walk finds
+    // the damage and rebuilds the list.
+    if (IsMemberOf(old, slot, containerId)) {
+      gUnits[old].link[slot].prev = unit;
+      gUnits[old].link[slot].prevKind = LIST_KIND_UNIT;
+    }
   }
   if (slot == LIST_SLOT_LOCATION) {
     u.area = containerId;
@@ -272,11 +403,15 @@ void UnlinkUnit(uint32_t unit, int32_t slot) {
     if (slot >= 0 && static_cast<uint32_t>(slot) != s) continue;
     ListLink& link = u.link[s];
     if (link.container != 0) {
-      if (ListLink* prev = LinksOf(link.prevKind, link.prev)) {
+      // Links are rewritten only through neighbours of the same list that
+      // point back at the unit, so a damaged link cannot reach another list.
+      ListLink* prev = LinksOf(link.prevKind, link.prev);
+      if (prev != nullptr && prev[s].next == unit && IsListNode(link.prevKind, link.prev, s, link.container)) {
         prev[s].next = link.next;
         prev[s].nextKind = link.nextKind;
       }
-      if (ListLink* next = LinksOf(LIST_KIND_UNIT, link.next)) {
+      ListLink* next = LinksOf(LIST_KIND_UNIT, link.next);
+      if (next != nullptr && next[s].prev == unit && IsMemberOf(link.next, s, link.container)) {
         next[s].prev = link.prev;
         next[s].prevKind = link.prevKind;
       }
@@ -323,104 +458,180 @@ uint32_t CarrierFleetOf(uint32_t unit) {
   return (carrier != 0 && gUnits[carrier].type == UNIT_CARRIER_FLEET) ? carrier : 0;
 }
 
+namespace {
+
+uint32_t EndWalk(UnitWalk& walk) {
+  walk.current = 0;
+  walk.next[0] = walk.next[1] = 0;
+  walk.steps = kWalkEnded;
+  return 0;
+}
+
+bool PassesWalkTests(uint32_t id, uint32_t area, uint32_t flags, int32_t ownerFilter, uint32_t type) {
+  const UnitRecord& u = gUnits[id];
+  if ((flags & UNIT_WALK_FIT) != 0 && u.damage >= 2) return false;
+  if (area != 0 && u.area != area) return false;
+  if (ownerFilter > 0 && u.owner != static_cast<uint32_t>(ownerFilter)) return false;
+  if (ownerFilter < 0 && u.owner == static_cast<uint32_t>(-static_cast<int64_t>(ownerFilter))) return false;
+  if (type != 0 && u.type != type) return false;
+  if ((flags & UNIT_WALK_NO_SUPPLY) != 0 && u.type == UNIT_SUPPLY) return false;
+  if (u.supplyReservedFor != 0) return false;
+  if ((flags & UNIT_WALK_LAND_COMBAT) != 0 && (u.type < UNIT_INFANTRY || u.type > UNIT_ARMOR)) return false;
+  if ((flags & UNIT_WALK_NO_STATIC) != 0 &&
+      (u.type == UNIT_SUPPLY || GetUnitAttribute(id, ATTR_TYPE_OF_UNIT, false) == 5)) {
+    return false;
+  }
+  return true;
+}
+
+// The first member from `at` on in the location list that is not aboard the
+// carrier: where a walk goes on when the carrier leaves with its cargo.
+uint32_t FirstNotAboard(uint32_t carrier, uint32_t at, uint32_t container) {
+  for (uint32_t step = 0; step < UNIT_SLOTS && IsMemberOf(at, LIST_SLOT_LOCATION, container); ++step) {
+    if (gUnits[at].link[LIST_SLOT_ABOARD].container != carrier) return at;
+    at = gUnits[at].link[LIST_SLOT_LOCATION].next;
+  }
+  return at;
+}
+
+// Where the walk goes on after the unit it returned last. That unit, and the
+// units after it, may have left the list since (deleted, moved, taken off
+// the map with their carrier): a unit still in the list goes on from its
+// current next link; otherwise the walk goes on at the remembered next
+// member, or at the first member after it not aboard it, whichever is still
+// in the list. *from is the member the result was read from (0 when the walk
+// jumped and no previous link can be checked).
+uint32_t ResumeWalk(const UnitWalk& walk, uint32_t slot, uint32_t* from) {
+  const uint32_t current = walk.current;
+  if (IsMemberOf(current, slot, walk.container) && sSlotStamp[current] == WalkStamp(walk)) {
+    *from = current;
+    return gUnits[current].link[slot].next;
+  }
+  *from = 0;
+  const uint32_t next = walk.next[slot];
+  if (next == 0 || IsMemberOf(next, slot, walk.container)) return next;
+  const uint32_t beyond = walk.next[LIST_SLOT_ABOARD - slot];
+  if (slot == LIST_SLOT_LOCATION && IsMemberOf(beyond, slot, walk.container)) return beyond;
+  return 0;
+}
+
+}  // namespace
+
 uint32_t NextUnit(UnitWalk& walk, const ListNode& node, uint32_t area, uint32_t flags,
                   int32_t ownerFilter, uint32_t type, uint32_t startSlot) {
-  if (walk.steps == kWalkEnded) return 0;
+  if (walk.steps == kWalkEnded) return EndWalk(walk);
+  if (startSlot > LIST_SLOT_ABOARD) return EndWalk(walk);
   const uint32_t held = gSelection.heldUnit;
   const bool withHeld = (flags & UNIT_WALK_HELD) != 0 && held != 0;
-  auto end = [&walk]() -> uint32_t {
-    walk.current = 0;
-    walk.next[0] = walk.next[1] = 0;
-    walk.steps = kWalkEnded;
-    return 0;
-  };
-  if (withHeld && walk.current == held) return end();
-  if (startSlot > LIST_SLOT_ABOARD) return end();
-
   const uint32_t limit = UnitLimit();
   const uint32_t s = startSlot;
-  if (walk.steps == 0) {
+
+  const uint16_t headKind = s == LIST_SLOT_LOCATION ? LIST_KIND_AREA : LIST_KIND_UNIT;
+  // A carried unit heads no cargo list: its slot-1 next is the next member of
+  // its carrier's list.
+  if (node.kind != headKind) return EndWalk(walk);
+  if (headKind == LIST_KIND_UNIT && (!IsLiveUnit(node.id) || IsCarried(gUnits[node.id]))) return EndWalk(walk);
+
+  uint32_t id = 0;
+  uint32_t from = 0;       // the member id was read from; 0 after a jump
+  uint16_t fromKind = LIST_KIND_UNIT;
+  uint32_t count = 0;
+  if (walk.steps == 0 && walk.current == 0) {
     const ListLink* links = LinksOf(node.kind, node.id);
-    if (links == nullptr) return end();
+    if (links == nullptr) return EndWalk(walk);
     walk.container = node.id;
-    for (uint32_t k = s; k <= LIST_SLOT_ABOARD; ++k) walk.next[k] = links[k].next;
-    walk.steps = 1;
-    for (uint32_t k = s; k <= LIST_SLOT_ABOARD; ++k) {
-      if (walk.next[k] >= limit) {
-        ReportDamagedList(area);
-        return end();
-      }
-    }
+    id = links[s].next;
+    from = node.id;
+    fromKind = node.kind;
+  } else {
+    id = ResumeWalk(walk, s, &from);
+    count = WalkCount(walk);
   }
 
-  for (;;) {
-    const uint32_t id = walk.next[s];
-    if (id == 0) break;
-    if (id >= limit || walk.steps > UNIT_SLOTS) {
-      ReportDamagedList(area);
-      return end();
+  bool damaged = false;
+  while (id != 0) {
+    if (id >= limit || ++count > UNIT_SLOTS) {
+      damaged = true;
+      break;
     }
-    ++walk.steps;
-    walk.next[s] = 0;
     const UnitRecord& u = gUnits[id];
-    if (u.link[s].container != walk.container) break;
-    if (s == LIST_SLOT_LOCATION) walk.next[0] = u.link[0].next;
-    walk.next[1] = u.link[1].next;
-
-    if ((flags & UNIT_WALK_FIT) != 0 && u.damage >= 2) continue;
-    if (area != 0 && u.area != area) continue;
-    if (ownerFilter > 0 && u.owner != static_cast<uint32_t>(ownerFilter)) continue;
-    if (ownerFilter < 0 && u.owner == static_cast<uint32_t>(-static_cast<int64_t>(ownerFilter))) continue;
-    if (type != 0 && u.type != type) continue;
-    if ((flags & UNIT_WALK_NO_SUPPLY) != 0 && u.type == UNIT_SUPPLY) continue;
-    if (u.supplyReservedFor != 0) continue;
-    if ((flags & UNIT_WALK_LAND_COMBAT) != 0 && (u.type < UNIT_INFANTRY || u.type > UNIT_ARMOR)) continue;
-    if ((flags & UNIT_WALK_NO_STATIC) != 0 &&
-        (u.type == UNIT_SUPPLY || GetUnitAttribute(id, ATTR_TYPE_OF_UNIT, false) == 5)) {
-      continue;
+    const ListLink& link = u.link[s];
+    if (!IsUnitType(u.type) || link.container != walk.container ||
+        (from != 0 && (link.prev != from || link.prevKind != fromKind))) {
+      damaged = true;
+      break;
     }
-    walk.current = id;
-    return id;
+    const uint32_t next = link.next;
+    if (PassesWalkTests(id, area, flags, ownerFilter, type)) {
+      walk.current = id;
+      walk.next[s] = next;
+      walk.next[LIST_SLOT_ABOARD - s] =
+          s == LIST_SLOT_LOCATION && Carries(u) ? FirstNotAboard(id, next, walk.container) : next;
+      SetWalkState(walk, count, sSlotStamp[id]);
+      return id;
+    }
+    from = id;
+    fromKind = LIST_KIND_UNIT;
+    id = next;
   }
+  if (damaged) ReportDamagedWalk(walk, node.kind, s, area);
 
-  if (withHeld && area != 0 && area == gSelection.heldArea) {
+  // The held unit stands in the area it was picked up from: it comes last,
+  // once, and the walk ends after it.
+  if (withHeld && area != 0 && area == gSelection.heldArea && IsLiveUnit(held)) {
     walk.current = held;
     walk.next[0] = walk.next[1] = 0;
+    walk.steps = kWalkEnded;
     return held;
   }
-  return end();
+  return EndWalk(walk);
 }
 
 uint32_t NextAreaUnit(UnitWalk& walk, uint32_t area, uint32_t flags, int32_t ownerFilter, uint32_t type) {
-  if (!IsMapArea(area)) {
-    walk.steps = kWalkEnded;
-    walk.current = 0;
-    return 0;
-  }
+  if (!IsMapArea(area)) return EndWalk(walk);
   return NextUnit(walk, AreaNode(area), area, flags, ownerFilter, type, LIST_SLOT_LOCATION);
 }
 
-void RepairAreaUnitList(uint32_t area) {
-  if (!IsMapArea(area)) return;
+namespace {
+
+// Rebuilds one area's list. A unit whose area field names this area leaves
+// the list it is linked in (through its neighbours only when they point back
+// at it, so no other list is broken) and joins this one; a unit that claims
+// this list but stands in another area is queued for that area's rebuild.
+void RebuildAreaList(uint32_t area, std::vector<uint32_t>& queue) {
   ListLink& head = gAreas[area].link[LIST_SLOT_LOCATION];
-  head.next = 0;
-  head.nextKind = 0;
   const uint32_t limit = UnitLimit();
-  // Units that claim this list but stand elsewhere leave it; the units that
-  // stand here are chained afresh in id order.
+  std::vector<uint32_t> members;
   for (uint32_t id = 1; id < limit; ++id) {
     UnitRecord& u = gUnits[id];
     if (!IsUnitType(u.type)) continue;
-    if (u.area == area || u.link[LIST_SLOT_LOCATION].container == area) {
-      u.link[LIST_SLOT_LOCATION].prev = 0;
-      u.link[LIST_SLOT_LOCATION].next = 0;
-      u.link[LIST_SLOT_LOCATION].container = 0;
+    ListLink& link = u.link[LIST_SLOT_LOCATION];
+    if (u.area == area) {
+      if (link.container != area && link.container != 0) UnlinkUnit(id, LIST_SLOT_LOCATION);
+      link = ListLink{};
+      members.push_back(id);
+    } else if (link.container == area) {
+      link = ListLink{};
+      if (IsMapArea(u.area)) queue.push_back(u.area);
     }
   }
-  for (uint32_t id = 1; id < limit; ++id) {
-    if (IsUnitType(gUnits[id].type) && gUnits[id].area == area) {
-      LinkUnit(id, AreaNode(area), area, LIST_SLOT_LOCATION);
-    }
+  head.next = 0;
+  head.nextKind = 0;
+  for (uint32_t id : members) LinkUnit(id, AreaNode(area), area, LIST_SLOT_LOCATION);
+}
+
+}  // namespace
+
+void RepairAreaUnitList(uint32_t area) {
+  if (!IsMapArea(area)) return;
+  std::vector<bool> done(AREA_SLOTS, false);
+  std::vector<uint32_t> queue{area};
+  while (!queue.empty()) {
+    const uint32_t next = queue.back();
+    queue.pop_back();
+    if (done[next]) continue;
+    done[next] = true;
+    RebuildAreaList(next, queue);
   }
 }
 
@@ -470,6 +681,7 @@ uint32_t AllocUnit(uint32_t owner, uint32_t type, uint32_t wantedId) {
   u.type = type;
   u.undoFloor = -1;
   u.node = UnitNode(id);
+  ++sSlotStamp[id];
   gGameHooks.RefillUnitDice(u.dice);
   if (id >= gUnitCount) gUnitCount = id + 1;
   return id;
@@ -487,19 +699,16 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
     uint32_t owner;
     uint32_t type;
   };
-  Cargo cargo[UNIT_MAX_CARGO];
-  uint32_t cargoCount = 0;
+  std::vector<Cargo> cargo;
   if (Carries(u)) {
     const bool inPort = type == UNIT_CARRIER_FLEET && IsLandArea(area);
     if (!inPort) {
       // A supply unit reserved for another unit is not found by the walk: it
       // is unloaded where it stands, like the cargo of a carrier in port.
-      uint32_t ids[UNIT_MAX_CARGO];
-      cargoCount = CollectCargo(unit, ids, UNIT_MAX_CARGO, true);
-      for (uint32_t i = 0; i < cargoCount; ++i) cargo[i] = {ids[i], gUnits[ids[i]].owner, gUnits[ids[i]].type};
+      for (uint32_t id : CollectCargo(unit, true)) cargo.push_back({id, gUnits[id].owner, gUnits[id].type});
     }
     // No unit may stay aboard a freed slot: a carrier fleet in port leaves
-    // its cargo in the area, and so would any cargo beyond the collected.
+    // its cargo in the area, and so does the reserved supply aboard.
     UnloadAllCargo(unit);
   }
 
@@ -510,15 +719,16 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
     }
   }
   UnlinkUnit(unit, -1);
+  DropReservationsOf(unit);
 
-  for (uint32_t i = 0; i < cargoCount; ++i) {
-    const uint32_t c = cargo[i].id;
+  for (const Cargo& item : cargo) {
+    const uint32_t c = item.id;
     if (!IsLiveUnit(c)) continue;
     const bool alive = gUnits[c].damage < DamageCapacity(c);
     const bool damaged = gUnits[c].damage > 0;
     const uint32_t count = static_cast<uint32_t>(UnitMultiplicity(c));
     DeleteUnit(c, false, countLosses);
-    if (countLosses && alive) gGameHooks.CountBattleCargoLoss(cargo[i].owner, cargo[i].type, damaged, count);
+    if (countLosses && alive) gGameHooks.CountBattleCargoLoss(item.owner, item.type, damaged, count);
   }
 
   if (gSelection.heldUnit == unit) {
@@ -596,11 +806,10 @@ void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount) {
   gGameHooks.RecordReplayLogMove(unit, oldArea, area);
 
   if (area == 0) {
-    uint32_t cargo[UNIT_MAX_CARGO];
-    const uint32_t n = CollectCargo(unit, cargo, UNIT_MAX_CARGO);
-    for (uint32_t i = 0; i < n; ++i) {
-      gGameHooks.NetSendUnitDestroyed(cargo[i], 0);
-      DeleteUnit(cargo[i], false, true);
+    // Reserved supply aboard is spared, as when the carrier is deleted.
+    for (uint32_t c : CollectCargo(unit, true)) {
+      gGameHooks.NetSendUnitDestroyed(c, 0);
+      DeleteUnit(c, false, true);
     }
     if (Carries(u)) UnloadAllCargo(unit);
   } else {
@@ -627,7 +836,10 @@ void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount) {
     if (u.type == UNIT_SUPPLY && IsLandArea(area)) {
       const uint32_t areaOwner = gAreas[area].owner;
       if (areaOwner >= 1 && areaOwner < PLAYER_COUNT && areaOwner != u.owner && SameSide(areaOwner, u.owner)) {
+        const uint32_t oldOwner = u.owner;
         u.owner = areaOwner;
+        NumberCarrierUnits(oldOwner);
+        NumberCarrierUnits(areaOwner);
       }
     }
     gGameHooks.RecomputeAreaStatus(area);
@@ -641,14 +853,13 @@ void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount) {
 
 void MoveCarriedUnits(uint32_t carrier, uint32_t oldArea) {
   if (!IsLiveUnit(carrier) || IsCarried(gUnits[carrier])) return;
-  uint32_t cargo[UNIT_MAX_CARGO];
-  const uint32_t n = CollectCargo(carrier, cargo, UNIT_MAX_CARGO);
   const uint32_t area = gUnits[carrier].area;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!IsLiveUnit(cargo[i]) || gUnits[cargo[i]].area != oldArea) continue;
+  for (uint32_t c : CollectCargo(carrier, false)) {
+    // The held unit stays in the hand.
+    if (!IsLiveUnit(c) || c == gSelection.heldUnit || gUnits[c].area != oldArea) continue;
     // The cargo moves whole: a stack aboard stays a stack aboard.
-    PlaceUnit(cargo[i], area, true, true);
-    gGameHooks.NetSendUnitMove(cargo[i], area);
+    PlaceUnit(c, area, true, true);
+    gGameHooks.NetSendUnitMove(c, area);
   }
 }
 
@@ -665,7 +876,8 @@ void LoadOnto(uint32_t carrier, uint32_t unit) {
     UnlinkUnit(unit, LIST_SLOT_ABOARD);
     return;
   }
-  if (!IsLiveUnit(carrier) || UnderConstruction(u)) return;
+  // Neither a unit nor a carrier under construction is loaded.
+  if (!IsLiveUnit(carrier) || UnderConstruction(u) || UnderConstruction(gUnits[carrier])) return;
   SplitUnitStack(carrier);
   LinkUnit(unit, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
 }
@@ -754,8 +966,12 @@ void SplitUnitStack(uint32_t unit) {
   // A stack larger than the table can hold cannot be split into records.
   const uint32_t m = static_cast<uint32_t>(std::min<int32_t>(u.multiplicity, static_cast<int32_t>(UNIT_SLOTS)));
   u.multiplicity = 1;
+  // The copies stand where the stack stands (the held stack: where it was
+  // picked up) and ride on the stack's carrier.
+  const uint32_t area = AreaOfUnit(unit);
+  const uint32_t carrier = CarrierOf(unit);
   for (uint32_t made = 1; made < m; ++made) {
-    const uint32_t id = CreateUnits(u.type, u.owner, u.nation, u.area, false, true, 0);
+    const uint32_t id = CreateUnits(u.type, u.owner, u.nation, area, false, true, 0);
     if (id == 0) {
       // No slot left: the units not yet made stay on the original record.
       u.multiplicity = static_cast<int32_t>(m - made + 1);
@@ -767,6 +983,7 @@ void SplitUnitStack(uint32_t unit) {
     copy.placedArea = u.placedArea;
     copy.baseArea = u.baseArea;
     copy.undoFloor = u.undoFloor;
+    if (carrier != 0) LinkUnit(id, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
   }
 }
 
@@ -887,10 +1104,14 @@ void DropHeldUnit(uint32_t area, bool refresh) {
   const uint32_t held = gSelection.heldUnit;
   if (held == 0) return;
   gGameHooks.UndoPendingSupplyMoves();
-  if (IsLiveUnit(held) && !UnderConstruction(gUnits[held])) PlaceUnit(held, area, false, true);
+  // A drop off the map puts the unit back where it was picked up.
+  const uint32_t target = IsMapArea(area) ? area : gSelection.heldArea;
+  if (IsLiveUnit(held) && !UnderConstruction(gUnits[held]) && IsMapArea(target)) {
+    PlaceUnit(held, target, false, true);
+  }
   gSelection.heldUnit = 0;
   gSelection.heldArea = 0;
-  gGameHooks.RecomputeAreaStatus(area);
+  if (IsMapArea(target)) gGameHooks.RecomputeAreaStatus(target);
   gGameHooks.RefreshAfterDrop(refresh);
 }
 

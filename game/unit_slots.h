@@ -16,9 +16,12 @@
 //
 // Damaged lists: every chain is followed a bounded number of steps and every
 // id is checked against the table before it is used, so a corrupt link can
-// neither hang the game nor reach outside the table. A walk that meets a
-// damaged area list rebuilds it (RepairAreaUnitList) and ends; each such
-// finding adds one to gUnitListDamageCount.
+// neither hang the game nor reach outside the table; links are rewritten
+// only through neighbours that point back. A walk that meets a damaged list
+// (an id out of range, a member of another list, a previous link that does
+// not point back) rebuilds it (RepairAreaUnitList, or the cargo list) and
+// ends; each such finding, and each damaged free list, adds one to
+// gUnitListDamageCount.
 
 #include <cstdint>
 
@@ -27,7 +30,11 @@
 #include "game/unit_record.h"
 
 // The walk over one list: a local of the caller. steps counts the members
-// looked at (it bounds the walk); current is the unit returned last.
+// looked at (it bounds the walk) and marks the unit returned last, which is
+// current; next[slot] is the member after it and, for a location list,
+// next[1] the first member after it that is not aboard it. The caller may
+// delete or move the current unit (and its cargo with it) between steps: the
+// walk goes on with the units still in the list.
 struct UnitWalk {
   uint32_t steps;
   uint32_t current;
@@ -114,8 +121,10 @@ void RepairAreaUnitList(uint32_t area);
 // over, a free one is cut out of the free list; 0 when the id cannot be a unit
 // slot (the sentinel, or 12000 or more).
 uint32_t AllocUnit(uint32_t owner, uint32_t type, uint32_t wantedId = 0);
-// Destroys the unit and, first, the units it carries (a carrier fleet in port
-// leaves its cargo in the area), and returns the slot to the free list.
+// Destroys the unit and, first, every unit it carries (a carrier fleet in port
+// leaves its cargo in the area; reserved supply aboard is unloaded where it
+// stands), and returns the slot to the free list. Supply reserved for the
+// unit is freed; a reserved supply unit leaves its unit's reservation list.
 void DeleteUnit(uint32_t unit, bool recompute, bool countLosses);
 // Creates units of the type (five for a placed supply unit unless single),
 // placed in the area or under construction there. Returns the id of the last
@@ -126,12 +135,14 @@ uint32_t CreateUnits(uint32_t type, uint32_t player, uint32_t nation, uint32_t a
 // --- Placing and carrying -------------------------------------------------
 
 // Moves the unit into the area (area 0 takes it off the map and destroys its
-// cargo). Placing a unit into the area it stands in changes nothing.
+// cargo but the reserved supply aboard). Placing a unit into the area it
+// stands in changes nothing.
 void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount);
 // Places every cargo unit of the carrier still standing in the old area into
-// the carrier's area.
+// the carrier's area (the held unit stays in the hand).
 void MoveCarriedUnits(uint32_t carrier, uint32_t oldArea);
-// Puts the unit aboard the carrier; carrier 0 unloads it.
+// Puts the unit aboard the carrier; carrier 0 unloads it. Neither a unit nor
+// a carrier under construction is loaded.
 void LoadOnto(uint32_t carrier, uint32_t unit);
 // The carrier's cargo of its owner: free capacity (its Transport capacity
 // less each cargo unit's), the number standing in another area, and the first
@@ -151,7 +162,8 @@ void NumberCarrierUnits(uint32_t player);
 // How many units the record stands for, at least 1 (a smaller value is
 // stored as 1).
 int32_t UnitMultiplicity(uint32_t unit);
-// Makes a stack of m units into m single records in the same area.
+// Makes a stack of m units into m single records in the same area (for the
+// held stack, the area it was picked up from), aboard the stack's carrier.
 void SplitUnitStack(uint32_t unit);
 // Merges the player's free-standing units of the type in a land area into the
 // first of them (at most UNIT_MAX_MERGED units per record). nationFilter 0
@@ -164,7 +176,8 @@ void MergeSupplyUnitsInArea(uint32_t player, uint32_t area, uint32_t type, int32
 void PopulateScenarioUnits();
 // Takes the unit off the map into the hand. Returns the held unit.
 uint32_t PickUpUnit(uint32_t unit, bool refresh);
-// Puts the held unit down in the area and empties the hand.
+// Puts the held unit down in the area and empties the hand; area 0 or an
+// area off the map puts it back where it was picked up.
 void DropHeldUnit(uint32_t area, bool refresh);
 // Editor command: test units for Germany and the Western Allies in the area
 // under the mouse.

@@ -27,6 +27,8 @@ struct RenderState {
   bool clipKnown = false;             // the renderer's clip state is the one cached below
   bool clipOn = false;
   SDL_Rect clip{};
+  bool limitOn = false;  // PlatformSetDrawLimit
+  PlatformRect limit{};
 };
 
 RenderState gRender;
@@ -45,11 +47,18 @@ void TargetSize(int32_t* w, int32_t* h) {
   }
 }
 
-// Cuts a rectangle to the current target; false when nothing is left.
+// Cuts a rectangle to the current target (and to the draw limit while one
+// is set and the target is the back buffer); false when nothing is left.
 bool CutToTarget(const PlatformRect* rect, SDL_Rect* out) {
   int32_t w, h;
   TargetSize(&w, &h);
   int32_t left = 0, top = 0, right = w, bottom = h;
+  if (gRender.limitOn && !gRender.target) {
+    left = std::max(left, gRender.limit.left);
+    top = std::max(top, gRender.limit.top);
+    right = std::min(right, gRender.limit.right);
+    bottom = std::min(bottom, gRender.limit.bottom);
+  }
   if (rect) {
     left = std::max(left, rect->left);
     top = std::max(top, rect->top);
@@ -76,8 +85,14 @@ void SetClip(const SDL_Rect* clip) {
 // Applies a caller's clip rectangle (null = the whole target); false when
 // it leaves nothing to draw into.
 bool ApplyClip(const PlatformRect* clip) {
-  if (!clip) {
+  if (!clip && !(gRender.limitOn && !gRender.target)) {
     SetClip(nullptr);
+    return true;
+  }
+  if (!clip) {
+    SDL_Rect cut;
+    if (!CutToTarget(nullptr, &cut)) return false;
+    SetClip(&cut);
     return true;
   }
   if (clip->left >= clip->right || clip->top >= clip->bottom) return false;
@@ -387,6 +402,11 @@ PlatformPresentResult PlatformPresent() {
 }
 
 // --- drawing ---
+
+void PlatformSetDrawLimit(const PlatformRect* limit) {
+  gRender.limitOn = limit != nullptr;
+  if (limit) gRender.limit = *limit;
+}
 
 void PlatformClear(const PlatformRect* rect, uint32_t argb) {
   if (!Ready()) return;

@@ -109,6 +109,11 @@ PlatformPresentResult PlatformPresent();
 
 // --- drawing (into the current render target; nothing while lost) ---
 
+// Limits every drawing into the back buffer (clears, sprites, lines) to the
+// rectangle, on top of each call's own clip, until it is lifted with null:
+// a redraw of part of the screen changes no pixel outside that part.
+void PlatformSetDrawLimit(const PlatformRect* limit);
+
 // Writes the colour, alpha included and without blending, into the
 // rectangle cut to the target (null = the whole target).
 void PlatformClear(const PlatformRect* rect, uint32_t argb);

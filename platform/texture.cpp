@@ -1,5 +1,7 @@
 #include "platform/texture.h"
 
+#include "platform/image_headers.h"
+#include "platform/render.h"
 #include "platform/render_internal.h"
 
 #include <SDL_image.h>
@@ -95,15 +97,24 @@ PlatformTexture* TextureFromArgb(const uint32_t* argb, int32_t width, int32_t he
   return texture;
 }
 
+// With opaque set, the picture has no alpha whatever its pixels' top bytes
+// hold (a 32-bit BMP without compression).
 PlatformTexture* TextureFromSurface(SDL_Surface* surface, uint32_t colourKey, uint32_t format,
-                                    uint32_t fileFormat, PlatformImageInfo* info) {
+                                    uint32_t fileFormat, bool opaque, PlatformImageInfo* info) {
   if (!surface) return nullptr;
-  PlatformImageInfo read{surface->w, surface->h, 1, 1, SurfaceSourceFormat(surface), 3, fileFormat};
+  PlatformImageInfo read{surface->w, surface->h, 1, 1,
+                         opaque ? TEXTURE_FORMAT_X8R8G8B8 : SurfaceSourceFormat(surface), 3, fileFormat};
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(surface);
   if (!argb) return nullptr;
   PlatformTexture* texture = nullptr;
   if (SDL_LockSurface(argb) == 0) {
+    if (opaque) {
+      for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) row[x] |= 0xFF000000u;
+      }
+    }
     texture = TextureFromArgb(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
                               argb->pitch, colourKey, format);
     SDL_UnlockSurface(argb);
@@ -298,9 +309,25 @@ PlatformTexture* PlatformLoadTextureMemory(const void* data, size_t size, uint32
   if (IMG_isBMP(memory)) fileFormat = IMAGE_FILE_FORMAT_BMP;
   else if (IMG_isPNG(memory)) fileFormat = IMAGE_FILE_FORMAT_PNG;
   else if (IMG_isJPG(memory)) fileFormat = IMAGE_FILE_FORMAT_JPG;
-  // TGA has no signature: anything not recognised is read as TGA.
-  SDL_Surface* surface = IMG_LoadTyped_RW(memory, 1, fileFormat == IMAGE_FILE_FORMAT_TGA ? "TGA" : nullptr);
-  return TextureFromSurface(surface, colourKey, format, fileFormat, info);
+  // What a header claims is checked before the decoder takes memory for it.
+  const int32_t maxSide = PlatformMaxTextureSize();
+  bool opaque = false;
+  bool fits = true;
+  if (fileFormat == IMAGE_FILE_FORMAT_BMP) fits = BmpClaimFits(bytes, size, maxSide, &opaque);
+  if (fileFormat == IMAGE_FILE_FORMAT_PNG) fits = PngClaimFits(bytes, size, maxSide);
+  if (!fits || fileFormat == IMAGE_FILE_FORMAT_TGA) {
+    SDL_RWclose(memory);
+    if (!fits) return nullptr;
+    // TGA has no signature: anything not recognised is read as TGA.
+    DecodedImage image;
+    if (!DecodeTga(bytes, size, maxSide, &image)) return nullptr;
+    PlatformTexture* texture = TextureFromArgb(image.argb.data(), image.width, image.height, image.width * 4,
+                                               colourKey, format);
+    if (texture && info) *info = PlatformImageInfo{image.width, image.height, 1, 1, image.sourceFormat, 3, fileFormat};
+    return texture;
+  }
+  SDL_Surface* surface = IMG_Load_RW(memory, 1);
+  return TextureFromSurface(surface, colourKey, format, fileFormat, opaque, info);
 }
 
 void PlatformFreeTexture(PlatformTexture* texture) {

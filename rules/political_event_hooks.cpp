@@ -1,5 +1,7 @@
 #include "rules/political_event_hooks.h"
 
+#include "rules/message_log.h"
+
 #include "game/area_record.h"
 #include "game/hooks.h"
 #include "game/ids.h"
@@ -8,32 +10,11 @@
 
 namespace {
 
-int32_t NoMessageList(const char16_t*) { return -1; }
-
 void NoMessagePopup(const char16_t*) {}
 
 uint8_t PlayerOutMark(uint32_t player) {
   if (player == 0 || player >= PLAYER_COUNT) return 0;
   return gPlayerOut[player];
-}
-
-int32_t CountAreaUnits(int32_t ownerFilter, uint32_t area, uint32_t type) {
-  const uint32_t first = area == 0 ? 1 : area;
-  const uint32_t last = area == 0 ? (gAreaCount > 0 ? gAreaCount - 1 : 0) : area;
-  int32_t sum = 0;
-  for (uint32_t a = first; a <= last && a < AREA_SLOTS; ++a) {
-    UnitWalk walk;
-    InitUnitWalk(walk);
-    while (uint32_t unit = NextAreaUnit(walk, a, 0, ownerFilter, type)) sum += UnitMultiplicity(unit);
-  }
-  return sum;
-}
-
-int32_t LandUnitsByCounts(uint32_t area, uint32_t player) {
-  if (area >= AREA_SLOTS || player >= PLAYER_COUNT) return 0;
-  int32_t sum = 0;
-  for (uint32_t type = UNIT_INFANTRY; type <= UNIT_FLAK; ++type) sum += gAreas[area].unitCount[type][player];
-  return sum;
 }
 
 void PlaceInBuildArea(uint32_t unit) {
@@ -62,11 +43,11 @@ bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, in
 }  // namespace
 
 PoliticalEventHooks gPoliticalEventHooks = {
-    NoMessageList, NoMessagePopup, PlayerOutMark, CountAreaUnits, LandUnitsByCounts, PlaceInBuildArea, NoMoveKnown,
+    AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
 };
 
 void ResetPoliticalEventHooks() {
   gPoliticalEventHooks = PoliticalEventHooks{
-      NoMessageList, NoMessagePopup, PlayerOutMark, CountAreaUnits, LandUnitsByCounts, PlaceInBuildArea, NoMoveKnown,
+      AddMessage, NoMessagePopup, PlayerOutMark, PlaceInBuildArea, NoMoveKnown,
   };
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The calls the political-event rules make into parts of the program that
 // live elsewhere: the event message list, the message pop-up, the
-// surrender state, unit counts, placing a newly made unit and the move check.
+// surrender state, placing a newly made unit and the move check. Unit counts
+// are the game state's own queries (game/state_queries.h).
 // Each is a function pointer of gPoliticalEventHooks; the owning part
 // installs its own function at start-up, for example
 //     gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
@@ -15,19 +16,13 @@ struct UnitPath;
 
 struct PoliticalEventHooks {
   // Appends a copy of the text to the event message list; the new entry's
-  // index, or -1 when the list cannot take it. Stand-in: no list, -1.
+  // index, or -1 when the list cannot take it. The rules' own AddMessage.
   int32_t (*AddMessage)(const char16_t* text);
   // Shows a message in the message pop-up and waits for it. Stand-in: nothing.
   void (*ShowMessagePopup)(const char16_t* text);
   // Non-zero when the player is out of the game: 0 for player 0, else the
   // player's surrender mark.
   uint8_t (*IsPlayerOut)(uint32_t player);
-  // The units (multiplicities summed) in the area, 0 = every area; owner
-  // filter 0 any, p > 0 only p, p < 0 every owner but -p; type 0 any.
-  int32_t (*CountUnits)(int32_t ownerFilter, uint32_t area, uint32_t type);
-  // The player's land units of types 5-10 in the area, by the area's unit
-  // counts.
-  int32_t (*AiCountLand)(uint32_t area, uint32_t player);
   // Puts a unit made under construction on the map in its build area.
   void (*PlaceBuiltUnit)(uint32_t unit);
   // Whether the unit could move from one area to the other in the mode (in:

@@ -9,6 +9,7 @@
 #include "game/area_record.h"
 #include "game/ids.h"
 #include "game/records.h"
+#include "game/state_queries.h"
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
 #include "rules/political_event_hooks.h"
@@ -109,7 +110,7 @@ std::vector<int32_t> CheckedAreas(const EventAreaCondition& condition, uint32_t 
     const AreaRecord& area = gAreas[a];
     const bool sea = area.kind == AREA_KIND_SEA;
     if ((!sea && area.owner == controller) ||
-        (sea && gPoliticalEventHooks.CountUnits(static_cast<int32_t>(controller), a, 0) >= 1)) {
+        (sea && CountUnits(static_cast<int32_t>(controller), a, 0) >= 1)) {
       areas.push_back(static_cast<int32_t>(a));
     }
   }
@@ -156,7 +157,7 @@ bool CheckNoUnits(int32_t area, Report& report) {
   int64_t sum = 0;
   if (area >= 0 && area < static_cast<int32_t>(AREA_SLOTS)) {
     for (uint32_t p = 1; p <= LAST_PLAYER_WITH_UNITS; ++p) {
-      sum += gPoliticalEventHooks.AiCountLand(static_cast<uint32_t>(area), p);
+      sum += AiCountLand(static_cast<uint32_t>(area), p);
     }
   }
   const bool pass = sum == 0;

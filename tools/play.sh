@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs what is needed, builds the game and starts it.
+# Installs what is needed, builds the game and starts it: the window opens on
+# the main menu; closing it (and answering the exit question) ends the game
+# and writes the preference files back into build/release/dat/save.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -8,4 +10,8 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$(nproc)"
 cd build/release
+# The game takes the folder it starts in as its install folder when the data
+# folder holds the marker file.
+mkdir -p dat/save
+[ -s dat/ostravofind.txt ] || echo "ostravo" > dat/ostravofind.txt
 exec ./ostravo "$@"

@@ -1,9 +1,11 @@
-// The game's entry point. Start-up (window, data loading, main loop) is
-// built on the engine layers as they land; until then the program reports
-// what it can do and ends.
-#include <cstdio>
+// The game's entry point: start-up, the main loop and shutdown.
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("ostravo: the engine foundation is built; start-up and the main loop are not yet.");
-  return 0;
+#include "rules/startup.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return RunGame(arguments);
 }

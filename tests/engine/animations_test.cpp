@@ -143,7 +143,10 @@ TEST_F(AnimationTest, PassesDrawInOrderWhateverTheListOrder) {
   EXPECT_EQ(DrawnAt(63, 63), FrameColour(8));
   SetAnimationPass(top, 0);
   EXPECT_EQ(DrawnAt(63, 63), FrameColour(9));
-  SetAnimationPass(99, 1);  // ignored
+  SetAnimationPass(99, 1);  // no such animation: nothing changes
+  EXPECT_EQ(gAnimationManager.active[top].drawPass, 0);
+  EXPECT_EQ(gAnimationManager.active[bottom].drawPass, 2);
+  EXPECT_EQ(DrawnAt(63, 63), FrameColour(9));
 
   // A single picture ends after its duration.
   sNow += 1000;
@@ -197,7 +200,11 @@ TEST_F(AnimationTest, AMovingPictureFollowsItsLineAndShowsOnlyPastItsMark) {
   UpdateAnimations();
   EXPECT_EQ(a.dueTime, 0u);
   EXPECT_EQ(gAnimationManager.activeCount, 0);
-  SetAnimationMotion(index, 0, 0, 5, 5, 100, 0);  // ignored: not active
+  SetAnimationMotion(index, 0, 0, 5, 5, 100, 0);  // not active: nothing changes
+  EXPECT_EQ(a.dueTime, 0u);
+  EXPECT_EQ(a.nextMotionUpdate, 0u);
+  EXPECT_NE(a.motionEndX, 5);
+  EXPECT_EQ(gAnimationManager.activeCount, 0);
 }
 
 TEST_F(AnimationTest, AMotionWithoutDurationIsIgnored) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/fatal.h"
 #include "tests/engine/gfx_fixture.h"
 
@@ -110,6 +113,55 @@ TEST(EngineWindowSizes, NoUsableDisplayModeMeansNoWindow) {
   DestroyEngine(&gEngine);
   PlatformShutdownVideo();
   PlatformSetDisplayModesForTesting(nullptr, nullptr, 0);
+}
+
+// A headless driver lists one mode of 0x0 with no pixel format: the window
+// size asked for stands in for the missing mode list, windowed and full screen.
+TEST(EngineWindowSizes, AModeListWithoutASizedModeFallsBackToTheRequestedSize) {
+  UseHeadlessVideo();
+  const PlatformDisplayMode desktop{1024, 768, 60, TEXTURE_FORMAT_X8R8G8B8};
+  const PlatformDisplayMode modes[] = {{0, 0, 0, TEXTURE_FORMAT_X8R8G8B8}};
+  struct Case {
+    int32_t width, height;
+    bool fullScreen;
+  };
+  const Case cases[] = {{320, 240, false}, {1024, 768, false}, {1280, 1024, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.fullScreen ? " full screen" : " windowed"));
+    PlatformSetDisplayModesForTesting(&desktop, modes, 1);
+    gEngine.fixedSize = 1;
+    ASSERT_TRUE(CreateEngineWindow(&gEngine, nullptr, nullptr, c.width, c.height, c.fullScreen, 130));
+    EXPECT_EQ(gScreenWidth, c.width);
+    EXPECT_EQ(gScreenHeight, c.height);
+    EXPECT_EQ(PlatformBackBufferWidth(), c.width);
+    DestroyEngine(&gEngine);
+    PlatformShutdownVideo();
+  }
+  PlatformSetDisplayModesForTesting(nullptr, nullptr, 0);
+}
+
+// The offscreen driver itself (the one with accelerated renderers and no
+// display) opens the engine's window.
+TEST(EngineWindowSizes, TheOffscreenDriverOpensTheWindow) {
+  const char* before = getenv("SDL_VIDEODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  gEngine.fixedSize = 1;
+  // The driver loads the system's EGL, whose own allocations outlive it.
+  IgnoreLeaksOfTheSystemLibraries(true);
+  bool created = CreateEngineWindow(&gEngine, nullptr, nullptr, 640, 480, false, 130);
+  int32_t width = gScreenWidth;
+  DestroyEngine(&gEngine);
+  PlatformShutdownVideo();
+  IgnoreLeaksOfTheSystemLibraries(false);
+  if (before) {
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  EXPECT_TRUE(created);
+  EXPECT_EQ(width, 640);
 }
 
 TEST_F(EngineWindowTest, NestedBracketsOpenAndCloseTheDeviceOnce) {

@@ -55,6 +55,17 @@ TEST(EntryEditing, KeysEditTheTextAtTheCaret) {
       {u"abc", 2, 0, {0, 39}, u"abc", 3, true},
       {u"abc", 3, 0, {0, 39}, u"abc", 3, false},
       {u"abc", 3, 0, {ENTRY_KEY_INSERT, 45, false}, u"abc", 3, false},  // Insert alone does nothing
+      // Control characters are never inserted: Ctrl+Backspace types 127.
+      {u"ab", 1, 0, {127}, u"ab", 1, false},
+      {u"ab", 1, 0, {0x85}, u"ab", 1, false},
+      {u"ab", 1, 0, {0x9F}, u"ab", 1, false},
+      {u"ab", 1, 0, {0xA0}, u"a\u00a0b", 2, true},
+      // A surrogate pair is one character to the editing keys.
+      {u"a\U0001F600b", 3, 0, {ENTRY_KEY_BACKSPACE}, u"ab", 1, true},
+      {u"a\U0001F600b", 1, 0, {ENTRY_KEY_DELETE}, u"ab", 1, true},
+      {u"a\U0001F600b", 3, 0, {0, 37}, u"a\U0001F600b", 1, true},
+      {u"a\U0001F600b", 1, 0, {0, 39}, u"a\U0001F600b", 3, true},
+      {u"\U0001F600", 2, 0, {ENTRY_KEY_BACKSPACE}, u"", 0, true},
   };
   for (const Case& c : cases) {
     SetEntryText(d.get(), c.start);
@@ -70,7 +81,7 @@ TEST(EntryEditing, KeysEditTheTextAtTheCaret) {
 TEST(EntryEditing, PasteInsertsPrintableCharactersAndNeverPassesTheLimit) {
   auto d = std::make_unique<EntryDialog>();
   struct Case {
-    const char16_t* start;
+    std::u16string start;
     int32_t caret;
     std::u16string pasted;
     std::u16string text;
@@ -81,9 +92,14 @@ TEST(EntryEditing, PasteInsertsPrintableCharactersAndNeverPassesTheLimit) {
       {u"xy", 2, u"\t\x1b", u"xy", 2},                   // nothing printable
       {u"", 0, std::u16string(1534, u'p'), std::u16string(1534, u'p'), 1534},
       {u"", 0, std::u16string(1535, u'p'), u"", 0},      // 1535 or more pastes nothing
+      {u"", 0, u"a\x7f\x85" u"b", u"ab", 2},            // control characters are dropped
+      {u"", 0, u"x\xd800y\xdc00z", u"xyz", 3},           // and lone surrogate halves
+      {u"", 0, u"\U0001F600!", u"\U0001F600!", 3},
+      // One unit of room left: a pair does not fit and is not split.
+      {std::u16string(1534, u'a'), 1534, u"\U0001F600", std::u16string(1534, u'a'), 1534},
   };
   for (const Case& c : cases) {
-    SetEntryText(d.get(), c.start);
+    SetEntryText(d.get(), c.start.c_str());
     d->caret = c.caret;
     d->filter = ENTRY_FILTER_ALPHANUMERIC;
     PasteEntryText(d.get(), c.pasted.c_str());
@@ -103,6 +119,16 @@ TEST(EntryEditing, PasteInsertsPrintableCharactersAndNeverPassesTheLimit) {
   EXPECT_FALSE(PasteEntryText(d.get(), u"more"));
   EXPECT_FALSE(EditEntryText(d.get(), 'x', 0, false)) << "typing past 1535 is ignored";
   EXPECT_EQ(d->length, ENTRY_MAX_LENGTH);
+  EXPECT_EQ(TextOf(*d), std::u16string(1528, u'a') + u"BCDEFGH") << "and changes nothing";
+
+  // Overwriting a full text replaces a surrogate pair whole.
+  const std::u16string pairAtEnd = std::u16string(1533, u'a') + u"\U0001F600";
+  SetEntryText(d.get(), pairAtEnd.c_str());
+  ASSERT_EQ(d->length, ENTRY_MAX_LENGTH);
+  d->caret = 1533;
+  EXPECT_TRUE(PasteEntryText(d.get(), u"Z"));
+  EXPECT_EQ(TextOf(*d), std::u16string(1533, u'a') + u"Z");
+  EXPECT_EQ(d->caret, 1534);
 }
 
 // --- the dialog on its screen ---
@@ -228,6 +254,89 @@ TEST_F(EntryDialogTest, CtrlVPastesTheClipboard) {
   ASSERT_TRUE(PlatformSetClipboardText(huge.c_str()));
   EXPECT_FALSE(EditEntryText(dialog_.get(), ENTRY_KEY_INSERT, 45, true));
   EXPECT_EQ(TextOf(*dialog_), u"ax!yb") << "longer than the field: nothing pasted";
+}
+
+// Dialogs that come and go leave nothing behind: a dialog made after many
+// others were destroyed edits its own text, on its own screen, while
+// another dialog is the current one.
+TEST_F(EntryDialogTest, DestroyedDialogsLeaveTheRegistry) {
+  for (int32_t i = 0; i < 12; ++i) {
+    auto gone = std::make_unique<EntryDialog>();
+    ASSERT_GT(RegisterEntryDialog(gone.get(), 60 + i), 0);
+    SetDialogFont(gone.get(), 77);
+    OpenEntryDialog(gone.get(), u"old", nullptr, 0, 0, 0);
+    CloseEntryDialog(gone.get(), true);
+  }
+  EXPECT_EQ(gCurrentDialog, nullptr) << "the current dialog was destroyed";
+  auto last = std::make_unique<EntryDialog>();
+  const int32_t index = RegisterEntryDialog(last.get(), 60);
+  ASSERT_GT(index, 0);
+  SetDialogFont(last.get(), 77);
+  OpenEntryDialog(last.get(), u"", nullptr, 0, 0, 0);
+  OpenEntryDialog(dialog_.get(), u"", nullptr, 0, 0, 0);
+  ASSERT_EQ(gCurrentDialog, dialog_.get());
+  gKeyCode = 'x';
+  HandleEntryDialogKey(index, gKeyCode);
+  EXPECT_EQ(TextOf(*last), u"x");
+  EXPECT_EQ(TextOf(*dialog_), u"");
+  CloseEntryDialog(last.get(), true);
+}
+
+// Long text stays inside the text box, and the caret stays visible inside
+// it wherever it is; a dialog opened without waiting (the chat line) shows
+// its caret too.
+TEST_F(EntryDialogTest, LongTextIsClippedToTheBoxAndTheCaretStaysInIt) {
+  const Rect box{40, 100, 120, 112};  // 80 pixels: 20 characters of 4
+  SetDialogRects(dialog_.get(), Rect{0, 0, kWidth, kHeight}, box);
+  dialog_->promptBox = Rect{40, 80, 120, 92};
+  dialog_->caretColour = kGreen;
+  dialog_->textBoxColour = 0xFF000080u;
+  const std::u16string text(50, u'w');
+  OpenEntryDialog(dialog_.get(), text.c_str(), nullptr, 0, 0, 0);
+  ASSERT_EQ(dialog_->caret, 50);
+
+  // Where the text's white ink and the green caret are, in the text box's
+  // rows (and one row more above and below).
+  struct Found {
+    int32_t inkLeft = 1 << 30, inkRight = -1, caretLeft = 1 << 30, caretRight = -1;
+  };
+  auto look = [&](const char* shot) {
+    Clear(kBlack);
+    RedrawScreens(0, 1);
+    SaveScreenshot(shot);
+    Found f;
+    for (int32_t y = box.top - 1; y <= box.bottom; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const uint32_t p = Pixel(x, y);
+        if (p == kWhite) f.inkLeft = std::min(f.inkLeft, x), f.inkRight = std::max(f.inkRight, x);
+        if (p == kGreen) f.caretLeft = std::min(f.caretLeft, x), f.caretRight = std::max(f.caretRight, x);
+      }
+    }
+    return f;
+  };
+  struct Case {
+    int32_t caret;
+    const char* shot;
+  } cases[] = {{50, "entry_long_text_caret_at_end"}, {0, "entry_long_text_caret_at_start"},
+               {25, "entry_long_text_caret_in_the_middle"}};
+  for (const Case& c : cases) {
+    dialog_->caret = c.caret;
+    const Found f = look(c.shot);
+    EXPECT_GE(f.inkLeft, box.left) << c.caret;
+    EXPECT_LT(f.inkRight, box.right) << c.caret;
+    EXPECT_GT(f.inkRight, box.left + 60) << c.caret << ": the box is filled with text";
+    ASSERT_GE(f.caretRight, 0) << c.caret << ": the caret is drawn";
+    EXPECT_GE(f.caretLeft, box.left) << c.caret;
+    EXPECT_LT(f.caretRight, box.right) << c.caret;
+    // A click at the caret keeps it where it is.
+    ClickEntryDialog(index_, f.caretLeft, box.top + 2, 0);
+    EXPECT_EQ(dialog_->caret, c.caret);
+  }
+  // A short text starts at the box's left edge again.
+  SetEntryText(dialog_.get(), u"ww");
+  const Found f = look("entry_short_text");
+  EXPECT_EQ(f.inkLeft, box.left + 1);
+  EXPECT_EQ(f.caretLeft, box.left + 1 + 8);
 }
 
 TEST_F(EntryDialogTest, WithoutAFontTheDialogDoesNotOpen) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -27,6 +31,21 @@ constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kMagenta = 0xFFFF00FFu;
+
+// Under the leak checker: allocations made between true and false are not
+// reported (for system libraries a video driver loads and unloads, which the
+// checker can no longer name).
+inline void IgnoreLeaksOfTheSystemLibraries(bool ignore) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (ignore) {
+    __lsan_disable();
+  } else {
+    __lsan_enable();
+  }
+#else
+  (void)ignore;
+#endif
+}
 
 inline void UseHeadlessVideo() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -448,6 +448,93 @@ TEST_F(InputTest, HeldKeyIsDispatchedEveryFrameUntilLetGo) {
   Frame();
 }
 
+// A key is dispatched once for its press (and again each frame while it is
+// held); once let go it is gone: a second tap is a new key, and a later
+// Shift or arrow does not bring an earlier letter back.
+TEST_F(InputTest, KeyLetGoIsNotDispatchedAgainAndATapAfterItIs) {
+  Add(1, 0, 0, 100, 100, 1);
+  SetScreenCallbacks(1, nullptr, nullptr, nullptr, nullptr, KeyLogged);
+  auto tap = [](uint32_t key, const char16_t* text) {
+    ASSERT_TRUE(PlatformInjectKey(key, true));
+    if (text) {
+      ASSERT_TRUE(PlatformInjectText(text));
+    }
+    ASSERT_TRUE(PlatformInjectKey(key, false));
+  };
+  tap('A', u"a");
+  Frame();
+  tap('A', u"a");  // the very next frame
+  Frame();
+  Frame();
+  tap('A', u"a");  // after a quiet frame
+  Frame();
+  EXPECT_EQ(gLog, std::vector<std::string>(3, "key 1 97"));
+  gLog.clear();
+  // Keys that type nothing come later: the letter is not sent again.
+  ASSERT_TRUE(PlatformInjectKey(VK_SHIFT, true));
+  Frame();
+  Frame();
+  ASSERT_TRUE(PlatformInjectKey(VK_SHIFT, false));
+  tap(VK_LEFT, nullptr);
+  Frame();
+  ASSERT_TRUE(PlatformInjectKey(VK_DOWN, true));
+  Frame();
+  Frame();
+  ASSERT_TRUE(PlatformInjectKey(VK_DOWN, false));
+  Frame();
+  EXPECT_TRUE(gLog.empty());
+  // A special key tapped twice is two keys too.
+  tap(VK_DELETE, nullptr);
+  Frame();
+  tap(VK_DELETE, nullptr);
+  Frame();
+  EXPECT_EQ(gLog, std::vector<std::string>(2, "key 1 11776"));
+}
+
+// Several keys typed in one frame (two quick keys, or a dead key and the
+// letter after it) all arrive, in order; a discard drops them all.
+TEST_F(InputTest, KeysTypedInOneFrameAllArriveInOrder) {
+  Add(1, 0, 0, 100, 100, 1);
+  SetScreenCallbacks(1, nullptr, nullptr, nullptr, nullptr, KeyLogged);
+  ASSERT_TRUE(PlatformInjectText(u"'s"));
+  ASSERT_TRUE(PlatformInjectKey(VK_DELETE, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_DELETE, false));
+  ASSERT_TRUE(PlatformInjectText(u"c"));
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"key 1 39", "key 1 115", "key 1 11776", "key 1 99"}));
+  gLog.clear();
+  ASSERT_TRUE(PlatformInjectText(u"xyz"));
+  RunInputFrame(0, 1);
+  PumpMessages();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(gLog.empty()) << "discarded with the frame";
+}
+
+// Typed characters of any code and the special keys (virtual key x 256)
+// never share a code.
+TEST_F(InputTest, TypedCharactersNeverShareCodesWithSpecialKeys) {
+  Add(1, 0, 0, 100, 100, 1);
+  SetScreenCallbacks(1, nullptr, nullptr, nullptr, nullptr, KeyCode);
+  const char16_t units[] = {0x2D00, 0x2E00, 0x7000, 0x7A00, 0x7B00, 0x0416, 0x00E9, 'a'};
+  for (char16_t unit : units) {
+    const char16_t text[2] = {unit, 0};
+    gCodes = -1;
+    ASSERT_TRUE(PlatformInjectText(text));
+    RunInputFrame(0, 1);
+    const int32_t code = gKeyCode;
+    DispatchKeys();
+    EXPECT_EQ(gCodes, code) << static_cast<int>(unit);
+    EXPECT_EQ(KeyCodeCharacter(code), unit) << static_cast<int>(unit);
+    for (int32_t vk : {VK_INSERT, VK_DELETE, VK_F1, VK_F1 + 10, VK_F12}) {
+      EXPECT_NE(code, vk * 256) << static_cast<int>(unit);
+    }
+    EXPECT_EQ(code < 256, unit < 256) << "characters below 256 keep their codes";
+    PumpMessages();
+  }
+  for (int32_t special : {11520, 11776, 28672, 31232, 31488}) EXPECT_EQ(KeyCodeCharacter(special), 0) << special;
+  EXPECT_EQ(KeyCodeCharacter(0), 0);
+}
+
 int32_t OpenLoopOnKey(int32_t, int32_t key) {
   if (key == 13) {
     Log("opened");
@@ -517,12 +604,15 @@ TEST_F(InputTest, HoverWalkAndMouseAway) {
   Frame();
   EXPECT_EQ(gLog, (std::vector<std::string>{"over 1", "away 3"}));
   // Unless one of its buttons is hovered.
-  ScreenAt(glass)->hoveredButton = 5;
+  UseFakeButtons();
+  FakeButton b;
+  b.view = ButtonView{45, 45, 60, 60, 5, 0, glass, false};
+  gButtons.push_back(b);
   gLog.clear();
   MoveTo(52, 50);
   Frame();
+  EXPECT_EQ(ScreenAt(glass)->hoveredButton, 5);
   EXPECT_EQ(gLog, (std::vector<std::string>{"away 3", "away 1"}));
-  ScreenAt(glass)->hoveredButton = 0;
   // No movement, no hover work.
   gLog.clear();
   Frame();
@@ -599,6 +689,54 @@ TEST_F(InputTest, ResizingFromTheLeftEdgeKeepsTwentyPixels) {
   Release(190, 198);
   MoveTo(191, 198);
   Frame();
+}
+
+// A press let go without moving the mouse leaves no move or resize on: the
+// next click elsewhere is a click, and the key walk starts at the top.
+TEST_F(InputTest, PressAndReleaseWithoutMovingEndsTheMoveOrResize) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int32_t x, y;       // the press on screen 1 (100, 100, 80, 60)
+    bool sameFrame;     // released in the frame of the press
+  } cases[] = {
+      {"drag, one frame", SCREEN_DRAGGABLE, 110, 110, true},
+      {"drag, next frame", SCREEN_DRAGGABLE, 110, 110, false},
+      {"resize, one frame", SCREEN_RESIZABLE, 101, 130, true},
+      {"resize, next frame", SCREEN_RESIZABLE, 101, 130, false},
+  };
+  const int32_t s = Add(1, 100, 100, 80, 60, 1);
+  Add(2, 0, 0, 50, 50, 1);
+  const int32_t top = Add(3, 250, 0, 50, 50, 5);
+  SetScreenCallbacks(3, nullptr, nullptr, nullptr, nullptr, KeyLogged);
+  for (const Case& c : cases) {
+    SetScreenFlags(1, c.flags);
+    gLog.clear();
+    Press(c.x, c.y);
+    if (c.sameFrame) Release(c.x, c.y);
+    Frame();
+    if (!c.sameFrame) {
+      Release(c.x, c.y);
+      Frame();
+    }
+    ScreenRecord* rec = ScreenAt(s);
+    EXPECT_EQ(rec->dragging, 0) << c.name;
+    EXPECT_EQ(rec->resizing, 0) << c.name;
+    ASSERT_TRUE(PlatformInjectText(u"k"));
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"key 3 107"})) << c.name << ": the key walk starts at the top";
+    gLog.clear();
+    Press(10, 10);  // a click of two frames: the press, then the release
+    Frame();
+    Release(10, 10);
+    Frame();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"click 2 10,10"})) << c.name;
+    EXPECT_EQ(rec->x, 100) << c.name;
+    EXPECT_EQ(rec->y, 100) << c.name;
+    EXPECT_EQ(rec->width, 80) << c.name;
+    EXPECT_EQ(rec->height, 60) << c.name;
+  }
+  (void)top;
 }
 
 TEST_F(InputTest, HeldButtonWithoutClickDragsOverTheScreenUnderTheMouse) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,11 @@ TEST(ListRows, RowTableGrowsAndResetEmptiesTheRowsBeyond) {
   EXPECT_EQ(AddRow(&w), 8);
   EXPECT_EQ(ResetListRows(&w, LIST_MAX_ROWS + 1), 9) << "beyond any table: unchanged";
   EXPECT_EQ(SelectRow(&w, -1), 0);
+  const int32_t current = w.currentRow;
   SetRowState(&w, -1, 2);  // outside: nothing
+  EXPECT_EQ(GetListRowCount(&w), 9);
+  EXPECT_EQ(w.currentRow, current);
+  for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(w.rows[i].state, 0) << i;
   EXPECT_EQ(AddRowText(&w, LIST_MAX_ROWS, u"far"), nullptr);
   EXPECT_EQ(AddTextCell(&w, u""), nullptr) << "an empty text adds nothing";
 }
@@ -439,6 +444,161 @@ TEST_F(ListWidgetTest, TextCellsMeasureAlignAndFindTheirRow) {
   EXPECT_EQ(w_.rows[0].cellCount, 1);
   EXPECT_EQ(WideCompare(w_.rows[0].cells[0].text, u"12345"), 0);
   PopFont();
+}
+
+}  // namespace
+
+namespace {
+
+// Calls the mouse-over step with left held at (x, y) for `ms` milliseconds;
+// returns how many steps scrolled.
+int32_t HoldFor(ListWidget* w, int32_t screen, int32_t x, int32_t y, uint32_t ms) {
+  gLeftHeld = 1;
+  int32_t steps = 0;
+  const uint32_t start = PlatformMilliseconds();
+  while (PlatformMilliseconds() - start < ms) {
+    if (ListMouseOver(w, screen, x, y)) ++steps;
+  }
+  gLeftHeld = 0;
+  ListMouseOver(w, screen, x, y);  // let go
+  return steps;
+}
+
+// The horizontal bar: the bottom strip of the inner rectangle, ending the
+// arrow width before its right edge; its thumb follows scroll x, a press on
+// the track jumps, a drag scrolls, the held arrows step.
+TEST_F(ListWidgetTest, HorizontalBarDrawsHitsAndScrolls) {
+  SetStateBackColour(&w_, 0, kGreen);
+  for (int32_t i = 0; i < 2; ++i) {
+    AddRow(&w_);
+    SetCurrentRowRect(&w_, Rect{i * 200, 0, i * 200 + 199, 40});
+    AddFrameCell(&w_, kRed, 0, 0);
+  }
+  SetListScrollMode(&w_, LIST_SCROLL_HORIZONTAL);
+  EXPECT_EQ(w_.contentWidth, 399);
+  EXPECT_EQ(w_.barsShown, LIST_SCROLL_HORIZONTAL);
+  EXPECT_EQ(w_.horizontalBar.left, 10);
+  EXPECT_EQ(w_.horizontalBar.top, 110 - 12);
+  EXPECT_EQ(w_.horizontalBar.right, 210 - 12);
+  EXPECT_EQ(w_.horizontalBar.bottom, 110);
+  ScrollList(&w_, 0, 30);
+  EXPECT_EQ(GetListScrollValue(&w_), 0) << "no vertical bit";
+
+  // Track 188 - 24 = 164 for 399 of content in 200: the thumb is
+  // 200 x 1000 / 399 x 164 / 1000 = 82 wide.
+  Clear(kBlack);
+  DrawListWidget(&w_, false);
+  SaveScreenshot("list_horizontal_bar_at_0");
+  const uint32_t thumb = Pixel(10 + 12 + 40, 104);
+  EXPECT_NE(thumb, kBlack) << "the thumb";
+  EXPECT_EQ(Pixel(10 + 12 + 90, 104), kBlack) << "beyond the thumb";
+  EXPECT_EQ(Pixel(20, 30), kGreen) << "row 0";
+
+  // A press on the track, 82 pixels in: half the track, half the content.
+  ListHit hit = ListWidgetHitTest(10 + 12 + 82, 104, false, false, 0, false);
+  ASSERT_EQ(hit.value, LIST_HIT_HORIZONTAL_BAR);
+  EXPECT_EQ(ListWidgetHitTest(10 + 12 + 82, 96, false, false, 0, false).value, 0) << "above the bar";
+  gLeftPressed = 1;
+  EXPECT_EQ(OfferListHit(hit), 1);
+  gLeftPressed = 0;
+  EXPECT_EQ(w_.scrollX, 82 * 399 / 164);
+  // Dragging the thumb 41 pixels left: a quarter of the content back.
+  gLeftHeld = 1;
+  EXPECT_TRUE(ListMouseOver(&w_, screen_, 10 + 12 + 82 - 41, 104));
+  EXPECT_EQ(w_.scrollX, 82 * 399 / 164 - 399 * 41 / 164);
+  gLeftHeld = 0;
+  ListMouseOver(&w_, screen_, 0, 0);
+  EXPECT_EQ(w_.pressX, -1);
+
+  // The rows are drawn moved by scroll x; the thumb moved with it.
+  ScrollList(&w_, 1000, 0);
+  EXPECT_EQ(w_.scrollX, 199) << "limited to content - inner";
+  Clear(kBlack);
+  DrawListWidget(&w_, false);
+  SaveScreenshot("list_horizontal_bar_at_end");
+  EXPECT_EQ(Pixel(10 + 200 - 199, 30), kRed) << "row 1's left frame edge, moved by the scroll";
+  EXPECT_EQ(Pixel(20, 30), kGreen);
+  EXPECT_EQ(Pixel(10 + 12 + 40, 104), kBlack) << "the thumb left its start";
+  EXPECT_EQ(Pixel(10 + 12 + 100, 104), thumb);
+
+  // Held arrows: the left strip scrolls back a step at a time, at most one
+  // step every 62 ms; the right strip forwards.
+  const int32_t back = HoldFor(&w_, screen_, 12, 104, 100);
+  EXPECT_GE(back, 1);
+  EXPECT_LE(back, 2);
+  EXPECT_EQ(w_.scrollX, 199 - 10 * back);
+  const int32_t forward = HoldFor(&w_, screen_, 210 - 12 - 2, 104, 150);
+  EXPECT_GE(forward, 1);
+  EXPECT_EQ(w_.scrollX, std::min(199, 199 - 10 * back + 10 * forward));
+}
+
+// Held vertical arrows step at most every 62 ms, up and down.
+TEST_F(ListWidgetTest, HeldVerticalArrowsStepWhileHeld) {
+  for (int32_t i = 0; i < 10; ++i) {
+    AddRow(&w_);
+    SetCurrentRowRect(&w_, Rect{0, i * 20, 100, i * 20 + 20});
+  }
+  SetListScrollMode(&w_, LIST_SCROLL_VERTICAL);
+  const int32_t down = HoldFor(&w_, screen_, 205, 105, 150);
+  EXPECT_GE(down, 2);
+  EXPECT_LE(down, 3);
+  EXPECT_EQ(GetListScrollValue(&w_), 10 * down);
+  const int32_t up = HoldFor(&w_, screen_, 205, 15, 150);
+  EXPECT_GE(up, 1);
+  EXPECT_EQ(GetListScrollValue(&w_), std::max(0, 10 * (down - up)));
+  EXPECT_EQ(HoldFor(&w_, screen_, 205, 60, 70), 0) << "on the track between the arrows";
+  EXPECT_EQ(HoldFor(&w_, screen_, 150, 105, 70), 0) << "beside the bar";
+}
+
+// Fixed rows are drawn and hit in the outer rectangle without scrolling;
+// the other rows only inside the inner rectangle, moved by the scroll.
+TEST_F(ListWidgetTest, FixedRowsStayAndOtherRowsScrollUnderTheInnerRectangle) {
+  SetListInnerRect(&w_, Rect{10, 30, 210, 110});  // a 20 pixel header
+  SetStateBackColour(&w_, 0, kGreen);
+  SetStateBackColour(&w_, 2, kRed);
+  AddRow(&w_);
+  SetCurrentRowRect(&w_, Rect{0, 0, 50, 20});
+  SetCurrentRowValue(&w_, 1);
+  SetCurrentRowFlags(&w_, ROW_SELECTABLE);
+  SetCurrentRowExtra(&w_, ROW_EXTRA_FIXED);
+  SetCurrentRowState(&w_, 2);
+  AddFrameCell(&w_, kBlue, 0, 0);
+  for (int32_t i = 0; i < 10; ++i) {
+    AddRow(&w_);
+    SetCurrentRowRect(&w_, Rect{0, 20 + i * 20, 150, 40 + i * 20});
+    SetCurrentRowValue(&w_, 10 + i);
+    SetCurrentRowFlags(&w_, ROW_SELECTABLE);
+    AddFrameCell(&w_, kBlue, 0, 0);
+  }
+  SetListScrollMode(&w_, LIST_SCROLL_VERTICAL);
+  EXPECT_EQ(w_.contentHeight, 200) << "fixed rows and the header do not count";
+  EXPECT_EQ(w_.verticalBar.top, 30) << "the bar is the inner rectangle's";
+  ScrollList(&w_, 0, 1000);
+  EXPECT_EQ(GetListScrollValue(&w_), 120);
+  ScrollList(&w_, 0, -80);
+  ASSERT_EQ(GetListScrollValue(&w_), 40);
+
+  struct Case {
+    int32_t x, y, value;
+  } cases[] = {
+      {20, 15, 1},    // the fixed row, not scrolled
+      {100, 15, 0},   // the header beside it: no scrolled row reaches there
+      {20, 35, 12},   // content y 35 - 10 + 40 = 65: row 2
+      {20, 105, 15},  // content y 135: row 5
+      {180, 50, 0},   // right of the rows
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListWidgetHitTest(c.x, c.y, false, false, 0, false).value, c.value) << c.x << "," << c.y;
+  }
+
+  Clear(kBlack);
+  DrawListWidget(&w_, false);
+  SaveScreenshot("list_fixed_row_and_inner_rect");
+  EXPECT_EQ(Pixel(30, 15), kRed) << "the fixed row";
+  EXPECT_EQ(Pixel(100, 15), kBlack) << "scrolled rows are not drawn above the inner rectangle";
+  EXPECT_EQ(Pixel(100, 40), kGreen);
+  EXPECT_EQ(Pixel(100, 30), kBlue) << "row 2's top edge at the inner top (content y 60)";
+  EXPECT_EQ(Pixel(100, 115), kBlack) << "nothing below the list";
 }
 
 }  // namespace

@@ -32,10 +32,9 @@ TEST(MathUtilTest, SinCosUseTheirOwnPi) {
   float sine = 0;
   float cosine = 0;
   SinCosDegrees(90, sine, cosine);
-  const double radians = 90 * 3.1415626 / 180;
-  EXPECT_FLOAT_EQ(sine, static_cast<float>(std::sin(radians)));
-  EXPECT_FLOAT_EQ(cosine, static_cast<float>(std::cos(radians)));
-  EXPECT_GT(cosine, 1e-6f);  // not the cosine of a true right angle
+  // With pi taken as 3.1415626, 90 degrees is 1.50268e-5 short of a right angle.
+  EXPECT_FLOAT_EQ(sine, 1.0f);
+  EXPECT_NEAR(cosine, 1.50268e-5f, 1e-9);
   SinCosDegreesF(30.0f, sine, cosine);
   EXPECT_NEAR(sine, 0.5f, 1e-5);
   EXPECT_NEAR(cosine, 0.8660254f, 1e-5);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/engine_dx9.h"
 #include "media_fixture.h"
 #include "platform/render.h"
 
@@ -162,3 +163,48 @@ TEST_F(MediaVideoPlayTest, AFileThatIsNoVideoFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's own window and device around a video.
+class EngineVideoTest : public MediaFixture {
+ protected:
+  void SetUp() override {
+    MediaFixture::SetUp();
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    gEngine.fixedSize = 1;
+    ASSERT_TRUE(CreateEngineWindow(&gEngine, nullptr, nullptr, 320, 240, false, 130));
+    ASSERT_TRUE(media_test::WriteTestVideo(Video("clip.mkv"), {"matroska", AV_CODEC_ID_FFV1}));
+    sNow = 5000;
+    gMediaClock = FakeClock;
+  }
+  void TearDown() override {
+    StopVideo();
+    DestroyEngine(&gEngine);
+    PlatformShutdownVideo();
+    MediaFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+// A device lost while a video plays is reset by the frames that wait for the
+// video, and the video's later pictures show.
+TEST_F(EngineVideoTest, ADeviceLostDuringAVideoIsResetAndTheVideoShowsAgain) {
+  ASSERT_GE(PlayVideo(gMediaPlayer, u"clip.mkv", 0, 0, nullptr), 0);
+  sNow = 5000 + 40 + 5;
+  PollVideo();
+  PlatformSimulateDeviceLoss(1);
+  sNow = 5000 + 80 + 5;
+  PollVideo();  // the picture finds the device lost
+  EXPECT_EQ(gEngine.deviceLost, 1);
+  for (int i = 0; i < 3 && gEngine.deviceLost; ++i) PresentFrame(nullptr);
+  EXPECT_EQ(gEngine.deviceLost, 0) << "reset while the video plays";
+  EXPECT_TRUE(IsVideoPlaying());
+  sNow = 5000 + 40 * 4 + 5;
+  PollVideo();
+  uint32_t p = 0;
+  PlatformRect r{SquareLeft(4) + 8, kSquareTop + 8, SquareLeft(4) + 9, kSquareTop + 9};
+  ASSERT_TRUE(PlatformReadBackBuffer(&r, &p, 4));
+  EXPECT_TRUE(Near(p, kRed)) << std::hex << p;
+}

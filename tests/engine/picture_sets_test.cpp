@@ -103,7 +103,10 @@ TEST_F(PictureTablesTest, ClearingASetFreesItsTextures) {
   for (int32_t t : set.textures) EXPECT_EQ(t, 0);
   EXPECT_EQ(gTextureRecords[picture].texture, nullptr);
   EXPECT_EQ(FindTexture(200010), 0);
-  ClearPictureSet(5);  // beyond the count: ignored
+  int32_t count = gPictureSets.count;
+  ClearPictureSet(5);  // beyond the count: nothing changes
+  EXPECT_EQ(gPictureSets.count, count);
+  EXPECT_EQ(set.ownerArea, 42);
 }
 
 TEST_F(PictureTablesTest, UnitPicturesRecordTheirOpaqueRows) {
@@ -133,12 +136,18 @@ TEST_F(PictureTablesTest, UnitPicturesRecordTheirOpaqueRows) {
   EXPECT_EQ(AddUnitPicture(nullptr, 702, 0), 0);
 
   SetUnitPictureValue(r, 3, 1234);
-  SetUnitPictureValue(r, 4, 99);   // ignored
-  SetUnitPictureValue(9, 0, 99);   // ignored
   SetUnitPictureFlag(r, 6);
-  SetUnitPictureFlag(r, 7);        // ignored
+  const UnitPictureRecord before = record;
+  const int32_t count = gUnitPictures.count;
+  SetUnitPictureValue(r, 4, 99);   // no such value
+  SetUnitPictureValue(9, 0, 99);   // no such record
+  SetUnitPictureFlag(r, 7);        // no such player
   EXPECT_EQ(record.values[3], 1234);
   EXPECT_EQ(record.players[6], 1);
+  for (int32_t i = 0; i < UNIT_PICTURE_VALUES; ++i) EXPECT_EQ(record.values[i], before.values[i]);
+  for (int32_t p = 0; p < UNIT_PICTURE_PLAYERS; ++p) EXPECT_EQ(record.players[p], before.players[p]);
+  EXPECT_EQ(gUnitPictures.count, count);
+  for (int32_t i = 1; i < count; ++i) EXPECT_NE(gUnitPictures.records[i].values[0], 99) << i;
 }
 
 TEST_F(PictureTablesTest, LookupsResolvePlayerTypeNationAndState) {

@@ -38,6 +38,12 @@ TEST(Random, SeedingFillsTheStateByRepeatedMultiplication) {
   }
   EXPECT_EQ(g.state[624], 0u);
   EXPECT_EQ(g.left, 0);
+  // Known values, worked out apart from the generator.
+  EXPECT_EQ(g.state[1], 85300215u);
+  EXPECT_EQ(g.state[2], 3200387019u);
+  EXPECT_EQ(g.state[623], 487967583u);
+  MersenneTwister copy = g;
+  EXPECT_EQ(Draws(copy, 5), (std::vector<uint32_t>{2185331529u, 1945925664u, 2433217161u, 1961503451u, 1347200557u}));
   Draws(g, 2000);
   EXPECT_EQ(g.state[624], 0u);
 }
@@ -88,6 +94,13 @@ TEST(Random, RangesAndDrawCounts) {
   MersenneTwister g, twin;
   SeedTwister(g, 77);
   SeedTwister(twin, 77);
+  {
+    // Known die rolls of seed 77 (the high half of each draw times 6).
+    MersenneTwister dice = g;
+    std::vector<int32_t> rolls;
+    for (int i = 0; i < 12; ++i) rolls.push_back(RandomBelow(dice, 6));
+    EXPECT_EQ(rolls, (std::vector<int32_t>{5, 3, 1, 1, 1, 0, 4, 2, 1, 1, 0, 2}));
+  }
   for (int i = 0; i < 1000; ++i) {
     uint32_t draw = NextRandom32(twin);
     ASSERT_EQ(RandomBelow(g, 6), static_cast<int32_t>((uint64_t{draw} * 6) >> 32));

@@ -121,6 +121,8 @@ TEST_F(ScreenTest, OperationsOnUnknownIdsAndIndicesTouchNothing) {
     EXPECT_EQ(ScreenBorderHit(index, 0, 0), 0) << index;
     EXPECT_EQ(SetScreenLayer(index, 1, true, false), -1) << index;
     SetScreenLayerAndRedraw(index, 1, false);
+    EXPECT_EQ(manager_.zCount, 0) << index;
+    EXPECT_EQ(GetScreenLayer(a), 0) << index;
     int32_t x = 77;
     GetScreenGeometry(index, &x, nullptr, nullptr, nullptr);
     EXPECT_EQ(x, 77) << index;
@@ -417,6 +419,26 @@ TEST_F(ScreenDrawTest, AreaRedrawTakesOnlyScreensMeetingTheArea) {
   gLog.clear();
   RedrawScreensInRect(1, 0, 99);  // unknown id: nothing
   EXPECT_TRUE(gLog.empty());
+}
+
+// A partial redraw changes nothing outside its area: a lower screen that
+// meets the area is drawn only inside it, and does not cover the screens
+// above it that stay as they were.
+TEST_F(ScreenDrawTest, AreaRedrawIsClippedToTheArea) {
+  AddFilled(1, 0, 0, 200, 200, 1);     // red, meets the area
+  AddFilled(2, 50, 50, 100, 100, 2);   // green, above it, does not meet the area
+  AddFilled(3, 160, 160, 30, 30, 3);   // blue: the area
+  RedrawScreens(0, 0);
+  ASSERT_EQ(Pixel(60, 60), kGreen);
+  RedrawScreenArea(0, 0, 3);
+  EXPECT_EQ(Pixel(60, 60), kGreen) << "the screen above stays";
+  EXPECT_EQ(Pixel(165, 165), kBlue);
+  EXPECT_EQ(Pixel(155, 155), kRed) << "outside the area: as it was";
+  // A full redraw afterwards is not limited.
+  SetScreenPosition(2, 170, 0);
+  RedrawScreens(0, 0);
+  EXPECT_EQ(Pixel(60, 60), kRed);
+  EXPECT_EQ(Pixel(175, 10), kGreen);
 }
 
 int gLayouts = 0;

@@ -206,10 +206,36 @@ TEST_F(ScriptFileTest, OverlongTokensAreReported) {
   ASSERT_EQ(seen.errors.size(), 1u);
   EXPECT_EQ(seen.errors[0].code, 1);
   EXPECT_EQ(gNumbers, (std::vector<int>{40}));
-  // A token of 3072 characters or more is refused whatever the buffer.
-  Run("Keep(" + std::string(4000, 'z') + ")\n");
-  EXPECT_EQ(gNumbers.back(), 0);
-  EXPECT_EQ(seen.errors.size(), 3u);
+}
+
+int gRoomyResult = -1;
+void ReadIntoRoomyBuffer(ScriptFile* sf) {
+  static char16_t roomy[2 * SCRIPT_TOKEN_LIMIT];  // far larger than every token below
+  gRoomyResult = GetTokenText(sf, 1, roomy, 2 * SCRIPT_TOKEN_LIMIT);
+}
+
+// A token of 3072 characters or more is refused however large the buffer it
+// is read into; one character fewer is read whole.
+TEST_F(ScriptFileTest, TokensOfTheLimitOrLongerAreRefusedWhateverTheBuffer) {
+  SetScriptLineHandler(&sf, ReadIntoRoomyBuffer);
+  struct Case {
+    size_t length;
+    int expected;
+    size_t errors;
+  };
+  const Case cases[] = {
+      {SCRIPT_TOKEN_LIMIT - 1, SCRIPT_TOKEN_LIMIT - 1, 0},
+      {SCRIPT_TOKEN_LIMIT, 0, 1},
+      {SCRIPT_TOKEN_LIMIT + 900, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    seen = Seen();
+    gRoomyResult = -1;
+    Run("Keep(" + std::string(c.length, 'z') + ")\n");
+    EXPECT_EQ(gRoomyResult, c.expected);
+    EXPECT_EQ(seen.errors.size(), c.errors);
+  }
 }
 
 TEST_F(ScriptFileTest, DirectivesWithOtherTokenCountsGoToTheLineHandler) {

@@ -82,6 +82,12 @@ TEST_F(WrapTest, LinesBreakAfterTheLastWordBeforeASpace) {
   // A character wider than the whole width still gets a line of its own.
   EXPECT_EQ(Wrap(u"ab", 2), (Lines{u"a", u"b"}));
   EXPECT_EQ(Wrap(u"~abc", 200), (Lines{u"abc"}));  // a "~" at the very start adds no width
+  // A forced break keeps every word before it, with or without blanks around it.
+  EXPECT_EQ(Wrap(u"abc~def", 200), (Lines{u"abc", u"def"}));
+  EXPECT_EQ(Wrap(u"abc de~f", 200), (Lines{u"abc de", u"f"}));
+  EXPECT_EQ(Wrap(u"one two three~four", 32), (Lines{u"one two", u"three", u"four"}));
+  // A word wider than the box after a wrapped line is cut without an empty line.
+  EXPECT_EQ(Wrap(u"ab cdefghij", 16), (Lines{u"ab", u"c", u"d", u"e", u"f", u"ghij"}));
   EXPECT_TRUE(Wrap(u"", 100).empty());
   EXPECT_TRUE(Wrap(nullptr, 100).empty());
 }

@@ -264,8 +264,14 @@ TEST_F(TextureTest, SubTexturesAtTheParentsEdgeAndFreeing) {
   FreeTexture(parent);
   EXPECT_EQ(gTextureRecords[again].texture, nullptr);
   EXPECT_EQ(FindTexture(502), 0);
-  FreeTexture(-3);  // ignored
+  // Numbers outside the table free nothing.
+  int32_t kept = RedGreen(503);
+  int32_t count = gEngine.textureCount;
+  FreeTexture(-3);
   FreeTexture(99999);
+  EXPECT_EQ(gEngine.textureCount, count);
+  EXPECT_NE(gTextureRecords[kept].texture, nullptr);
+  EXPECT_EQ(FindTexture(503), kept);
 }
 
 TEST_F(TextureTest, SubTextureGridsFramesAndColumns) {

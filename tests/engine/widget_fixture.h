@@ -2,7 +2,13 @@
 // The engine's window with a screen manager, the own heap and a menu-button
 // table: what the widgets need to draw and take input.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/heap.h"
 #include "engine/menu_buttons.h"
@@ -36,6 +42,19 @@ class WidgetTest : public GfxTest {
     SetScreenSize(id, w, h);
     if (layer > 0) ShowScreen(id);
     return index;
+  }
+
+  // Saves the back buffer as screenshots/<name>.png under the folder the
+  // tests run in, for a person to look at.
+  void SaveScreenshot(const std::string& name) {
+    std::vector<uint32_t> px(static_cast<size_t>(kWidth) * kHeight);
+    ASSERT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), kWidth * 4));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    std::filesystem::create_directories("screenshots");
+    EXPECT_EQ(IMG_SavePNG(surface, ("screenshots/" + name + ".png").c_str()), 0);
+    SDL_FreeSurface(surface);
   }
 
   ScreenManager manager_;

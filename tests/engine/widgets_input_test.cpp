@@ -368,3 +368,298 @@ TEST_F(WidgetInputTest, PressOnAMovableRowDragsItWithoutClickingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The interface acts on right clicks on rows: the row's callback must learn
+// which button made the click.
+TEST_F(WidgetInputTest, RowClickRecordsTheButtonThatMadeIt) {
+  ListWidget list(4);
+  SetListScreen(&list, background_);
+  SetListRect(&list, Rect{0, 0, 200, 200});
+  AddRow(&list);
+  SetCurrentRowRect(&list, Rect{0, 0, 100, 20});
+  SetCurrentRowValue(&list, 9);
+  SetCurrentRowFlags(&list, ROW_SELECTABLE);
+  SetCurrentRowCallback(&list, RecordCommand);
+  SetCurrentRowTag(&list, 1);  // no pressed flash: the test runs quickly
+  struct Case {
+    uint32_t button;
+    uint8_t left, right;
+  } cases[] = {{VK_LBUTTON, 1, 0}, {VK_RBUTTON, 0, 1}, {VK_LBUTTON, 1, 0}};
+  for (const Case& c : cases) {
+    gClickRecord = ClickRecord{};
+    ASSERT_TRUE(PlatformInjectMouseMove(50, 10));
+    ASSERT_TRUE(PlatformInjectMouseButton(c.button, true, 50, 10));
+    ASSERT_TRUE(PlatformInjectMouseButton(c.button, false, 50, 10));
+    Frame();
+    EXPECT_EQ(gClickRecord.value, 9) << c.button;
+    EXPECT_EQ(gClickRecord.left, c.left) << c.button;
+    EXPECT_EQ(gClickRecord.right, c.right) << c.button;
+    EXPECT_EQ(gClickRecord.x, 50);
+  }
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{9, 9, 9}));
+}
+
+}  // namespace
+
+namespace {
+
+// A list of `rows` rows of 20 pixels in (left, 0)-(left + 100, 100) on the
+// screen, scrolling vertically; row i has the value first + i.
+void FillScrollingList(ListWidget& list, int32_t screen, int32_t left, int32_t first, int32_t rows = 10) {
+  SetListScreen(&list, screen);
+  SetListRect(&list, Rect{left, 0, left + 100, 100});
+  for (int32_t i = 0; i < rows; ++i) {
+    AddRow(&list);
+    SetCurrentRowRect(&list, Rect{0, i * 20, 80, i * 20 + 20});
+    SetCurrentRowValue(&list, first + i);
+    SetCurrentRowFlags(&list, ROW_SELECTABLE);
+    SetCurrentRowCallback(&list, RecordCommand);
+    SetCurrentRowTag(&list, 1);
+  }
+  SetListScrollMode(&list, LIST_SCROLL_VERTICAL);
+}
+
+// A press on a scroll bar scrolls the list that was hit, not a list of a
+// hidden screen at the same place (which comes first in the chain).
+TEST_F(WidgetInputTest, BarPressAndThumbDragScrollOnlyTheShownList) {
+  ListWidget shown(10);
+  FillScrollingList(shown, background_, 0, 40);
+  const int32_t hiddenScreen = RegisterScreenLite(3, DrawNothing, nullptr, nullptr, 4);
+  SetScreenPosition(3, 0, 0);
+  SetScreenSize(3, kWidth, kHeight);
+  ListWidget hidden(10);
+  FillScrollingList(hidden, hiddenScreen, 0, 60);
+  ASSERT_EQ(gWidgetChain, &hidden);
+  ASSERT_EQ(GetScreenLayer(hiddenScreen), 0);
+
+  // The thumb's track is 100 - 2 x 12 = 76 high for 200 of content: a press
+  // 38 pixels into it jumps to the middle (limited to 100).
+  ASSERT_TRUE(PlatformInjectMouseMove(95, 12 + 38));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 95, 12 + 38));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&shown), 100);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+  EXPECT_EQ(hidden.pressY, -1) << "no thumb drag on the hidden list";
+  // Dragging the thumb up by 19 pixels: a quarter of the content.
+  ASSERT_TRUE(PlatformInjectMouseMove(95, 12 + 38 - 19));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&shown), 50);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 95, 31));
+  Frame();
+  // Holding the down arrow of the bar scrolls the shown list only.
+  ASSERT_TRUE(PlatformInjectMouseMove(95, 95));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 95, 95));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&shown), 60);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 95, 95));
+  Frame();
+  EXPECT_TRUE(gCommands.empty()) << "bar presses click no row";
+}
+
+// A wheel notch scrolls the list under the mouse on the screen the mouse is
+// over: not the first list of the chain, not a hidden screen's list, and
+// nothing under a modal screen.
+TEST_F(WidgetInputTest, WheelScrollsTheListUnderTheMouse) {
+  ListWidget left(10), right(10);
+  FillScrollingList(left, background_, 0, 40);
+  FillScrollingList(right, background_, 150, 60);
+  const int32_t hiddenScreen = RegisterScreenLite(3, DrawNothing, nullptr, nullptr, 4);
+  SetScreenPosition(3, 0, 0);
+  SetScreenSize(3, kWidth, kHeight);
+  ListWidget hidden(10);
+  FillScrollingList(hidden, hiddenScreen, 150, 80);
+
+  struct Case {
+    int32_t x, y;
+    int32_t left, right;  // scroll positions after the notch
+  } cases[] = {
+      {200, 50, 0, 10},   // over the right list
+      {50, 50, 10, 10},   // over the left one
+      {120, 50, 10, 10},  // between the lists: nothing
+      {200, 150, 10, 10}, // below both
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PlatformInjectMouseMove(c.x, c.y));
+    ASSERT_TRUE(PlatformInjectMouseWheel(-1));
+    Frame();
+    EXPECT_EQ(GetListScrollValue(&left), c.left) << c.x << "," << c.y;
+    EXPECT_EQ(GetListScrollValue(&right), c.right) << c.x << "," << c.y;
+    EXPECT_EQ(GetListScrollValue(&hidden), 0) << c.x << "," << c.y;
+  }
+  // The notch below the lists was taken by nothing: it does not scroll the
+  // list the mouse comes to afterwards.
+  ASSERT_TRUE(PlatformInjectMouseMove(200, 51));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&right), 10);
+
+  // A modal screen over the lists: the notch reaches none of them.
+  const int32_t modal = RegisterScreenLite(4, DrawNothing, nullptr, nullptr, 8);
+  SetScreenPosition(4, 0, 0);
+  SetScreenSize(4, kWidth, kHeight);
+  SetScreenFlags(4, SCREEN_MODAL);
+  ShowScreen(4);
+  ASSERT_GT(GetScreenLayer(modal), 0);
+  ASSERT_TRUE(PlatformInjectMouseMove(201, 50));
+  ASSERT_TRUE(PlatformInjectMouseWheel(-1));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&left), 10);
+  EXPECT_EQ(GetListScrollValue(&right), 10);
+  EXPECT_EQ(GetListScrollValue(&hidden), 0);
+}
+
+// A click in the frame of a wheel notch is still a click.
+TEST_F(WidgetInputTest, ClickInTheFrameOfAWheelNotchIsKept) {
+  ListWidget list(10);
+  FillScrollingList(list, background_, 0, 40);
+  ASSERT_TRUE(PlatformInjectMouseMove(50, 10));
+  ASSERT_TRUE(PlatformInjectMouseWheel(-1));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, 50, 10));
+  ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, 50, 10));
+  Frame();
+  EXPECT_EQ(GetListScrollValue(&list), 10);
+  // Scrolled by 10 first: the point is on row 1.
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{41}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every character typed in one frame reaches the text entry, in order: a
+// dead key and its letter, quick typing, a Return right after the letters.
+TEST_F(WidgetInputTest, TextEntryTakesEveryCharacterOfAFrame) {
+  MakeDialog();
+  char16_t out[32] = u"unset";
+  OpenEntryDialog(gDialog.get(), u"", out, 0, 32, 0);
+  ASSERT_TRUE(PlatformInjectText(u"'s"));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"'s");
+  ASSERT_TRUE(PlatformInjectText(u"ab"));
+  ASSERT_TRUE(PlatformInjectText(u"c"));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, false));
+  ASSERT_TRUE(PlatformInjectText(u"d"));
+  ASSERT_TRUE(PlatformInjectKey(VK_RETURN, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_RETURN, false));
+  Frame();
+  EXPECT_EQ(GetScreenLayer(gDialog->screenIndex), 0) << "the Return accepted";
+  EXPECT_EQ(gDialog->confirmed, 1);
+  EXPECT_EQ(std::u16string(out), u"'sabd");
+}
+
+// A typed character never acts as a special key: U+2E00 is not Delete and
+// U+7A00 does not press the F11 button.
+TEST_F(WidgetInputTest, WideCharactersAreNotSpecialKeys) {
+  MakeDialog();
+  OpenEntryDialog(gDialog.get(), u"abc", nullptr, 0, 0, 0);
+  gDialog->caret = 1;
+  ASSERT_TRUE(PlatformInjectText(u"\u2e00"));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"abc");
+  ASSERT_TRUE(PlatformInjectKey(VK_DELETE, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_DELETE, false));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"ac") << "the Delete key still deletes";
+  // Ctrl+Backspace types character 127: no control character is entered.
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_BACK, false));
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, false));
+  Frame();
+  EXPECT_EQ(std::u16string(gDialog->text), u"ac");
+  CloseEntryDialog(gDialog.get(), true);
+
+  SetCurrentScreen(background_);
+  ASSERT_TRUE(CreateCallbackButton(6, (VK_F1 + 10) * 256, RecordCommand, u"Help"));
+  ASSERT_TRUE(PlatformInjectText(u"\u7a00"));
+  Frame();
+  EXPECT_TRUE(gCommands.empty());
+  ASSERT_TRUE(PlatformInjectKey(VK_F1 + 10, true));
+  ASSERT_TRUE(PlatformInjectKey(VK_F1 + 10, false));
+  Frame();
+  EXPECT_EQ(gCommands, (std::vector<int32_t>{6}));
+}
+
+}  // namespace
+
+namespace {
+
+int32_t gOvers = 0;
+int32_t CountOver(int32_t, int32_t, int32_t, int32_t) {
+  ++gOvers;
+  return 1;
+}
+
+// A screen that rebuilds its buttons while one is hovered: the rebuilt
+// button lights again, and a pass-through screen passes the mouse on again
+// once no button of it is under the mouse.
+TEST_F(WidgetInputTest, RebuiltButtonsHoverAgainAndPassThroughResumes) {
+  const int32_t lower = RegisterScreenLite(2, DrawNothing, CountOver, nullptr, 2);
+  SetScreenPosition(2, 0, 0);
+  SetScreenSize(2, 200, 200);
+  ShowScreen(2);
+  const int32_t top = RegisterScreenLite(3, DrawNothing, nullptr, nullptr, 3);
+  SetScreenPosition(3, 0, 0);
+  SetScreenSize(3, 200, 200);
+  SetScreenFlags(3, SCREEN_PASS_THROUGH);
+  ShowScreen(3);
+  auto build = [&] {
+    DeleteButtons(0, top);
+    SetCurrentScreen(top);
+    ASSERT_TRUE(CreateTextButton(5, 10, 10, 0, u"B"));
+    MenuButton& b = buttons_.buttons[buttons_.used - 1];
+    b.y2 = 30;  // the test font is not current: give it a height
+  };
+  build();
+  auto button = [&]() -> MenuButton& { return buttons_.buttons[buttons_.used - 1]; };
+
+  for (bool rebuild : {true, false}) {
+    ASSERT_TRUE(PlatformInjectMouseMove(20, 20));
+    Frame();
+    ASSERT_EQ(button().state, BUTTON_STATE_HOVERED);
+    ASSERT_EQ(ScreenAt(top)->hoveredButton, 5);
+    gOvers = 0;
+    if (rebuild) {
+      build();  // rebuilt while hovered
+      ASSERT_TRUE(PlatformInjectMouseMove(21, 20));
+      Frame();
+      EXPECT_EQ(button().state, BUTTON_STATE_HOVERED) << "the rebuilt button lights";
+      EXPECT_EQ(gOvers, 0) << "a hovered button keeps the mouse";
+    } else {
+      DeleteButtons(0, top);  // taken away while hovered
+    }
+    ASSERT_TRUE(PlatformInjectMouseMove(100, 100));
+    Frame();
+    EXPECT_EQ(ScreenAt(top)->hoveredButton, 0) << rebuild;
+    EXPECT_EQ(gOvers, 1) << rebuild << ": the screen below sees the mouse";
+    build();
+  }
+  (void)lower;
+}
+
+// A button in a disabled state (4 and above) is never hovered or pressed,
+// whatever its command id.
+TEST_F(WidgetInputTest, DisabledStatesAreNeverHoveredOrPressed) {
+  for (int32_t state : {BUTTON_STATE_DISABLED, 5}) {
+    DeleteButtons(0, -1);
+    ASSERT_TRUE(CreateTextButton(8, 10, 10, 0, u"Off"));
+    MenuButton& b = buttons_.buttons[0];
+    b.y2 = 30;
+    b.state = state;
+    ASSERT_TRUE(PlatformInjectMouseMove(20, 20 + state));
+    Frame();
+    EXPECT_EQ(b.state, state);
+    EXPECT_EQ(ScreenAt(background_)->hoveredButton, 0) << state;
+    int32_t mouse = -1;
+    Click(21, 20);
+    Frame(&mouse);
+    EXPECT_EQ(mouse, 0) << state;
+    EXPECT_EQ(b.state, state);
+  }
+}
+
+}  // namespace

@@ -59,7 +59,7 @@ TEST_F(ArtFile, IncludesStayInsideTheDataFolderAndDoNotRecurseForever) {
   EXPECT_EQ(pictures, 1);
   EXPECT_TRUE(gFatals.empty());
   bool reportedOutside = false;
-  for (const std::u16string& line : StandInMessageList()) {
+  for (const std::u16string& line : StartupMessages()) {
     if (line.find(u"outside the data folder") != std::u16string::npos) reportedOutside = true;
   }
   EXPECT_TRUE(reportedOutside);

@@ -141,7 +141,7 @@ TEST_F(GameData, TheScenarioListPrefersItsLanguageVariantAndMustExist) {
 TEST_F(GameData, SyntaxErrorsAreReportedAsMessageLines) {
   WriteDat("ostravogamedata.txt", "PlayerOrder($nolabel, 2)\nRoughColor(ff)\n");
   LoadGameData();
-  const std::vector<std::u16string>& lines = StandInMessageList();
+  const std::vector<std::u16string>& lines = StartupMessages();
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], u"EngText Error: File:ostravogamedata.txt,");
   EXPECT_EQ(lines[1].rfind(u"Line: ", 0), 0u);

@@ -103,6 +103,8 @@ TEST_F(ScenarioAreas, PopupTextsResolveTextIdsAndStopShortOfTheBuffer) {
   EXPECT_EQ(Popup(7).size(), 1522u);
   EXPECT_EQ(gAreas[7].fort, 9u);
   Parse("REGIONPOPUP," + std::string(12, 'q') + "\n");  // no region: ignored
+  EXPECT_EQ(Popup(7), std::u16string(1522, u'p'));
+  EXPECT_EQ(Popup(5), u"Hauptstadt city");
   Parse("REGION,7,C\nREGIONPOPUP," + std::string(1522, 'p') + "\nREGIONPOPUP,123456789012\nREGIONPOPUP,3\n");
   EXPECT_EQ(Popup(7).size(), 1534u);  // one more character would reach 1535
 }

@@ -38,6 +38,7 @@ struct ScenarioHookLog {
   };
   std::vector<AiResearch> aiResearch;
   int32_t language = 0;
+  std::vector<std::u16string> messages;
 };
 
 inline ScenarioHookLog gScenarioLog;
@@ -47,9 +48,12 @@ inline std::string Narrow(const std::u16string& s) { return std::string(s.begin(
 
 inline void InstallScenarioHooks() {
   ResetScenarioHooks();
-  StandInMessageList().clear();
   gScenarioLog = ScenarioHookLog{};
-  gScenarioHooks.RecordDataFile = [](const char16_t* n) { gScenarioLog.recorded.emplace_back(n); };
+  gScenarioHooks.AddMessage = [](const char16_t* t) -> int32_t {
+    gScenarioLog.messages.emplace_back(t != nullptr ? t : u"");
+    return static_cast<int32_t>(gScenarioLog.messages.size() - 1);
+  };
+  gScenarioHooks.RecordDataFile = [](const char16_t* n, const uint8_t*, size_t) { gScenarioLog.recorded.emplace_back(n); };
   gScenarioHooks.LoadRegionLocations = [](const char16_t* n) -> int32_t {
     gScenarioLog.regionLocs.emplace_back(n != nullptr ? n : u"(default)");
     return 1;
@@ -124,7 +128,7 @@ class ScenarioTest : public ::testing::Test {
 
   static std::vector<std::string> Messages() {
     std::vector<std::string> out;
-    for (const std::u16string& line : StandInMessageList()) out.push_back(Narrow(line));
+    for (const std::u16string& line : gScenarioLog.messages) out.push_back(Narrow(line));
     return out;
   }
 

@@ -29,7 +29,7 @@ class ScenarioLoad : public ScenarioTest {
 TEST_F(ScenarioLoad, AMissingScenarioFileIsShownAndTheLoadFails) {
   EXPECT_FALSE(LoadScenario());
   EXPECT_EQ(gScenarioLog.popups, (std::vector<std::u16string>{u"Error: Unable to load " + DataFilePath("ostravoRegions39.txt")}));
-  EXPECT_EQ(gScenarioLog.recorded, (std::vector<std::u16string>{u"ostravoRegions39.txt"}));
+  EXPECT_TRUE(gScenarioLog.recorded.empty());  // a file that was not read is not checked
 
   gScenarioLog.popups.clear();
   gSelectedScenario = 100;  // outside the list
@@ -89,7 +89,8 @@ TEST_F(ScenarioLoad, TheLanguageVariantsOfTheScenarioAndTheList) {
   ASSERT_TRUE(LoadScenario());
   EXPECT_EQ(std::u16string(gAreas[5].name), u"Berlino");
   EXPECT_EQ(std::u16string(gTutorialFileName), u"tutLang02.txt");
-  EXPECT_EQ(gScenarioLog.recorded, (std::vector<std::u16string>{u"ostravoRegions39.txt"}));
+  // The file checked is the one that was read.
+  EXPECT_EQ(gScenarioLog.recorded, (std::vector<std::u16string>{u"regions39Lang02.txt"}));
 
   gScenarioLog.language = 5;  // neither variant exists
   ASSERT_TRUE(LoadScenario());

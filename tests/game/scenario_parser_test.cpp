@@ -70,6 +70,7 @@ TEST_F(ScenarioParser, IncludeNamesAreReadInLowerCaseAndLongNamesAreIgnored) {
   EXPECT_EQ(Symbol(table, u"MIXED"), 3);
   EXPECT_EQ(gScenarioLog.recorded, (std::vector<std::u16string>{u"mixed.txt"}));
   EXPECT_TRUE(gScenarioLog.fatals.empty());
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(ScenarioParser, OnlyTheNationsFileHasALanguageVariant) {
@@ -177,9 +178,14 @@ TEST_F(ScenarioParser, IncludeNewNamesTheRulesScriptItRead) {
   Parse("INCLUDE_NEW,rules.txt\n");
   EXPECT_EQ(std::u16string(gRulesScriptPath), u"rules.txt");
 
+  EXPECT_TRUE(Messages().empty());
+  const int statementsBefore = gRulesStatements;
   Parse("INCLUDE_NEW,../rules.txt\n");
   EXPECT_EQ(std::u16string(gRulesScriptPath), u"rules.txt");
-  EXPECT_FALSE(Messages().empty());
+  EXPECT_EQ(gRulesStatements, statementsBefore);  // the refused name read nothing
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"EngText Error: File:,", "Line: 1",
+                                                  "Error:The file name is outside the data folder,",
+                                                  "Param 0: INCLUDE_NEW,", "Param 1: ..,", "Param 2: rules.txt,", " "}));
 }
 
 TEST_F(ScenarioParser, FileNameKeywordsStoreTheirNamesCutToFit) {
@@ -191,10 +197,13 @@ TEST_F(ScenarioParser, FileNameKeywordsStoreTheirNamesCutToFit) {
   Parse("AREADATA_FILE," + std::string(700, 'x') + "\n");
   EXPECT_EQ(std::u16string(gAreaDataFileName), std::u16string(511, u'x'));
 
+  EXPECT_TRUE(Messages().empty());
   Parse("REGIONLOC_FILE,..\\..\\elsewhere.txt\n");
   EXPECT_EQ(std::u16string(gRegionLocFileName), u"myloc.txt");
   EXPECT_EQ(gScenarioLog.regionLocs.size(), 1u);
-  EXPECT_FALSE(Messages().empty());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"EngText Error: File:,", "Line: 1",
+                                                  "Error:The file name is outside the data folder,",
+                                                  "Param 0: REGIONLOC_FILE,", "Param 1: ..\\..\\elsewhere.txt,", " "}));
 }
 
 }  // namespace

@@ -36,6 +36,12 @@
 
 inline std::vector<std::u16string> gFatals;
 
+// The lines the loaders added to the event message list.
+inline std::vector<std::u16string>& StartupMessages() {
+  static std::vector<std::u16string> lines;
+  return lines;
+}
+
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,7 +74,11 @@ class StartupTest : public ::testing::Test {
     ResetLoadProgressHooks();
     ResetStartupHooks();
     ResetRuleActionHooks();
-    StandInMessageList().clear();
+    StartupMessages().clear();
+    gScenarioHooks.AddMessage = [](const char16_t* t) -> int32_t {
+      StartupMessages().emplace_back(t);
+      return static_cast<int32_t>(StartupMessages().size()) - 1;
+    };
     ClearArtTables();
     ClearGameDataTables();
     ClearRuleRecords();

@@ -14,6 +14,23 @@ using ::testing::UnorderedElementsAreArray;
 
 using UnitSlots = GameWorld;
 
+// A byte copy of the unit and area tables and the list bookkeeping, to show
+// that an ignored call changed nothing.
+struct TableImage {
+  std::vector<uint8_t> units;
+  std::vector<uint8_t> areas;
+  uint32_t count;
+  uint32_t damage;
+  bool operator==(const TableImage&) const = default;
+};
+
+TableImage TakeTableImage() {
+  const auto* u = reinterpret_cast<const uint8_t*>(gUnits);
+  const auto* a = reinterpret_cast<const uint8_t*>(gAreas);
+  return TableImage{std::vector<uint8_t>(u, u + sizeof gUnits), std::vector<uint8_t>(a, a + sizeof gAreas),
+                    gUnitCount, gUnitListDamageCount};
+}
+
 // --- Slots --------------------------------------------------------------
 
 TEST_F(UnitSlots, SentinelHighWaterAndNewestFreeSlotFirst) {
@@ -130,8 +147,15 @@ TEST_F(UnitSlots, LinkUnlinkAndListHead) {
   UnlinkUnit(a, 0);  // twice: nothing more happens
   EXPECT_THAT(WalkArea(1), ElementsAre());
   EXPECT_EQ(gAreas[1].link[0].next, 0u);
-  UnlinkUnit(0, -1);
-  UnlinkUnit(UNIT_SLOTS, -1);
+  // Ids that cannot be units, and slots that are not in use, are ignored.
+  DeleteUnit(b, false, false);
+  const TableImage before = TakeTableImage();
+  for (uint32_t id : {0u, UNIT_SLOTS, UNIT_SLOTS + 5, b, UNIT_FREE_SENTINEL}) {
+    for (int32_t slot : {-1, 0, 1, 2}) UnlinkUnit(id, slot);
+  }
+  UnlinkUnit(c, 2);
+  UnlinkUnit(c, -2);
+  EXPECT_TRUE(before == TakeTableImage());
 }
 
 TEST_F(UnitSlots, WalkFlagsAndOwnerFilters) {
@@ -402,12 +426,12 @@ TEST_F(UnitSlots, DeleteTakesTheCargoAtSea) {
   DeleteUnit(fleet, true, true);
   for (uint32_t u : {fleet, inf, armor}) EXPECT_EQ(gUnits[u].type, UNIT_FREE_SLOT) << u;
   // The cargo walk does not see a reserved supply unit: it is unloaded where
-  // it stands, still reserved.
+  // it stands, and freed, as the unit it served is gone.
   EXPECT_TRUE(IsLiveUnit(reserved));
   EXPECT_EQ(gUnits[reserved].link[1].container, 0u);
   EXPECT_EQ(gUnits[reserved].area, 3u);
-  EXPECT_EQ(gUnits[reserved].supplyReservedFor, static_cast<int16_t>(inf));
-  EXPECT_THAT(WalkArea(3), ElementsAre(bystander));
+  EXPECT_EQ(gUnits[reserved].supplyReservedFor, 0);
+  EXPECT_THAT(WalkArea(3), ElementsAre(reserved, bystander));
   ExpectAreaListConsistent(3);
   EXPECT_EQ(gLossCount[PLAYER_GER][UNIT_TRANSPORT_FLEET], 2u);
   EXPECT_EQ(gLossCount[PLAYER_GER][UNIT_INFANTRY], 1u);
@@ -631,45 +655,55 @@ TEST_F(UnitSlots, MergeSupplyUnits) {
 
 // --- Damaged lists ------------------------------------------------------
 
-TEST_F(UnitSlots, OutOfRangeFirstMemberRepairsTheList) {
-  uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  uint32_t b = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  gAreas[1].link[0].next = 13000;
-  EXPECT_THAT(WalkArea(1), ElementsAre());
-  EXPECT_EQ(gUnitListDamageCount, 1u);
-  EXPECT_THAT(WalkArea(1), UnorderedElementsAre(a, b));
-  ExpectAreaListConsistent(1);
-}
+// Each damage is met by the first walk, which returns the units before the
+// damage, counts it once and rebuilds the list; the next walk sees every unit
+// of the area once, in the rebuilt order (newest id first).
+TEST_F(UnitSlots, DamagedAreaListsAreFoundCountedAndRepaired) {
+  struct Case {
+    const char* what;
+    void (*damage)(const std::vector<uint32_t>& units, uint32_t stranger);
+    std::vector<uint32_t> firstWalk;  // indices into units, in walk order
+  };
+  // Area 1 holds units 0..3 (walk order 3, 2, 1, 0); the stranger stands in area 2.
+  const std::vector<Case> cases = {
+      {"first member out of the table",
+       [](const std::vector<uint32_t>&, uint32_t) { gAreas[1].link[0].next = 13000; }, {}},
+      {"first member beyond the high-water mark",
+       [](const std::vector<uint32_t>&, uint32_t) { gAreas[1].link[0].next = gUnitCount + 1; }, {}},
+      {"a link beyond the high-water mark",
+       [](const std::vector<uint32_t>& u, uint32_t) { gUnits[u[2]].link[0].next = gUnitCount + 3; }, {3, 2}},
+      {"a cycle back to the first member",
+       [](const std::vector<uint32_t>& u, uint32_t) { gUnits[u[0]].link[0].next = u[3]; }, {3, 2, 1, 0}},
+      {"a cycle back to a middle member",
+       [](const std::vector<uint32_t>& u, uint32_t) { gUnits[u[1]].link[0].next = u[2]; }, {3, 2, 1}},
+      {"a link that skips members",
+       [](const std::vector<uint32_t>& u, uint32_t) { gUnits[u[3]].link[0].next = u[0]; }, {3}},
+      {"a link into another area's list",
+       [](const std::vector<uint32_t>& u, uint32_t x) { gUnits[u[2]].link[0].next = x; }, {3, 2}},
+      {"a member whose previous link is wrong",
+       [](const std::vector<uint32_t>& u, uint32_t x) { gUnits[u[1]].link[0].prev = x; }, {3, 2}},
+      {"a member whose container is wrong",
+       [](const std::vector<uint32_t>& u, uint32_t) { gUnits[u[1]].link[0].container = 2; }, {3, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::vector<uint32_t> units;
+    for (int i = 0; i < 2; ++i) units.push_back(Make(UNIT_INFANTRY, PLAYER_GER, 1));
+    const uint32_t stranger = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+    for (int i = 0; i < 2; ++i) units.push_back(Make(UNIT_INFANTRY, PLAYER_GER, 1));
+    c.damage(units, stranger);
 
-TEST_F(UnitSlots, CycleInAListIsBoundedAndRepaired) {
-  uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  uint32_t b = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  uint32_t c = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  gUnits[a].link[0].next = c;  // c -> b -> a -> c -> ...
-  std::vector<uint32_t> seen = WalkArea(1);
-  EXPECT_LE(seen.size(), UNIT_SLOTS + 1);
-  EXPECT_EQ(gUnitListDamageCount, 1u);
-  EXPECT_THAT(WalkArea(1), UnorderedElementsAre(a, b, c));
-  ExpectAreaListConsistent(1);
-}
-
-TEST_F(UnitSlots, LinkBeyondTheHighWaterMarkEndsTheWalk) {
-  uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  uint32_t b = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  gUnits[b].link[0].next = gUnitCount + 3;
-  std::vector<uint32_t> seen = WalkArea(1);
-  EXPECT_THAT(seen, ElementsAre(b));
-  EXPECT_EQ(gUnitListDamageCount, 1u);
-  EXPECT_THAT(WalkArea(1), UnorderedElementsAre(a, b));
-}
-
-TEST_F(UnitSlots, MemberOfAnotherListEndsTheWalk) {
-  uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  uint32_t x = Make(UNIT_INFANTRY, PLAYER_GER, 2);
-  uint32_t b = Make(UNIT_INFANTRY, PLAYER_GER, 1);
-  gUnits[b].link[0].next = x;  // b -> x, which belongs to area 2
-  EXPECT_THAT(WalkArea(1), ElementsAre(b));
-  (void)a;
+    std::vector<uint32_t> expected;
+    for (uint32_t i : c.firstWalk) expected.push_back(units[i]);
+    EXPECT_EQ(WalkArea(1), expected);
+    EXPECT_EQ(gUnitListDamageCount, 1u);
+    EXPECT_THAT(WalkArea(1), ElementsAre(units[3], units[2], units[1], units[0]));
+    EXPECT_EQ(gUnitListDamageCount, 1u);
+    ExpectAreaListConsistent(1);
+    EXPECT_THAT(WalkArea(2), ElementsAre(stranger));
+    ExpectAreaListConsistent(2);
+  }
 }
 
 TEST_F(UnitSlots, RepairAreaUnitListHoldsEveryUnitOnce) {
@@ -684,9 +718,14 @@ TEST_F(UnitSlots, RepairAreaUnitListHoldsEveryUnitOnce) {
   EXPECT_THAT(walked, UnorderedElementsAreArray(units));
   EXPECT_EQ(std::set<uint32_t>(walked.begin(), walked.end()).size(), walked.size());
   ExpectAreaListConsistent(1);
-  EXPECT_EQ(gUnits[stray].link[0].container, 0u);  // it left the list it claimed
+  EXPECT_EQ(gUnits[stray].link[0].container, 2u);  // it left the list it claimed for its own
+  EXPECT_THAT(WalkArea(2), ElementsAre(stray));
+  // Areas off the map are ignored.
+  const TableImage before = TakeTableImage();
   RepairAreaUnitList(0);
   RepairAreaUnitList(gAreaCount);
+  RepairAreaUnitList(AREA_SLOTS);
+  EXPECT_TRUE(before == TakeTableImage());
 }
 
 TEST_F(UnitSlots, DamagedFreeListIsRebuilt) {
@@ -702,7 +741,8 @@ TEST_F(UnitSlots, DamagedFreeListIsRebuilt) {
   EXPECT_EQ(gUnits[a].type, UNIT_INFANTRY);
   gUnits[UNIT_FREE_SENTINEL].link[1].next = 50000;
   EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_ARMOR), c + 1);
-  (void)c;
+  EXPECT_EQ(gUnitListDamageCount, 2u);
+  EXPECT_EQ(gUnits[UNIT_FREE_SENTINEL].link[1].next, 0u);
 }
 
 TEST_F(UnitSlots, DamagedCargoListStillFreesTheCarrierCleanly) {
@@ -716,10 +756,358 @@ TEST_F(UnitSlots, DamagedCargoListStillFreesTheCarrierCleanly) {
   DeleteUnit(carrier, false, false);
   EXPECT_EQ(gUnits[g1].link[1].container, 0u);
   EXPECT_EQ(gUnits[g2].link[1].container, 0u);
-  EXPECT_GE(gUnitListDamageCount, 1u);
+  EXPECT_EQ(gUnitListDamageCount, 1u);
+  EXPECT_THAT(WalkArea(2), ElementsAre(g2, g1, fleet));
   EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_CARRIER_FLEET), carrier);
   EXPECT_EQ(CarrierOf(g1), 0u);
   EXPECT_EQ(CarrierOf(g2), 0u);
+}
+
+// --- Stacks aboard, the hand, and cargo of any size ------------------------
+
+// The units aboard the carrier other than the given one.
+std::vector<uint32_t> OthersAboard(uint32_t carrier, uint32_t unit) {
+  std::vector<uint32_t> out;
+  for (uint32_t id = 1; id < gUnitCount; ++id) {
+    if (id != unit && IsLiveUnit(id) && gUnits[id].link[1].container == carrier) out.push_back(id);
+  }
+  return out;
+}
+
+TEST_F(UnitSlots, CopiesSplitOffAStackAboardStayAboard) {
+  struct Case {
+    const char* what;
+    void (*act)(uint32_t unit);
+    uint32_t carrierAfter;  // 1: still aboard the transport
+    uint32_t areaAfter;
+  };
+  const Case cases[] = {
+      {"unloaded", [](uint32_t u) { LoadOnto(0, u); }, 0, 3},
+      {"placed elsewhere", [](uint32_t u) { PlaceUnit(u, 6, false, false); }, 1, 6},
+      {"picked up", [](uint32_t u) { PickUpUnit(u, false); }, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+    const uint32_t stack = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+    LoadOnto(fleet, stack);
+    gUnits[stack].multiplicity = 3;
+    c.act(stack);
+    EXPECT_EQ(gUnits[stack].multiplicity, 1);
+    EXPECT_EQ(CarrierOf(stack), c.carrierAfter == 1 ? fleet : 0u);
+    EXPECT_EQ(gUnits[stack].area, c.areaAfter);
+    const std::vector<uint32_t> copies = OthersAboard(fleet, stack);
+    ASSERT_EQ(copies.size(), 2u);
+    for (uint32_t copy : copies) {
+      EXPECT_EQ(gUnits[copy].type, UNIT_INFANTRY);
+      EXPECT_EQ(UnitMultiplicity(copy), 1);
+      EXPECT_EQ(CarrierOf(copy), fleet);
+      EXPECT_EQ(gUnits[copy].area, 3u);
+    }
+    std::vector<uint32_t> atSea = WalkArea(3);
+    for (uint32_t copy : copies) EXPECT_EQ(std::count(atSea.begin(), atSea.end(), copy), 1) << copy;
+    EXPECT_THAT(WalkCargo(fleet), testing::IsSupersetOf(copies));
+    EXPECT_EQ(gUnits[fleet].carrierNumber, 1u);
+  }
+}
+
+TEST_F(UnitSlots, TheHeldUnitDroppedOffTheMapGoesBackWhereItWasPickedUp) {
+  for (uint32_t area : {0u, 8u, 499u, 600u, 0xffffffffu}) {
+    SCOPED_TRACE(area);
+    SetUp();
+    const uint32_t other = Make(UNIT_ARMOR, PLAYER_GER, 1);
+    const uint32_t unit = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+    PickUpUnit(unit, false);
+    DropHeldUnit(area, false);
+    EXPECT_EQ(gSelection.heldUnit, 0u);
+    EXPECT_EQ(gUnits[unit].area, 1u);
+    EXPECT_THAT(WalkArea(1), ElementsAre(unit, other));
+    ExpectAreaListConsistent(1);
+  }
+}
+
+TEST_F(UnitSlots, RepairingOneAreaLeavesTheListsOfOthersWhole) {
+  const uint32_t y = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+  const uint32_t x = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+  const uint32_t z = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+  const uint32_t w = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  const uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  gUnits[x].area = 1;  // says area 1, linked in area 2's list
+  gUnits[w].area = 5;  // says area 5, linked in area 1's list
+  RepairAreaUnitList(1);
+  EXPECT_THAT(WalkArea(2), ElementsAre(z, y));
+  EXPECT_THAT(WalkArea(1), ElementsAre(a, x));
+  EXPECT_THAT(WalkArea(5), ElementsAre(w));  // its area field names its list
+  for (uint32_t area : {1u, 2u, 5u}) ExpectAreaListConsistent(area);
+  EXPECT_EQ(gUnitListDamageCount, 0u);
+}
+
+TEST_F(UnitSlots, AWalkWithTheHeldUnitGoesOnPastItInACargoList) {
+  const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  const uint32_t k1 = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  const uint32_t held = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  const uint32_t k2 = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  for (uint32_t u : {k1, held, k2}) LoadOnto(fleet, u);
+  PickUpUnit(held, false);
+  EXPECT_EQ(CarrierOf(held), fleet);  // the hand takes it out of its area, not off the carrier
+
+  std::vector<uint32_t> cargo;
+  UnitWalk walk;
+  InitUnitWalk(walk);
+  while (uint32_t u = NextUnit(walk, gUnits[fleet].node, 0, UNIT_WALK_HELD, 0, 0, LIST_SLOT_ABOARD)) {
+    cargo.push_back(u);
+    if (cargo.size() > 10) break;
+  }
+  EXPECT_THAT(cargo, ElementsAre(k2, held, k1));
+  EXPECT_THAT(WalkArea(3, UNIT_WALK_HELD), ElementsAre(k2, k1, fleet, held));
+}
+
+TEST_F(UnitSlots, ACarriedUnitHeadsNoCargoList) {
+  const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  const uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  const uint32_t b = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  LoadOnto(fleet, a);
+  LoadOnto(fleet, b);
+  // b's slot-1 next is a, the next member of the fleet's list, not cargo of b.
+  EXPECT_THAT(WalkCargo(b), ElementsAre());
+  EXPECT_EQ(gUnitListDamageCount, 0u);
+  EXPECT_THAT(WalkCargo(fleet), ElementsAre(b, a));
+}
+
+TEST_F(UnitSlots, ACarrierUnderConstructionTakesNoCargo) {
+  const uint32_t building = CreateUnits(UNIT_TRANSPORT_FLEET, PLAYER_GER, 1, 2, true, true, 0);
+  const uint32_t inf = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+  PickUpUnit(inf, false);
+  LoadOnto(building, inf);
+  EXPECT_EQ(CarrierOf(inf), 0u);
+  EXPECT_THAT(WalkCargo(building), ElementsAre());
+  // Production finishes it: the held unit stays in the hand, in no list.
+  gUnits[building].buildArea = 0;
+  PlaceUnit(building, 3, true, true);
+  EXPECT_EQ(gSelection.heldUnit, inf);
+  EXPECT_EQ(gUnits[inf].area, 0u);
+  EXPECT_EQ(gUnits[inf].link[0].container, 0u);
+  EXPECT_THAT(WalkArea(3), ElementsAre(building));
+}
+
+TEST_F(UnitSlots, SplittingTheHeldStackInAFullTableKeepsEveryCopyInItsArea) {
+  const uint32_t stack = Make(UNIT_MILITIA, PLAYER_GER, 1);
+  gUnits[stack].multiplicity = 4;
+  while (AllocUnit(PLAYER_JAP, UNIT_INFANTRY) != 0) {
+  }
+  DeleteUnit(100, false, false);
+  PickUpUnit(stack, false);  // one slot: one copy, the hand holds a stack of 3
+  EXPECT_EQ(gUnits[stack].multiplicity, 3);
+  DeleteUnit(200, false, false);
+  DeleteUnit(300, false, false);
+  DropHeldUnit(2, false);
+  EXPECT_THAT(WalkArea(2), ElementsAre(stack));
+  EXPECT_THAT(WalkArea(1), UnorderedElementsAre(100u, 200u, 300u));
+  int32_t total = 0;
+  for (uint32_t id = 1; id < gUnitCount; ++id) {
+    if (gUnits[id].type != UNIT_MILITIA) continue;
+    total += UnitMultiplicity(id);
+    EXPECT_NE(gUnits[id].link[0].container, 0u) << id;
+  }
+  EXPECT_EQ(total, 4);
+}
+
+TEST_F(UnitSlots, CarrierNumbersFollowASupplyUnitThatChangesHands) {
+  gAreas[5].owner = PLAYER_JAP;  // allied land
+  const uint32_t t1 = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  LoadOnto(t1, Make(UNIT_INFANTRY, PLAYER_GER, 3));
+  const uint32_t supply = Make(UNIT_SUPPLY, PLAYER_GER, 1);
+  LoadOnto(supply, Make(UNIT_INFANTRY, PLAYER_GER, 1));
+  const uint32_t t2 = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  LoadOnto(t2, Make(UNIT_INFANTRY, PLAYER_GER, 3));
+  const uint32_t jap = Make(UNIT_TRANSPORT_FLEET, PLAYER_JAP, 3);
+  LoadOnto(jap, Make(UNIT_INFANTRY, PLAYER_JAP, 3));
+  EXPECT_EQ(gUnits[t2].carrierNumber, 3u);
+  EXPECT_EQ(gUnits[jap].carrierNumber, 1u);
+
+  PlaceUnit(supply, 5, false, true);
+  ASSERT_EQ(gUnits[supply].owner, PLAYER_JAP);
+  EXPECT_EQ(gUnits[t1].carrierNumber, 1u);
+  EXPECT_EQ(gUnits[t2].carrierNumber, 2u);
+  EXPECT_EQ(gUnits[supply].carrierNumber, 1u);
+  EXPECT_EQ(gUnits[jap].carrierNumber, 2u);
+}
+
+TEST_F(UnitSlots, ReservedSupplyAboardIsSparedAndNoReservationOutlivesItsUnit) {
+  const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  const uint32_t inf = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  const uint32_t mine = Make(UNIT_SUPPLY, PLAYER_GER, 3);     // reserved for inf, aboard
+  const uint32_t theirs = Make(UNIT_SUPPLY, PLAYER_GER, 3);   // reserved for a unit ashore
+  const uint32_t ashore = Make(UNIT_ARMOR, PLAYER_GER, 2);
+  for (uint32_t u : {inf, mine, theirs}) LoadOnto(fleet, u);
+  auto reserve = [](uint32_t supply, uint32_t unit, uint32_t area) {
+    UnitRecord& holder = gUnits[unit];
+    holder.reservedSupply[holder.reservedCount] = static_cast<int16_t>(supply);
+    holder.reservedArea[holder.reservedCount] = static_cast<int16_t>(area);
+    ++holder.reservedCount;
+    gUnits[supply].supplyReservedFor = static_cast<int16_t>(unit);
+    gUnits[supply].reservationArea = static_cast<int16_t>(area);
+  };
+  reserve(mine, inf, 3);
+  reserve(theirs, ashore, 3);
+
+  PlaceUnit(fleet, 0, false, false);
+  EXPECT_FALSE(IsLiveUnit(inf));
+  EXPECT_THAT(gHookLog.destroyed, ElementsAre(inf));
+  for (uint32_t s : {mine, theirs}) {
+    EXPECT_TRUE(IsLiveUnit(s)) << s;
+    EXPECT_EQ(CarrierOf(s), 0u) << s;
+    EXPECT_EQ(gUnits[s].area, 3u) << s;
+  }
+  EXPECT_EQ(gUnits[mine].supplyReservedFor, 0);  // its unit is gone: free again
+  EXPECT_EQ(gUnits[mine].reservationArea, 0);
+  EXPECT_EQ(gUnits[theirs].supplyReservedFor, static_cast<int16_t>(ashore));
+  EXPECT_THAT(WalkArea(3), ElementsAre(mine));   // reserved supply stays out of walks
+
+  // A reserved supply unit that is deleted leaves its unit's list.
+  const uint32_t other = Make(UNIT_SUPPLY, PLAYER_GER, 2);
+  reserve(other, ashore, 2);
+  DeleteUnit(theirs, false, false);
+  ASSERT_EQ(gUnits[ashore].reservedCount, 1);
+  EXPECT_EQ(gUnits[ashore].reservedSupply[0], static_cast<int16_t>(other));
+  EXPECT_EQ(gUnits[ashore].reservedArea[0], 2);
+  EXPECT_EQ(gUnits[ashore].reservedSupply[1], 0);
+}
+
+TEST_F(UnitSlots, CargoOfAnySizeMovesAndGoesWithItsCarrier) {
+  struct Case {
+    const char* what;
+    void (*act)(uint32_t fleet);
+    bool cargoLives;
+  };
+  const Case cases[] = {
+      {"moved", [](uint32_t f) { PlaceUnit(f, 6, true, false); }, true},
+      {"deleted", [](uint32_t f) { DeleteUnit(f, false, true); }, false},
+      {"taken off the map", [](uint32_t f) { PlaceUnit(f, 0, true, false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+    std::vector<uint32_t> cargo;
+    for (int i = 0; i < 150; ++i) {
+      cargo.push_back(Make(UNIT_INFANTRY, PLAYER_GER, 3));
+      LoadOnto(fleet, cargo.back());
+    }
+    c.act(fleet);
+    uint32_t left = 0;
+    for (uint32_t u : cargo) {
+      if (c.cargoLives) {
+        left += IsLiveUnit(u) && gUnits[u].area == 6 && CarrierOf(u) == fleet;
+      } else {
+        left += gUnits[u].type == UNIT_FREE_SLOT;
+      }
+    }
+    EXPECT_EQ(left, 150u);
+    EXPECT_EQ(WalkArea(3).size(), 0u);
+    EXPECT_EQ(WalkArea(6).size(), c.cargoLives ? 151u : 0u);
+  }
+}
+
+TEST_F(UnitSlots, ABadFreeListLinkStaysOutOfCargoLists) {
+  const uint32_t a = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  const uint32_t b = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  const uint32_t fleet = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  const uint32_t cargo = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  LoadOnto(fleet, cargo);
+  DeleteUnit(a, false, false);
+  DeleteUnit(b, false, false);           // free list: b, a
+  gUnits[b].link[1].prev = fleet;        // names a carrier instead of the sentinel
+  EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_ARMOR), b);
+  EXPECT_EQ(gUnitListDamageCount, 1u);
+  EXPECT_THAT(WalkCargo(fleet), ElementsAre(cargo));
+  EXPECT_EQ(CarrierOf(cargo), fleet);
+  EXPECT_EQ(gUnits[fleet].link[1].prev, 0u);
+  EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_ARMOR), a);
+  EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_ARMOR), cargo + 1);
+  EXPECT_THAT(WalkCargo(fleet), ElementsAre(cargo));
+
+  // A free slot whose next link names a unit in use: that unit's links stay.
+  const uint32_t c = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  const uint32_t d = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  DeleteUnit(c, false, false);
+  DeleteUnit(d, false, false);           // free list: d, c
+  gUnits[d].link[1].next = cargo;
+  EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_ARMOR), d);
+  EXPECT_EQ(gUnits[cargo].link[1].prev, fleet);
+  EXPECT_EQ(CarrierOf(cargo), fleet);
+  EXPECT_EQ(AllocUnit(PLAYER_GER, UNIT_ARMOR), c);
+}
+
+// --- Walks while the list changes ------------------------------------------
+
+// The rules delete or move the unit a walk has just returned, and its cargo
+// with it; the walk goes on with the units that are still in the list.
+TEST_F(UnitSlots, WalksGoOnWhenTheCurrentUnitLeaves) {
+  struct Case {
+    const char* what;
+    uint32_t area;        // 3 at sea, 2 in port
+    uint32_t carrierType;
+    uint32_t cargoType;
+    int trigger;          // index of the unit acted on: 1 the carrier, 0 the unit before it
+    void (*act)(uint32_t carrier);
+    std::vector<int> walk;  // 0 first, 1 carrier, 2 and 3 its cargo, 4 last
+  };
+  const std::vector<Case> cases = {
+      {"carrier deleted at sea with its cargo", 3, UNIT_TRANSPORT_FLEET, UNIT_INFANTRY, 1,
+       [](uint32_t c) { DeleteUnit(c, true, true); }, {0, 1, 4}},
+      {"carrier moved with its cargo", 3, UNIT_TRANSPORT_FLEET, UNIT_INFANTRY, 1,
+       [](uint32_t c) { PlaceUnit(c, 6, false, true); }, {0, 1, 4}},
+      {"carrier taken off the map", 3, UNIT_TRANSPORT_FLEET, UNIT_INFANTRY, 1,
+       [](uint32_t c) { PlaceUnit(c, 0, false, false); }, {0, 1, 4}},
+      {"carrier deleted and its slot reused in the same area", 3, UNIT_TRANSPORT_FLEET, UNIT_INFANTRY, 1,
+       [](uint32_t c) {
+         DeleteUnit(c, false, false);
+         const uint32_t again = AllocUnit(PLAYER_GER, UNIT_HEAVY_FLEET);
+         EXPECT_EQ(again, c);
+         PlaceUnit(again, 3, true, false);
+       },
+       {0, 1, 4}},
+      {"carrier fleet deleted in port leaves its groups", 2, UNIT_CARRIER_FLEET, UNIT_CARRIER_AIRGROUP, 1,
+       [](uint32_t c) { DeleteUnit(c, false, false); }, {0, 1, 3, 2, 4}},
+      {"the next unit deleted with its cargo", 3, UNIT_TRANSPORT_FLEET, UNIT_INFANTRY, 0,
+       [](uint32_t c) { DeleteUnit(c, false, false); }, {0, 4}},
+      {"the carrier stays and unloads one unit", 3, UNIT_TRANSPORT_FLEET, UNIT_INFANTRY, 1,
+       [](uint32_t c) {
+         const uint32_t first = gUnits[c].link[0].next;
+         LoadOnto(0, first);
+         PlaceUnit(first, 6, false, false);
+       },
+       {0, 1, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    // Walk order (newest first): last, carrier, cargo 3, cargo 2, first.
+    uint32_t ids[5];
+    ids[4] = Make(UNIT_HEAVY_FLEET, PLAYER_GER, c.area);
+    ids[2] = Make(c.cargoType, PLAYER_GER, c.area);
+    ids[3] = Make(c.cargoType, PLAYER_GER, c.area);
+    ids[1] = Make(c.carrierType, PLAYER_GER, c.area);
+    ids[0] = Make(UNIT_HEAVY_FLEET, PLAYER_GER, c.area);
+    LoadOnto(ids[1], ids[2]);
+    LoadOnto(ids[1], ids[3]);
+
+    std::vector<uint32_t> seen;
+    UnitWalk walk;
+    InitUnitWalk(walk);
+    while (uint32_t u = NextAreaUnit(walk, c.area, 0, 0, 0)) {
+      seen.push_back(u);
+      if (u == ids[c.trigger]) c.act(ids[1]);
+      if (seen.size() > 10) break;
+    }
+    std::vector<uint32_t> expected;
+    for (int i : c.walk) expected.push_back(ids[i]);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(gUnitListDamageCount, 0u);
+    ExpectAreaListConsistent(c.area);
+  }
 }
 
 // --- Repair, new game and editor ------------------------------------------
@@ -874,5 +1262,8 @@ TEST(GameHooksStandIns, RunWithoutTheOtherSubsystems) {
   RepairUnit(fleet);
   DeleteUnit(fleet, true, true);
   EXPECT_FALSE(IsLiveUnit(inf));
-  EditorAddUnits();
+  const uint32_t count = gUnitCount;
+  EditorAddUnits();  // the stand-in reports no edit mode: nothing is made
+  EXPECT_EQ(gUnitCount, count);
+  EXPECT_EQ(gUnits[UNIT_FREE_SENTINEL].link[1].next, fleet);
 }

@@ -8,6 +8,8 @@
 #include "../game/game_fixture.h"
 #include "game/political_event.h"
 #include "game/records.h"
+#include "game/state_queries.h"
+#include "rules/message_log.h"
 #include "rules/political_event_hooks.h"
 
 namespace {
@@ -442,7 +444,10 @@ TEST_F(PoliticalEventRulesTest, DisconnectRuleWithoutAProbeUnitCountsAsCutOff) {
 
 TEST_F(PoliticalEventRulesTest, StandInsGiveTheLeastAnswers) {
   ResetPoliticalEventHooks();
-  EXPECT_EQ(gPoliticalEventHooks.AddMessage(u"x"), -1);
+  ClearMessages();
+  EXPECT_EQ(gPoliticalEventHooks.AddMessage(u"x"), 0);  // the event message list itself
+  EXPECT_EQ(std::u16string(GetMessageText(0)), u"x");
+  ClearMessages();
   gPlayerOut[3] = 1;
   EXPECT_EQ(gPoliticalEventHooks.IsPlayerOut(3), 1);
   EXPECT_EQ(gPoliticalEventHooks.IsPlayerOut(0), 0);
@@ -450,13 +455,13 @@ TEST_F(PoliticalEventRulesTest, StandInsGiveTheLeastAnswers) {
   gAreas[2].unitCount[UNIT_INFANTRY][PLAYER_GER] = 2;
   gAreas[2].unitCount[UNIT_FLAK][PLAYER_GER] = 1;
   gAreas[2].unitCount[UNIT_SUPPLY][PLAYER_GER] = 7;
-  EXPECT_EQ(gPoliticalEventHooks.AiCountLand(2, PLAYER_GER), 3);
-  EXPECT_EQ(gPoliticalEventHooks.AiCountLand(600, PLAYER_GER), 0);
+  EXPECT_EQ(AiCountLand(2, PLAYER_GER), 3);
+  EXPECT_EQ(AiCountLand(600, PLAYER_GER), 0);
   const uint32_t fleet = AllocUnit(PLAYER_GER, UNIT_HEAVY_FLEET);
   PlaceUnit(fleet, 3, true, false);
-  EXPECT_EQ(gPoliticalEventHooks.CountUnits(PLAYER_GER, 3, 0), 1);
-  EXPECT_EQ(gPoliticalEventHooks.CountUnits(-PLAYER_GER, 3, 0), 0);
-  EXPECT_EQ(gPoliticalEventHooks.CountUnits(0, 0, UNIT_HEAVY_FLEET), 1);
+  EXPECT_EQ(CountUnits(PLAYER_GER, 3, 0), 1);
+  EXPECT_EQ(CountUnits(-PLAYER_GER, 3, 0), 0);
+  EXPECT_EQ(CountUnits(0, 0, UNIT_HEAVY_FLEET), 1);
   int32_t mode = 5;
   int32_t budget = 0;
   EXPECT_FALSE(gPoliticalEventHooks.CanMoveUnit(fleet, 3, 3, &mode, &budget, nullptr, 0, nullptr));

@@ -157,6 +157,8 @@ bool WriteGameFiles(const AreaTable& table, const MapModel& m, const std::string
     const AreaInfo& in = m.info.at(a.id);
     scen += "REGION," + std::to_string(a.id) + "," + a.name + "," + std::to_string(a.owner) + "," +
             std::to_string(a.nation) + "," + std::to_string(a.kind) + "\n";
+    // Every link costs one movement point; terrain (the area kind) does the rest.
+    scen += "MOVECOST,1\n";
     if (in.neighbours.empty()) continue;
     std::string c = "CONNECT", s = "SIDE";
     for (size_t k = 0; k < in.neighbours.size() && k < size_t(kMaxNeighbours); ++k) {

@@ -66,7 +66,9 @@ std::string GeneratedMap::areaData_;
 TEST_F(GeneratedMap, EveryRegionLineNamesItsArea) {
   int named = 0;
   for (uint32_t id = 1; id < AREA_SLOTS; ++id) {
-    if (gAreas[id].name[0] != 0) ++named;
+    if (gAreas[id].name[0] == 0) continue;
+    ++named;
+    EXPECT_GE(gAreas[id].moveCost, 1u) << "area " << id << ": a move cost of 0 makes moves free";
   }
   EXPECT_EQ(named, CountLines(map_, "REGION"));
   EXPECT_GT(named, 300);

@@ -1,0 +1,88 @@
+// The saved-game loader over any input. The first byte chooses the form: bit
+// 0 clear, the rest is a whole saved file (header and gzip member); bit 0
+// set, the rest is the body, which is compressed and given a header here so
+// that the chunks themselves are explored; bit 1 asks for a peek. A load may
+// fail, but it must never read or write outside its buffers, and a refused
+// file must leave the running game as it was; a game that loads must pass
+// its own checks when written back, and walk its unit lists without finding
+// damage.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/area_record.h"
+#include "game/hooks.h"
+#include "game/political_event.h"
+#include "game/records.h"
+#include "game/save_game.h"
+#include "game/unit_record.h"
+#include "game/unit_slots.h"
+#include "platform/gzip_memory.h"
+
+namespace {
+
+// A small running game: a few units in two areas and one political event.
+void RunningGame() {
+  ResetGameState();
+  ResetGameHooks();
+  gGameHooks.Milliseconds = []() -> uint32_t { return 1000; };
+  gAreaCount = 4;
+  for (uint32_t a = 1; a < 4; ++a) gAreas[a].node = ListNode{a, LIST_KIND_AREA};
+  for (uint32_t i = 0; i < 4; ++i) CreateUnits(UNIT_INFANTRY, 1, 1, 1 + i % 2, false, true, 0);
+  gPoliticalEvents.assign(1, PoliticalEvent{});
+  gPoliticalEvents[0].id = 77;
+  gPhase = 2;
+  gCurrentPlayer = 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0];
+  std::vector<uint8_t> file;
+  if (mode & 1) {
+    std::vector<uint8_t> packed;
+    if (!PlatformGzipCompress(data + 1, size - 1, 1, &packed)) return 0;
+    file.assign(SAVE_HEADER_BYTES, 0);
+    file.insert(file.end(), packed.begin(), packed.end());
+  } else {
+    file.assign(data + 1, data + size);
+  }
+
+  RunningGame();
+  const uint32_t units = gUnitCount;
+  const uint32_t firstInArea = gAreas[1].link[LIST_SLOT_LOCATION].next;
+  const bool peek = (mode & 2) != 0;
+  SaveSummary summary;
+  const bool loaded = LoadGameFromMemory(file.data(), file.size(), peek, &summary);
+
+  if (!loaded || peek) {
+    if (gUnitCount != units || gAreas[1].link[LIST_SLOT_LOCATION].next != firstInArea ||
+        gPoliticalEvents.size() != 1 || gPoliticalEvents[0].id != 77) {
+      std::abort();  // a refused file (or a peek) changed the running game
+    }
+    return 0;
+  }
+  // The game that loaded is written back as a body that passes the same checks.
+  std::vector<uint8_t> body;
+  if (!WriteSaveBody(&body) || CheckSaveBody(body) != SaveLoadError::NONE) std::abort();
+  // (An empty unit table, count 0, is left out: the walk takes every list
+  // of it for damaged.)
+  if (gUnitCount < 2) return 0;
+  gAreaCount = AREA_SLOTS;
+  const uint32_t damageBefore = gUnitListDamageCount;
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    UnitWalk walk;
+    InitUnitWalk(walk);
+    uint32_t steps = 0;
+    while (NextAreaUnit(walk, a, 0, 0, 0) != 0) {
+      if (++steps > UNIT_SLOTS) std::abort();
+    }
+  }
+  if (gUnitListDamageCount != damageBefore) std::abort();  // a loaded game had damaged lists
+  return 0;
+}

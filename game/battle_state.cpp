@@ -1,0 +1,3 @@
+#include "game/battle_state.h"
+
+BattleState gBattle;

@@ -1,0 +1,78 @@
+#pragma once
+// What the frame pump and the phase machine need of network play, which sits
+// above the rules: the session's operations and the network game state.
+// Network play installs its functions in gNetHooks when it starts, e.g.
+//     gNetHooks.NetNextPhase = NetNextPhase;
+// Until then each pointer holds a stand-in that behaves as outside a network
+// game (every sender returns at once, nothing is received, this machine
+// controls every side). A pointer is never null: ResetNetHooks() puts every
+// stand-in back.
+
+#include <cstdint>
+
+// One entry of the session's player table (408 bytes).
+struct NetPlayerInfo {
+  uint32_t id;
+  uint32_t connected;
+  uint32_t isLocal;
+  uint32_t isHost;
+  uint32_t lastHeard;  // ms
+  char16_t name[194];
+};
+static_assert(sizeof(NetPlayerInfo) == 408);
+
+// Message types the rules send.
+inline constexpr uint32_t NET_MSG_CHAT = 2;
+inline constexpr uint32_t NET_MSG_GAME_STATE = 17;
+inline constexpr uint32_t NET_MSG_KEEP_ALIVE = 59;
+inline constexpr uint32_t NET_MSG_TURN_TIMER = 64;
+
+// Movement controller of a side that the computer plays.
+inline constexpr int32_t NET_CONTROLLER_COMPUTER = 101;
+
+struct NetHooks {
+  void (*NetDispatchMessages)();
+  void (*NetFlushPendingUnits)(int32_t force);
+  // Outside a network game only sets gPhase = phase.
+  void (*NetNextPhase)(uint32_t phase);
+  int32_t (*IsLocallyControlled)(uint32_t player, int32_t flag);  // stand-in: 1
+  int32_t (*GetReceivedCount)();                                   // stand-in: 0
+  int32_t (*CountConnectedPlayers)();                              // stand-in: 0
+  int32_t (*GetNetPlayerCount)();                                  // stand-in: 0
+  bool (*GetNetPlayer)(int32_t index, NetPlayerInfo* out);         // stand-in: false
+  void (*LockNetSession)();
+  void (*UnlockNetSession)();
+  bool (*SendToAll)(uint32_t type, uint32_t subtype, const void* data, uint32_t size);  // stand-in: false
+  bool (*SendToPlayerId)(uint32_t id, uint32_t type, uint32_t subtype, const void* data, uint32_t size);
+  void (*DestroyPeer)(uint32_t id);
+  void (*LeaveNetworkGame)(int32_t code);
+  void (*NetSendAreasOfPlayer)(int32_t target, uint32_t player);
+  void (*RunHostSyncCheck)();
+  void (*NetSendSavedGame)(int32_t target, int32_t a, int32_t b);
+};
+
+extern NetHooks gNetHooks;
+
+// The network game state that the pump and the phase machine read.
+struct NetGameState {
+  int32_t sidePlayer[7];       // the network player id of each side
+  int32_t moveController[7];   // NET_CONTROLLER_COMPUTER = the computer
+  uint32_t timerStart;         // ms
+  uint32_t timerEnd;           // ms; 0 = no time limit
+  uint8_t catchUpRequested[7];
+  uint8_t catchUpDone[7];
+  uint8_t areaRefresh;         // set by received messages
+  uint8_t chatTeamMode;
+  uint8_t chatBlinkOn;
+  uint8_t chatBlinkState;
+  uint8_t chatEntered;         // the chat entry dialog has its text
+  uint32_t chatBlinkTime;
+  char16_t chatInput[256];
+};
+
+extern uint32_t gNetGameActive;  // a network game runs
+extern uint32_t gNetState;       // the phase machine's network switch
+extern uint8_t gNetHost;         // this machine hosts
+extern NetGameState gNetGameState;
+
+void ResetNetHooks();
