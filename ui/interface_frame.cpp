@@ -17,25 +17,21 @@
 #include "game/rule_conditions.h"
 #include "game/unit_slots.h"
 #include "platform/clock.h"
-#include "ui/interface_hooks.h"
+#include "rules/main_loop.h"
+#include "rules/net_hooks.h"
+#include "rules/startup.h"
+#include "ui/ui_hooks.h"
 #include "ui/message_popup.h"
 #include "ui/screen_ids.h"
 
 HelpTextTable gHelpTexts{};
-char16_t gHoverText[HOVER_TEXT_CHARACTERS];
-char16_t gHoverSecondText[HOVER_TEXT_CHARACTERS];
 char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];
 int32_t gHoverX = 0;
 int32_t gHoverY = 0;
-uint32_t gHoverShowTime = 0;
-uint32_t gHoverSecondTime = 0;
 int32_t gInterfaceArtFirst = 0;
 char16_t gChatLog[CHAT_LINES][CHAT_LINE_CHARACTERS];
 
 namespace {
-
-EntryDialog gTextInputDialogObject;
-EntryDialog gTextInputDialog2Object;
 
 constexpr int32_t kPrefDiagnosticIds = 14;
 constexpr int32_t kPrefPopupDelay = 16;
@@ -126,36 +122,20 @@ void CopyHover(char16_t* to, const char16_t* from) { WideCopyN(to, HOVER_TEXT_CH
 
 }  // namespace
 
-EntryDialog* gTextInputDialog = &gTextInputDialogObject;
-EntryDialog* gTextInputDialog2 = &gTextInputDialog2Object;
-
-const ScreenCatalogueEntry kScreenCatalogue[SCREEN_CATALOGUE_SIZE] = {
-    {1, 100, 1},     {2, 500, 0},     {3, 500, 0},     {4, 710, 0},    {5, 2000, 4},   {6, 1990, 4},
-    {7, 1000, 4},    {8, 800, 4},     {9, 600, 0},     {10, 600, 0},   {11, 600, 0},   {25, 610, 0},
-    {12, 1990, 4},   {13, 510, 4},    {14, 520, 0},    {15, 700, 1},   {16, 700, 1},   {17, 710, 1},
-    {18, 810, 1},    {36, 810, 1},    {19, 700, 1},    {20, 700, 1},   {21, 700, 1},   {22, 1000, 129},
-    {23, 1000, 1},   {24, 700, 1},    {26, 610, 0},    {27, 1000, 0},  {28, 1010, 1},  {29, 900, 1},
-    {30, 700, 0},    {31, 700, 0},    {33, 810, 0},    {34, 700, 0},   {35, 2100, 2},  {37, 710, 0},
-    {38, 710, 0},    {39, 900, 2},    {40, 810, 1},    {41, 800, 1},   {42, 820, 1},   {43, 815, 1},
-    {44, 850, 385},  {47, 700, 1},    {48, 700, 1},    {32, 1, 1},     {46, 1, 1},
-};
-
-int32_t RegisterInterfaceScreens() {
-  int32_t registered = 0;
-  for (const ScreenCatalogueEntry& entry : kScreenCatalogue) {
-    if (entry.id == SCREEN_TEXT_INPUT || entry.id == SCREEN_TEXT_INPUT_2) {
-      EntryDialog* dialog = entry.id == SCREEN_TEXT_INPUT ? gTextInputDialog : gTextInputDialog2;
-      if (RegisterEntryDialog(dialog, entry.id) > 0) ++registered;
-      continue;
-    }
-    const ScreenCallbacks c = CallbacksOf(entry.id);
-    if (RegisterScreenLite(entry.id, c.onDraw, c.onMouseOver, c.onMouseButton, entry.layer) < 1) continue;
-    SetScreenCallbacks(entry.id, c.onOpen, c.onClose, c.onMouseAway, c.onDrag, c.onKey);
-    SetScreenFlags(entry.id, entry.flags);
-    ++registered;
+void InstallScreenCallbacks() {
+  for (int32_t id = 1; id < GAME_SCREEN_IDS; ++id) {
+    if (id == SCREEN_TEXT_INPUT || id == SCREEN_TEXT_INPUT_2) continue;
+    const ScreenCallbacks c = CallbacksOf(id);
+    ScreenCallbackSet& set = gScreenCallbacks[id];
+    if (c.onDraw) set.OnDraw = c.onDraw;
+    if (c.onMouseOver) set.OnMouseOver = c.onMouseOver;
+    if (c.onMouseButton) set.OnMouseButton = c.onMouseButton;
+    if (c.onOpen) set.OnOpen = c.onOpen;
+    if (c.onClose) set.OnClose = c.onClose;
+    if (c.onMouseAway) set.OnMouseAway = c.onMouseAway;
+    if (c.onDrag) set.OnDrag = c.onDrag;
+    if (c.onKey) set.OnKey = c.onKey;
   }
-  SetScreenPosition(SCREEN_TEST_MENU, 100, 100);
-  return registered;
 }
 
 // --- shared callbacks ---
@@ -176,7 +156,7 @@ int32_t PassMouseMove(int32_t screen, int32_t x, int32_t y, int32_t) {
 
 int32_t ClickDebugOverlay(int32_t, int32_t, int32_t, int32_t) {
   if (!IsShown(SCREEN_TEXT_INPUT_2)) return 1;
-  CloseEntryDialog(gTextInputDialog2, true);
+  CloseEntryDialog(&gChatEntryDialog, true);
   PumpMessages();
   return 0;
 }
@@ -184,36 +164,37 @@ int32_t ClickDebugOverlay(int32_t, int32_t, int32_t, int32_t) {
 int32_t ShowHoverHelp(int32_t screen, int32_t x, int32_t y, int32_t) {
   const int32_t value = ListWidgetHitTest(x, y, false, false, screen, false).value;
   if (value == 0) {
-    if (gHoverText[0] != 0) {
+    if (gHoverMainText[0] != 0) {
       ClearHoverTexts();
-      gInterfaceHooks.RequestRedraw();
+      gMapDirty = 1;
     }
     return 0;
   }
   gHoverX = x + 20;
   gHoverY = y + 20;
   static char16_t kept[HOVER_TEXT_CHARACTERS];
-  CopyHover(kept, gHoverText);
-  FindHelpText(screen, value, gHoverText, gHoverSecondText);
-  if (gHoverSecondText[0] != 0 && WideCompare(gHoverSecondText, kept) == 0) CopyHover(gHoverText, kept);
+  CopyHover(kept, gHoverMainText);
+  FindHelpText(screen, value, gHoverMainText, gHoverSecondText);
+  gHoverText.popupDelay = gLiveTextExtraTime;
+  if (gHoverSecondText[0] != 0 && WideCompare(gHoverSecondText, kept) == 0) CopyHover(gHoverMainText, kept);
   if (PreferenceWord(kPrefDiagnosticIds) > 0) {
     const ScreenRecord* record = ScreenAt(screen);
     char16_t extra[HELP_TEXT_CHARACTERS];
-    FormatN(HELP_TEXT_CHARACTERS, extra, u"%s ~ Wid = %d, ButId = %d", gHoverText, record ? record->id : 0, value);
-    WideCopyN(gHoverText, HELP_TEXT_ENTRIES, extra);
+    FormatN(HELP_TEXT_CHARACTERS, extra, u"%s ~ Wid = %d, ButId = %d", gHoverMainText, record ? record->id : 0, value);
+    WideCopyN(gHoverMainText, HELP_TEXT_ENTRIES, extra);
   }
   const int32_t delay = PreferenceWord(kPrefPopupDelay);
-  if (delay < 1 || WideCompare(gHoverText, gHoverShownText) == 0) {
-    gInterfaceHooks.RequestRedraw();
+  if (delay < 1 || WideCompare(gHoverMainText, gHoverShownText) == 0) {
+    gMapDirty = 1;
     return 0;
   }
   gHoverShowTime = PlatformMilliseconds() + static_cast<uint32_t>(delay);
-  gInterfaceHooks.RequestRedraw();
+  gMapDirty = 1;
   return 0;
 }
 
 void ClearHoverTexts() {
-  gHoverText[0] = 0;
+  gHoverMainText[0] = 0;
   gHoverSecondText[0] = 0;
 }
 
@@ -222,7 +203,7 @@ void ClearHoverTexts() {
 void SwitchToScreen(int32_t id, uint8_t redraw) {
   static constexpr int32_t kMainScreens[] = {15, 16, 17, 18, 19, 37, 2, 24, 31, 30, 21, 14, 29, 36, 20, 23, 47, 48};
   if (id != SCREEN_MAP && !(id == SCREEN_BATTLE_INFO && IsShown(SCREEN_COMBAT_REPORT))) {
-    gInterfaceHooks.StopReplayPlayback();
+    gUiHooks.StopReplayPlayback();
   }
   if (id >= 1) {
     if (!IsShown(id)) ShowScreen(id);
@@ -237,7 +218,7 @@ void SwitchToScreen(int32_t id, uint8_t redraw) {
         if (member == id || !IsShown(member)) continue;
         SetScreenLayerById(member, 0);
         if (member == SCREEN_PREFERENCES) {
-          for (uint32_t area = 1; area < gAreaCount && area < AREA_SLOTS; ++area) gInterfaceHooks.MarkChipLayout(area);
+          for (uint32_t area = 1; area < gAreaCount && area < AREA_SLOTS; ++area) gUiHooks.MarkChipLayout(area);
         }
         if (member == SCREEN_RESEARCH && IsShown(SCREEN_RESEARCH_ALLOCATION)) {
           SetScreenLayerById(SCREEN_RESEARCH_ALLOCATION, 0);
@@ -246,7 +227,7 @@ void SwitchToScreen(int32_t id, uint8_t redraw) {
     }
   }
   gInterfaceHooks.UpdateGameBarButtons(0, 0);
-  gHoverText[0] = 0;
+  gHoverMainText[0] = 0;
   gHoverX = 0;
   gHoverY = 0;
   if (redraw) RedrawScreens(0, 1);
@@ -405,13 +386,13 @@ void SetWidgetFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, Li
 
 bool IsInterfaceBusy() {
   PumpMessages();
-  if (gInterfaceHooks.PumpCallerCode() > 0) return true;
+  if (gPumpCaller > 0) return true;
   for (int32_t id : {SCREEN_YES_NO, SCREEN_EVENT_POPUP, SCREEN_TEXT_INPUT, SCREEN_SAVE, SCREEN_LOAD, SCREEN_MAIN_MENU,
                      SCREEN_MESSAGE_POPUP, SCREEN_COMBAT_REPORT}) {
     if (IsShown(id)) return true;
   }
   if (gAnimationManager.activeCount > 0) return true;
-  return gInterfaceHooks.NetState() == 5;
+  return gNetState == 5;
 }
 
 void AddChatLine(const char16_t* sender, const char16_t* text) {
@@ -436,7 +417,7 @@ void AddChatLine(const char16_t* sender, const char16_t* text) {
       WideCopyN(out + have + arrow, CHAT_LINE_CHARACTERS - have - arrow, text);
     }
   }
-  gInterfaceHooks.ChatLineAdded();
+  gUiHooks.ChatLineAdded();
   RefreshScreen(SCREEN_CHAT, false);
-  gInterfaceHooks.RequestRedraw();
+  gMapDirty = 1;
 }

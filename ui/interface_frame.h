@@ -9,31 +9,16 @@
 
 #include "engine/printf.h"
 #include "engine/rect.h"
+#include "rules/interface_hooks.h"
 
 struct ListWidget;
-struct EntryDialog;
 
-// --- the catalogue ---
-
-struct ScreenCatalogueEntry {
-  int32_t id;
-  int32_t layer;
-  uint32_t flags;
-};
-inline constexpr int32_t SCREEN_CATALOGUE_SIZE = 47;
-// Every registered screen in registration order (which fixes the slots).
-extern const ScreenCatalogueEntry kScreenCatalogue[SCREEN_CATALOGUE_SIZE];
-
-// The two text-input boxes (screens 32 and 46).
-extern EntryDialog* gTextInputDialog;
-extern EntryDialog* gTextInputDialog2;
-
-// Registers every screen of the catalogue with its default layer, flags and
-// callbacks, in the catalogue's order, the two text-input boxes last; screen
-// 7 is placed at (100, 100). A screen whose own part is not built yet gets
-// no callbacks, so that its slot stays where it belongs. Returns the number
-// of screens registered (47 when every registration succeeded).
-int32_t RegisterInterfaceScreens();
+// Fills the screen callbacks (rules/interface_hooks.h, gScreenCallbacks)
+// that the interface frame provides: the message pop-up and the yes/no
+// question whole, and the shared hover, close and stop callbacks of the
+// screens whose own parts are built elsewhere. The start-up registers the
+// screens with them afterwards.
+void InstallScreenCallbacks();
 
 // --- callbacks shared by many screens ---
 
@@ -82,15 +67,18 @@ void FormatKeyLabel(int32_t screen, int32_t rowValue, char16_t* text);
 void FreeHelpTexts();
 
 // --- hover state ---
-
-inline constexpr int32_t HOVER_TEXT_CHARACTERS = 1536;
-extern char16_t gHoverText[HOVER_TEXT_CHARACTERS];
-extern char16_t gHoverSecondText[HOVER_TEXT_CHARACTERS];
-extern char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];
+//
+// The one tooltip lives in the rules' gHoverText, whose frame pump times it:
+// its shown text is the text to draw, its waiting text the pending second
+// text, its start time the time from which the text may be drawn and its
+// show time the time at which the second text replaces the first.
+inline auto& gHoverMainText = gHoverText.shown;
+inline auto& gHoverSecondText = gHoverText.waiting;
+inline auto& gHoverShowTime = gHoverText.startTime;
+inline auto& gHoverSecondTime = gHoverText.showTime;
+extern char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];  // the text last drawn
 extern int32_t gHoverX;
 extern int32_t gHoverY;
-extern uint32_t gHoverShowTime;
-extern uint32_t gHoverSecondTime;
 void ClearHoverTexts();
 
 // --- list widget frames, busy test, chat ---

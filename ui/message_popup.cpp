@@ -16,7 +16,10 @@
 #include "game/unit_record.h"
 #include "platform/clock.h"
 #include "ui/interface_frame.h"
-#include "ui/interface_hooks.h"
+#include "rules/interface_hooks.h"
+#include "rules/main_loop.h"
+#include "rules/startup.h"
+#include "ui/ui_hooks.h"
 #include "ui/popup_art.h"
 #include "ui/screen_ids.h"
 
@@ -85,7 +88,7 @@ void RunMessagePopup(const char16_t* format, FormatArgs args, int32_t delayWord,
     while (Before(PlatformMilliseconds(), gPopupEndTime)) {
       if (gKeyCode != 0 && gKeyCode != -1) break;
       if (!Shown(SCREEN_MESSAGE_POPUP)) break;
-      gInterfaceHooks.PumpFrame(PUMP_CODE_MESSAGE_POPUP);
+      gUiHooks.PumpFrame(PUMP_CODE_MESSAGE_POPUP);
     }
     PumpMessages();
     if (Shown(SCREEN_MESSAGE_POPUP)) {
@@ -94,10 +97,10 @@ void RunMessagePopup(const char16_t* format, FormatArgs args, int32_t delayWord,
     }
   }
   if (!logged) return;
-  if (!gInterfaceHooks.IsReplayShowing()) {
+  if (!gUiHooks.IsReplayShowing()) {
     char16_t event[POPUP_TEXT_CHARACTERS];
     FormatToBuffer(event, u"%s", gPopupText);
-    gInterfaceHooks.RecordReplayText(event);
+    gUiHooks.RecordReplayText(event);
   }
   RefreshScreen(SCREEN_UNIT_BOX_3, false);
   RedrawScreens(0, 1);
@@ -133,8 +136,8 @@ void AddProductionWarning(ListWidget* w) {
   int32_t bestR = 0, bestP = 0;
   for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
     if (gAreas[a].owner != player) continue;
-    const int32_t r = gInterfaceHooks.ResourcePointsLeft(a, player);
-    const int32_t p = gInterfaceHooks.FactoryPointsLeft(a, player);
+    const int32_t r = gUiHooks.ResourcePointsLeft(a, player);
+    const int32_t p = gUiHooks.FactoryPointsLeft(a, player);
     if (r > bestR && p > bestP) {
       bestR = r;
       bestP = p;
@@ -150,7 +153,7 @@ void AddProductionWarning(ListWidget* w) {
     SelectFont(5, true);
     FormatToBuffer(text, u"@4221@Warning: %d unused production points in %s", best, gAreas[bestArea].name);
   } else {
-    const int32_t points = gInterfaceHooks.ResearchPointsHeld(player);
+    const int32_t points = gUiHooks.ResearchPointsHeld(player);
     if (points <= 0) return;
     SelectFont(5, true);
     if (points == 1) {
@@ -175,11 +178,13 @@ void AddOpFireThreats(ListWidget* w) {
     if (n <= 5) x += 90;
     const int32_t y = 70 + 25 * static_cast<int32_t>(i % 5);
     if (u.type == 3) s = -25;
-    SetRowColours(w, GetCurrentRow(w), x + s, y - 10);
     const int32_t picture =
         LookupUnitPicture(static_cast<int32_t>(u.owner), static_cast<int32_t>(u.type), static_cast<int32_t>(u.nation), 0);
-    ListCell* cell = picture > 0 ? AddPictureCell(w, picture) : nullptr;
-    if (cell != nullptr) cell->scale = 2000;
+    if (picture > 0) {
+      SetRowColours(w, GetCurrentRow(w), x + s, y - 10);
+      ListCell* cell = AddPictureCell(w, picture);
+      if (cell != nullptr) cell->scale = 2000;
+    }
     SetRowColours(w, GetCurrentRow(w), x + 40, y + 5);
     AddTextCell(w, u"%s", u.area < AREA_SLOTS ? gAreas[u.area].name : u"");
   }
@@ -188,7 +193,7 @@ void AddOpFireThreats(ListWidget* w) {
 }  // namespace
 
 void ShowMessagePopupV(const char16_t* format, FormatArgs args) {
-  RunMessagePopup(format, args, PREF_MESSAGE_DELAY, false);
+  RunMessagePopup(format, args, static_cast<int32_t>(PREF_MESSAGE_DELAY), false);
 }
 
 void ShowAiMessagePopupV(const char16_t* format, FormatArgs args) {
@@ -196,7 +201,7 @@ void ShowAiMessagePopupV(const char16_t* format, FormatArgs args) {
 }
 
 void ShowMessagePopupLoggedV(const char16_t* format, FormatArgs args) {
-  RunMessagePopup(format, args, PREF_MESSAGE_DELAY, true);
+  RunMessagePopup(format, args, static_cast<int32_t>(PREF_MESSAGE_DELAY), true);
 }
 
 void ComputeMessagePopupRect(Rect* rect) {
@@ -282,10 +287,10 @@ uint32_t AskYesNoV(const char16_t* format, FormatArgs args) {
   RedrawScreens(0, 1);
   const uint32_t deadline = PlatformMilliseconds() + YES_NO_DEADLINE_MS;
   while (Shown(SCREEN_YES_NO) && Before(PlatformMilliseconds(), deadline)) {
-    gInterfaceHooks.PumpFrame(PUMP_CODE_YES_NO);
+    gUiHooks.PumpFrame(PUMP_CODE_YES_NO);
     if (gWindowResized) ProcessScreenSwitches();
-    if (gInterfaceRedrawWanted) {
-      gInterfaceRedrawWanted = 0;
+    if (gMapDirty) {
+      gMapDirty = 0;
       RedrawScreens(0, 1);
     }
   }
@@ -336,6 +341,7 @@ void BuildYesNoPopup(int32_t screen) {
   if (gYesNoPicture < 1) {
     SetStateBackColour(w, 0, 0);
     SetStateBackColour(w, 1, 0xFF00F000u);
+    for (int32_t s = 0; s < 3; ++s) SetStateTextColour(w, s, kTextColour);
     const int32_t lh = LineHeight();
     SetRowColours(w, 0, 4, 4);
     AddTextCell(w, u"%s", gYesNoQuestion);
@@ -434,9 +440,9 @@ bool AskPromptText(const char16_t* format, FormatArgs args, char16_t* answer) {
   } else {
     FormatV(prompt, format, args);
   }
-  SetDialogFont(gTextInputDialog, kPopupFont);
+  SetDialogFont(&gTextEntryDialog, kPopupFont);
   answer[0] = 0;
-  return AskText(gTextInputDialog, answer, prompt, u"", ENTRY_TEXT_CHARACTERS);
+  return AskText(&gTextEntryDialog, answer, prompt, u"", ENTRY_TEXT_CHARACTERS);
 }
 
 }  // namespace
@@ -454,8 +460,8 @@ double PromptForFloatV(const char16_t* format, FormatArgs args) {
   } else {
     FormatV(prompt, format, args);
   }
-  SetDialogFont(gTextInputDialog, kPopupFont);
-  return AskFloat(gTextInputDialog, prompt);
+  SetDialogFont(&gTextEntryDialog, kPopupFont);
+  return AskFloat(&gTextEntryDialog, prompt);
 }
 
 uint32_t PromptForHexV(const char16_t* format, FormatArgs args) {

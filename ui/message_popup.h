@@ -9,6 +9,7 @@
 
 #include "engine/printf.h"
 #include "engine/rect.h"
+#include "rules/startup.h"
 
 struct ListWidget;
 
@@ -28,8 +29,8 @@ struct OpFireThreats {
 extern OpFireThreats gOpFireThreats;
 extern ListWidget gYesNoList;
 
-// Preference words of the message delays (milliseconds).
-inline constexpr int32_t PREF_MESSAGE_DELAY = 10;
+// Preference word of the computer opponent's message delay (milliseconds);
+// the message delay itself is PREF_MESSAGE_DELAY (rules/startup.h).
 inline constexpr int32_t PREF_AI_MESSAGE_DELAY = 3;
 // Frame-pump caller codes of the waits.
 inline constexpr int32_t PUMP_CODE_MESSAGE_POPUP = 5;

@@ -15,14 +15,15 @@
 #include "platform/clock.h"
 #include "platform/render.h"
 #include "platform/render_types.h"
-#include "ui/interface_hooks.h"
+#include "rules/interface_hooks.h"
+#include "rules/net_hooks.h"
+#include "ui/ui_hooks.h"
 #include "ui/screen_ids.h"
 
 uint32_t gQueuedMusicTrack = 0;
 uint32_t gMusicFadeNextTime = 0;
 int32_t gMusicFadeStep = 0;
 int32_t gMusicFadeVolume = 0;
-uint8_t gSideMusicFlag = 0;
 uint8_t gVideoPlayed[VIDEO_TABLE_MAX] = {};
 char16_t gPendingEventVideo[VIDEO_FILE_CHARS] = {};
 
@@ -93,7 +94,7 @@ void UpdateMusic(int32_t category, int32_t kind, int32_t variant) {
   if (gQueuedMusicTrack == 0) {
     if ((gPhase == 2 || gPhase == 4) && !MusicPlaying() && !IsVideoPlaying()) {
       StopAllSounds(gMusicPlayer);
-      if (gSideMusicFlag) {
+      if (gScreenTimers.musicChange) {
         const int32_t side = static_cast<int32_t>(gCurrentPlayer);
         int32_t channel = -1;
         if (side == 4 && PreferenceWord(PREF_ONE_WESTERN_ALLY_ICON) > 0 && PreferenceWord(PREF_BRITISH_GRAPHICS) == 0) {
@@ -101,7 +102,7 @@ void UpdateMusic(int32_t category, int32_t kind, int32_t variant) {
                                    MUSIC_VARIANT_ALT_WESTERN_ALLIES, 1, 0);
         }
         if (channel < 0 && side >= 1) PlayMusic(MUSIC_KIND_GAME, side);
-        gSideMusicFlag = 0;
+        gScreenTimers.musicChange = 0;
       } else {
         gQueuedMusicTrack = static_cast<uint32_t>(
             MakeSoundKey(static_cast<int32_t>(SOUND_CATEGORY_MUSIC), MUSIC_KIND_GAME, MUSIC_VARIANT_GENERAL));
@@ -129,10 +130,10 @@ void SetArrowCursor() { SetMouseCursor(32512, true); }
 void QueueEventVideo(const char16_t* fileName) {
   if (fileName == nullptr) return;
   WideCopyN(gPendingEventVideo, VIDEO_FILE_CHARS, fileName);
-  if (gInterfaceHooks.NetGameActive() && gInterfaceHooks.IsNetHost()) {
+  if (gNetGameActive != 0 && gNetHost != 0) {
     const int32_t length = WideLength(gPendingEventVideo);
-    gInterfaceHooks.SendToAll(NET_MESSAGE_EVENT_VIDEO, 0, gPendingEventVideo,
-                              static_cast<int32_t>(sizeof(char16_t)) * (length + 1));
+    gNetHooks.SendToAll(NET_MESSAGE_EVENT_VIDEO, 0, gPendingEventVideo,
+                        static_cast<uint32_t>(sizeof(char16_t) * static_cast<size_t>(length + 1)));
   }
 }
 
@@ -208,10 +209,10 @@ int32_t PlayPendingEventVideo() {
   WideCopyN(name, VIDEO_FILE_CHARS, gPendingEventVideo);
   gPendingEventVideo[0] = 0;
   const int32_t channel = PlayVideo(gMediaPlayer, name, -1, -1, nullptr);
-  if (gInterfaceHooks.NetGameActive() && gInterfaceHooks.IsNetHost()) return channel;
-  if (gInterfaceHooks.IsPersonPlayer(gCurrentPlayer) || !IsVideoPlaying()) return channel;
+  if (gNetGameActive != 0 && gNetHost != 0) return channel;
+  if (gUiHooks.IsPersonPlayer(gCurrentPlayer) || !IsVideoPlaying()) return channel;
   while (IsVideoPlaying()) {
-    gInterfaceHooks.PumpFrame(kPumpCodeVideo);
+    gUiHooks.PumpFrame(kPumpCodeVideo);
     PollVideo();
     PlatformSleep(10);
   }
@@ -248,7 +249,7 @@ void ResetMusicAndVideoState() {
   gMusicFadeNextTime = 0;
   gMusicFadeStep = 0;
   gMusicFadeVolume = 0;
-  gSideMusicFlag = 0;
+  gScreenTimers.musicChange = 0;
   std::memset(gVideoPlayed, 0, sizeof(gVideoPlayed));
   gPendingEventVideo[0] = 0;
 }

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "game/game_data.h"
+#include "game/map_geometry.h"  // PREF_BRITISH_GRAPHICS
 
 // Preference words.
 inline constexpr int32_t PREF_MUSIC_VOLUME_WORD = 6;
 inline constexpr int32_t PREF_CLICK_VOLUME = 8;
-inline constexpr int32_t PREF_BRITISH_GRAPHICS = 40;
 inline constexpr int32_t PREF_ONE_WESTERN_ALLY_ICON = 41;
 inline constexpr int32_t PREF_SHOW_VIDEOS = 42;
 
@@ -31,9 +31,9 @@ extern uint32_t gQueuedMusicTrack;  // a sound key, 0 none
 extern uint32_t gMusicFadeNextTime;  // 0 = no fade
 extern int32_t gMusicFadeStep;
 extern int32_t gMusicFadeVolume;     // the volume the fade has reached
-// Set by the phase machine at the start of a player's turn; cleared when the
-// side's music is started.
-extern uint8_t gSideMusicFlag;
+// The side-music flag is the rules' gScreenTimers.musicChange: set by the
+// phase machine at the start of a player's turn, cleared when the side's
+// music is started.
 // Per video-table entry: played in this game.
 extern uint8_t gVideoPlayed[VIDEO_TABLE_MAX];
 extern char16_t gPendingEventVideo[VIDEO_FILE_CHARS];
