@@ -40,6 +40,7 @@
 class UiTest : public WidgetTest {
  protected:
   void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WidgetTest::SetUp();
     // The interface's boxes are laid out for a window of 1024 x 768 and up;
     // a smaller one than the widgets' default keeps the tests quick.
