@@ -206,3 +206,33 @@ TEST_F(UiTest, ControlButtonSheetIsCutOnceIntoItsCells) {
   EXPECT_EQ(gControlButtonSheet, sheet);
 }
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, ChangingLanguageDropsOnlyOtherLanguagesMapTexts) {
+  struct Entry {
+    const char16_t* name;
+    int32_t textKey, language;
+    bool kept;
+  } entries[] = {
+      {u"plain art", 0, 0, true},   {u"text of 0", 1, 0, true},  {u"text of 1", 2, 1, false},
+      {u"text of 3", 3, 3, false},  {u"no language", 4, -1, true},
+  };
+  std::vector<int32_t> slots;
+  for (const Entry& e : entries) {
+    const int32_t slot = AddPictureSet(e.name, 10, 20);
+    ASSERT_GT(slot, 0);
+    gPictureSets.sets[slot].textures[0] = Solid("set" + std::to_string(slots.size()) + ".tga", kRed, 4, 4);
+    gPictureSets.sets[slot].textKey = e.textKey;
+    gPictureSets.sets[slot].language = e.language;
+    slots.push_back(slot);
+  }
+  DropOtherLanguageMapArt(0);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const PictureSet& set = gPictureSets.sets[slots[i]];
+    EXPECT_EQ(set.name[0] != 0, entries[i].kept) << i;
+  }
+  for (int32_t slot : slots) ClearPictureSet(slot);
+}
+
+}  // namespace

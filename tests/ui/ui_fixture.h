@@ -41,11 +41,17 @@ class UiTest : public WidgetTest {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The offscreen driver loads the system's EGL, whose own allocations
+    // outlive the window.
+    IgnoreLeaksOfTheSystemLibraries(true);
     WidgetTest::SetUp();
     // The interface's boxes are laid out for a window of 1024 x 768 and up;
     // a smaller one than the widgets' default keeps the tests quick.
     DestroyEngine(&gEngine);
-    ASSERT_TRUE(CreateEngineWindow(&gEngine, nullptr, nullptr, kUiWidth, kUiHeight, false, 130));
+    const bool created = CreateEngineWindow(&gEngine, nullptr, nullptr, kUiWidth, kUiHeight, false, 130);
+    if (created) PresentBackBuffer();  // the first present sets up the library's own state
+    IgnoreLeaksOfTheSystemLibraries(false);
+    ASSERT_TRUE(created);
     PlatformResetInputForTesting();
     ResetInputStateForTesting();
     gScreensLive = 0;
@@ -106,7 +112,9 @@ class UiTest : public WidgetTest {
     gCurrentDialog = nullptr;
     ResetInputStateForTesting();
     PlatformResetInputForTesting();
+    IgnoreLeaksOfTheSystemLibraries(true);
     WidgetTest::TearDown();
+    IgnoreLeaksOfTheSystemLibraries(false);
   }
 
   // Pictures of one colour: w x h, under dat/art, with the id.
