@@ -63,7 +63,6 @@ void InstallInterfaceServices() {
   gScenarioHooks.ShowMessagePopup = ShowMessageText;
   gPoliticalEventHooks.ShowMessagePopup = ShowMessageText;
   gStartupHooks.LoadTextureList = LoadTextureListNamingMissing;
-  SetButtonClickHook(PlayClickSound);
 
   gInterfaceHooks.AskYesNo = AskYesNoText;
   gInterfaceHooks.ShowMessagePopup = ShowMessageText;

@@ -42,6 +42,6 @@ void ResetUiHooks();
 
 // Installs the interface's services into the hook tables of the lower
 // layers (the rules' interface hooks and screen callbacks, scenario
-// loading, political events, the start-up load, the engine's click hook).
+// loading, political events, the start-up load).
 // Called before the start-up registers the screens.
 void InstallInterfaceServices();
