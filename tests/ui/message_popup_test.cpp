@@ -276,3 +276,64 @@ TEST(PromptParsing, HexAnswersAreReadFromTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+class EndOfProductionTest : public MessagePopupTest {
+ protected:
+  void TearDown() override {
+    for (uint32_t a : {3u, 4u}) gAreas[a] = AreaRecord{};
+    gAreaCount = savedAreaCount_;
+    gCurrentPlayer = 0;
+    gYesNoMode = 0;
+    MessagePopupTest::TearDown();
+  }
+  // The text of the row centred about y = 290 (the warning row), or "".
+  std::u16string Warning() {
+    for (int32_t r = 0; r < gYesNoList.rowsUsed; ++r) {
+      const ListRow* row = GetListRow(&gYesNoList, r);
+      if (row->posY > 270 && row->posY < 300 && row->cellCount == 1 && row->cells[0].text != nullptr) {
+        return row->cells[0].text;
+      }
+    }
+    return u"";
+  }
+  uint32_t savedAreaCount_ = gAreaCount;
+};
+
+TEST_F(EndOfProductionTest, OneWarningForUnspentProductionElseForResearch) {
+  WriteSolid("gui/yes-no.tga", 0xFF6080A0u, 680, 300);
+  gYesNoMode = 2;
+  gYesNoQuestion[0] = 0;
+  gAreaCount = 5;
+  gCurrentPlayer = 2;
+  WideCopyN(gAreas[3].name, 66, u"Osaka");
+  WideCopyN(gAreas[4].name, 66, u"Kobe");
+  static int32_t research = 0;
+  gUiHooks.ResearchPointsHeld = [](uint32_t) { return research; };
+  struct Case {
+    const char* name;
+    uint32_t owner3, resources3, factories3, owner4, resources4, factories4;
+    int32_t research;
+    const char16_t* warning;
+  } cases[] = {
+      {"the area with most usable points", 2, 5, 3, 2, 6, 6, 4, u"Warning: 6 unused production points in Kobe"},
+      {"both needed in one area", 2, 5, 0, 2, 0, 7, 1, u"Warning: 1 unused research point will be lost"},
+      {"another player's area does not count", 1, 5, 5, 2, 0, 0, 3, u"Warning: 3 unused research points will be lost"},
+      {"nothing left", 2, 0, 0, 2, 0, 0, 0, u""},
+  };
+  for (const Case& c : cases) {
+    gAreas[3].owner = c.owner3;
+    gAreas[3].resourceUnits = c.resources3;
+    gAreas[3].factoryPoints = c.factories3;
+    gAreas[4].owner = c.owner4;
+    gAreas[4].resourceUnits = c.resources4;
+    gAreas[4].factoryPoints = c.factories4;
+    research = c.research;
+    ShowScreen(SCREEN_YES_NO);
+    EXPECT_EQ(Warning(), c.warning) << c.name;
+    SetScreenLayerById(SCREEN_YES_NO, 0);
+  }
+}
+
+}  // namespace
