@@ -290,6 +290,28 @@ TEST_F(EventVideoTest, AMissingVideoFileIsSkipped) {
   EXPECT_FALSE(IsVideoPlaying());
 }
 
+TEST_F(EventVideoTest, DuringAComputerTurnTheVideoIsWaitedForAPersonPlaysOn) {
+  std::filesystem::create_directories(root_ / "dat" / "video");
+  ASSERT_TRUE(media_test::WriteTestVideo((root_ / "dat" / "video" / "clip.mkv").string(),
+                                         {"matroska", AV_CODEC_ID_FFV1, 10, 25}));
+  gCurrentPlayer = 1;
+  gPlayers[1].words[0] = 0;  // a person
+  QueueEventVideo(u"clip.mkv");
+  const int32_t channel = PlayPendingEventVideo();
+  EXPECT_GE(channel, 0);
+  EXPECT_TRUE(IsVideoPlaying()) << "the game goes on while the video runs";
+  EXPECT_EQ(gPumpCalls, 0);
+  StopVideo();
+
+  gPlayers[1].words[0] = 1;  // the computer moves
+  QueueEventVideo(u"clip.mkv");
+  EXPECT_EQ(PlayPendingEventVideo(), -1);
+  EXPECT_FALSE(IsVideoPlaying());
+  EXPECT_GT(gPumpCalls, 0) << "frames were pumped while it ran";
+  gPlayers[1].words[0] = 0;
+  gCurrentPlayer = 0;
+}
+
 TEST_F(UiTest, StartupTextureListLoadsEveryEntryOrNamesTheLastMissing) {
   EXPECT_EQ(LoadTextureList(), STARTUP_TEXTURE_COUNT);
   WriteSolid("gui/prodscreen.bmp", kBlue, 40, 30);
