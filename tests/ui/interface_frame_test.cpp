@@ -228,3 +228,27 @@ TEST_F(UiTest, BusyWhileAModalScreenIsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, ScrollBarPicturesComeFromTheSmallScrollerSet) {
+  ListWidget list;
+  ASSERT_TRUE(CreateListWidget(&list, 4));
+  SetWidgetFrame(1000, 180, 1019, 730, &list, 50, 0);
+  EXPECT_EQ(list.barPictures.track, 0) << "without the pictures the widget gets an empty set";
+  const int32_t first = Solid("up.tga", kRed, 19, 17, 58011);
+  Solid("down.tga", kGreen, 19, 17, 58012);
+  Solid("thumb.tga", kBlue, 19, 30, 58013);
+  Solid("track.tga", kWhite, 19, 8, 58014);
+  SetWidgetFrame(-1, 180, 1019, 730, &list, 50, 0);
+  EXPECT_EQ(list.barPictures.upArrow, first);
+  EXPECT_EQ(list.barPictures.downArrow, first + 1);
+  EXPECT_EQ(list.barPictures.thumb, first + 2);
+  EXPECT_EQ(list.barPictures.track, first + 3);
+  EXPECT_EQ(list.barPictures.fixedBar.left, 1000) << "a negative left is the right edge less the arrow's width";
+  EXPECT_EQ(list.barPictures.fixedBar.bottom, 730);
+  EXPECT_EQ(list.barPictures.snapStep, 50);
+  DestroyListWidget(&list);
+}
+
+}  // namespace
