@@ -331,9 +331,10 @@ void BuildYesNoPopup(int32_t screen) {
   ComputeYesNoRect(&rect);
   const ScreenRecord* record = ScreenAt(screen);
   if (record != nullptr) {
-    // Room for the plain layout's frame as well.
-    SetScreenPosition(record->id, rect.left - 10, rect.top - 10);
-    SetScreenSize(record->id, rect.right - rect.left + 20, rect.bottom - rect.top + 20);
+    // The question covers the whole window, so that nothing below it takes
+    // the mouse while it waits.
+    SetScreenPosition(record->id, 0, 0);
+    SetScreenSize(record->id, gScreenWidth, gScreenHeight);
   }
   SetListRect(w, rect);
   SelectFont(kPopupFont, true);
