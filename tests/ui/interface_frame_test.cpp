@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "game/game_data.h"
 #include "game/hooks.h"
+#include "game/rule_conditions.h"
+#include "platform/clock.h"
 #include "game/unit_slots.h"
 #include "rules/main_loop.h"
 #include "rules/startup.h"
@@ -196,6 +199,31 @@ TEST_F(HelpTextTest, HoverOverARowShowsItsTextAndLeavingClearsIt) {
   ASSERT_TRUE(PlatformInjectMouseMove(400, 400));
   for (int i = 0; i < 3; ++i) PumpFrame(0);
   EXPECT_EQ(gHoverMainText[0], 0);
+}
+
+TEST_F(HelpTextTest, ALiveSecondTextReplacesTheHelpAfterItsDelaysAndStays) {
+  gPrefs.words[16] = 30;  // pop-up delay
+  const uint32_t savedExtra = gLiveTextExtraTime;
+  gLiveTextExtraTime = 30;
+  gLiveTextList.entries.push_back(KeyedText{{SCREEN_MAIN_MENU, 7, 1}, u"More about quitting"});
+  gLiveTextList.count = static_cast<int32_t>(gLiveTextList.entries.size());
+  Row(7, 0, 100, 100);
+  SetHelpText(menu_, 7, u"Quit");
+  ShowScreen(SCREEN_MAIN_MENU);
+  ASSERT_TRUE(PlatformInjectMouseMove(105, 103));
+  PumpFrame(0);
+  EXPECT_EQ(std::u16string(gHoverMainText), u"Quit");
+  EXPECT_NE(gHoverShowTime, 0u) << "shown after the pop-up delay";
+  const uint32_t start = PlatformMilliseconds();
+  while (std::u16string(gHoverMainText) == u"Quit" && PlatformMilliseconds() - start < 2000) PumpFrame(0);
+  EXPECT_EQ(std::u16string(gHoverMainText), u"More about quitting");
+  EXPECT_GE(PlatformMilliseconds() - start, 50u);
+  ASSERT_TRUE(PlatformInjectMouseMove(107, 104));
+  for (int i = 0; i < 3; ++i) PumpFrame(0);
+  EXPECT_EQ(std::u16string(gHoverMainText), u"More about quitting") << "moving over the same control keeps it";
+  gLiveTextList.entries.clear();
+  gLiveTextList.count = 0;
+  gLiveTextExtraTime = savedExtra;
 }
 
 TEST_F(UiTest, ChatLinesKeepTheSenderAndScrollWhenFull) {
