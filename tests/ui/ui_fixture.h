@@ -1,0 +1,185 @@
+#pragma once
+// The engine's window under the offscreen video driver with the interface's
+// screens registered, test fonts under the ids the interface asks for, the
+// preferences at their defaults, and helpers to inject input from inside a
+// modal wait (through the frame pump hook) and to save screenshots.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/entry_dialog.h"
+#include "engine/fatal.h"
+#include "game/scenario_hooks.h"
+#include "rules/political_event_hooks.h"
+#include "engine/fonts.h"
+#include "engine/list_widget.h"
+#include "engine/screens.h"
+#include "game/preferences.h"
+#include "game/startup_data.h"
+#include "platform/input.h"
+#include "platform/input_inject.h"
+#include "platform/render.h"
+#include "tests/engine/test_font.h"
+#include "tests/engine/widget_fixture.h"
+#include "tests/platform/test_images.h"
+#include "ui/interface_frame.h"
+#include "rules/interface_hooks.h"
+#include "rules/main_loop.h"
+#include "rules/startup.h"
+#include "ui/ui_hooks.h"
+#include "ui/message_popup.h"
+#include "ui/music_video.h"
+#include "ui/popup_art.h"
+#include "ui/screen_ids.h"
+
+class UiTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The offscreen driver loads the system's EGL, whose own allocations
+    // outlive the window.
+    IgnoreLeaksOfTheSystemLibraries(true);
+    WidgetTest::SetUp();
+    // The interface's boxes are laid out for a window of 1024 x 768 and up;
+    // a smaller one than the widgets' default keeps the tests quick.
+    DestroyEngine(&gEngine);
+    const bool created = CreateEngineWindow(&gEngine, nullptr, nullptr, kUiWidth, kUiHeight, false, 130);
+    if (created) PresentBackBuffer();  // the first present sets up the library's own state
+    IgnoreLeaksOfTheSystemLibraries(false);
+    ASSERT_TRUE(created);
+    PlatformResetInputForTesting();
+    ResetInputStateForTesting();
+    gScreensLive = 0;
+    ASSERT_TRUE(PlatformInjectWindowEvent(WINDOW_EVENT_FOCUS_GAINED));
+    RunInputFrame(0, 1);
+    ASSERT_EQ(gScreensLive, 1u);
+    for (uint32_t id : {2u, 4u, 5u, 6u}) {
+      const int32_t font = AddFixedWidthTestFont(root_);
+      ASSERT_GE(font, 0);
+      SetFontId(font, id);
+    }
+    LoadPreferences(false);
+    InstallStartupQueries();
+    ResetInterfaceHooks();
+    ResetUiHooks();
+    ResetFrameTimers();
+    standInPump_ = gUiHooks.PumpFrame;
+    gPumpStep = nullptr;
+    gUiHooks.PumpFrame = [](int32_t code) {
+      ++gPumpCalls;
+      gLastPumpCode = code;
+      if (gPumpStep) gPumpStep(gPumpCalls);
+      // A wait that nothing ends would hold the test for its whole deadline.
+      if (gPumpCalls == kPumpLimit) {
+        ADD_FAILURE() << "the modal wait did not end";
+        SetScreenLayerById(SCREEN_MESSAGE_POPUP, 0);
+        SetScreenLayerById(SCREEN_YES_NO, 0);
+      }
+      gStandInPump(code);
+    };
+    gStandInPump = standInPump_;
+    gPumpCalls = 0;
+    InstallInterfaceServices();
+    RegisterGameScreens();
+  }
+
+  void TearDown() override {
+    for (int32_t id : {SCREEN_MESSAGE_POPUP, SCREEN_YES_NO, SCREEN_TEXT_INPUT}) {
+      if (GetScreenLayerById(id) > 0) SetScreenLayerById(id, 0);
+    }
+    gPumpStep = nullptr;
+    DestroyListWidget(&gMessagePopupList);
+    DestroyListWidget(&gYesNoList);
+    FreeHelpTexts();
+    ResetPopupArt();
+    ResetMusicAndVideoState();
+    gYesNoPicture = 0;
+    gYesNoMode = 0;
+    gPopupText[0] = 0;
+    ClearHoverTexts();
+    ResetInterfaceHooks();
+    ResetUiHooks();
+    ResetScenarioHooks();
+    ResetPoliticalEventHooks();
+    ResetStartupHooks();
+    SetButtonClickHook(nullptr);
+    gMapDirty = 0;
+    gCurrentDialog = nullptr;
+    ResetInputStateForTesting();
+    PlatformResetInputForTesting();
+    IgnoreLeaksOfTheSystemLibraries(true);
+    WidgetTest::TearDown();
+    IgnoreLeaksOfTheSystemLibraries(false);
+  }
+
+  // Pictures of one colour: w x h, under dat/art, with the id.
+  int32_t Solid(const std::string& name, uint32_t colour, int32_t w, int32_t h, uint32_t id = 0) {
+    std::vector<uint32_t> px(static_cast<size_t>(w * h), colour);
+    return LoadArt(name, px, w, h, id);
+  }
+  void WriteSolid(const std::string& name, uint32_t colour, int32_t w, int32_t h) {
+    std::vector<uint32_t> px(static_cast<size_t>(w * h), colour);
+    WriteArt(name, test_images::Tga32(px, w, h));
+  }
+  // The close and keep buttons of the message pop-up: five state pictures
+  // each, 12 x 12.
+  void ButtonPictures(uint32_t closeColour = kRed, uint32_t keepColour = kGreen) {
+    for (uint32_t k = 0; k < 5; ++k) {
+      Solid("close" + std::to_string(k) + ".tga", closeColour, 12, 12, POPUP_CLOSE_PICTURE + k);
+      Solid("keep" + std::to_string(k) + ".tga", keepColour, 12, 12, POPUP_KEEP_PICTURE + k);
+    }
+  }
+
+  // A point of the back buffer where the list widgets show the row value.
+  static bool FindRowPoint(int32_t value, int32_t* x, int32_t* y) {
+    for (int32_t py = 0; py < kUiHeight; ++py) {
+      for (int32_t px = 0; px < kUiWidth; ++px) {
+        if (ListWidgetHitTest(px, py, false, false, 0, false).value == value) {
+          *x = px + 1;
+          *y = py + 1;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  static void Click(int32_t x, int32_t y) {
+    ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+    ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, true, x, y));
+    ASSERT_TRUE(PlatformInjectMouseButton(VK_LBUTTON, false, x, y));
+  }
+  static void TypeKey(uint32_t virtualKey, const char16_t* text) {
+    ASSERT_TRUE(PlatformInjectKey(virtualKey, true));
+    if (text != nullptr) {
+      ASSERT_TRUE(PlatformInjectText(text));
+    }
+    ASSERT_TRUE(PlatformInjectKey(virtualKey, false));
+  }
+
+  // Saves the whole back buffer as a TGA under the build folder's ui
+  // artifacts; returns the path.
+  std::string SaveScreenshot(const std::string& name) {
+    std::vector<uint32_t> px(static_cast<size_t>(kUiWidth * kUiHeight));
+    EXPECT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), kUiWidth * 4));
+    std::filesystem::path dir = std::filesystem::current_path() / "ui_artifacts";
+    std::filesystem::create_directories(dir);
+    std::filesystem::path path = dir / (name + ".tga");
+    EXPECT_TRUE(test_images::WriteFile(path.string(), test_images::Tga32(px, kUiWidth, kUiHeight)));
+    return path.string();
+  }
+
+  static constexpr int32_t kUiWidth = 800;
+  static constexpr int32_t kUiHeight = 600;
+  static constexpr int32_t kPumpLimit = 400;
+  static inline std::function<void(int32_t)> gPumpStep;
+  static inline int32_t gPumpCalls = 0;
+  static inline int32_t gLastPumpCode = 0;
+  static inline void (*gStandInPump)(int32_t) = nullptr;
+  void (*standInPump_)(int32_t) = nullptr;
+};
