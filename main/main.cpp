@@ -1,11 +1,14 @@
-// The game's entry point: start-up, the main loop and shutdown.
+// The game's entry point: the layers above the rules install their services
+// into the rules' hook tables, then start-up, the main loop and shutdown.
 #include <string>
 #include <vector>
 
 #include "rules/startup.h"
+#include "ui/ui_hooks.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  InstallInterfaceServices();
   return RunGame(arguments);
 }
