@@ -104,13 +104,16 @@ SaveLoadError CheckUnitRecords(const UnitRecord* units, uint32_t count, uint32_t
 
 // Walks one list from its container: every member names the container, its
 // prev is the member before it (the container for the first), no member is
-// met twice and every id is below the high-water mark.
+// met twice and every id is below the high-water mark. The members of an
+// area's list and of a carrier's cargo are units (types 1 to 21), as the
+// game's own walks take them; only the free list holds other records.
 bool WalkList(const UnitRecord* units, uint32_t count, uint32_t slot, uint32_t container, uint16_t containerKind,
-              uint32_t first, std::vector<uint8_t>* seen) {
+              uint32_t first, bool unitsOnly, std::vector<uint8_t>* seen) {
   uint32_t prev = container;
   uint16_t prevKind = containerKind;
   for (uint32_t at = first; at != 0;) {
     if (at >= count || (*seen)[at] != 0) return false;
+    if (unitsOnly && !IsUnitType(units[at].type)) return false;
     (*seen)[at] = 1;
     const ListLink& link = units[at].link[slot];
     if (link.container != container || link.prev != prev || link.prevKind != prevKind) return false;
@@ -128,7 +131,9 @@ SaveLoadError CheckUnitLists(const UnitRecord* units, uint32_t count, const Area
   if (none.next != 0) return SaveLoadError::BAD_RECORDS;
   for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
     const uint32_t first = areas[a].link[LIST_SLOT_LOCATION].next;
-    if (!WalkList(units, count, LIST_SLOT_LOCATION, a, LIST_KIND_AREA, first, &seen)) return SaveLoadError::BAD_RECORDS;
+    if (!WalkList(units, count, LIST_SLOT_LOCATION, a, LIST_KIND_AREA, first, true, &seen)) {
+      return SaveLoadError::BAD_RECORDS;
+    }
   }
   for (uint32_t id = 1; id < count; ++id) {
     if (units[id].link[LIST_SLOT_LOCATION].container != 0 && seen[id] == 0) return SaveLoadError::BAD_RECORDS;
@@ -140,7 +145,9 @@ SaveLoadError CheckUnitLists(const UnitRecord* units, uint32_t count, const Area
     if (head.container != 0 || head.next == 0) continue;
     const bool sentinel = id == UNIT_FREE_SENTINEL && units[id].type == UNIT_FREE_SLOT;
     if (!sentinel && !IsUnitType(units[id].type)) return SaveLoadError::BAD_RECORDS;
-    if (!WalkList(units, count, LIST_SLOT_ABOARD, id, LIST_KIND_UNIT, head.next, &seen)) return SaveLoadError::BAD_RECORDS;
+    if (!WalkList(units, count, LIST_SLOT_ABOARD, id, LIST_KIND_UNIT, head.next, !sentinel, &seen)) {
+      return SaveLoadError::BAD_RECORDS;
+    }
   }
   for (uint32_t id = 1; id < count; ++id) {
     const UnitRecord& u = units[id];

@@ -216,6 +216,14 @@ std::vector<Damage> DamageTable() {
          Poke(b, units + 1512 * first + unitLink + 4, first);
        },
        nullptr},
+      {"an area's list holding a record of no unit type", SaveLoadError::BAD_RECORDS,
+       [](auto& b) {
+         // The area's first unit keeps its links but loses its type.
+         uint32_t first;
+         std::memcpy(&first, b.data() + DataOffset(b, CHUNK_AREAS) + 4812 * 2 + offsetof(AreaRecord, link) + 4, 4);
+         Poke(b, DataOffset(b, CHUNK_UNITS) + 1512 * first + offsetof(UnitRecord, type), 0u);
+       },
+       nullptr},
       {"unit id of another slot", SaveLoadError::BAD_RECORDS,
        [](auto& b) { Poke(b, DataOffset(b, CHUNK_UNITS) + 1512 * 12 + offsetof(UnitRecord, node), 13u); }, nullptr},
       {"record beyond the unit count", SaveLoadError::BAD_RECORDS,
