@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "game/area_record.h"
 #include "game/records.h"
+#include "game/save_game.h"
 #include "rules/turn_hooks.h"
 
 namespace {
@@ -216,4 +218,55 @@ bool RestoreReplayRecorder(const ReplayRecorderImage& image, const ReplayEvent* 
   r.recordingTime = image.recordingTime;
   r.seeked = image.seeked;
   return true;
+}
+
+// --- the saved-game chunk ----------------------------------------------------
+
+int32_t ReplayRecorderChunk(uint32_t, SaveStream& stream, uint32_t op, const SaveChunkHeader& head) {
+  ReplayRecorder& r = gReplayRecorder;
+  if (op == SAVE_CHUNK_CLEAR) {
+    r.eventCount = 0;
+    r.snapshotCount = 0;
+    return 1;
+  }
+  if (op == SAVE_CHUNK_WRITE) {
+    // Nothing is written while no event is recorded.
+    if (r.eventCount <= 0) return 1;
+    const uint64_t events = uint64_t{sizeof(ReplayEvent)} * static_cast<uint64_t>(r.eventCount);
+    const uint64_t snapshots = uint64_t{sizeof(ReplaySnapshot)} * static_cast<uint64_t>(std::max(0, r.snapshotCount));
+    const uint64_t total = sizeof(ReplayRecorderImage) + events + snapshots;
+    if (total > UINT32_MAX) return 0;
+    ReplayRecorderImage image;
+    PackReplayRecorder(&image);
+    return stream.WriteHeader(head.id, sizeof(ReplayEvent), static_cast<uint32_t>(r.eventCount),
+                              static_cast<uint32_t>(total)) &&
+                   stream.Write(&image, sizeof image) && stream.Write(r.events, static_cast<size_t>(events)) &&
+                   (snapshots == 0 || stream.Write(r.snapshots, static_cast<size_t>(snapshots)))
+               ? 1
+               : 0;
+  }
+  // Reading: the loader has checked the chunk's format (element size at most
+  // one event, the total the object, the events and whole snapshots).
+  r.eventCount = 0;
+  r.snapshotCount = 0;
+  if (head.total == 0) return 1;
+  ReplayRecorderImage image;
+  if (!stream.Read(&image, sizeof image)) return 0;
+  std::vector<ReplayEvent> events(head.count);
+  for (uint32_t i = 0; i < head.count; ++i) {
+    ReplayEvent event{};
+    if (head.elementSize > sizeof event || !stream.Read(&event, head.elementSize)) return 0;
+    events[i] = event;
+  }
+  const size_t rest = stream.Remaining() < head.total ? stream.Remaining() : head.total;
+  const uint64_t fixed = sizeof(ReplayRecorderImage) + uint64_t{head.elementSize} * head.count;
+  if (head.total < fixed) return 0;
+  const uint64_t snapshotBytes = head.total - fixed;
+  if (snapshotBytes > rest || snapshotBytes % sizeof(ReplaySnapshot) != 0) return 0;
+  std::vector<ReplaySnapshot> snapshots(static_cast<size_t>(snapshotBytes / sizeof(ReplaySnapshot)));
+  if (snapshotBytes > 0 && !stream.Read(snapshots.data(), static_cast<size_t>(snapshotBytes))) return 0;
+  return RestoreReplayRecorder(image, events.data(), static_cast<int32_t>(events.size()), snapshots.data(),
+                               static_cast<int32_t>(snapshots.size()))
+             ? 1
+             : 0;
 }

@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class SaveStream;
+struct SaveChunkHeader;
+
 struct ReplayEvent {
   int16_t area;
   uint16_t extra;   // the third argument of the append
@@ -115,3 +118,8 @@ void RecordTurnStartHistory(uint32_t player);
 void PackReplayRecorder(ReplayRecorderImage* image);
 bool RestoreReplayRecorder(const ReplayRecorderImage& image, const ReplayEvent* events, int32_t eventCount,
                            const ReplaySnapshot* snapshots, int32_t snapshotCount);
+
+// The saved-game chunk of the recorder: its fixed image, its events and its
+// snapshots; nothing while no event is recorded. Cleared (0), written (1) or
+// read (2) as the saved-game file asks; non-zero for success.
+int32_t ReplayRecorderChunk(uint32_t index, SaveStream& stream, uint32_t op, const SaveChunkHeader& head);

@@ -394,6 +394,9 @@ void InstallRulesHooks() {
   gGameHooks.RefillUnitDice = RefillUnitDice;
   InstallEconomyHooks();
   gGameHooks.EvaluateFrozenAreas = EvaluateFrozenAreas;
+  // The history recorder is saved with the game and starts again with a new one.
+  gSaveHooks.ReplayRecorderChunk = ReplayRecorderChunk;
+  gGameHooks.ResetReplayTimeIndex = [] { ReplaySetTime(0); };
 }
 
 // --- the program ------------------------------------------------------------

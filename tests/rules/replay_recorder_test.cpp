@@ -6,6 +6,11 @@
 #include "game/area_record.h"
 #include "game/records.h"
 #include "rules/turn_hooks.h"
+#include "game/save_game.h"
+#include "platform/gzip_memory.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -157,3 +162,43 @@ TEST_F(ReplayRecorderTest, SavedImageRestoresWithinTheListsGiven) {
 }
 
 }  // namespace
+
+// The recorder goes into the saved game (its image, events and snapshots) and
+// comes back whole when the game is loaded.
+TEST_F(ReplayRecorderTest, ASavedGameKeepsTheHistory) {
+  ResetGameState();
+  gSaveHooks.ReplayRecorderChunk = ReplayRecorderChunk;
+  gAreaCount = 5;
+  gAreas[1].owner = 1;
+  gAreas[2].owner = 4;
+  gPhase = 2;
+  gCurrentPlayer = 1;
+  gYear = 1939;
+  gMonth = 9;
+  gTurn = 1;
+  RecordTurnStartHistory(1);
+  ReplayAppendEvent(2, 1, 7);
+  ReplaySetTime(3);
+  ReplayTakeSnapshot();
+  const std::vector<ReplayEvent> events(gReplayRecorder.events, gReplayRecorder.events + gReplayRecorder.eventCount);
+  const int32_t snapshots = gReplayRecorder.snapshotCount;
+  ASSERT_GE(events.size(), 2u);
+
+  std::vector<uint8_t> body;
+  ASSERT_TRUE(WriteSaveBody(&body));
+  std::vector<uint8_t> file(SAVE_HEADER_BYTES, 0);
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PlatformGzipCompress(body.data(), body.size(), 1, &packed));
+  file.insert(file.end(), packed.begin(), packed.end());
+
+  InitReplayRecorder();
+  ASSERT_TRUE(LoadGameFromMemory(file.data(), file.size(), false, nullptr)) << static_cast<uint32_t>(gLastSaveLoadError);
+  ASSERT_EQ(gReplayRecorder.eventCount, static_cast<int32_t>(events.size()));
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&gReplayRecorder.events[i], &events[i], sizeof(ReplayEvent)), 0) << "event " << i;
+  }
+  EXPECT_EQ(gReplayRecorder.snapshotCount, snapshots);
+  EXPECT_EQ(ReplayGetTime(), 3);
+  ResetSaveHooks();
+  ResetGameState();
+}
