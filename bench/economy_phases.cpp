@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/world_map_bench.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,11 +33,6 @@ namespace {
 
 constexpr uint32_t kUnits = 6000;
 constexpr uint32_t kConstructions = 600;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 uint32_t Place(uint32_t type, uint32_t owner, uint32_t area) {
   const uint32_t id = AllocUnit(owner, type);
@@ -74,19 +71,7 @@ bool BuildWorld() {
   static bool ok = false;
   if (built) return ok;
   built = true;
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
-  gAreaCount = AREA_SLOTS;
-  ResetGameHooks();
-  const std::string map = ReadFile(std::string(OSTRAVO_MAP_DAT) + "/ostravomap.txt");
-  const std::string areaData = ReadFile(std::string(OSTRAVO_MAP_DAT) + "/ostravoareadata.txt");
-  if (map.empty()) return false;
-  ParseScenarioData(reinterpret_cast<const uint8_t*>(map.data()), static_cast<int32_t>(map.size()), nullptr);
-  ParseAreaData(reinterpret_cast<const uint8_t*>(areaData.data()), static_cast<int32_t>(areaData.size()));
+  if (!world_map_bench::LoadGeneratedMap()) return false;
   gNationCount = NATION_SLOTS;
   gYear = 1941;
   gMonth = 4;

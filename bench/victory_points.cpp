@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/world_map_bench.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,40 +26,17 @@
 
 namespace {
 
+using world_map_bench::Place;
+
 constexpr uint32_t kUnits = 6000;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t Place(uint32_t type, uint32_t owner, uint32_t area) {
-  const uint32_t id = AllocUnit(owner, type);
-  if (id == 0) return 0;
-  gUnits[id].nation = owner;
-  PlaceUnit(id, area, true, false);
-  return id;
-}
 
 bool BuildWorld() {
   static bool built = false;
   static bool ok = false;
   if (built) return ok;
   built = true;
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
-  gAreaCount = AREA_SLOTS;
-  ResetGameHooks();
+  if (!world_map_bench::LoadGeneratedMap()) return false;
   ResetVictoryHooks();
-  const std::string map = ReadFile(std::string(OSTRAVO_MAP_DAT) + "/ostravomap.txt");
-  const std::string areaData = ReadFile(std::string(OSTRAVO_MAP_DAT) + "/ostravoareadata.txt");
-  if (map.empty()) return false;
-  ParseScenarioData(reinterpret_cast<const uint8_t*>(map.data()), static_cast<int32_t>(map.size()), nullptr);
-  ParseAreaData(reinterpret_cast<const uint8_t*>(areaData.data()), static_cast<int32_t>(areaData.size()));
   for (uint32_t n = 1; n < NATION_SLOTS; ++n) gNations[n].factoryMultiplier = 2;
   for (uint32_t t = 1; t <= 21; ++t) {
     for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
