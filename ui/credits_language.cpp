@@ -233,7 +233,7 @@ void BuildLanguageChoice(int32_t screen) {
   SetRowColours(w, 1, 0, 12);
   AddTextCell(w, u"@18@Choose a language:");
   SetCurrentRowFlags(w, ROW_HAS_TEXT);
-  CentreRow(w, TextWidth(u"@18@Choose a language:", -1), middle, 12);
+  CentreRow(w, TextWidth(ResolveTextId(gLanguageTable, u"@18@Choose a language:", true), -1), middle, 12);
   const uint32_t current = static_cast<uint32_t>(PreferenceWord(PREF_LANGUAGE));
   const uint32_t count = gLanguageCount < LANGUAGE_NAMES ? gLanguageCount : LANGUAGE_NAMES;
   for (uint32_t i = 1; i <= count; ++i) {

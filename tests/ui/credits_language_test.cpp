@@ -6,6 +6,7 @@
 
 #include "engine/language.h"
 #include "engine/list_widget.h"
+#include "engine/text_draw.h"
 #include "engine/textures.h"
 #include "game/game_data.h"
 #include "game/preferences.h"
@@ -115,6 +116,21 @@ TEST_F(CreditsLanguageTest, CreditsFileFollowsTheLanguageWithFallback) {
   }
 }
 
+TEST_F(CreditsLanguageTest, ShippedCreditsFileGivesItsLines) {
+  const std::filesystem::path shipped =
+      std::filesystem::path(OSTRAVO_TEST_DATA).parent_path().parent_path().parent_path() / "data" / "scenarios" /
+      "ostravocredits.txt";
+  std::filesystem::copy_file(shipped, root_ / "dat" / "ostravocredits.txt");
+  std::filesystem::create_directories(root_ / "dat" / "art" / "gui");
+  std::vector<uint32_t> bg(static_cast<size_t>(kUiWidth * kUiHeight), kCreamBackground);
+  WriteArt("gui/creditscreen.bmp", test_images::Bmp24(bg, kUiWidth, kUiHeight));
+  ShowScreen(SCREEN_CREDITS);
+  EXPECT_EQ(GetListRowCount(&gCreditsText), 7);
+  EXPECT_EQ(Row(&gCreditsText, 0)->posY, 10);
+  RedrawScreens(0, 0);
+  SaveScreenshot("credits_shipped");
+}
+
 // --- language ---
 
 TEST_F(CreditsLanguageTest, FewerThanTwoLanguagesHideTheScreenAndMarkTheChoice) {
@@ -169,6 +185,9 @@ TEST_F(CreditsLanguageTest, ChoosingALanguageReloadsItsTextsAndScenarioTitles) {
   EXPECT_EQ(WideCompare(title, u"Sprache waehlen:"), 0);
   EXPECT_EQ(WideCompare(gScenarioTitles[0], u"Sommer"), 0);
   EXPECT_GT(GetScreenLayerById(SCREEN_LANGUAGE), 0) << "the screen stays open after a choice";
+  ListRow* heading = Row(&gLanguageList, 1);
+  EXPECT_EQ(heading->posX, kUiWidth / 2 - TextWidth(u"Sprache waehlen:", -1) / 2)
+      << "the title is centred in the new language";
   EXPECT_EQ(Row(&gLanguageList, 3)->state, 2) << "the new language is highlighted";
   RedrawScreens(0, 1);
   SaveScreenshot("language_screen_second");
