@@ -9,6 +9,7 @@
 #include "rules/interface_hooks.h"
 #include "rules/main_loop.h"
 #include "rules/political_event_hooks.h"
+#include "ui/credits_language.h"
 #include "ui/interface_frame.h"
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
@@ -77,4 +78,5 @@ void InstallInterfaceServices() {
   gInterfaceHooks.SetArrowCursor = SetArrowCursor;
   gInterfaceHooks.AddChatLine = AddChatLine;
   InstallScreenCallbacks();
+  InstallCreditsAndLanguageScreens();
 }
