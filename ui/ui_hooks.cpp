@@ -10,6 +10,7 @@
 #include "rules/main_loop.h"
 #include "rules/political_event_hooks.h"
 #include "ui/interface_frame.h"
+#include "ui/main_menu.h"
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
@@ -77,4 +78,5 @@ void InstallInterfaceServices() {
   gInterfaceHooks.SetArrowCursor = SetArrowCursor;
   gInterfaceHooks.AddChatLine = AddChatLine;
   InstallScreenCallbacks();
+  InstallMainMenu();
 }
