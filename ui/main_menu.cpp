@@ -291,6 +291,7 @@ void ClearOpportunityFireMarks() {
 
 bool LoadSavedGameStandIn(int32_t nameIsFullPath) {
   if (LoadGame(gSaveName, false, nullptr, nameIsFullPath != 0)) return true;
+  gLoadSucceeded = 0;
   ShowMessagePopup(u"%s", SaveLoadErrorText(gLastSaveLoadError));
   return false;
 }

@@ -15,6 +15,7 @@
 #include "engine/wide.h"
 #include "game/area_record.h"
 #include "game/records.h"
+#include "game/save_game.h"
 #include "game/scenario_list.h"
 #include "game/unit_record.h"
 #include "tests/game/game_fixture.h"
@@ -53,6 +54,8 @@ class MainMenuTest : public UiTest {
               "REGION,3,North Sea,0,0,1\nCONNECT,1,4\n"
               "REGION,4,London,4,9,2\nCONNECT,3\nUNIT,18,1\nUNIT,8,0,0,1\n");
     WriteData("ostravoareadata.txt", "PORT,1,3\nPORT,4,3\n");
+    std::filesystem::create_directories(root_ / "saves");
+    WideCopyN(gSaveFolder, SAVE_FOLDER_CHARS, ((root_ / "saves").u16string() + u"/").c_str());
     LoadScenarioList();
     ASSERT_EQ(gScenarioCount, 2u);
     InstallUnitTypes();
@@ -67,6 +70,8 @@ class MainMenuTest : public UiTest {
 
   void TearDown() override {
     gRunning = 1;
+    gSaveFolder[0] = 0;
+    gLoadSavedGame = 0;
     DestroyListWidget(&gMainMenuList);
     DestroyListWidget(&gScenarioListWidget);
     UiTest::TearDown();
@@ -108,10 +113,16 @@ class MainMenuTest : public UiTest {
     for (int32_t i = 0; i < n; ++i) standInPump_(0);
   }
 
-  void ClickValue(int32_t value) {
+  void ClickValue(int32_t value, bool right = false) {
     int32_t x = 0, y = 0;
     ASSERT_TRUE(FindValue(value, &x, &y)) << value;
-    Click(x, y);
+    if (right) {
+      ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, true, x, y));
+      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, false, x, y));
+    } else {
+      Click(x, y);
+    }
     Frames(3);
   }
 
@@ -215,6 +226,10 @@ TEST_F(MainMenuTest, PbemNumbersThePeopleInTurnOrderAndGroupsWrap) {
   EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 5u);
   ClickValue(PLAYER_CHI + 50);
   EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 1u) << "5 wraps to 1";
+  ClickValue(PLAYER_CHI + 50, true);
+  EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 5u) << "the right button steps down, 1 wraps to 5";
+  ClickValue(PLAYER_CHI + 50, true);
+  EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 4u);
   ClickValue(MENU_NETWORK);
   EXPECT_EQ(gGameKind, 2);
   ClickValue(MENU_NETWORK);
@@ -277,6 +292,54 @@ TEST_F(MainMenuTest, LeavingARunningGameParksItAndShowsTheMenu) {
   EXPECT_EQ(gParkedPhase, 1u);
   EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
   EXPECT_EQ(GetScreenLayerById(SCREEN_GAME_BAR), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, ASavedGameThatEndedInVictoryLoadsIntoTheVictoryScreen) {
+  ClickValue(MENU_START);
+  ASSERT_EQ(gPhase, 1u);
+  gPhase = 9;
+  ASSERT_TRUE(SaveGame(u"won")) << static_cast<int>(gLastSaveLoadError);
+  ConfirmExitToMainMenu(-1);
+  gLoadSavedGame = 1;
+  WideCopyN(gSaveName, MENU_TEXT_CHARACTERS, u"won");
+  StartOrLoadGame(0);
+  EXPECT_EQ(gPhase, 8u);
+  EXPECT_GT(GetScreenLayerById(SCREEN_VICTORY), 0);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+}
+
+TEST_F(MainMenuTest, APbemSaveIsRefusedWhileTheMenuIsSetToANetworkGame) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
+  ClickValue(MENU_PBEM);
+  ClickValue(MENU_START);
+  ASSERT_EQ(gGameKind, 1);
+  ASSERT_TRUE(SaveGame(u"mail")) << static_cast<int>(gLastSaveLoadError);
+  const std::u16string path = SaveGamePath(u"mail");
+  ConfirmExitToMainMenu(-1);
+  gGameKind = 2;
+  gLoadSavedGame = 1;
+  WideCopyN(gSaveName, MENU_TEXT_CHARACTERS, path.c_str());  // the whole path
+  StartOrLoadGame(1);
+  EXPECT_EQ(std::u16string(gPopupText), u"Error: PBEM saved game can not be loaded in net play.");
+  EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_GAME_BAR), 0);
+}
+
+TEST_F(MainMenuTest, AFailedLoadLeavesTheMenuUpWithTheReason) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
+  ClickValue(MENU_START);
+  ConfirmExitToMainMenu(-1);
+  gLoadSavedGame = 1;
+  WideCopyN(gSaveName, MENU_TEXT_CHARACTERS, u"never saved");
+  StartOrLoadGame(0);
+  EXPECT_EQ(std::u16string(gPopupText), std::u16string(SaveLoadErrorText(SaveLoadError::CANNOT_READ)));
+  EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_GAME_BAR), 0);
+  EXPECT_EQ(gPhase, 7u) << "the parked game stays parked";
 }
 
 }  // namespace
