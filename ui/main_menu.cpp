@@ -76,6 +76,7 @@ constexpr uint32_t kPreferenceArtMark = 64050;
 constexpr int32_t kRowFlags = static_cast<int32_t>(ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE);
 constexpr int32_t kStartSoundCategory = 20;
 constexpr int32_t kStartSoundKind = 7;
+constexpr int32_t kWaitCursor = 32514;  // the standard hourglass
 
 const char16_t* const kControlNames[2] = {u"@2000@Human", u"@824@Ai"};
 
@@ -297,7 +298,7 @@ bool LoadSavedGameStandIn(int32_t nameIsFullPath) {
 }
 
 void StartNewGame() {
-  gInterfaceHooks.SetArrowCursor();
+  SetMouseCursor(kWaitCursor, true);
   ResetLoadProgress();
   gLoadProgress.mode = LOAD_MODE_SCENARIO;
   LoadProgressTimes();

@@ -72,8 +72,6 @@ class MainMenuTest : public UiTest {
     gRunning = 1;
     gSaveFolder[0] = 0;
     gLoadSavedGame = 0;
-    DestroyListWidget(&gMainMenuList);
-    DestroyListWidget(&gScenarioListWidget);
     UiTest::TearDown();
   }
 

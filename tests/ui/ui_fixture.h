@@ -32,6 +32,7 @@
 #include "rules/main_loop.h"
 #include "rules/startup.h"
 #include "ui/ui_hooks.h"
+#include "ui/main_menu.h"
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
@@ -95,6 +96,8 @@ class UiTest : public WidgetTest {
     gPumpStep = nullptr;
     DestroyListWidget(&gMessagePopupList);
     DestroyListWidget(&gYesNoList);
+    DestroyListWidget(&gMainMenuList);
+    DestroyListWidget(&gScenarioListWidget);
     FreeHelpTexts();
     ResetPopupArt();
     ResetMusicAndVideoState();
