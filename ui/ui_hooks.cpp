@@ -11,6 +11,7 @@
 #include "rules/political_event_hooks.h"
 #include "ui/credits_language.h"
 #include "ui/interface_frame.h"
+#include "ui/main_menu.h"
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
@@ -79,4 +80,5 @@ void InstallInterfaceServices() {
   gInterfaceHooks.AddChatLine = AddChatLine;
   InstallScreenCallbacks();
   InstallCreditsAndLanguageScreens();
+  InstallMainMenu();
 }

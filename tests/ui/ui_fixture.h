@@ -32,6 +32,7 @@
 #include "rules/main_loop.h"
 #include "rules/startup.h"
 #include "ui/ui_hooks.h"
+#include "ui/main_menu.h"
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
@@ -48,7 +49,7 @@ class UiTest : public WidgetTest {
     // The interface's boxes are laid out for a window of 1024 x 768 and up;
     // a smaller one than the widgets' default keeps the tests quick.
     DestroyEngine(&gEngine);
-    const bool created = CreateEngineWindow(&gEngine, nullptr, nullptr, kUiWidth, kUiHeight, false, 130);
+    const bool created = CreateEngineWindow(&gEngine, nullptr, nullptr, width_, height_, false, 130);
     if (created) PresentBackBuffer();  // the first present sets up the library's own state
     IgnoreLeaksOfTheSystemLibraries(false);
     ASSERT_TRUE(created);
@@ -95,6 +96,8 @@ class UiTest : public WidgetTest {
     gPumpStep = nullptr;
     DestroyListWidget(&gMessagePopupList);
     DestroyListWidget(&gYesNoList);
+    DestroyListWidget(&gMainMenuList);
+    DestroyListWidget(&gScenarioListWidget);
     FreeHelpTexts();
     ResetPopupArt();
     ResetMusicAndVideoState();
@@ -165,18 +168,29 @@ class UiTest : public WidgetTest {
   // Saves the whole back buffer as a TGA under the build folder's ui
   // artifacts; returns the path.
   std::string SaveScreenshot(const std::string& name) {
-    std::vector<uint32_t> px(static_cast<size_t>(kUiWidth * kUiHeight));
-    EXPECT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), kUiWidth * 4));
+    std::vector<uint32_t> px(static_cast<size_t>(width_ * height_));
+    EXPECT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), width_ * 4));
     std::filesystem::path dir = std::filesystem::current_path() / "ui_artifacts";
     std::filesystem::create_directories(dir);
     std::filesystem::path path = dir / (name + ".tga");
-    EXPECT_TRUE(test_images::WriteFile(path.string(), test_images::Tga32(px, kUiWidth, kUiHeight)));
+    EXPECT_TRUE(test_images::WriteFile(path.string(), test_images::Tga32(px, width_, height_)));
+    // A PNG beside it, for a person to look at.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface != nullptr) {
+      EXPECT_EQ(IMG_SavePNG(surface, (dir / (name + ".png")).string().c_str()), 0);
+      SDL_FreeSurface(surface);
+    }
     return path.string();
   }
 
   static constexpr int32_t kUiWidth = 800;
   static constexpr int32_t kUiHeight = 600;
   static constexpr int32_t kPumpLimit = 400;
+  // The window's size; a screen laid out for the full 1024 x 768 sets it
+  // in its fixture's constructor.
+  int32_t width_ = kUiWidth;
+  int32_t height_ = kUiHeight;
   static inline std::function<void(int32_t)> gPumpStep;
   static inline int32_t gPumpCalls = 0;
   static inline int32_t gLastPumpCode = 0;
