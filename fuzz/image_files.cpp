@@ -9,6 +9,7 @@
 #include "platform/render.h"
 #include "platform/render_types.h"
 #include "platform/texture.h"
+#include "fuzz/texture_readback.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -26,16 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.insert(file.end(), data + 1, data + size);
   PlatformImageInfo info{};
   PlatformTexture* texture = PlatformLoadTextureMemory(file.data(), file.size(), colourKey, format, &info);
-  if (texture) {
-    PlatformLockedRect locked{};
-    if (PlatformLockTexture(texture, &locked, true)) {
-      const int32_t h = PlatformTextureHeight(texture);
-      const auto* last = static_cast<const uint8_t*>(locked.bits) + static_cast<size_t>(h - 1) * locked.pitch;
-      volatile uint8_t sink = last[locked.pitch - 1];
-      (void)sink;
-      PlatformUnlockTexture(texture);
-    }
-    PlatformFreeTexture(texture);
-  }
+  ReadLastTexelAndFree(texture);
   return 0;
 }
