@@ -210,14 +210,16 @@ TEST_F(HelpTextTest, ALiveSecondTextReplacesTheHelpAfterItsDelaysAndStays) {
   Row(7, 0, 100, 100);
   SetHelpText(menu_, 7, u"Quit");
   ShowScreen(SCREEN_MAIN_MENU);
+  // The delays run from the mouse's arrival, so a slow first frame cannot
+  // shorten what is measured.
+  const uint32_t moved = PlatformMilliseconds();
   ASSERT_TRUE(PlatformInjectMouseMove(105, 103));
   PumpFrame(0);
   EXPECT_EQ(std::u16string(gHoverMainText), u"Quit");
   EXPECT_NE(gHoverShowTime, 0u) << "shown after the pop-up delay";
-  const uint32_t start = PlatformMilliseconds();
-  while (std::u16string(gHoverMainText) == u"Quit" && PlatformMilliseconds() - start < 2000) PumpFrame(0);
+  while (std::u16string(gHoverMainText) == u"Quit" && PlatformMilliseconds() - moved < 2000) PumpFrame(0);
   EXPECT_EQ(std::u16string(gHoverMainText), u"More about quitting");
-  EXPECT_GE(PlatformMilliseconds() - start, 50u);
+  EXPECT_GE(PlatformMilliseconds() - moved, 50u);
   ASSERT_TRUE(PlatformInjectMouseMove(107, 104));
   for (int i = 0; i < 3; ++i) PumpFrame(0);
   EXPECT_EQ(std::u16string(gHoverMainText), u"More about quitting") << "moving over the same control keeps it";
