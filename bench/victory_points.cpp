@@ -70,12 +70,7 @@ bool BuildWorld() {
     }
     ++land;
   }
-  for (uint32_t a = 1; made < kUnits; a = a % (AREA_SLOTS - 1) + 1) {
-    const AreaRecord& r = gAreas[a];
-    if (r.name[0] == 0 || r.kind == AREA_KIND_SEA || r.owner < 1 || r.owner >= PLAYER_COUNT) continue;
-    if (Place(UNIT_INFANTRY + made % 4, r.owner, a) == 0) return false;
-    ++made;
-  }
+  if (!world_map_bench::FillWithLandForces(made, kUnits)) return false;
   RecomputeAreaStatus(0);
   ok = true;
   return ok;

@@ -31,6 +31,19 @@ inline uint32_t Place(uint32_t type, uint32_t owner, uint32_t area) {
   return id;
 }
 
+// Land forces (infantry, militia, airborne, armour in turn) spread over the
+// owned land areas until `total` units stand on the map, `made` of them
+// already; false when the table fills first.
+inline bool FillWithLandForces(uint32_t made, uint32_t total) {
+  for (uint32_t a = 1; made < total; a = a % (AREA_SLOTS - 1) + 1) {
+    const AreaRecord& r = gAreas[a];
+    if (r.name[0] == 0 || r.kind == AREA_KIND_SEA || r.owner < 1 || r.owner >= PLAYER_COUNT) continue;
+    if (Place(UNIT_INFANTRY + made % 4, r.owner, a) == 0) return false;
+    ++made;
+  }
+  return true;
+}
+
 // Clears the game state, units, areas and unit types, puts the game hooks'
 // stand-ins back and reads the generated map's area lines and area data.
 // False when the map is missing.
