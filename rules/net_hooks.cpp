@@ -41,6 +41,8 @@ constexpr NetHooks kStandIns = {
     NoRecord,        // NetSendNationRecord
     NoLogLine,       // NetSendLogLine
     NoRecord,        // NetBroadcastUnit
+    NoRecord,        // NetSendUnitChecksums
+    NoRecord,        // NetSendAreasToHost
 };
 
 }  // namespace

@@ -54,6 +54,10 @@ struct NetHooks {
   void (*NetSendNationRecord)(uint32_t nation);   // the record, then gNationPlayer
   void (*NetSendLogLine)(const char16_t* text, uint32_t subtype);
   void (*NetBroadcastUnit)(uint32_t unit);        // host: the unit's image to all
+  // A client's end of phase: the side's unit checksums (message 29) and its
+  // areas, to the host.
+  void (*NetSendUnitChecksums)(uint32_t player);
+  void (*NetSendAreasToHost)(uint32_t player);
 };
 
 extern NetHooks gNetHooks;
