@@ -635,3 +635,42 @@ TEST_F(SaveLoadTest, AViewingLoadOffersTheSidesWhosePasswordWasGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveLoadTest, TheCapturedPictureIsTheScreenScaledIntoTheTopOfTheImage) {
+  RedrawScreens(0, 1);  // the main menu with its background
+  CaptureSaveThumbnail(0);
+  ASSERT_TRUE(SaveGame(u"picture")) << static_cast<int>(gLastSaveLoadError);
+  ASSERT_TRUE(LoadGame(u"picture", true, nullptr, false));
+  const std::vector<uint8_t>& dds = LoadedThumbnail();
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(SavePictureFits(dds, &w, &h));
+  ASSERT_EQ(w, 256);
+  ASSERT_EQ(h, 256);
+  PlatformTexture* picture = PlatformLoadTextureMemory(dds.data(), dds.size(), 0, TEXTURE_FORMAT_A8R8G8B8);
+  ASSERT_NE(picture, nullptr);
+  PlatformLockedRect locked{};
+  ASSERT_TRUE(PlatformLockTexture(picture, &locked, true));
+  int32_t lit = 0, litBelow = 0;
+  for (int32_t y = 0; y < 256; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
+    for (int32_t x = 0; x < 256; ++x) {
+      const bool black = (row[x] & 0x00FFFFFFu) == 0;
+      if (!black && y < 192) ++lit;
+      if (!black && y >= 192) ++litBelow;
+    }
+  }
+  PlatformUnlockTexture(picture);
+  PlatformFreeTexture(picture);
+  EXPECT_GT(lit, 256 * 192 / 2) << "the menu's picture fills the top";
+  EXPECT_EQ(litBelow, 0) << "the bottom 64 lines stay black";
+  // The capture leaves the back buffer as the target and its size alone.
+  EXPECT_EQ(gScreenWidth, 1024);
+  EXPECT_EQ(gScreenHeight, 768);
+  OpenSaveScreen();
+  EXPECT_GT(FindTexture(65006), 0);
+  SaveScreenshot("save_screen_with_picture");
+}
+
+}  // namespace
