@@ -135,6 +135,8 @@ void RemoveAt(EntryDialog* dialog, int32_t at, int32_t units = 1) {
 
 constexpr int32_t kCaretWidth = 3;
 
+int32_t MaxLength(const EntryDialog* dialog) { return std::clamp(dialog->maxLength, 1, ENTRY_MAX_LENGTH); }
+
 // The x positions of the characters and of the end, from the text box's
 // left edge + 1, in the dialog's font; a text longer than the box is moved
 // left as far as it takes to keep the caret inside the box.
@@ -143,7 +145,7 @@ void MeasurePositions(EntryDialog* dialog) {
   int32_t x = left;
   for (int32_t i = 0; i < dialog->length; ++i) {
     dialog->positions[i] = x;
-    const char16_t one[2] = {dialog->text[i], 0};
+    const char16_t one[2] = {dialog->masked ? u'*' : dialog->text[i], 0};
     x += TextWidth(one, dialog->font);
   }
   dialog->positions[dialog->length] = x;
@@ -262,6 +264,22 @@ int32_t SetDialogFont(EntryDialog* dialog, int32_t fontId) {
 
 void SetDialogCharFilter(EntryDialog* dialog, int32_t filter) {
   if (dialog != nullptr) dialog->filter = filter;
+}
+
+void SetDialogMasked(EntryDialog* dialog, bool masked) {
+  if (dialog != nullptr) dialog->masked = masked ? 1 : 0;
+}
+
+void SetDialogMaxLength(EntryDialog* dialog, int32_t maxLength) {
+  if (dialog != nullptr) dialog->maxLength = std::clamp(maxLength, 1, ENTRY_MAX_LENGTH);
+}
+
+void WipeEntryText(EntryDialog* dialog) {
+  if (dialog == nullptr) return;
+  volatile char16_t* text = dialog->text;
+  for (int32_t i = 0; i < ENTRY_TEXT_CHARACTERS; ++i) text[i] = 0;
+  dialog->length = 0;
+  dialog->caret = 0;
 }
 
 void SetEntryText(EntryDialog* dialog, const char16_t* text) {
@@ -429,7 +447,7 @@ void PaintEntryDialog(int32_t index, int32_t /*level*/) {
   const int32_t textTop = dialog->textBox.top + (dialog->textBox.bottom - dialog->textBox.top - lineHeight) / 2;
   for (int32_t i = 0; i < dialog->length; ++i) {
     if (dialog->positions[i + 1] <= boxClip.left || dialog->positions[i] >= boxClip.right) continue;
-    const char16_t one[2] = {dialog->text[i], 0};
+    const char16_t one[2] = {dialog->masked ? u'*' : dialog->text[i], 0};
     DrawTextAt(dialog->positions[i], textTop, one, &boxClip);
   }
   RestoreFontColour();
@@ -476,10 +494,10 @@ bool PasteEntryText(EntryDialog* dialog, const char16_t* pasted) {
     }
     // Once the text is full the pasted characters overwrite it from the
     // caret on, a character at a time.
-    while (dialog->length + units > ENTRY_MAX_LENGTH && dialog->caret < dialog->length) {
+    while (dialog->length + units > MaxLength(dialog) && dialog->caret < dialog->length) {
       RemoveAt(dialog, dialog->caret, UnitsAt(dialog, dialog->caret));
     }
-    if (dialog->length + units > ENTRY_MAX_LENGTH) break;
+    if (dialog->length + units > MaxLength(dialog)) break;
     for (int32_t k = 0; k < units; ++k) InsertAt(dialog, pasted[i + k]);
     i += units - 1;
     changed = true;
@@ -510,7 +528,7 @@ bool EditEntryText(EntryDialog* dialog, int32_t keyCode, int32_t lastKeyDown, bo
     return PasteEntryText(dialog, pasted);
   }
   if (keyCode >= 32 && keyCode <= 255) {
-    if (IsControl(keyCode) || dialog->length >= ENTRY_MAX_LENGTH) return false;
+    if (IsControl(keyCode) || dialog->length >= MaxLength(dialog)) return false;
     if (dialog->filter == ENTRY_FILTER_ALPHANUMERIC && !Alphanumeric(keyCode)) return false;
     InsertAt(dialog, static_cast<char16_t>(keyCode));
     return true;

@@ -60,6 +60,10 @@ struct EntryDialog {
   int32_t caret = 0;
   uint8_t blink = 0;
   int32_t filter = ENTRY_FILTER_NONE;
+  // Masked: every character is shown (and measured) as '*'; for passwords.
+  uint8_t masked = 0;
+  // The most characters typed or pasted (1 .. ENTRY_MAX_LENGTH).
+  int32_t maxLength = ENTRY_MAX_LENGTH;
   char16_t* resultBuffer = nullptr;
   int32_t resultSize = ENTRY_TEXT_CHARACTERS;
   int32_t refreshScreenId = 0;
@@ -90,6 +94,14 @@ void SetDialogArt(EntryDialog* dialog, int32_t cancelPicture, int32_t acceptPict
 // result (-1 for none).
 int32_t SetDialogFont(EntryDialog* dialog, int32_t fontId);
 void SetDialogCharFilter(EntryDialog* dialog, int32_t filter);
+// Masked entry (passwords) on or off; the most characters that can be
+// entered (clamped to 1 .. ENTRY_MAX_LENGTH). A caller that sets either
+// puts it back when its prompt ends.
+void SetDialogMasked(EntryDialog* dialog, bool masked);
+void SetDialogMaxLength(EntryDialog* dialog, int32_t maxLength);
+// Overwrites the dialog's text (and its copy in the measured positions) with
+// zeros: after a password was read.
+void WipeEntryText(EntryDialog* dialog);
 
 // Shows the dialog on top; modal: runs input until its screen is hidden.
 void RunEntryDialog(EntryDialog* dialog, bool modal);

@@ -923,8 +923,9 @@ void ArrangeGroupedRows(ListWidget* w) {
         uint64_t key = 0;
         bool ended = false;
         for (int32_t c = 0; c < 4; ++c) {
-          const uint64_t code = ended || text[c] == 0 ? 0 : text[c];
-          if (text[c] == 0) ended = true;
+          // Nothing past the terminator of a shorter text is read.
+          if (!ended && text[c] == 0) ended = true;
+          const uint64_t code = ended ? 0 : text[c];
           key = (key << 16) | code;
         }
         row.sortKey = static_cast<int64_t>(key);

@@ -133,8 +133,7 @@ int32_t LoadTextureFile(const char16_t* fileName, uint32_t id, uint32_t colourKe
       if (e.textures[n].id == id && e.textures[n].texture) return n;
     }
   }
-  int32_t number = TakeSlot();
-  if (number == 0 || fileName == nullptr) return 0;
+  if (TakeSlot() == 0 || fileName == nullptr) return 0;
 
   char16_t path[PATH_CHARACTERS];
   if (!BuildPath(path, PATH_CHARACTERS, FOLDER_ART, u"%s", fileName)) return 0;
@@ -142,11 +141,18 @@ int32_t LoadTextureFile(const char16_t* fileName, uint32_t id, uint32_t colourKe
   void* bytes = ReadWholeFile(path, nullptr, true, 0);
   if (!bytes) return 0;
   int64_t size = GetFileSizeByName(path);
-  PlatformImageInfo info{};
-  PlatformTexture* texture = size > 0 ? PlatformLoadTextureMemory(bytes, static_cast<size_t>(size),
-                                                                  colourKey, format, &info)
-                                      : nullptr;
+  const int32_t number = size > 0 ? LoadTextureMemory(bytes, static_cast<size_t>(size), id, colourKey, format) : 0;
   std::free(bytes);
+  return number;
+}
+
+int32_t LoadTextureMemory(const void* data, size_t size, uint32_t id, uint32_t colourKey, uint32_t format) {
+  EngineDx9& e = Engine();
+  if (format == 0) format = e.textureFormat;
+  int32_t number = TakeSlot();
+  if (number == 0 || data == nullptr || size == 0) return 0;
+  PlatformImageInfo info{};
+  PlatformTexture* texture = PlatformLoadTextureMemory(data, size, colourKey, format, &info);
   if (!texture) return 0;
 
   TextureRecord* record = &e.textures[number];
@@ -519,4 +525,19 @@ bool CopyTexturePixels(int32_t source, int32_t target, bool fillOutside, bool bi
   PlatformUnlockTexture(to.texture);
   PlatformUnlockTexture(from.texture);
   return true;
+}
+
+bool DrawIntoTexture(int32_t number) {
+  if (number == 0) return PlatformSetRenderTarget(nullptr);
+  if (!ValidNumber(number)) return false;
+  TextureRecord* record = &Engine().textures[number];
+  if (record->parent != 0 || record->texture == nullptr) return false;
+  return PlatformSetRenderTarget(record->texture);
+}
+
+bool EncodeTextureDds(int32_t number, std::vector<uint8_t>* out) {
+  if (!ValidNumber(number) || out == nullptr) return false;
+  TextureRecord* record = &Engine().textures[number];
+  if (record->parent != 0 || record->texture == nullptr) return false;
+  return PlatformEncodeTextureDds(record->texture, out);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/rect.h"
 
@@ -70,6 +72,9 @@ int32_t FindTexture(uint32_t id);
 int32_t LoadTextureFile(const char16_t* fileName, uint32_t id, uint32_t colourKey, uint32_t format,
                         bool reuseExisting);
 
+// The same from the bytes of an image file held in memory.
+int32_t LoadTextureMemory(const void* data, size_t size, uint32_t id, uint32_t colourKey, uint32_t format);
+
 // A blank (transparent) texture; its pixels are allocated at the next powers
 // of two of the size (a side below 2 fails), the record keeps the size asked.
 int32_t CreateBlankTexture(int32_t width, int32_t height, uint32_t format, uint32_t usage, uint32_t pool);
@@ -136,3 +141,11 @@ bool CopyTexturePixels(int32_t source, int32_t target, bool fillOutside, bool bi
 
 // The record of a number (minus an id resolved), or null.
 TextureRecord* TextureRecordOf(int32_t numberOrMinusId);
+
+// Draws into a render-target texture (CreateBlankTexture with
+// TEXTURE_USAGE_RENDER_TARGET) from now on; 0 returns to the back buffer.
+// False when the texture cannot be drawn into.
+bool DrawIntoTexture(int32_t number);
+// The whole texture (its allocated size) as an uncompressed 32-bit DDS image
+// (A8R8G8B8) in memory; false for a sub-texture or an unknown number.
+bool EncodeTextureDds(int32_t number, std::vector<uint8_t>* out);

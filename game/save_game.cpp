@@ -779,6 +779,8 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
 
   gReplayLogDropped = false;
   std::vector<uint8_t> thumbnail = std::move(staged.thumbnail);
+  // The reset before the commit clears the signature; the file's is kept.
+  const SaveSignature signature = staged.signature;
   if (!CommitStaged(staged)) {
     StagedGame previous;
     gReplayLogDropped = false;
@@ -786,6 +788,7 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
     return SaveLoadError::HANDLER_FAILED;
   }
   sThumbnail = std::move(thumbnail);
+  gSaveSignature = signature;
   gLastLoadedPath = path;
   AfterLoad(header);
   return SaveLoadError::NONE;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <string_view>
 
 namespace {
@@ -282,6 +283,26 @@ bool PlatformFileExists(const char16_t* path) {
     return false;
   }
   return S_ISREG(st.st_mode);
+}
+
+bool PlatformFileModifiedTime(const char16_t* path, int64_t* secondsSinceEpoch) {
+  std::string resolved = ResolvePath(path);
+  struct stat st;
+  if (secondsSinceEpoch == nullptr || resolved.empty() || stat(resolved.c_str(), &st) != 0) {
+    RecordError(resolved.empty() ? ENOENT : errno);
+    return false;
+  }
+  *secondsSinceEpoch = static_cast<int64_t>(st.st_mtime);
+  return true;
+}
+
+bool PlatformLocalTime(int64_t secondsSinceEpoch, PlatformDateTime* out) {
+  if (out == nullptr) return false;
+  const time_t t = static_cast<time_t>(secondsSinceEpoch);
+  struct tm local;
+  if (localtime_r(&t, &local) == nullptr) return false;
+  *out = PlatformDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+  return true;
 }
 
 bool PlatformCreateDirectory(const char16_t* path) {

@@ -50,6 +50,14 @@ int32_t PlatformLastFileError();
 std::u16string PlatformCurrentDirectory();
 // True when the path names an existing regular file.
 bool PlatformFileExists(const char16_t* path);
+// The time of the file's last change in seconds since 1970-01-01 UTC;
+// false when it cannot be read.
+bool PlatformFileModifiedTime(const char16_t* path, int64_t* secondsSinceEpoch);
+// Such a time in the local time zone.
+struct PlatformDateTime {
+  int32_t year, month, day, hour, minute;  // month 1-12, day 1-31
+};
+bool PlatformLocalTime(int64_t secondsSinceEpoch, PlatformDateTime* out);
 // Creates one folder (its parent must exist); false when it exists already
 // or cannot be made.
 bool PlatformCreateDirectory(const char16_t* path);

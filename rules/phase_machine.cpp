@@ -142,7 +142,16 @@ bool AskPbemPassword(uint32_t player) {
   char16_t answer[kPasswordCharacters] = {};
   SetDialogFont(&gTextEntryDialog, 4);
   SetDialogCharFilter(&gTextEntryDialog, ENTRY_FILTER_ALPHANUMERIC);
-  if (!AskText(&gTextEntryDialog, answer, prompt, u"", kPasswordCharacters)) return false;
+  // Typed masked, at most 15 characters; the dialog's copy is wiped and its
+  // settings put back however the prompt ends.
+  SetDialogMasked(&gTextEntryDialog, true);
+  SetDialogMaxLength(&gTextEntryDialog, kPasswordCharacters - 1);
+  const bool accepted = AskText(&gTextEntryDialog, answer, prompt, u"", kPasswordCharacters);
+  WipeEntryText(&gTextEntryDialog);
+  SetDialogMasked(&gTextEntryDialog, false);
+  SetDialogMaxLength(&gTextEntryDialog, ENTRY_MAX_LENGTH);
+  SetDialogCharFilter(&gTextEntryDialog, ENTRY_FILTER_NONE);
+  if (!accepted) return false;
   // Only the password's salted hash is kept; the typed text is wiped.
   SetPbemPassword(player, answer);
   volatile char16_t* typed = answer;

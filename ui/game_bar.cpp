@@ -26,6 +26,7 @@
 #include "ui/interface_frame.h"
 #include "ui/main_menu.h"
 #include "ui/message_popup.h"
+#include "ui/save_load.h"
 #include "ui/screen_ids.h"
 #include "ui/ui_hooks.h"
 
@@ -211,7 +212,7 @@ void AddPhaseRow(int32_t screen) {
   uint32_t picture = kPhasePictures;
   const char16_t* name = PlayerNameText(gCurrentPlayer);
   if (gPhase == PHASE_PBEM_HANDOVER) {
-    const uint32_t side = gCurrentPlayer;
+    const uint32_t side = gSideToMove < PLAYER_COUNT ? gSideToMove : 0;
     picture = side == 4 && gPrefs.words[40] == 0 ? kPhasePictures + 8 : kPhasePictures + 1 + side;
     SetHelpText(screen, 1000, u"Viewing the %s turn.", PlayerNameText(side));
   } else if (gPhase == PHASE_MOVEMENT || (gPhase >= 10 && gNetState == 2)) {
@@ -460,6 +461,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
 void OpenSaveFromBar(int32_t) {
   if (gNetGameActive != 0 && gNetHost == 0) return;
   gInterfaceHooks.CaptureSaveThumbnail(0);
+  gSaveListSelection = UINT32_MAX;
   SetScreenLayerById(SCREEN_GAME_BAR, 0);
   SwitchToScreen(SCREEN_SAVE, 1);
 }

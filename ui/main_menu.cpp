@@ -37,6 +37,7 @@
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
+#include "ui/save_load.h"
 #include "ui/screen_ids.h"
 
 uint8_t gLoadSavedGame = 0;
@@ -290,17 +291,13 @@ void ClearOpportunityFireMarks() {
   // No unit record carries an opportunity-fire mark yet; nothing to clear.
 }
 
-bool LoadSavedGameStandIn(int32_t nameIsFullPath) {
-  if (LoadGame(gSaveName, false, nullptr, nameIsFullPath != 0)) return true;
-  gLoadSucceeded = 0;
-  ShowMessagePopup(u"%s", SaveLoadErrorText(gLastSaveLoadError));
-  return false;
-}
-
 void StartNewGame() {
   SetMouseCursor(kWaitCursor, true);
   ResetLoadProgress();
   gLoadProgress.mode = LOAD_MODE_SCENARIO;
+  // The progress bar draws while the screens are held; they take input and
+  // draw again once the game has started or failed to.
+  const uint32_t screensLive = gScreensLive;
   LoadProgressTimes();
   LoadProgressTick();
 
@@ -327,6 +324,7 @@ void StartNewGame() {
   SeedTwister(gRandom, gGameSeed);
 
   if (!NewGame()) {
+    gScreensLive = screensLive;
     SetArrowCursor();
     return;
   }
@@ -341,6 +339,7 @@ void StartNewGame() {
     if (PlayerOrderPosition(p) > 0) GiveSupplyHelp(p);
   }
   SaveProgressTimes();
+  gScreensLive = screensLive;
   ClearOpportunityFireMarks();
   SetArrowCursor();
 }
@@ -373,7 +372,7 @@ void ExitToMainMenuHook(int32_t ask) { ConfirmExitToMainMenu(ask); }
 
 }  // namespace
 
-bool (*gLoadWithPasswords)(int32_t nameIsFullPath) = LoadSavedGameStandIn;
+bool (*gLoadWithPasswords)(int32_t nameIsFullPath) = LoadWithPasswords;
 
 // --- building and painting ---
 

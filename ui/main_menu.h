@@ -33,9 +33,8 @@ extern char16_t gSaveName[MENU_TEXT_CHARACTERS];
 extern char16_t gRegisteredVersion[64];
 
 // Loads a saved game (gSaveName, a whole path when the flag is set) with its
-// play-by-e-mail password questions; replaces the game state. Stand-in until
-// the load screen installs its own: LoadGame of gSaveName, with the failure
-// shown to the player.
+// play-by-e-mail password questions; replaces the game state. Holds the load
+// screen's LoadWithPasswords (ui/save_load.h); a test may put another here.
 extern bool (*gLoadWithPasswords)(int32_t nameIsFullPath);
 
 // Screen callbacks.

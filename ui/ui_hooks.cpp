@@ -16,6 +16,7 @@
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
+#include "ui/save_load.h"
 
 namespace {
 
@@ -83,4 +84,5 @@ void InstallInterfaceServices() {
   InstallCreditsAndLanguageScreens();
   InstallMainMenu();
   InstallGameBar();
+  InstallSaveLoadScreens();
 }

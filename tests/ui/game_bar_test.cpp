@@ -25,6 +25,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/interface_frame.h"
 #include "ui/message_popup.h"
+#include "ui/save_load.h"
 #include "ui/screen_ids.h"
 
 namespace {
@@ -67,6 +68,7 @@ class GameBarTest : public UiTest {
     gMapDisplayMode = 0;
     gPhase = 7;
     DestroyListWidget(&gGameBarList);
+    ResetSaveLoadScreens();
     ResetGameBarHooks();
     UiTest::TearDown();
   }
@@ -212,12 +214,13 @@ TEST_F(GameBarTest, AtTheEndOfTheGameTheButtonLeadsToTheVictoryScreen) {
 
 TEST_F(GameBarTest, ViewingModeHasNoSaveAndNoEndOfPhase) {
   gPhase = PHASE_PBEM_HANDOVER;
-  gCurrentPlayer = PLAYER_JAP;
+  gSideToMove = PLAYER_JAP;
+  gCurrentPlayer = PLAYER_SOV;  // the side being viewed
   Rebuild();
   EXPECT_EQ(Row(BAR_SAVE), nullptr);
   EXPECT_EQ(Row(BAR_END_PHASE), nullptr);
   EXPECT_EQ(Help(1000), u"Viewing the Japan turn.");
-  EXPECT_EQ(Help(1001), u"Viewing mode for Japan");
+  EXPECT_EQ(Help(1001), u"Viewing mode for Soviet Union");
 }
 
 TEST_F(GameBarTest, WhileTheComputerBuildsOnlyTheMapCanBeUsed) {
@@ -269,6 +272,7 @@ TEST_F(GameBarTest, DisplayModesLightTheirButtonAndASecondClickTurnsThemOff) {
 TEST_F(GameBarTest, SaveCapturesThePictureAndOpensTheSaveScreen) {
   ClickValue(BAR_SAVE);
   EXPECT_EQ(gCaptures, 1);
+  EXPECT_EQ(gSaveListSelection, UINT32_MAX) << "nothing is marked for saving over";
   EXPECT_GT(GetScreenLayerById(SCREEN_SAVE), 0);
   EXPECT_EQ(GetScreenLayerById(SCREEN_GAME_BAR), 0);
 }

@@ -334,7 +334,7 @@ TEST_F(MainMenuTest, AFailedLoadLeavesTheMenuUpWithTheReason) {
   gLoadSavedGame = 1;
   WideCopyN(gSaveName, MENU_TEXT_CHARACTERS, u"never saved");
   StartOrLoadGame(0);
-  EXPECT_EQ(std::u16string(gPopupText), std::u16string(SaveLoadErrorText(SaveLoadError::CANNOT_READ)));
+  EXPECT_EQ(std::u16string(gPopupText), u"ERROR loading save file never saved failed!");
   EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
   EXPECT_EQ(GetScreenLayerById(SCREEN_GAME_BAR), 0);
   EXPECT_EQ(gPhase, 7u) << "the parked game stays parked";
