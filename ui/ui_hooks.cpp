@@ -10,6 +10,7 @@
 #include "rules/main_loop.h"
 #include "rules/political_event_hooks.h"
 #include "ui/credits_language.h"
+#include "ui/game_options.h"
 #include "ui/interface_frame.h"
 #include "ui/main_menu.h"
 #include "ui/message_popup.h"
@@ -81,4 +82,5 @@ void InstallInterfaceServices() {
   InstallScreenCallbacks();
   InstallCreditsAndLanguageScreens();
   InstallMainMenu();
+  InstallGameOptionsScreen();
 }
