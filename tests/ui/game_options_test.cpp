@@ -275,6 +275,14 @@ TEST_F(GameOptionsTest, FromTheMenuTheGridHasAColumnPerSideOfTheTurnOrder) {
   EXPECT_NE(RowOf(GameOptionCellValue(kLevel, PLAYER_UN)), nullptr);
   EXPECT_EQ(RowOf(GameOptionCellValue(kNoVictory, PLAYER_GER)), nullptr);
   EXPECT_EQ(TextOf(GameOptionCellValue(kTransport, PLAYER_GER)), u"100");
+  // Cells and labels explain their row.
+  static char16_t live[FORMAT_BUFFER_SIZE], second[FORMAT_BUFFER_SIZE];
+  const int32_t screen = FindScreen(SCREEN_GAME_OPTIONS);
+  for (int32_t value : {GameOptionCellValue(kFog, PLAYER_SOV), GAME_OPTION_LABEL_VALUE + kFog}) {
+    const char16_t* help = FindHelpText(screen, value, live, second);
+    ASSERT_NE(help, nullptr) << value;
+    EXPECT_EQ(std::u16string(help), u"Is this player using Fog of War rules?");
+  }
   SaveScreenshot("game_options_from_menu");
 
   // Esc leaves the options and keeps the menu.
