@@ -11,6 +11,7 @@
 #include "rules/political_event_hooks.h"
 #include "ui/credits_language.h"
 #include "ui/game_bar.h"
+#include "ui/game_options.h"
 #include "ui/interface_frame.h"
 #include "ui/main_menu.h"
 #include "ui/message_popup.h"
@@ -85,4 +86,5 @@ void InstallInterfaceServices() {
   InstallMainMenu();
   InstallGameBar();
   InstallSaveLoadScreens();
+  InstallGameOptionsScreen();
 }

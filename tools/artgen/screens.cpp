@@ -114,7 +114,8 @@ void WriteScreens(Output& out) {
   Screen(out, "gui/loadmenu.bmp", "Load game", {{56, 121, 458, 501, 0}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 0}},
          76);
   Screen(out, "gui/preferencesmenu.bmp", "", {{130, 6, 250, 32, 0}, {130, 484, 250, 32, 0}}, 78);
-  Screen(out, "gui/gameoptionsmenu.bmp", "Game options", {{340, 70, 640, 70, 3}, {20, 160, 980, 580, 3}}, 80);
+  // the screen writes its own title
+  Screen(out, "gui/gameoptionsmenu.bmp", "", {{340, 70, 640, 70, 3}, {20, 160, 980, 580, 3}}, 80);
   Screen(out, "gui/creditscreen.bmp", "Credits", {{40, 166, 20, 578, 0}, {70, 166, 900, 578, 1}}, 82);
   Screen(out, "gui/langchoicemenu.bmp", "", {{300, 100, 424, 420, 3}}, 84);
   Screen(out, "gui/tcpipsetup.bmp", "Network game", {{60, 80, 500, 600, 0}, {600, 80, 380, 600, 0}}, 86);
@@ -297,9 +298,10 @@ void WriteScreens(Output& out) {
     FillRect(c.cr(), 0, 0, 285, 30, Hex(0x101110), 0.85);
     FillRect(c.cr(), 0, 29, 285, 1, pal::kBrass);
     out.Tga("gui/blackbar.tga", c);
-    Canvas l(350, 30);
-    FillRect(l.cr(), 0, 0, 350, 30, Hex(0x101110), 0.85);
-    FillRect(l.cr(), 0, 29, 350, 1, pal::kBrass);
+    // the game options' bar ends before the first column of value boxes
+    Canvas l(310, 30);
+    FillRect(l.cr(), 0, 0, 310, 30, Hex(0x101110), 0.85);
+    FillRect(l.cr(), 0, 29, 310, 1, pal::kBrass);
     out.Tga("gui/blackbar-lg.tga", l);
   }
   // the chat window
