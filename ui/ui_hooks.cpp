@@ -15,6 +15,7 @@
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
+#include "ui/preferences_screen.h"
 
 namespace {
 
@@ -81,4 +82,5 @@ void InstallInterfaceServices() {
   InstallScreenCallbacks();
   InstallCreditsAndLanguageScreens();
   InstallMainMenu();
+  InstallPreferencesScreen();
 }
