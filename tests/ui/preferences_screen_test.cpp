@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/fonts.h"
+#include "engine/language.h"
 #include "engine/list_widget.h"
+#include "engine/text_draw.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
 #include "game/game_data.h"
 #include "game/preferences.h"
+#include "game/art_file.h"
 #include "game/scenario_list.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/credits_language.h"
@@ -129,9 +133,9 @@ class PreferencesScreenTest : public UiTest {
     Frames(3);
   }
 
-  // Clicks the control and answers its prompts in turn: each answer
-  // is typed when the next prompt shows (seen from the input frames of the
-  // prompt's wait).
+  // Clicks the control and answers its prompts in turn: each answer is
+  // typed when the next prompt shows (seen from the input frames of the
+  // prompt's wait); a null answer cancels the prompt.
   void Answer(int32_t value, std::initializer_list<const char16_t*> answers) {
     int32_t x = 0, y = 0;
     ASSERT_TRUE(FindValue(value, &x, &y)) << value;
@@ -149,7 +153,12 @@ class PreferencesScreenTest : public UiTest {
       const std::u16string prompt = gTextEntryDialog.prompt;
       if (prompt != gAnsweredPrompt) {
         gAnsweredPrompt = prompt;
-        TypeAnswer(gAnswers[gNextAnswer++]);
+        const char16_t* answer = gAnswers[gNextAnswer++];
+        if (answer == nullptr) {
+          SetScreenLayerById(SCREEN_TEXT_INPUT, 0);  // cancelled
+        } else {
+          TypeAnswer(answer);
+        }
       }
       return step;
     };
@@ -510,6 +519,60 @@ TEST_F(PreferencesScreenTest, AChangeReachesThePreferenceFileButTheControlOverri
   EXPECT_EQ(gPrefs.words[PREF_CONTROL_OVERRIDE], 0u);
   EXPECT_EQ(gPrefs.words[gPreferenceTable[kMessageDelayRow].index], 2500u);
   EXPECT_EQ(gPrefs.words[gPreferenceTable[kRegionPopupRow].index], 0u);
+}
+
+TEST_F(PreferencesScreenTest, ACancelledPromptChangesNothingAndTheArrowsStillWork) {
+  OpenFromMenu();
+  Answer(PREF_VALUE_MAIN + kMessageDelayRow, {nullptr});
+  EXPECT_EQ(Word(kMessageDelayRow), 2000u);
+  ClickValue(PREF_VALUE_REDUCE + kMessageDelayRow);
+  EXPECT_EQ(Word(kMessageDelayRow), 1500u);
+  Answer(PREF_VALUE_MAIN + kMusicVolumeRow, {nullptr});
+  EXPECT_EQ(Word(kMusicVolumeRow), 10u);
+  Answer(PREF_VALUE_MAIN + kOpacityRow, {nullptr});
+  EXPECT_EQ(Word(kOpacityRow), 0xC0FFFFFFu);
+  // Cancelling the second question of a position keeps the old one too.
+  Answer(PREF_VALUE_MAIN + kPopupPlaceRow, {u"300", nullptr});
+  EXPECT_EQ(Word(kPopupPlaceRow), 0xFFFFFFFFu);
+}
+
+// With the game's own bitmap fonts in place of the test font: every label
+// fits its bar and every value its box.
+TEST_F(PreferencesScreenTest, TheGamesOwnFontsFitTheBarsAndBoxes) {
+  const std::filesystem::path build = std::filesystem::exists(std::filesystem::current_path() / "dat")
+                                          ? std::filesystem::current_path()
+                                          : std::filesystem::current_path().parent_path();
+  std::filesystem::create_directories(root_ / "dat" / "art" / "font");
+  for (const char* name : {"font3.tga", "font4.tga"}) {
+    std::filesystem::copy_file(build / "dat" / "art" / "font" / name, root_ / "dat" / "art" / "font" / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::ifstream art(build / "dat" / "ostravoart.txt");
+  std::string line, fonts;
+  while (std::getline(art, line)) {
+    if (line.rfind("FONT,0,font/font3.tga", 0) == 0 || line.rfind("FONT,0,font/font4.tga", 0) == 0) fonts += line + "\n";
+  }
+  ASSERT_FALSE(fonts.empty());
+  std::ofstream(root_ / "dat" / "ostravoart.txt") << fonts;
+  for (uint32_t id : {3u, 4u}) SetFontId(SelectFont(id, false), 90 + id);  // the test fonts step aside
+  ParseArtFile(ART_FILE, nullptr);
+  ASSERT_GE(SelectFont(4, false), 0);
+  gPrefs.words[gPreferenceTable[kPopupPlaceRow].index] = 6399u | (4799u << 16);
+  OpenFromMenu();
+
+  const int32_t font = SelectFont(4, true);
+  for (int32_t d = 0; d < PREFERENCE_SCREEN_ROWS; ++d) {
+    EXPECT_LE(10 + TextWidth(ResolveTextId(gLanguageTable, gPreferenceTable[d].label, true), font), 285)
+        << "row " << d;
+    const ListRow* box = Row(PREF_VALUE_MAIN + d);
+    ASSERT_NE(box, nullptr);
+    for (int32_t i = 0; i < box->cellCount; ++i) {
+      if (box->cells[i].text == nullptr) continue;
+      EXPECT_GE(box->cells[i].x, 0) << "row " << d;
+      EXPECT_LE(box->cells[i].x + TextWidth(box->cells[i].text, font), 96) << "row " << d;
+    }
+  }
+  SaveScreenshot("preferences_game_fonts");
 }
 
 }  // namespace
