@@ -265,12 +265,30 @@ TEST_F(PreferencesScreenTest, OpensFromTheMenuWithEveryRowAndEscapeGoesBack) {
   }
   SaveScreenshot("preferences");
 
+  // The mouse over a control shows its help.
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(FindValue(PREF_VALUE_REDUCE + kMessageDelayRow, &x, &y));
+  ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+  Frames(3);
+  EXPECT_EQ(std::u16string(gHoverMainText), u"Messages stay up for this much time. (Reduce time)");
+
   TypeKey(VK_ESCAPE, nullptr);
   Frames(3);
   EXPECT_EQ(GetScreenLayerById(SCREEN_PREFERENCES), 0);
   EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
   EXPECT_EQ(GetScreenLayerById(SCREEN_GAME_BAR), 0) << "over the menu no game bar comes back";
   EXPECT_EQ(gRunning, 1);
+
+  // Opened from a running game, leaving goes back to the map and its bar.
+  SetScreenLayerById(SCREEN_MAIN_MENU, 0);
+  SwitchToScreen(SCREEN_PREFERENCES, 1);
+  ASSERT_GT(GetScreenLayerById(SCREEN_PREFERENCES), 0);
+  TypeKey(VK_ESCAPE, nullptr);
+  Frames(3);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_PREFERENCES), 0);
+  EXPECT_GT(GetScreenLayerById(SCREEN_GAME_BAR), 0);
+  EXPECT_GT(GetScreenLayerById(SCREEN_MAP), 0);
+  for (int32_t id : {SCREEN_MAP, SCREEN_MAP_SECOND, SCREEN_GAME_BAR}) SetScreenLayerById(id, 0);
 }
 
 TEST_F(PreferencesScreenTest, CheckBoxesToggleAndBritishGraphicsIsTickedWhileOff) {
