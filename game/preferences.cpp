@@ -20,7 +20,9 @@ struct PreferenceDefault {
   int32_t value;
 };
 
-// The general and sound words (0 where not listed).
+// The general and sound words (0 where not listed). The jump-map switch
+// (20), the language (44) and whether one was chosen (45) are not among
+// them: resetting the general words leaves them alone.
 constexpr PreferenceDefault kGeneralDefaults[] = {
     {1, 1000}, {2, 50},    {3, 0},    {5, 0},    {6, 10},   {7, 10},  {8, 10},
     {9, 1},    {10, 2000}, {11, 1},   {12, 4000}, {13, 1},  {14, 0},  {15, 1},
@@ -28,8 +30,6 @@ constexpr PreferenceDefault kGeneralDefaults[] = {
     {26, 1},   {27, 0},    {29, 500}, {30, 500}, {38, 1},   {42, 1},  {43, 0},
     {46, static_cast<int32_t>(0xC0FFFFFFu)},       {51, 1024 | (768 << 16)},
 };
-// The jump-map switch (20), the language (44) and whether one was chosen
-// (45) are the player's own: resetting the general words leaves them alone.
 // The map display words.
 constexpr PreferenceDefault kMapDefaults[] = {
     {31, 0}, {32, 0}, {33, 1}, {34, 1}, {35, 1}, {36, 1}, {37, 1},
