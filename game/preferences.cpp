@@ -20,14 +20,15 @@ struct PreferenceDefault {
   int32_t value;
 };
 
-// The general and sound words (0 where not listed).
+// The general and sound words (0 where not listed). The jump-map switch
+// (20), the language (44) and whether one was chosen (45) are not among
+// them: resetting the general words leaves them alone.
 constexpr PreferenceDefault kGeneralDefaults[] = {
     {1, 1000}, {2, 50},    {3, 0},    {5, 0},    {6, 10},   {7, 10},  {8, 10},
     {9, 1},    {10, 2000}, {11, 1},   {12, 4000}, {13, 1},  {14, 0},  {15, 1},
-    {16, 333}, {17, 0},    {18, 5000}, {19, 1},  {20, 0},   {23, 1},  {24, 0},
-    {25, 1},   {26, 1},    {27, 0},   {29, 500}, {30, 500}, {38, 1},  {42, 1},
-    {43, 0},   {44, 0},    {45, 0},   {46, static_cast<int32_t>(0xC0FFFFFFu)},
-    {51, 1024 | (768 << 16)},
+    {16, 333}, {17, 0},    {18, 5000}, {19, 1},  {23, 1},   {24, 0},  {25, 1},
+    {26, 1},   {27, 0},    {29, 500}, {30, 500}, {38, 1},   {42, 1},  {43, 0},
+    {46, static_cast<int32_t>(0xC0FFFFFFu)},       {51, 1024 | (768 << 16)},
 };
 // The map display words.
 constexpr PreferenceDefault kMapDefaults[] = {
@@ -97,6 +98,8 @@ void LoadPreferences(bool readFiles) {
     PreferenceArray stored;
     if (ReadWholeFile(path, &stored, false, sizeof stored) != nullptr) {
       gPrefs = stored;
+      // The console's control override lasts for one run only.
+      gPrefs.words[PREF_CONTROL_OVERRIDE] = 0;
       read = true;
       // A set-up file of another size is not read: the set-up defaults apply.
       if (ReadSetupFile(PLAYER_SETUP_FILE, gPlayerSetup, sizeof gPlayerSetup, true) == 0) {
@@ -111,7 +114,9 @@ void LoadPreferences(bool readFiles) {
 }
 
 bool SavePreferences() {
-  const bool prefs = WriteSetupFile(PREFERENCE_FILE, &gPrefs, sizeof gPrefs);
+  PreferenceArray stored = gPrefs;
+  stored.words[PREF_CONTROL_OVERRIDE] = 0;  // never carried into the next run
+  const bool prefs = WriteSetupFile(PREFERENCE_FILE, &stored, sizeof stored);
   const bool setup = WriteSetupFile(PLAYER_SETUP_FILE, gPlayerSetup, sizeof gPlayerSetup);
   return prefs && setup;
 }

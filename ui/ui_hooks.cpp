@@ -17,6 +17,7 @@
 #include "ui/message_popup.h"
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
+#include "ui/preferences_screen.h"
 #include "ui/save_load.h"
 
 namespace {
@@ -87,4 +88,5 @@ void InstallInterfaceServices() {
   InstallGameBar();
   InstallSaveLoadScreens();
   InstallGameOptionsScreen();
+  InstallPreferencesScreen();
 }
