@@ -304,6 +304,15 @@ void RunEntryDialog(EntryDialog* dialog, bool modal) {
       RunInputFrame(0, 1);
       DispatchMouse(0, 1);
       DispatchKeys();
+      // A closed window ends the wait as a cancel: nobody is left to answer.
+      if (!gEngine.windowAlive) {
+        dialog->result = 1;
+        dialog->text[0] = 0;
+        dialog->length = 0;
+        dialog->caret = 0;
+        Hide(dialog, false);
+        break;
+      }
       const uint32_t now = PlatformMilliseconds();
       if (now - lastBlink >= ENTRY_BLINK_MS) {
         lastBlink = now;

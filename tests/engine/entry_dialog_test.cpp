@@ -348,3 +348,25 @@ TEST_F(EntryDialogTest, WithoutAFontTheDialogDoesNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window closed (and the program told to end) while a modal prompt
+// waits: the prompt ends as cancelled instead of waiting for ever.
+TEST_F(EntryDialogTest, AClosedWindowEndsAModalPromptAsCancelled) {
+  ScreenRecord* screen = ScreenAt(index_);
+  ASSERT_NE(screen, nullptr);
+  static ScreenDrawFn paint = nullptr;
+  paint = screen->OnDraw;
+  screen->OnDraw = [](int32_t index, int32_t level) {
+    if (paint != nullptr) paint(index, level);
+    if (gEngine.windowAlive) DestroyEngineWindow(&gEngine);
+  };
+  char16_t out[8] = u"x";
+  EXPECT_FALSE(AskText(dialog_.get(), out, u"?", u"typed", 8));
+  EXPECT_EQ(dialog_->result, 1);
+  EXPECT_EQ(std::u16string(out), u"") << "a cancelled prompt gives no text";
+  EXPECT_EQ(GetScreenLayer(index_), 0);
+}
+
+}  // namespace
