@@ -69,6 +69,9 @@ constexpr int32_t kGameBarHeight = 50;
 constexpr int32_t kMenuButtons = 1000;
 constexpr int32_t kGameEvents = 1000;
 constexpr int32_t kProdDayRows = 500;
+constexpr uint32_t kInputBoxPicture = 68000;
+constexpr uint32_t kCancelButtonPicture = 67020;
+constexpr uint32_t kAcceptButtonPicture = 67025;
 
 ButtonTable gButtonTableObject;
 GameEventList gGameEventListObject;
@@ -324,6 +327,19 @@ bool LayoutScreens() {
   return true;
 }
 
+void SetUpEntryDialogArt() {
+  // "gui/inputbox.bmp": the prompt over the typed text, the two buttons to
+  // the right of the text.
+  constexpr Rect kPromptBox{12, 12, 348, 38};
+  constexpr Rect kTextBox{12, 48, 348, 76};
+  const int32_t background = FindTexture(kInputBoxPicture);
+  if (background > 0) SetDialogBackground(&gTextEntryDialog, background, true, &kTextBox, &kPromptBox);
+  if (FindTexture(kCancelButtonPicture) > 0 && FindTexture(kAcceptButtonPicture) > 0) {
+    SetDialogArt(&gTextEntryDialog, static_cast<int32_t>(kCancelButtonPicture),
+                 static_cast<int32_t>(kAcceptButtonPicture), 386, 47, 355, 47);
+  }
+}
+
 bool ConfirmExit() {
   if (!gConfirmExitArmed) {
     gRunning = 0;
@@ -478,6 +494,7 @@ int RunGame(const std::vector<std::string>& arguments) {
   }
   SetButtonClickHook(ClickSound);
   gTurnHooks.LoadStartupData();
+  SetUpEntryDialogArt();
   gInterfaceHooks.ResetCursor(false);
   gEngine.cursorCallback = ArrowCursor;
   PlatformShowCursor(true);

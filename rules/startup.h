@@ -78,6 +78,10 @@ void RegisterGameScreens();
 // (before the two dialogs).
 const std::vector<int32_t>& GameScreenOrder();
 
+// Gives the text-input box (screen 32) its background and its cancel and
+// accept buttons from the interface art loaded at start-up.
+void SetUpEntryDialogArt();
+
 // Places every screen for the current back-buffer size.
 bool LayoutScreens();
 // The engine's close-request hook.
