@@ -6,6 +6,7 @@
 #include "engine/entry_dialog.h"
 #include "engine/list_widget.h"
 #include "engine/menu_buttons.h"
+#include "engine/primitives.h"
 #include "engine/screens.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
@@ -49,6 +50,15 @@ struct ScreenCallbacks {
   ScreenKeyFn onKey;
 };
 
+// Until the map view is built its screens show an empty black map, not what
+// was drawn there before (the loading picture).
+void PaintBlankMap(int32_t screen, int32_t) {
+  SetCurrentScreen(screen);
+  Rect rect{};
+  if (!GetScreenRect(screen, &rect)) return;
+  FillRectangle(&rect, 0xFF000000u, &gClipRect);
+}
+
 // What the frame itself provides; the screens whose own parts are built
 // elsewhere are filled in by them (SetScreenCallbacks after registration).
 ScreenCallbacks CallbacksOf(int32_t id) {
@@ -63,6 +73,7 @@ ScreenCallbacks CallbacksOf(int32_t id) {
     case SCREEN_MAP:
     case SCREEN_MAP_SECOND:
     case SCREEN_MAP_INSET:
+      c.onDraw = PaintBlankMap;
       c.onMouseAway = NoOp;
       c.onDrag = NoOp;
       break;
