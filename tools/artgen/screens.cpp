@@ -108,11 +108,12 @@ void WriteScreens(Output& out) {
                 kCentre, 1, true);
            FillRect(cr, 120, 214, 360, 1, pal::kBrass);
          });
-  // white text on the saved-game lists
-  Screen(out, "gui/savemenu.bmp", "Save game", {{56, 121, 458, 501, 0}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 0}},
-         74);
-  Screen(out, "gui/loadmenu.bmp", "Load game", {{56, 121, 458, 501, 0}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 0}},
-         76);
+  // white text on the saved-game lists; the screens write their own titles
+  // on the plate at the top
+  Screen(out, "gui/savemenu.bmp", "",
+         {{125, 16, 250, 30, 0}, {56, 121, 458, 501, 0}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 0}}, 74);
+  Screen(out, "gui/loadmenu.bmp", "",
+         {{125, 16, 250, 30, 0}, {56, 121, 458, 501, 0}, {648, 131, 264, 200, 0}, {690, 390, 300, 230, 0}}, 76);
   Screen(out, "gui/preferencesmenu.bmp", "", {{130, 6, 250, 32, 0}, {130, 484, 250, 32, 0}}, 78);
   // the screen writes its own title
   Screen(out, "gui/gameoptionsmenu.bmp", "", {{340, 70, 640, 70, 3}, {20, 160, 980, 580, 3}}, 80);
