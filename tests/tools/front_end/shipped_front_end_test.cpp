@@ -1,0 +1,327 @@
+// The whole program on the data set the build generates, driven through its
+// window as a person would: the language screen of a first start, the main
+// menu, a new game of the first scenario, the game bar's save button, a name
+// typed at the save prompt, the way back to the menu, the saved game chosen
+// on the load screen and loaded back. Input is injected from the frame pump
+// (every step of the main loop and of every modal wait runs it) and from the
+// text-input box's drawing (its own wait does not run the pump).
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/entry_dialog.h"
+#include "engine/list_widget.h"
+#include "engine/screens.h"
+#include "engine/wide.h"
+#include "game/checksums.h"
+#include "game/records.h"
+#include "game/unit_record.h"
+#include "game/unit_slots.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/input_inject.h"
+#include "platform/render.h"
+#include "rules/net_hooks.h"
+#include "rules/phase_machine.h"
+#include "rules/startup.h"
+#include "tests/engine/gfx_fixture.h"
+#include "ui/game_bar.h"
+#include "ui/main_menu.h"
+#include "ui/message_popup.h"
+#include "ui/save_load.h"
+#include "ui/screen_ids.h"
+#include "ui/ui_hooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDat = OSTRAVO_MAP_DAT;
+constexpr uint32_t kGiveUpMs = 120000;
+const char16_t kSaveName[] = u"Shipped game";
+
+fs::path gArtifacts;  // where the screenshots go: the folder the test starts in
+
+bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
+
+// A point where the list has a row of the value that takes clicks.
+bool FindValue(const ListWidget* list, int32_t value, int32_t* x, int32_t* y) {
+  for (int32_t py = 0; py < gScreenHeight; py += 2) {
+    for (int32_t px = 0; px < gScreenWidth; px += 2) {
+      const ListHit hit = ListWidgetHitTest(px, py, false, false, 0, false);
+      if (hit.value == value && hit.widget == list) {
+        *x = px + 1;
+        *y = py + 1;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool ClickValue(const ListWidget* list, int32_t value) {
+  int32_t x = 0, y = 0;
+  if (!FindValue(list, value, &x, &y)) return false;
+  PlatformInjectMouseMove(x, y);
+  PlatformInjectMouseButton(VK_LBUTTON, true, x, y);
+  PlatformInjectMouseButton(VK_LBUTTON, false, x, y);
+  return true;
+}
+
+void Screenshot(const std::string& name) {
+  RedrawScreens(0, 0);  // the frame as it stands now, not the last one presented
+  const int32_t w = gScreenWidth, h = gScreenHeight;
+  std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (!PlatformReadBackBuffer(nullptr, px.data(), w * 4)) return;
+  const fs::path dir = gArtifacts / "front_end_artifacts";
+  fs::create_directories(dir);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  IMG_SavePNG(surface, (dir / (name + ".png")).string().c_str());
+  SDL_FreeSurface(surface);
+}
+
+// What the saved game must bring back.
+struct GameSnapshot {
+  uint32_t year = 0, month = 0, turn = 0, player = 0, phase = 0, units = 0, unitBytes = 0;
+  bool operator==(const GameSnapshot&) const = default;
+};
+
+GameSnapshot Snapshot() {
+  GameSnapshot s;
+  s.year = gYear;
+  s.month = gMonth;
+  s.turn = gTurn;
+  s.player = gCurrentPlayer;
+  s.phase = gPhase;
+  s.units = gUnitCount;
+  s.unitBytes = Fletcher32Bytes(reinterpret_cast<const uint8_t*>(gUnits), sizeof gUnits);
+  return s;
+}
+
+enum class Step {
+  kFirstStart,     // the language screen of a first start
+  kMenu,           // start the first scenario
+  kPlaying,        // the person's movement phase: save
+  kSaveScreen,     // save a new game under a typed name
+  kSaved,          // back on the map: leave for the menu
+  kMenuAgain,      // open the load screen
+  kLoadScreen,     // choose the saved game
+  kChosen,         // and load it
+  kLoaded,         // compare and end
+  kDone,
+};
+
+struct Script {
+  Step step = Step::kFirstStart;
+  uint32_t started = 0;
+  uint32_t waitUntil = 0;  // ms: input was injected, let it arrive
+  bool typed = false;
+  GameSnapshot saved;
+  GameSnapshot loaded;
+  std::vector<std::u16string> listed;
+  std::string failure;
+  std::vector<std::string> reached;
+};
+Script gScript;
+ScreenDrawFn gPaintTextInput = nullptr;
+
+void Fail(const std::string& why) {
+  if (gScript.failure.empty()) gScript.failure = why;
+  gScript.step = Step::kDone;
+  gRunning = 0;
+}
+
+void Advance(Step next, const char* name) {
+  gScript.step = next;
+  gScript.reached.emplace_back(name);
+  gScript.waitUntil = PlatformMilliseconds() + 100;
+}
+
+// The save prompt: the name typed and Enter, once per prompt.
+void PaintTextInputAndAnswer(int32_t index, int32_t level) {
+  if (gPaintTextInput != nullptr) gPaintTextInput(index, level);
+  if (PlatformMilliseconds() - gScript.started > kGiveUpMs) {
+    Fail("a prompt was never answered");
+    SetScreenLayerById(SCREEN_TEXT_INPUT, 0);  // ends its wait
+    return;
+  }
+  // The save button was clicked: its prompt takes the name.
+  if (gScript.typed || gScript.step != Step::kSaved) return;
+  gScript.typed = true;
+  Screenshot("save_prompt");
+  PlatformInjectText(kSaveName);
+  PlatformInjectKey(VK_RETURN, true);
+  PlatformInjectKey(VK_RETURN, false);
+}
+
+void ListSavedGames() {
+  gScript.listed.clear();
+  for (int32_t i = 0; i < GetListRowCount(&gSaveListWidget); ++i) {
+    const ListRow* r = GetListRow(&gSaveListWidget, i);
+    if (r != nullptr && r->value >= SAVE_ROW && r->cellCount > 0 && r->cells[0].text != nullptr) {
+      gScript.listed.emplace_back(r->cells[0].text);
+    }
+  }
+}
+
+// One step of the script; runs in every frame pump call.
+int32_t ScriptStep() {
+  const uint32_t now = PlatformMilliseconds();
+  if (gScript.started == 0) {
+    gScript.started = now;
+    ScreenRecord* input = ScreenAt(FindScreen(SCREEN_TEXT_INPUT));
+    if (input != nullptr && input->OnDraw != PaintTextInputAndAnswer) {
+      gPaintTextInput = input->OnDraw;
+      input->OnDraw = PaintTextInputAndAnswer;
+    }
+    PlatformInjectWindowEvent(WINDOW_EVENT_FOCUS_GAINED);
+  }
+  if (gScript.step == Step::kDone) return 0;
+  if (now - gScript.started > kGiveUpMs) {
+    Fail("the script stopped after " + (gScript.reached.empty() ? std::string("nothing") : gScript.reached.back()));
+    return 0;
+  }
+  if (static_cast<int32_t>(now - gScript.waitUntil) < 0) return 0;
+  if (Shown(SCREEN_YES_NO)) {  // the exit question: yes
+    ClickValue(&gYesNoList, YES_NO_YES);
+    gScript.waitUntil = now + 100;
+    return 0;
+  }
+  switch (gScript.step) {
+    case Step::kFirstStart:
+      if (Shown(SCREEN_LANGUAGE)) {
+        Screenshot("language");
+        PlatformInjectKey(VK_ESCAPE, true);
+        PlatformInjectKey(VK_ESCAPE, false);
+        Advance(Step::kMenu, "language screen");
+      } else if (Shown(SCREEN_MAIN_MENU)) {
+        Advance(Step::kMenu, "main menu");
+      }
+      break;
+    case Step::kMenu:
+      if (Shown(SCREEN_MAIN_MENU) && !Shown(SCREEN_LANGUAGE) && !Shown(SCREEN_MESSAGE_POPUP)) {
+        Screenshot("main_menu");
+        if (!ClickValue(&gMainMenuList, MENU_START)) return 0;
+        Advance(Step::kPlaying, "main menu");
+      }
+      break;
+    case Step::kPlaying:
+      if (Shown(SCREEN_GAME_BAR) && gPhase == PHASE_MOVEMENT && gCurrentPlayer == PLAYER_GER &&
+          !Shown(SCREEN_MESSAGE_POPUP)) {
+        Screenshot("game");
+        if (!ClickValue(&gGameBarList, BAR_SAVE)) return 0;
+        Advance(Step::kSaveScreen, "the person's movement phase");
+      }
+      break;
+    case Step::kSaveScreen:
+      if (Shown(SCREEN_SAVE) && !gScript.typed) {
+        Screenshot("save_screen");
+        gScript.saved = Snapshot();
+        if (!ClickValue(&gSaveLoadButtons, SAVE_NEW_GAME)) return 0;
+        Advance(Step::kSaved, "the save screen");
+      }
+      break;
+    case Step::kSaved:
+      if (!Shown(SCREEN_SAVE) && Shown(SCREEN_GAME_BAR) && !Shown(SCREEN_MESSAGE_POPUP)) {
+        if (!ClickValue(&gGameBarList, EXIT_BUTTON_VALUE)) return 0;  // the bar's way back to the menu
+        Advance(Step::kMenuAgain, "saved");
+      }
+      break;
+    case Step::kMenuAgain:
+      if (Shown(SCREEN_MAIN_MENU) && !Shown(SCREEN_GAME_BAR) && !Shown(SCREEN_YES_NO)) {
+        if (!ClickValue(&gMainMenuList, MENU_SAVED_GAMES)) return 0;
+        Advance(Step::kLoadScreen, "back in the menu");
+      }
+      break;
+    case Step::kLoadScreen:
+      if (Shown(SCREEN_LOAD)) {
+        ListSavedGames();
+        Screenshot("load_screen");
+        if (!ClickValue(&gSaveListWidget, SAVE_ROW)) return 0;  // the saved game, then the load button
+        Advance(Step::kChosen, "the load screen");
+      }
+      break;
+    case Step::kChosen:
+      if (Shown(SCREEN_LOAD)) {
+        Screenshot("load_screen_chosen");
+        if (!ClickValue(&gSaveLoadButtons, LOAD_GAME)) return 0;
+        Advance(Step::kLoaded, "the saved game chosen");
+      }
+      break;
+    case Step::kLoaded:
+      if (!Shown(SCREEN_MAIN_MENU) && !Shown(SCREEN_LOAD) && Shown(SCREEN_GAME_BAR)) {
+        gScript.loaded = Snapshot();
+        Screenshot("loaded");
+        gScript.reached.emplace_back("loaded");
+        gScript.step = Step::kDone;
+        gRunning = 0;
+      }
+      break;
+    case Step::kDone:
+      break;
+  }
+  return 0;
+}
+
+// An install folder of its own: the generated data set linked in, a fresh
+// save folder, the marker the program looks for.
+fs::path MakeInstallFolder() {
+  const fs::path root = fs::temp_directory_path() / ("ostravo_front_end_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "dat" / "save");
+  for (const fs::directory_entry& entry : fs::directory_iterator(kDat)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "save" || name == "ostravofind.txt") continue;
+    if (entry.is_directory()) {
+      fs::create_directory_symlink(entry.path(), root / "dat" / name);
+    } else {
+      fs::create_symlink(entry.path(), root / "dat" / name);
+    }
+  }
+  std::ofstream(root / "dat" / "ostravofind.txt") << "ostravo\n";
+  return root;
+}
+
+TEST(ShippedFrontEnd, ANewGameIsStartedSavedAndLoadedBackThroughTheWindow) {
+  ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path artifacts = fs::current_path();
+  gArtifacts = artifacts;
+  const fs::path install = MakeInstallFolder();
+  fs::current_path(install);
+
+  InstallInterfaceServices();
+  gNetHooks.GetReceivedCount = ScriptStep;  // the pump asks it at every step
+  // The offscreen driver's system libraries keep allocations the leak
+  // checker cannot name; the whole run is left out of it.
+  IgnoreLeaksOfTheSystemLibraries(true);
+  const int code = RunGame({});
+  IgnoreLeaksOfTheSystemLibraries(false);
+  fs::current_path(artifacts);
+
+  std::string path;
+  for (const std::string& s : gScript.reached) path += s + " / ";
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(gScript.failure.empty()) << gScript.failure << " (reached: " << path << ")";
+  EXPECT_TRUE(fs::exists(install / "dat" / "save" / "Shipped game.sav"));
+  EXPECT_EQ(gScript.listed, std::vector<std::u16string>{kSaveName});
+  EXPECT_EQ(gScript.saved.year, 1939u);
+  EXPECT_GT(gScript.saved.units, 100u) << "the scenario's forces";
+  EXPECT_TRUE(gScript.loaded == gScript.saved) << "the loaded game is the saved one";
+  EXPECT_TRUE(fs::exists(install / "dat" / "save" / "vunpref.dat")) << "preferences written at exit";
+  ResetNetHooks();
+  std::error_code ignored;
+  fs::remove_all(install, ignored);
+}
+
+}  // namespace
