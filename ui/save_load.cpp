@@ -17,6 +17,7 @@
 #include "game/map_geometry.h"
 #include "game/pbem.h"
 #include "game/preferences.h"
+#include "game/hooks.h"
 #include "game/records.h"
 #include "game/save_game.h"
 #include "game/unit_slots.h"
@@ -662,7 +663,10 @@ void PromptSaveName(int32_t value) {
     ShowMessagePopup(u"%s", kRefusedName);
     return;
   }
-  if (gSelection.heldUnit != 0) DropHeldUnit(gSelection.heldArea, false);
+  if (gSelection.heldUnit != 0) {
+    gGameHooks.InvalidateUnitPath(gSelection.heldUnit);
+    DropHeldUnit(gSelection.heldArea, false);
+  }
   if (SaveGame(gSaveName)) {
     ShowMessagePopup(u"@1095@Saved game %s", gSaveName);
     SetScreenLayerById(SCREEN_SAVE, 0);

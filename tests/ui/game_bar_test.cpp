@@ -73,14 +73,6 @@ class GameBarTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void CopyGeneratedArt() {
-    std::filesystem::path from = std::filesystem::current_path() / "dat" / "art" / "gui";
-    if (!std::filesystem::exists(from)) from = std::filesystem::current_path().parent_path() / "dat" / "art" / "gui";
-    const std::filesystem::path to = root_ / "dat" / "art" / "gui";
-    std::filesystem::create_directories(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-  }
-
   void Rebuild() {
     RefreshScreen(SCREEN_GAME_BAR, false);
     RedrawScreens(0, 1);

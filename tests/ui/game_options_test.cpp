@@ -41,7 +41,8 @@ class GameOptionsTest : public UiTest {
     ASSERT_GE(font, 0);
     SetFontId(font, 3);
     ASSERT_TRUE(LayoutScreens());
-    CopyGeneratedArt();
+    CopyGeneratedArt({"gameoptionsmenu.bmp", "gameopt-buttons.bmp", "blackbar-lg.tga", "blackbar.tga", "exitbuttons.bmp",
+                      "mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga"});
     LoadExitButtons();
     // A chip per side, each of its own colour.
     std::memset(gPairChipTable, 0, sizeof gPairChipTable);
@@ -84,27 +85,6 @@ class GameOptionsTest : public UiTest {
     ResetGameOptionsScreen();
     gWhenPrompted = nullptr;
     UiTest::TearDown();
-  }
-
-  // The generator's pictures of the two screens, when the build has made
-  // them.
-  void CopyGeneratedArt() {
-    std::filesystem::path from = std::filesystem::current_path() / "dat" / "art" / "gui";
-    if (!std::filesystem::exists(from)) from = std::filesystem::current_path().parent_path() / "dat" / "art" / "gui";
-    const std::filesystem::path to = root_ / "dat" / "art" / "gui";
-    std::filesystem::create_directories(to);
-    for (const char* name : {"gameoptionsmenu.bmp", "gameopt-buttons.bmp", "blackbar-lg.tga", "blackbar.tga",
-                             "exitbuttons.bmp", "mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga"}) {
-      std::error_code ignored;
-      std::filesystem::copy_file(from / name, to / name, std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-  }
-
-  // The exit button's five frames, as the start-up cuts them.
-  static void LoadExitButtons() {
-    const int32_t sheet = LoadTextureFile(u"gui/exitbuttons.bmp", 67000, 0xFFFF00FFu, 0, true);
-    if (sheet <= 0) return;
-    MakeSubTextureFrames(sheet, 50, 50, 5, 0, 51, TextureRecordOf(sheet)->width, 67015, 0, 0, 0);
   }
 
   void Frames(int32_t n) {

@@ -36,7 +36,8 @@ class MainMenuTest : public UiTest {
     ASSERT_GE(font, 0);
     SetFontId(font, 3);
     ASSERT_TRUE(LayoutScreens());
-    CopyGeneratedArt();
+    CopyGeneratedArt({"mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga", "humop-ge.tga", "humop-jp.tga",
+                      "humop-su.tga", "humop-us.tga", "humop-ch.tga"});
     WriteData("ostravoscenario.txt",
               "Scenario(0, \"ostravoregions39.txt\", \"Poland 1939\")\n"
               "Scenario(1, \"ostravoregions39.txt\", \"Three fronts\")\n"
@@ -77,21 +78,6 @@ class MainMenuTest : public UiTest {
 
   void WriteData(const std::string& name, const std::string& text) {
     std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
-  }
-
-  // The generator's pictures of the menu, when the build has made them.
-  void CopyGeneratedArt() {
-    // The tests run in the build folder's tests folder; the art is written
-    // into the build folder's data folder.
-    std::filesystem::path from = std::filesystem::current_path() / "dat" / "art" / "gui";
-    if (!std::filesystem::exists(from)) from = std::filesystem::current_path().parent_path() / "dat" / "art" / "gui";
-    const std::filesystem::path to = root_ / "dat" / "art" / "gui";
-    std::filesystem::create_directories(to);
-    for (const char* name : {"mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga", "humop-ge.tga",
-                             "humop-jp.tga", "humop-su.tga", "humop-us.tga", "humop-ch.tga"}) {
-      std::error_code ignored;
-      std::filesystem::copy_file(from / name, to / name, std::filesystem::copy_options::overwrite_existing, ignored);
-    }
   }
 
   bool FindValue(int32_t value, int32_t* x, int32_t* y) {

@@ -57,7 +57,9 @@ class PreferencesScreenTest : public UiTest {
     ASSERT_GE(font, 0);
     SetFontId(font, 3);
     ASSERT_TRUE(LayoutScreens());
-    CopyGeneratedArt();
+    CopyGeneratedArt({"mainmenu.bmp", "mainmenu_but.bmp", "preferencesmenu.bmp", "prefmenubutton.bmp", "blackbar.tga",
+                      "exitbuttons.bmp", "StrategicMapButton.bmp"});
+    ASSERT_TRUE(LoadExitButtons()) << "the generated art is missing";
     std::filesystem::create_directories(root_ / "dat" / "save");
     savedLanguageCount_ = gLanguageCount;
     std::memcpy(savedLanguageNames_, gLanguageNames, sizeof savedLanguageNames_);
@@ -79,25 +81,6 @@ class PreferencesScreenTest : public UiTest {
     std::memcpy(gLanguageNames, savedLanguageNames_, sizeof savedLanguageNames_);
     gRunning = 1;
     UiTest::TearDown();
-  }
-
-  // The generator's pictures of the menu and of the preferences screen, and
-  // the exit buttons cut as the start-up cuts them.
-  void CopyGeneratedArt() {
-    std::filesystem::path from = std::filesystem::current_path() / "dat" / "art" / "gui";
-    if (!std::filesystem::exists(from)) from = std::filesystem::current_path().parent_path() / "dat" / "art" / "gui";
-    const std::filesystem::path to = root_ / "dat" / "art" / "gui";
-    std::filesystem::create_directories(to);
-    for (const char* name : {"mainmenu.bmp", "mainmenu_but.bmp", "preferencesmenu.bmp", "prefmenubutton.bmp",
-                             "blackbar.tga", "exitbuttons.bmp", "StrategicMapButton.bmp"}) {
-      std::error_code ignored;
-      std::filesystem::copy_file(from / name, to / name, std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-    const int32_t sheet = LoadTextureFile(u"gui/exitbuttons.bmp", 67000, 0xFFFF00FFu, 0, true);
-    ASSERT_GT(sheet, 0) << "the generated art is missing";
-    const int32_t width = TextureRecordOf(sheet)->width;
-    MakeSubTextureFrames(sheet, 50, 50, 5, 0, 0, width, 67010, 0, 0, 0);
-    MakeSubTextureFrames(sheet, 50, 50, 5, 0, 51, width, 67015, 0, 0, 0);
   }
 
   void Frames(int32_t n) {

@@ -143,16 +143,6 @@ class SaveLoadTest : public UiTest {
     std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
   }
 
-  // The generator's interface pictures, when the build has made them.
-  void CopyGeneratedArt() {
-    fs::path from = fs::current_path() / "dat" / "art" / "gui";
-    if (!fs::exists(from)) from = fs::current_path().parent_path() / "dat" / "art" / "gui";
-    const fs::path to = root_ / "dat" / "art" / "gui";
-    fs::create_directories(to);
-    std::error_code ignored;
-    fs::copy(from, to, fs::copy_options::overwrite_existing | fs::copy_options::recursive, ignored);
-  }
-
   // A point of the topmost of the save, load and main menu screens shown
   // (or of the question) where a row has the value.
   static bool FindValue(int32_t value, int32_t* x, int32_t* y) {

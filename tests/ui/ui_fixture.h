@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/fonts.h"
 #include "engine/list_widget.h"
 #include "engine/screens.h"
+#include "engine/textures.h"
 #include "game/preferences.h"
 #include "game/startup_data.h"
 #include "platform/input.h"
@@ -118,6 +120,37 @@ class UiTest : public WidgetTest {
     IgnoreLeaksOfTheSystemLibraries(true);
     WidgetTest::TearDown();
     IgnoreLeaksOfTheSystemLibraries(false);
+  }
+
+  // The art generator's pictures of the build's data folder (the tests run
+  // in the build folder's tests folder or one below it) copied under the
+  // fixture's dat/art/gui: the named files, or the whole folder.
+  void CopyGeneratedArt(std::initializer_list<const char*> names = {}) {
+    std::filesystem::path from = std::filesystem::current_path() / "dat" / "art" / "gui";
+    if (!std::filesystem::exists(from)) from = std::filesystem::current_path().parent_path() / "dat" / "art" / "gui";
+    const std::filesystem::path to = root_ / "dat" / "art" / "gui";
+    std::filesystem::create_directories(to);
+    std::error_code ignored;
+    if (names.size() == 0) {
+      std::filesystem::copy(from, to,
+                            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
+                            ignored);
+      return;
+    }
+    for (const char* name : names) {
+      std::filesystem::copy_file(from / name, to / name, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+  }
+
+  // The exit buttons' two frame sets (67010, 67015), cut as the start-up
+  // cuts them; false when the generated art is missing.
+  static bool LoadExitButtons() {
+    const int32_t sheet = LoadTextureFile(u"gui/exitbuttons.bmp", 67000, 0xFFFF00FFu, 0, true);
+    if (sheet <= 0) return false;
+    const int32_t width = TextureRecordOf(sheet)->width;
+    MakeSubTextureFrames(sheet, 50, 50, 5, 0, 0, width, 67010, 0, 0, 0);
+    MakeSubTextureFrames(sheet, 50, 50, 5, 0, 51, width, 67015, 0, 0, 0);
+    return true;
   }
 
   // Pictures of one colour: w x h, under dat/art, with the id.
