@@ -10,6 +10,7 @@
 #include "rules/main_loop.h"
 #include "rules/political_event_hooks.h"
 #include "ui/credits_language.h"
+#include "ui/event_popup.h"
 #include "ui/game_bar.h"
 #include "ui/game_options.h"
 #include "ui/interface_frame.h"
@@ -89,4 +90,5 @@ void InstallInterfaceServices() {
   InstallSaveLoadScreens();
   InstallGameOptionsScreen();
   InstallPreferencesScreen();
+  InstallEventPopup();
 }
