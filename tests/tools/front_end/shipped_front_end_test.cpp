@@ -4,7 +4,8 @@
 // typed at the save prompt, the way back to the menu, the saved game chosen
 // on the load screen and loaded back. Input is injected from the frame pump
 // (every step of the main loop and of every modal wait runs it) and from the
-// text-input box's drawing (its own wait does not run the pump).
+// text-input box's drawing (its own wait does not run the pump). Then the
+// loaded game is played on with the game bar into the next turn.
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ enum class Step {
   kMenuAgain,      // open the load screen
   kLoadScreen,     // choose the saved game
   kChosen,         // and load it
-  kLoaded,         // compare and end
+  kLoaded,         // compare
+  kEndMovement,    // play on: the person's phases end until the next turn
   kDone,
 };
 
@@ -127,6 +129,8 @@ struct Script {
   bool typed = false;
   GameSnapshot saved;
   GameSnapshot loaded;
+  GameSnapshot nextTurn;
+  std::vector<uint32_t> endedPhases;
   std::vector<std::u16string> listed;
   std::string failure;
   std::vector<std::string> reached;
@@ -187,7 +191,12 @@ int32_t ScriptStep() {
   }
   if (gScript.step == Step::kDone) return 0;
   if (now - gScript.started > kGiveUpMs) {
-    Fail("the script stopped after " + (gScript.reached.empty() ? std::string("nothing") : gScript.reached.back()));
+    std::string shown;
+    for (int32_t id = 1; id < 49; ++id) {
+      if (Shown(id)) shown += " " + std::to_string(id);
+    }
+    Fail("the script stopped after " + (gScript.reached.empty() ? std::string("nothing") : gScript.reached.back()) +
+         " in phase " + std::to_string(gPhase) + " of player " + std::to_string(gCurrentPlayer) + ", screens" + shown);
     return 0;
   }
   if (static_cast<int32_t>(now - gScript.waitUntil) < 0) return 0;
@@ -261,9 +270,22 @@ int32_t ScriptStep() {
       if (!Shown(SCREEN_MAIN_MENU) && !Shown(SCREEN_LOAD) && Shown(SCREEN_GAME_BAR)) {
         gScript.loaded = Snapshot();
         Screenshot("loaded");
-        gScript.reached.emplace_back("loaded");
-        gScript.step = Step::kDone;
-        gRunning = 0;
+        Advance(Step::kEndMovement, "loaded");
+      }
+      break;
+    case Step::kEndMovement:  // the person ends the movement phase, then the production phase
+      if (gPhase == PHASE_MOVEMENT || gPhase == PHASE_PRODUCTION) {
+        if (gCurrentPlayer != PLAYER_GER) break;
+        if (gPhase == PHASE_MOVEMENT && gTurn > gScript.loaded.turn) {
+          gScript.reached.emplace_back("the next turn");
+          gScript.nextTurn = Snapshot();
+          gScript.step = Step::kDone;
+          gRunning = 0;
+          break;
+        }
+        if (!ClickValue(&gGameBarList, BAR_END_PHASE)) return 0;
+        gScript.endedPhases.push_back(gPhase);
+        gScript.waitUntil = now + 100;
       }
       break;
     case Step::kDone:
@@ -318,6 +340,12 @@ TEST(ShippedFrontEnd, ANewGameIsStartedSavedAndLoadedBackThroughTheWindow) {
   EXPECT_EQ(gScript.saved.year, 1939u);
   EXPECT_GT(gScript.saved.units, 100u) << "the scenario's forces";
   EXPECT_TRUE(gScript.loaded == gScript.saved) << "the loaded game is the saved one";
+  // Play went on from the loaded game: the person ended the movement phase
+  // with the game bar (the menu's default leaves Germany's production to the
+  // computer), the computer's sides had their turns, and the calendar moved.
+  EXPECT_EQ(gScript.endedPhases, (std::vector<uint32_t>{PHASE_MOVEMENT}));
+  EXPECT_EQ(gScript.nextTurn.turn, gScript.saved.turn + 1);
+  EXPECT_EQ(gScript.nextTurn.player, static_cast<uint32_t>(PLAYER_GER));
   EXPECT_TRUE(fs::exists(install / "dat" / "save" / "vunpref.dat")) << "preferences written at exit";
   ResetNetHooks();
   std::error_code ignored;
