@@ -46,7 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kDat = OSTRAVO_MAP_DAT;
-constexpr uint32_t kGiveUpMs = 120000;
+constexpr uint32_t kGiveUpMs = 400000;  // generous: the sanitizer build is slow
 const char16_t kSaveName[] = u"Shipped game";
 
 fs::path gArtifacts;  // where the screenshots go: the folder the test starts in
