@@ -760,6 +760,9 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
 
   StagedGame staged;
   SaveLoadError error = ParseBody(body, peek, &staged);
+  // A peek refused for its signature still tells which program or format
+  // version wrote the file (the load screen names the version).
+  if (peek && error == SaveLoadError::OTHER_PROGRAM) gSaveSignature = staged.signature;
   if (error != SaveLoadError::NONE) return error;
   gSaveSignature = staged.signature;
   if (peek) {

@@ -300,7 +300,11 @@ void AddPreview(ListWidget* w, int64_t modified) {
   SaveHeader header{};
   const bool whole = checked && ReadSaveHeader(path, &header);
   const uint32_t code = gSaveSignature.checkResult;
-  if (!whole && !(peeked && code == SIGNATURE_OTHER_FORMAT)) {
+  // A file of another format version is refused by the peek but still shows
+  // its version line.
+  const bool otherFormat = code == SIGNATURE_OTHER_FORMAT &&
+                           (peeked || (IsSafeSaveName(gSaveName) && gLastSaveLoadError == SaveLoadError::OTHER_PROGRAM));
+  if (!whole && !otherFormat) {
     DropPreviewPicture();
     TextRow(w, 702, 612, kPreviewFont, u"Save file is unreadable");
     return;

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "game/startup_data.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/gzip_memory.h"
 #include "platform/texture.h"
 #include "tests/game/game_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -208,6 +211,30 @@ class SaveLoadTest : public UiTest {
     ASSERT_TRUE(SaveGame(u"plain")) << static_cast<int>(gLastSaveLoadError);
     const fs::path from = saves_ / (gGameKind == 1 ? "plain.psv" : "plain.sav");
     fs::rename(from, saves_ / fs::path(fileName));
+  }
+
+  // Rewrites the format version in the signature of a saved game's file.
+  void SetFormatVersion(const std::u16string& fileName, uint32_t version) {
+    const fs::path path = saves_ / fs::path(fileName);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(file.size(), SAVE_HEADER_BYTES);
+    std::vector<uint8_t> body;
+    ASSERT_EQ(PlatformGunzip(file.data() + SAVE_HEADER_BYTES, file.size() - SAVE_HEADER_BYTES, SAVE_BODY_MAX_BYTES,
+                             &body),
+              GunzipResult::OK);
+    SaveChunkHeader head;
+    ASSERT_GE(body.size(), sizeof head + sizeof(SaveSignature));
+    std::memcpy(&head, body.data(), sizeof head);
+    ASSERT_EQ(head.id, CHUNK_SIGNATURE) << "the signature comes first";
+    std::memcpy(body.data() + sizeof head + offsetof(SaveSignature, formatVersion), &version, sizeof version);
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(PlatformGzipCompress(body.data(), body.size(), 1, &packed));
+    file.resize(SAVE_HEADER_BYTES);
+    file.insert(file.end(), packed.begin(), packed.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
   }
 
   void SetDate(const std::u16string& fileName, int32_t daysAgo) {
@@ -474,6 +501,20 @@ TEST_F(SaveLoadTest, AnUnreadableFileOrPictureShowsNoPreview) {
   EXPECT_TRUE(ShowsText(u"Saved as v1.040."));
   EXPECT_TRUE(ShowsText(u"Turn:"));
   EXPECT_EQ(FindTexture(65006), 0) << "no picture";
+
+  // A save of another format version: its version line with the reason,
+  // nothing else of it.
+  SaveAs(u"old format.sav");
+  SetFormatVersion(u"old format.sav", SAVE_FORMAT_VERSION - 1);
+  SaveAs(u"new format.sav");
+  SetFormatVersion(u"new format.sav", SAVE_FORMAT_VERSION + 1);
+  RefreshScreen(SCREEN_SAVE, false);
+  SelectListed(u"old format");
+  EXPECT_TRUE(ShowsText(u"Saved as v1.040. Incompatible save format, from older version."));
+  EXPECT_FALSE(ShowsText(u"Save file is unreadable"));
+  EXPECT_FALSE(ShowsText(u"Turn:"));
+  SelectListed(u"new format");
+  EXPECT_TRUE(ShowsText(u"Saved as v1.040. Incompatible save format, from newer version."));
 
   // A file whose loading fails leaves the menu up with the message.
   OpenLoadScreenFromMenu();
