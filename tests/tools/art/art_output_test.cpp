@@ -447,7 +447,7 @@ TEST(GeneratedArt, TextureIdsDoNotCollide) {
     auto [it, fresh] = owner.emplace(id, what);
     EXPECT_TRUE(fresh) << "texture id " << id << " of " << what << " is also " << it->second;
   };
-  // ids the Parts give twice on purpose: the pop-up frame pieces (41000),
+  // ids given twice on purpose: the pop-up frame pieces (41000),
   // the forces pages (47000), the strategic icon and its button sheet, the
   // replay slider and the replay sheet's first control frame
   const std::set<uint32_t> shared = {41000, 47000, 53002, 50100};
