@@ -8,10 +8,7 @@
 #include "bench/world_map_bench.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <string>
 
 #include "engine/random.h"
 #include "game/area_record.h"
@@ -33,14 +30,6 @@ namespace {
 
 constexpr uint32_t kUnits = 6000;
 constexpr uint32_t kConstructions = 600;
-
-uint32_t Place(uint32_t type, uint32_t owner, uint32_t area) {
-  const uint32_t id = AllocUnit(owner, type);
-  if (id == 0) return 0;
-  gUnits[id].nation = gAreas[area].nation;
-  PlaceUnit(id, area, true, false);
-  return id;
-}
 
 struct Snapshot {
   GameStateBlock state;
@@ -79,10 +68,10 @@ bool BuildWorld() {
     gNations[n].factoryMultiplier = 2;
     gNeutralStatus.leaning[n] = n % 7;
   }
+  world_map_bench::SetUnitClasses(3);
   for (uint32_t t = 1; t <= 21; ++t) {
     for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
       gUnitTypes[t].sets[p][ATTR_TYPE_OF_UNIT] = t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t >= 17 ? 5 : 2));
-      gUnitTypes[t].sets[p][ATTR_CLASS] = t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t == 11 || t >= 17 ? 0 : 2));
       gUnitTypes[t].sets[p][ATTR_COST] = 3 + t % 5;
       // Every attribute researchable, with points held toward the next level.
       for (uint32_t a = 1; a < ATTRIBUTE_COUNT; ++a) {
@@ -94,24 +83,14 @@ bool BuildWorld() {
     for (uint32_t a = 1; a < ATTRIBUTE_COUNT; ++a) gResearchBase[t][a] = a == ATTR_COST ? 0 : 2;
   }
 
-  uint32_t made = 0;
-  uint32_t land = 0;
-  uint32_t sea = 0;
   for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
     AreaRecord& r = gAreas[a];
     if (r.name[0] == 0) continue;
     r.resPool = 2 + a % 4;
     r.popPool = 3 + a % 3;
     r.population = 1 + a % 3;
-    if (r.kind == AREA_KIND_SEA) {
-      if (sea++ % 4 == 0 && Place(UNIT_TRANSPORT_FLEET, 1 + a % 5, a) != 0) ++made;
-    } else if (r.owner >= 1 && r.owner < PLAYER_COUNT) {
-      if (Place(UNIT_RAIL_LINE, r.owner, a) != 0) ++made;
-      if (land % 3 == 0 && Place(UNIT_FACTORY, r.owner, a) != 0) ++made;
-      if (land % 2 == 0 && Place(UNIT_RESOURCE, r.owner, a) != 0) ++made;
-      ++land;
-    }
   }
+  uint32_t made = world_map_bench::PlaceInstallations(true, true);
   // Constructions in the factory areas, then land forces for the rest.
   uint32_t constructions = 0;
   for (uint32_t a = 1; constructions < kConstructions; a = a % (AREA_SLOTS - 1) + 1) {
@@ -123,12 +102,7 @@ bool BuildWorld() {
     ++constructions;
     ++made;
   }
-  for (uint32_t a = 1; made < kUnits; a = a % (AREA_SLOTS - 1) + 1) {
-    const AreaRecord& r = gAreas[a];
-    if (r.name[0] == 0 || r.kind == AREA_KIND_SEA || r.owner < 1 || r.owner >= PLAYER_COUNT) continue;
-    if (Place(UNIT_INFANTRY + made % 4, r.owner, a) == 0) return false;
-    ++made;
-  }
+  if (!world_map_bench::FillWithLandForces(made, kUnits, true)) return false;
   RecomputeAreaStatus(0);
   for (uint32_t p = 1; p < PLAYER_COUNT; ++p) UpdateSupplyNetwork(p);
   SeedTwister(gRandom, 1941);

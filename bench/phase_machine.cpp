@@ -8,9 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/area_record.h"
@@ -26,27 +23,12 @@
 #include "rules/replay_recorder.h"
 #include "rules/startup.h"
 #include "rules/turn_hooks.h"
+#include "bench/world_map_bench.h"
 
 namespace {
 
-// The world map's area lines, written by the map generator beside the
-// benchmark programs.
-std::string ReadWorldMap() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  for (const std::filesystem::path& folder :
-       {exe.parent_path(), exe.parent_path().parent_path(), std::filesystem::current_path()}) {
-    std::ifstream file(folder / "dat" / "ostravomap.txt", std::ios::binary);
-    if (!file) continue;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-  return {};
-}
-
 bool LoadWorld() {
-  const std::string text = ReadWorldMap();
+  const std::string text = world_map_bench::ReadFile(std::string(OSTRAVO_MAP_DAT) + "/ostravomap.txt");
   if (text.empty()) return false;
   std::memset(&gGameState, 0, sizeof gGameState);
   std::memset(gAreas, 0, sizeof gAreas);

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "engine/animations.h"
 #include "engine/files.h"
@@ -27,7 +26,7 @@
 #include "game/region_map.h"
 #include "game/scenario_hooks.h"
 #include "game/startup_data.h"
-#include "tests/platform/test_images.h"
+#include "tests/game/startup_data_set.h"
 
 namespace fs = std::filesystem;
 
@@ -88,11 +87,6 @@ void BM_PickGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_PickGrid)->Unit(benchmark::kMillisecond);
 
-void WritePicture(const fs::path& path, int w, int h) {
-  fs::create_directories(path.parent_path());
-  test_images::WriteFile(path.string(), test_images::Tga32(std::vector<uint32_t>(static_cast<size_t>(w * h), 0xFF808080u), w, h));
-}
-
 void BM_WholeStartupLoad(benchmark::State& state) {
   if (!fs::exists(kDat / "ostravoartmap.txt")) {
     state.SkipWithError("the world map is not generated");
@@ -114,10 +108,11 @@ void BM_WholeStartupLoad(benchmark::State& state) {
                          "Japan-China.tga",    "Japan-Neutral.tga",  "Russia-Neutral.tga", "Allied-Neutral.tga",
                          "China-Neutral.tga",  "engl chip.tga",      "german-engl.tga",    "japan-engl.tga",
                          "engl-neutral.tga",   "allied-russia.tga",  "frpricon.tga"};
-  for (const char* chip : chips) WritePicture(dat / "art" / chip, 74, 50);
-  WritePicture(dat / "art" / "gui" / "topgui-but.bmp", 1024, 50);
-  WritePicture(dat / "art" / "gui" / "AttackSelecGUI.bmp", 300, 200);
-  WritePicture(dat / "art" / "gui" / "attackselec-but.bmp", 220, 227);
+  constexpr uint32_t kGrey = 0xFF808080u;
+  for (const char* chip : chips) startup_data_set::WritePicture(dat, chip, 74, 50, kGrey);
+  startup_data_set::WritePicture(dat, "gui/topgui-but.bmp", 1024, 50, kGrey);
+  startup_data_set::WritePicture(dat, "gui/AttackSelecGUI.bmp", 300, 200, kGrey);
+  startup_data_set::WritePicture(dat, "gui/attackselec-but.bmp", 220, 227, kGrey);
   UseInstall(root);
   for (auto _ : state) {
     LoadStartupData();

@@ -6,11 +6,6 @@
 
 #include "bench/world_map_bench.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
-
 #include "game/area_record.h"
 #include "game/area_status.h"
 #include "game/hooks.h"
@@ -22,8 +17,6 @@
 
 namespace {
 
-using world_map_bench::Place;
-
 constexpr uint32_t kUnits = 6000;
 
 // The world map with its units, built once.
@@ -34,28 +27,11 @@ bool BuildWorld() {
   built = true;
   if (!world_map_bench::LoadGeneratedMap()) return false;
   for (uint32_t n = 1; n < NATION_SLOTS; ++n) gNations[n].factoryMultiplier = 2;
-  for (uint32_t t = 1; t <= 21; ++t) {
-    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
-      gUnitTypes[t].sets[p][ATTR_CLASS] = t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t == 11 || t >= 17 ? 0 : 2));
-      gUnitTypes[t].sets[p][ATTR_COST] = 3;
-    }
-  }
+  world_map_bench::SetUnitClasses(3);
 
   // Installations first: rail lines everywhere on owned land, a factory in
   // every third such area, a transport fleet in every fourth sea area.
-  uint32_t made = 0;
-  uint32_t land = 0;
-  uint32_t sea = 0;
-  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
-    const AreaRecord& r = gAreas[a];
-    if (r.name[0] == 0) continue;
-    if (r.kind == AREA_KIND_SEA) {
-      if (sea++ % 4 == 0 && Place(UNIT_TRANSPORT_FLEET, 1 + a % 5, a) != 0) ++made;
-    } else if (r.owner >= 1 && r.owner < PLAYER_COUNT) {
-      if (Place(UNIT_RAIL_LINE, r.owner, a) != 0) ++made;
-      if (land++ % 3 == 0 && Place(UNIT_FACTORY, r.owner, a) != 0) ++made;
-    }
-  }
+  const uint32_t made = world_map_bench::PlaceInstallations(false);
   // Land forces fill the rest, spread over the owned land areas.
   if (!world_map_bench::FillWithLandForces(made, kUnits)) return false;
   RecomputeAreaStatus(0);

@@ -8,11 +8,6 @@
 
 #include "bench/world_map_bench.h"
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
-
 #include "game/area_record.h"
 #include "game/area_status.h"
 #include "game/hooks.h"
@@ -38,12 +33,9 @@ bool BuildWorld() {
   if (!world_map_bench::LoadGeneratedMap()) return false;
   ResetVictoryHooks();
   for (uint32_t n = 1; n < NATION_SLOTS; ++n) gNations[n].factoryMultiplier = 2;
+  world_map_bench::SetUnitClasses(3);
   for (uint32_t t = 1; t <= 21; ++t) {
-    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
-      gUnitTypes[t].sets[p][ATTR_CLASS] = t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t == 11 || t >= 17 ? 0 : 2));
-      gUnitTypes[t].sets[p][ATTR_COST] = 3;
-      gUnitTypes[t].sets[p][ATTR_SPEED] = 4;
-    }
+    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) gUnitTypes[t].sets[p][ATTR_SPEED] = 4;
   }
   const uint16_t sides[PLAYER_COUNT] = {0, 1, 1, 2, 2, 2, 6};
   for (uint32_t p = 0; p < PLAYER_COUNT; ++p) gAllyList[p] = sides[p];

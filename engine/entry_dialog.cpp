@@ -14,6 +14,7 @@
 #include "engine/wide.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/password_hash.h"
 
 EntryDialog* gCurrentDialog = nullptr;
 
@@ -276,8 +277,7 @@ void SetDialogMaxLength(EntryDialog* dialog, int32_t maxLength) {
 
 void WipeEntryText(EntryDialog* dialog) {
   if (dialog == nullptr) return;
-  volatile char16_t* text = dialog->text;
-  for (int32_t i = 0; i < ENTRY_TEXT_CHARACTERS; ++i) text[i] = 0;
+  PlatformWipe(dialog->text, sizeof dialog->text);
   dialog->length = 0;
   dialog->caret = 0;
 }
@@ -307,9 +307,7 @@ void RunEntryDialog(EntryDialog* dialog, bool modal) {
       // A closed window ends the wait as a cancel: nobody is left to answer.
       if (!gEngine.windowAlive) {
         dialog->result = 1;
-        dialog->text[0] = 0;
-        dialog->length = 0;
-        dialog->caret = 0;
+        WipeEntryText(dialog);
         Hide(dialog, false);
         break;
       }
@@ -451,8 +449,7 @@ void PaintEntryDialog(int32_t index, int32_t /*level*/) {
   }
   MeasurePositions(dialog);
   // The text and the caret are drawn inside the text box only.
-  const Rect boxClip{std::max(clip.left, dialog->textBox.left), std::max(clip.top, dialog->textBox.top),
-                     std::min(clip.right, dialog->textBox.right), std::min(clip.bottom, dialog->textBox.bottom)};
+  const Rect boxClip = IntersectRects(clip, dialog->textBox);
   const int32_t textTop = dialog->textBox.top + (dialog->textBox.bottom - dialog->textBox.top - lineHeight) / 2;
   for (int32_t i = 0; i < dialog->length; ++i) {
     if (dialog->positions[i + 1] <= boxClip.left || dialog->positions[i] >= boxClip.right) continue;

@@ -98,18 +98,10 @@ void SetKeyCode(int32_t code) {
   ++gKeySerial;
 }
 
-bool PopQueuedKey(int32_t* code) {
-  if (gQueuedKeyCount == 0) return false;
-  *code = gQueuedKeys[0];
-  --gQueuedKeyCount;
-  std::memmove(gQueuedKeys, gQueuedKeys + 1, static_cast<size_t>(gQueuedKeyCount) * sizeof(int32_t));
-  return true;
-}
-
 // The next waiting key becomes the key to dispatch.
 void PromoteQueuedKey() {
   int32_t code = 0;
-  if (!PopQueuedKey(&code)) return;
+  if (!TakeQueuedKey(&code)) return;
   gKeyCode = code;
   gKeyDispatched = false;
 }
@@ -718,9 +710,10 @@ int32_t KeyCodeCharacter(int32_t code) {
 }
 
 bool TakeQueuedKey(int32_t* code) {
-  int32_t taken = 0;
-  if (!PopQueuedKey(&taken)) return false;
-  if (code) *code = taken;
+  if (gQueuedKeyCount == 0) return false;
+  if (code) *code = gQueuedKeys[0];
+  --gQueuedKeyCount;
+  std::memmove(gQueuedKeys, gQueuedKeys + 1, static_cast<size_t>(gQueuedKeyCount) * sizeof(int32_t));
   return true;
 }
 

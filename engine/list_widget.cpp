@@ -45,11 +45,6 @@ bool Due(uint32_t& next) {
 
 bool Inside(int32_t x, int32_t y, const Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-}
-
 void FreeCell(ListCell& cell) {
   std::free(cell.text);
   cell.text = nullptr;
@@ -245,7 +240,7 @@ void ToRow(const ListWidget* w, const ListRow& row, int32_t x, int32_t y, int32_
 bool RowHit(const ListWidget* w, const ListRow& row, int32_t x, int32_t y) {
   int32_t px, py;
   ToRow(w, row, x, y, &px, &py);
-  if (!Inside(px, py, Intersect(row.content, RowView(w, row)))) return false;
+  if (!Inside(px, py, IntersectRects(row.content, RowView(w, row)))) return false;
   if (row.mark || !HasPictureCells(row)) return true;
   bool hit = true;
   for (int32_t i = 0; i < row.cellCount; ++i) {
@@ -367,7 +362,7 @@ void DrawVerticalBar(ListWidget* w, const Rect& clip) {
   const int32_t thumbTop = bar.top + ah + static_cast<int32_t>((w->scrollY * 1000LL / ch) * track / 1000);
   const int32_t thumbHeight = static_cast<int32_t>((visible * 1000LL / ch) * track / 1000);
   const Rect thumb{bar.left, thumbTop, bar.right, thumbTop + thumbHeight};
-  const Rect barClip = Intersect(bar, clip);
+  const Rect barClip = IntersectRects(bar, clip);
 
   if (!pictures) {
     Rect r = bar;
@@ -381,7 +376,7 @@ void DrawVerticalBar(ListWidget* w, const Rect& clip) {
   DrawBarStrip(up, pictures ? w->barPictures.upArrow : 0, kUpArrowColour, clip);
   if (pictures && w->barPictures.thumb > 0) {
     const TextureRecord* tile = TextureRecordOf(w->barPictures.thumb);
-    const Rect thumbClip = Intersect(thumb, barClip);
+    const Rect thumbClip = IntersectRects(thumb, barClip);
     for (int32_t top = thumb.top; tile && tile->height > 0 && top < thumb.bottom; top += tile->height) {
       DrawSpriteById(w->barPictures.thumb, static_cast<float>(thumb.left), static_cast<float>(top), &thumbClip,
                      0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
@@ -979,10 +974,10 @@ void DrawListWidget(ListWidget* w, bool present) {
   Rect clip;
   SetClipToScreen(w->screen, &clip);
   // An unset global clip (empty) does not limit the widget.
-  if (gClipRect.right > gClipRect.left && gClipRect.bottom > gClipRect.top) clip = Intersect(clip, gClipRect);
+  if (gClipRect.right > gClipRect.left && gClipRect.bottom > gClipRect.top) clip = IntersectRects(clip, gClipRect);
   const Rect buffer{0, 0, gScreenWidth, gScreenHeight};
-  const Rect outerView = Intersect(Intersect(w->outer, clip), buffer);
-  const Rect innerView = Intersect(Intersect(w->inner, clip), buffer);
+  const Rect outerView = IntersectRects(IntersectRects(w->outer, clip), buffer);
+  const Rect innerView = IntersectRects(IntersectRects(w->inner, clip), buffer);
   ComputeContent(w);
   BeginSceneNested();
   for (int32_t i = 0; i < w->rowsUsed; ++i) {

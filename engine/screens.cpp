@@ -26,15 +26,6 @@ constexpr int32_t kBorderReach = 4;
 
 ScreenManager* M() { return gScreenManager; }
 
-// The area a partial redraw is limited to, while one runs.
-bool gDrawLimited = false;
-Rect gDrawLimit{};
-
-Rect IntersectRects(const Rect& a, const Rect& b) {
-  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-}
-
 // The record of an index inside the table (0 .. capacity - 1), else null.
 ScreenRecord* SlotAt(int32_t index) {
   ScreenManager* m = M();
@@ -431,12 +422,12 @@ void RedrawAllScreens(int32_t level, int32_t present, int32_t onlyIndex, const R
       // A partial redraw touches only its rectangle, so that the screens
       // above that are not redrawn keep their pixels.
       // (A redraw nested in another keeps within the outer one's area.)
-      const bool outerLimited = gDrawLimited;
-      const Rect outerLimit = gDrawLimit;
+      PlatformRect outerLimit{};
+      const bool outerLimited = PlatformGetDrawLimit(&outerLimit);
       if (clipRect) {
-        gDrawLimit = outerLimited ? IntersectRects(outerLimit, *clipRect) : *clipRect;
-        gDrawLimited = true;
-        const PlatformRect limit{gDrawLimit.left, gDrawLimit.top, gDrawLimit.right, gDrawLimit.bottom};
+        const Rect outer{outerLimit.left, outerLimit.top, outerLimit.right, outerLimit.bottom};
+        const Rect inner = outerLimited ? IntersectRects(outer, *clipRect) : *clipRect;
+        const PlatformRect limit{inner.left, inner.top, inner.right, inner.bottom};
         PlatformSetDrawLimit(&limit);
       }
       // A callback may show or hide screens: walk by position and re-read.
@@ -452,12 +443,7 @@ void RedrawAllScreens(int32_t level, int32_t present, int32_t onlyIndex, const R
         }
         s->OnDraw(index, drawLevel);
       }
-      if (clipRect) {
-        gDrawLimited = outerLimited;
-        gDrawLimit = outerLimit;
-        const PlatformRect limit{outerLimit.left, outerLimit.top, outerLimit.right, outerLimit.bottom};
-        PlatformSetDrawLimit(outerLimited ? &limit : nullptr);
-      }
+      if (clipRect) PlatformSetDrawLimit(outerLimited ? &outerLimit : nullptr);
       EndSceneNested();
     }
   }

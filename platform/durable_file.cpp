@@ -12,8 +12,6 @@
 
 namespace {
 
-int32_t sReplaceError = 0;
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
@@ -42,20 +40,14 @@ void SyncFolder(const std::string& folder) {
 
 bool PlatformReplaceFile(const char16_t* path, const PlatformBytes* pieces, size_t count) {
   const std::string target = PlatformResolvePath(path);
-  if (target.empty() || target.back() == '/') {
-    sReplaceError = ENOENT;
-    return false;
-  }
+  if (target.empty() || target.back() == '/') return false;
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".XXXXXX";
 
   const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    sReplaceError = errno;
-    return false;
-  }
+  if (fd < 0) return false;
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   bool ok = true;
   for (size_t i = 0; ok && i < count; ++i) {
@@ -63,22 +55,12 @@ bool PlatformReplaceFile(const char16_t* path, const PlatformBytes* pieces, size
   }
   if (ok && fsync(fd) != 0) ok = false;
   if (ok) fchmod(fd, 0644);
-  int error = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) {
     unlink(temp.c_str());
-    sReplaceError = error;
     return false;
   }
   SyncFolder(folder);
   return true;
 }
-
-int32_t PlatformLastReplaceError() { return sReplaceError; }

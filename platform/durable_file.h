@@ -17,6 +17,3 @@ struct PlatformBytes {
 // path (resolved as the other file calls resolve paths). False when the file
 // could not be replaced.
 bool PlatformReplaceFile(const char16_t* path, const PlatformBytes* pieces, size_t count);
-
-// The system error number of the last replacement that failed.
-int32_t PlatformLastReplaceError();

@@ -14,6 +14,16 @@ constexpr size_t kStep = size_t{1} << 20;
 // zlib counts in 32-bit units; larger buffers are fed in pieces.
 constexpr size_t kMaxPiece = std::numeric_limits<uInt>::max() / 2;
 
+// Hands zlib the next piece of the input once it has used up the last one;
+// `inDone` counts the bytes handed over so far.
+void FeedInput(z_stream* z, const uint8_t* data, size_t size, size_t* inDone) {
+  if (z->avail_in != 0 || *inDone >= size) return;
+  const size_t piece = std::min(size - *inDone, kMaxPiece);
+  z->next_in = const_cast<Bytef*>(data + *inDone);
+  z->avail_in = static_cast<uInt>(piece);
+  *inDone += piece;
+}
+
 }  // namespace
 
 bool PlatformGzipCompress(const uint8_t* data, size_t size, int level, std::vector<uint8_t>* out) {
@@ -28,12 +38,7 @@ bool PlatformGzipCompress(const uint8_t* data, size_t size, int level, std::vect
     size_t inDone = 0;
     int flush = Z_NO_FLUSH;
     for (;;) {
-      if (z.avail_in == 0 && inDone < size) {
-        const size_t piece = std::min(size - inDone, kMaxPiece);
-        z.next_in = const_cast<Bytef*>(data + inDone);
-        z.avail_in = static_cast<uInt>(piece);
-        inDone += piece;
-      }
+      FeedInput(&z, data, size, &inDone);
       flush = inDone == size ? Z_FINISH : Z_NO_FLUSH;
       if (z.total_out >= out->size()) out->resize(out->size() + kStep);
       const size_t room = std::min(out->size() - static_cast<size_t>(z.total_out), kMaxPiece);
@@ -64,12 +69,7 @@ GunzipResult PlatformGunzip(const uint8_t* data, size_t size, size_t maxOut, std
     size_t inDone = 0;
     size_t produced = 0;
     for (;;) {
-      if (z.avail_in == 0 && inDone < size) {
-        const size_t piece = std::min(size - inDone, kMaxPiece);
-        z.next_in = const_cast<Bytef*>(data + inDone);
-        z.avail_in = static_cast<uInt>(piece);
-        inDone += piece;
-      }
+      FeedInput(&z, data, size, &inDone);
       if (produced == out->size()) {
         if (produced >= maxOut) {
           // Full: only the end of the member may follow.

@@ -3,11 +3,10 @@
 #include "platform/render_types.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
-uint32_t U16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
-uint32_t U32(const uint8_t* p) { return U16(p) | (U16(p + 2) << 16); }
 uint32_t U32Big(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
@@ -22,7 +21,7 @@ uint32_t TgaTexel(const uint8_t* p, uint32_t bytes, uint32_t depth, bool grey) {
     case 1: return 0xFF000000u | (uint32_t(p[0]) * 0x010101u);
     case 2: {
       if (grey) return (uint32_t(p[1]) << 24) | (uint32_t(p[0]) * 0x010101u);
-      uint32_t t = U16(p);
+      uint32_t t = ReadU16(p);
       uint32_t alpha = depth == 16 ? ((t & 0x8000) ? 0xFF000000u : 0u) : 0xFF000000u;
       return alpha | (Expand5((t >> 10) & 0x1F) << 16) | (Expand5((t >> 5) & 0x1F) << 8) | Expand5(t & 0x1F);
     }
@@ -36,20 +35,20 @@ uint32_t TgaTexel(const uint8_t* p, uint32_t bytes, uint32_t depth, bool grey) {
 bool BmpClaimFits(const uint8_t* data, size_t size, int32_t maxSide, bool* uncompressed32) {
   if (uncompressed32) *uncompressed32 = false;
   if (!data || size < 26 || data[0] != 'B' || data[1] != 'M') return false;
-  uint32_t offBits = U32(data + 10);
-  uint32_t headerSize = U32(data + 14);
+  uint32_t offBits = ReadU32(data + 10);
+  uint32_t headerSize = ReadU32(data + 14);
   int64_t width, height;
   uint32_t bitCount, compression = 0;
   if (headerSize == 12) {
-    width = U16(data + 18);
-    height = U16(data + 20);
-    bitCount = U16(data + 24);
+    width = ReadU16(data + 18);
+    height = ReadU16(data + 20);
+    bitCount = ReadU16(data + 24);
   } else {
     if (size < 34) return false;
-    width = int32_t(U32(data + 18));
-    height = int32_t(U32(data + 22));
-    bitCount = U16(data + 28);
-    compression = U32(data + 30);
+    width = int32_t(ReadU32(data + 18));
+    height = int32_t(ReadU32(data + 22));
+    bitCount = ReadU16(data + 28);
+    compression = ReadU32(data + 30);
   }
   if (height < 0) height = -height;
   if (!SideFits(width, maxSide) || !SideFits(height, maxSide)) return false;
@@ -79,8 +78,8 @@ bool PngClaimFits(const uint8_t* data, size_t size, int32_t maxSide) {
 bool DecodeTga(const uint8_t* data, size_t size, int32_t maxSide, DecodedImage* out) {
   if (!data || !out || size < 18) return false;
   uint32_t idLength = data[0], mapType = data[1], imageType = data[2];
-  uint32_t mapFirst = U16(data + 3), mapLength = U16(data + 5), mapEntryBits = data[7];
-  int64_t width = U16(data + 12), height = U16(data + 14);
+  uint32_t mapFirst = ReadU16(data + 3), mapLength = ReadU16(data + 5), mapEntryBits = data[7];
+  int64_t width = ReadU16(data + 12), height = ReadU16(data + 14);
   uint32_t depth = data[16], descriptor = data[17];
   bool rle = imageType >= 9;
   uint32_t kind = rle ? imageType - 8 : imageType;  // 1 mapped, 2 true colour, 3 grey
@@ -114,18 +113,32 @@ bool DecodeTga(const uint8_t* data, size_t size, int32_t maxSide, DecodedImage* 
   uint64_t least = rle ? (pixels + 127) / 128 * (1 + bytesPerPixel) : pixels * bytesPerPixel;
   if (least > left) return false;
 
-  std::vector<uint32_t> texels;
+  // Rows are stored bottom-up unless bit 5 is set, left to right unless bit 4
+  // is: each texel goes straight to its place in the top-down picture.
+  const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
+  const int32_t w = int32_t(width), h = int32_t(height);
+  std::vector<uint32_t> argb;
   try {
-    texels.resize(size_t(pixels));
+    argb.resize(size_t(pixels));
   } catch (...) {
     return false;
   }
+  int32_t row = 0, column = 0;  // of the next texel in file order
+  auto next = [&]() -> uint32_t& {
+    const int32_t y = topDown ? row : h - 1 - row;
+    const int32_t x = rightToLeft ? w - 1 - column : column;
+    if (++column == w) {
+      column = 0;
+      ++row;
+    }
+    return argb[size_t(y) * size_t(w) + size_t(x)];
+  };
   auto colourAt = [&](const uint8_t* p, uint32_t* c) {
     if (!mapped) {
       *c = TgaTexel(p, bytesPerPixel, depth, grey);
       return true;
     }
-    uint32_t index = bytesPerPixel == 1 ? p[0] : U16(p);
+    uint32_t index = bytesPerPixel == 1 ? p[0] : ReadU16(p);
     if (index >= palette.size()) return false;
     *c = palette[index];
     return true;
@@ -133,7 +146,7 @@ bool DecodeTga(const uint8_t* data, size_t size, int32_t maxSide, DecodedImage* 
   uint64_t done = 0;
   while (done < pixels) {
     if (!rle) {
-      if (!colourAt(data + at, &texels[size_t(done)])) return false;
+      if (!colourAt(data + at, &next())) return false;
       at += bytesPerPixel;
       ++done;
       continue;
@@ -147,31 +160,18 @@ bool DecodeTga(const uint8_t* data, size_t size, int32_t maxSide, DecodedImage* 
       uint32_t c;
       if (!colourAt(data + at, &c)) return false;
       at += bytesPerPixel;
-      for (uint64_t i = 0; i < count; ++i) texels[size_t(done++)] = c;
+      for (uint64_t i = 0; i < count; ++i) next() = c;
+      done += count;
     } else {
       if (count * bytesPerPixel > size - at) return false;
       for (uint64_t i = 0; i < count; ++i) {
-        if (!colourAt(data + at, &texels[size_t(done++)])) return false;
+        if (!colourAt(data + at, &next())) return false;
         at += bytesPerPixel;
+        ++done;
       }
     }
   }
-
-  // Rows are stored bottom-up unless bit 5 is set, left to right unless bit 4 is.
-  bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
-  int32_t w = int32_t(width), h = int32_t(height);
-  try {
-    out->argb.resize(texels.size());
-  } catch (...) {
-    return false;
-  }
-  for (int32_t y = 0; y < h; ++y) {
-    int32_t sourceRow = topDown ? y : h - 1 - y;
-    for (int32_t x = 0; x < w; ++x) {
-      int32_t sourceColumn = rightToLeft ? w - 1 - x : x;
-      out->argb[size_t(y) * w + x] = texels[size_t(sourceRow) * w + sourceColumn];
-    }
-  }
+  out->argb = std::move(argb);
   out->width = w;
   out->height = h;
   if (mapped) out->sourceFormat = TEXTURE_FORMAT_P8;

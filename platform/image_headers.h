@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+// Little-endian 16- and 32-bit numbers at p.
+inline uint32_t ReadU16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
+inline uint32_t ReadU32(const uint8_t* p) { return ReadU16(p) | (ReadU16(p + 2) << 16); }
+
 // A decoded picture: 0xAARRGGBB pixels, top row first.
 struct DecodedImage {
   int32_t width = 0;

@@ -408,6 +408,11 @@ void PlatformSetDrawLimit(const PlatformRect* limit) {
   if (limit) gRender.limit = *limit;
 }
 
+bool PlatformGetDrawLimit(PlatformRect* limit) {
+  if (gRender.limitOn && limit) *limit = gRender.limit;
+  return gRender.limitOn;
+}
+
 void PlatformClear(const PlatformRect* rect, uint32_t argb) {
   if (!Ready()) return;
   SDL_Rect cut;

@@ -114,6 +114,9 @@ PlatformPresentResult PlatformPresent();
 // a redraw of part of the screen changes no pixel outside that part.
 void PlatformSetDrawLimit(const PlatformRect* limit);
 
+// Whether a draw limit is set; the rectangle goes to `limit` when it is.
+bool PlatformGetDrawLimit(PlatformRect* limit);
+
 // Writes the colour, alpha included and without blending, into the
 // rectangle cut to the target (null = the whole target).
 void PlatformClear(const PlatformRect* rect, uint32_t argb);
