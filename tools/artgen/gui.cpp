@@ -4,39 +4,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/frame_layout.h"
 #include "game/art_layout.h"
 #include "tools/artgen/symbols.h"
 
 namespace artgen {
 
+namespace {
+
+std::vector<Box> ToBoxes(const std::vector<frame_layout::FrameBox<double>>& frames) {
+  std::vector<Box> r;
+  r.reserve(frames.size());
+  for (const auto& f : frames) r.push_back({f.x, f.y, f.w, f.h});
+  return r;
+}
+
+}  // namespace
+
 std::vector<Box> RowFrames(double w, double h, int count, double x0, double y0, double limit, double gapX,
                            double gapY, double restartX) {
-  std::vector<Box> r;
-  double x = x0, y = y0;
-  for (int i = 0; i < count; ++i) {
-    if (x + w > limit) {
-      y += h + gapY;
-      x = restartX;
-    }
-    r.push_back({x, y, w, h});
-    x += w + gapX;
-  }
-  return r;
+  return ToBoxes(frame_layout::RowFrameBoxes(w, h, count, x0, y0, limit, gapX, gapY, restartX));
 }
 
 std::vector<Box> ColumnFrames(double w, double h, int count, double x0, double y0, double wrapHeight, double gapX,
                               double gapY, double restartY) {
-  std::vector<Box> r;
-  double x = x0, y = y0;
-  for (int i = 0; i < count; ++i) {
-    r.push_back({x, y, w, h});
-    y += h + gapY;
-    if (y + h > wrapHeight) {
-      y = restartY;
-      x += w + gapX;
-    }
-  }
-  return r;
+  return ToBoxes(frame_layout::ColumnFrameBoxes(w, h, count, x0, y0, wrapHeight, gapX, gapY, restartY));
 }
 
 Rgb PlayerColour(int player) {
