@@ -26,6 +26,14 @@
 #include "tools/scencheck/scencheck.h"
 
 namespace scencheck {
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char16_t c : s) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+  return out;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,12 +42,6 @@ constexpr uint32_t kLastType = 21;
 constexpr uint32_t kSupply = 11;
 constexpr uint32_t kFactory = 18;
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) out.push_back(c < 128 ? static_cast<char>(c) : '?');
-  return out;
-}
 
 std::u16string Widen(const std::string& s) {
   std::u16string out;
@@ -104,10 +106,14 @@ uint32_t StartingUnits(uint32_t area, uint32_t type) {
   return static_cast<uint32_t>(packed % 100 + (packed / 100) % 10 + packed / 1000);
 }
 
+uint32_t MapAreaCount(const fs::path& datDir) {
+  const std::set<uint32_t> ids = MapAreas(datDir);
+  return ids.empty() ? 0 : std::min<uint32_t>(*ids.rbegin() + 1, AREA_SLOTS);
+}
+
 bool LoadForCheck(const fs::path& datDir, const std::string& scenarioFile, ScenarioReport* report) {
   ClearGame();
-  const std::set<uint32_t> ids = MapAreas(datDir);
-  gAreaCount = ids.empty() ? 0 : std::min<uint32_t>(*ids.rbegin() + 1, AREA_SLOTS);
+  gAreaCount = MapAreaCount(datDir);
 
   const fs::path install = fs::absolute(datDir).parent_path();
   char16_t savedInstall[FOLDER_NAME_CHARACTERS];
