@@ -882,20 +882,23 @@ std::vector<std::string> Arguments(const std::string& inside) {
   return out;
 }
 
-// The tutorial keywords and the token counts (keyword included) each accepts.
+// The tutorial keywords, the token counts (keyword included) each accepts,
+// whether it needs a step, and whether it asks the player for something
+// before the step goes on.
 struct TutorialKeyword {
   const char* name;
   int least;
   int most;
   bool needsStep;
+  bool asks = false;
 };
 constexpr TutorialKeyword kTutorialKeywords[] = {
-    {"TutorialNew", 2, 2, false}, {"TutId", 1, 2, false},      {"TutStop", 1, 99, false},
-    {"TutIfData", 7, 7, true},    {"TutFlag", 2, 2, true},     {"TutPlayerControl", 3, 3, false},
-    {"TutRepair", 3, 3, true},    {"TutButton", 3, 3, true},   {"TutTimes", 3, 3, true},
-    {"TutNext", 1, 2, true},      {"TutMap", 2, 2, true},      {"TutClearHand", 1, 99, true},
-    {"TutUnitBox", 2, 2, true},   {"TutMoveTypeTo", 4, 4, true}, {"TutPickUp", 2, 2, true},
-    {"TutNextKey", 2, 2, true},   {"TutMsg", 2, 2, true},
+    {"TutorialNew", 2, 2, false},      {"TutId", 1, 2, false},           {"TutStop", 1, 99, false},
+    {"TutIfData", 7, 7, true, true},   {"TutFlag", 2, 2, true},          {"TutPlayerControl", 3, 3, false},
+    {"TutRepair", 3, 3, true, true},   {"TutButton", 3, 3, true, true},  {"TutTimes", 3, 3, true},
+    {"TutNext", 1, 2, true},           {"TutMap", 2, 2, true, true},     {"TutClearHand", 1, 99, true, true},
+    {"TutUnitBox", 2, 2, true, true},  {"TutMoveTypeTo", 4, 4, true, true}, {"TutPickUp", 2, 2, true, true},
+    {"TutNextKey", 2, 2, true},        {"TutMsg", 2, 2, true},
 };
 
 // The tutorial script: known keywords with their token counts, steps only after
@@ -964,10 +967,8 @@ void CheckTutorial(const fs::path& datDir, const std::string& file, std::vector<
       jumps.push_back({number, fields});
     }
     if (keyword != nullptr && inStep) {
-      const std::string& k = fields[0];
-      stepHasMessage = stepHasMessage || k == "TutMsg";
-      stepHasAction = stepHasAction || k == "TutMap" || k == "TutUnitBox" || k == "TutMoveTypeTo" || k == "TutPickUp" ||
-                      k == "TutRepair" || k == "TutClearHand" || k == "TutButton" || k == "TutIfData";
+      stepHasMessage = stepHasMessage || fields[0] == "TutMsg";
+      stepHasAction = stepHasAction || keyword->asks;
     }
   }
   closeStep();
