@@ -6,6 +6,7 @@
 
 #include "engine/engine_dx9.h"
 #include "engine/files.h"
+#include "engine/frame_layout.h"
 #include "engine/screens.h"
 #include "engine/primitives.h"
 #include "platform/render.h"
@@ -215,6 +216,21 @@ int32_t CreateSubTexture(int32_t parent, const Rect& rect, uint32_t id) {
   return number;
 }
 
+namespace {
+
+// Cuts one sub-texture per box, with consecutive ids from firstId for those
+// made; returns how many were made.
+int32_t CutFrames(int32_t parent, uint32_t firstId, const std::vector<frame_layout::FrameBox<int32_t>>& boxes) {
+  int32_t made = 0;
+  for (const auto& box : boxes) {
+    Rect frame{box.x, box.y, box.x + box.w, box.y + box.h};
+    if (CreateSubTexture(parent, frame, firstId + static_cast<uint32_t>(made)) != 0) ++made;
+  }
+  return made;
+}
+
+}  // namespace
+
 int32_t MakeSubTextureGrid(int32_t parent, int32_t cellWidth, int32_t cellHeight, int32_t columns,
                            int32_t rows, int32_t originX, int32_t originY, uint32_t firstId, int32_t gapX,
                            int32_t gapY) {
@@ -236,38 +252,19 @@ int32_t MakeSubTextureFrames(int32_t parent, int32_t frameWidth, int32_t frameHe
                              int32_t gapX, int32_t gapY, int32_t restartX) {
   const TextureRecord* record = TextureRecordOf(parent);
   if (parent < 1 || !record) return 0;
-  bool partial = wrapWidth < 0;
-  int32_t limit = wrapWidth != 0 ? std::abs(wrapWidth) : record->width;
-  int32_t made = 0;
-  int32_t x = startX, y = startY;
-  for (int32_t i = 0; i < count; ++i) {
-    if (x + frameWidth > limit && !(partial && x < limit)) {
-      // The frame would end beyond the limit: the next row.
-      y += frameHeight + gapY;
-      x = restartX;
-    }
-    Rect frame{x, y, std::min(x + frameWidth, limit), y + frameHeight};
-    if (CreateSubTexture(parent, frame, firstId + static_cast<uint32_t>(made)) != 0) ++made;
-    x += frameWidth + gapX;
-  }
-  return made;
+  const bool partial = wrapWidth < 0;
+  const int32_t limit = wrapWidth != 0 ? std::abs(wrapWidth) : record->width;
+  return CutFrames(parent, firstId,
+                   frame_layout::RowFrameBoxes(frameWidth, frameHeight, count, startX, startY, limit, gapX, gapY,
+                                               restartX, partial));
 }
 
 int32_t MakeSubTextureColumns(int32_t parent, int32_t frameWidth, int32_t frameHeight, int32_t count,
                               int32_t startX, int32_t startY, int32_t wrapHeight, uint32_t firstId,
                               int32_t gapX, int32_t gapY, int32_t restartY) {
-  int32_t made = 0;
-  int32_t x = startX, y = startY;
-  for (int32_t i = 0; i < count; ++i) {
-    Rect frame{x, y, x + frameWidth, y + frameHeight};
-    if (CreateSubTexture(parent, frame, firstId + static_cast<uint32_t>(made)) != 0) ++made;
-    y += frameHeight + gapY;
-    if (y + frameHeight > wrapHeight) {
-      y = restartY;
-      x += frameWidth + gapX;
-    }
-  }
-  return made;
+  return CutFrames(parent, firstId,
+                   frame_layout::ColumnFrameBoxes(frameWidth, frameHeight, count, startX, startY, wrapHeight,
+                                                  gapX, gapY, restartY));
 }
 
 void FreeTexture(int32_t number) {

@@ -4,39 +4,31 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/frame_layout.h"
 #include "game/art_layout.h"
 #include "tools/artgen/symbols.h"
 
 namespace artgen {
 
+namespace {
+
+std::vector<Box> ToBoxes(const std::vector<frame_layout::FrameBox<double>>& frames) {
+  std::vector<Box> r;
+  r.reserve(frames.size());
+  for (const auto& f : frames) r.push_back({f.x, f.y, f.w, f.h});
+  return r;
+}
+
+}  // namespace
+
 std::vector<Box> RowFrames(double w, double h, int count, double x0, double y0, double limit, double gapX,
                            double gapY, double restartX) {
-  std::vector<Box> r;
-  double x = x0, y = y0;
-  for (int i = 0; i < count; ++i) {
-    if (x + w > limit) {
-      y += h + gapY;
-      x = restartX;
-    }
-    r.push_back({x, y, w, h});
-    x += w + gapX;
-  }
-  return r;
+  return ToBoxes(frame_layout::RowFrameBoxes(w, h, count, x0, y0, limit, gapX, gapY, restartX));
 }
 
 std::vector<Box> ColumnFrames(double w, double h, int count, double x0, double y0, double wrapHeight, double gapX,
                               double gapY, double restartY) {
-  std::vector<Box> r;
-  double x = x0, y = y0;
-  for (int i = 0; i < count; ++i) {
-    r.push_back({x, y, w, h});
-    y += h + gapY;
-    if (y + h > wrapHeight) {
-      y = restartY;
-      x += w + gapX;
-    }
-  }
-  return r;
+  return ToBoxes(frame_layout::ColumnFrameBoxes(w, h, count, x0, y0, wrapHeight, gapX, gapY, restartY));
 }
 
 Rgb PlayerColour(int player) {
@@ -666,8 +658,7 @@ void ResearchSheets(Output& out) {
   {
     Canvas c(178, 126);
     cairo_t* cr = c.cr();
-    const auto cells = RowFrames(89, 42, 6, 0, 0, 178);
-    for (size_t i = 0; i < cells.size(); ++i) ButtonFace(cr, cells[i].x, cells[i].y, 89, 42, int(i % 5));
+    PaintFrames(cr, RowFrames(89, 42, 6, 0, 0, 178), ButtonFace);
     out.Tga("gui/columnbuttons.tga", c);
   }
   {
@@ -686,16 +677,16 @@ void ResearchSheets(Output& out) {
 void RepairSheets(Output& out) {
   {
     Canvas c(210, 82);
-    const auto cells = RowFrames(70, 41, 6, 0, 0, 210);
-    for (size_t i = 0; i < cells.size(); ++i) IconButton(Icon::kWrench)(c.cr(), cells[i].x, cells[i].y, 70, 41, int(i % 5));
+    PaintFrames(c.cr(), RowFrames(70, 41, 6, 0, 0, 210), IconButton(Icon::kWrench));
     out.Tga("gui/repairbut.tga", c);
   }
   Canvas c(462, 424);
   cairo_t* cr = c.cr();
   PaintFrames(cr, ColumnFrames(278, 53, 5, 0, 0, 265), Label("Area", 14));
   const auto grid = RowFrames(77, 53, 12, 0, 265, 462);
-  for (size_t i = 0; i < grid.size(); ++i)
-    Label(i < 5 ? "Type" : i < 10 ? "Nation" : "", 13)(cr, grid[i].x, grid[i].y, 77, 53, int(i % 5));
+  PaintFrames(cr, {grid.begin(), grid.begin() + 5}, Label("Type", 13));
+  PaintFrames(cr, {grid.begin() + 5, grid.begin() + 10}, Label("Nation", 13));
+  PaintFrames(cr, {grid.begin() + 10, grid.end()}, Label("", 13));
   PaintFrames(cr, RowFrames(84, 53, 5, 0, 371, 462), Label("", 13));
   out.Bmp("gui/repinfra_but.bmp", c);
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   auto since = [](Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
   };
-  Output out(datDir);
+  Output out(datDir, !sheets.empty());
   double pictures = 0, fonts = 0, sounds = 0;
   std::string combatLines, unitLines, fontLines, soundLines, battleLines;
   // the pictures, fonts and sounds are made while the music renders

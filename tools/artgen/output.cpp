@@ -8,7 +8,7 @@ namespace artgen {
 
 namespace fs = std::filesystem;
 
-Output::Output(std::string datDir) : datDir_(std::move(datDir)) {}
+Output::Output(std::string datDir, bool thumbnails) : datDir_(std::move(datDir)), thumbnails_(thumbnails) {}
 
 void Output::Put(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
@@ -59,6 +59,7 @@ void Output::Sound(const std::string& name, const std::vector<uint8_t>& bytes) {
 
 void Output::Keep(const std::string& name, const mapgen::Image& img) {
   ++pictureCount_;
+  if (!thumbnails_) return;
   const size_t slash = name.find('/');
   std::string group = slash == std::string::npos ? "root" : name.substr(0, slash);
   if (group == "gui") {

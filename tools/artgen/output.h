@@ -11,7 +11,8 @@ namespace artgen {
 
 class Output {
  public:
-  explicit Output(std::string datDir);
+  // With thumbnails, every picture is also kept small for the contact sheets.
+  explicit Output(std::string datDir, bool thumbnails = true);
   // Pictures under dat/art. Bmp: 24 bits, texels below half alpha become the
   // magenta key and the rest opaque. Tga: 32 bits with alpha; transparent
   // texels are stored as magenta with alpha 0.
@@ -28,7 +29,8 @@ class Output {
   const std::vector<std::string>& errors() const { return errors_; }
   void Error(const std::string& e) { errors_.push_back(e); }
   int pictureCount() const { return pictureCount_; }
-  // One contact sheet per group (first folder of the name) into dir.
+  // One contact sheet per group (first folder of the name) into dir; empty
+  // without thumbnails.
   void WriteContactSheets(const std::string& dir);
 
  private:
@@ -36,6 +38,7 @@ class Output {
   void Put(const std::string& path, const std::vector<uint8_t>& bytes);
   std::string datDir_;
   std::vector<std::string> errors_;
+  bool thumbnails_ = true;
   int pictureCount_ = 0;
   struct Thumb {
     std::string name;

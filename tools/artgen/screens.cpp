@@ -319,9 +319,7 @@ void WriteScreens(Output& out) {
     cairo_t* cr = c.cr();
     const Icon icons[4] = {Icon::kMinus, Icon::kPlus, Icon::kPause, Icon::kPlay};
     for (int r = 0; r < 4; ++r) PaintFrames(cr, RowFrames(23, 23, 5, 0, 24 * r, 1085), IconButton(icons[r], 0.7));
-    const auto longFrames = RowFrames(217, 25, 5, 0, 96, 1085);
-    for (size_t i = 0; i < longFrames.size(); ++i)
-      Label("", 12)(cr, longFrames[i].x, longFrames[i].y, 217, 25, int(i));
+    PaintFrames(cr, RowFrames(217, 25, 5, 0, 96, 1085), Label("", 12));
     out.Bmp("gui/chat window/chatwinbut.bmp", c);
   }
   {

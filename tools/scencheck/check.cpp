@@ -26,6 +26,14 @@
 #include "tools/scencheck/scencheck.h"
 
 namespace scencheck {
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char16_t c : s) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+  return out;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,12 +42,6 @@ constexpr uint32_t kLastType = 21;
 constexpr uint32_t kSupply = 11;
 constexpr uint32_t kFactory = 18;
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) out.push_back(c < 128 ? static_cast<char>(c) : '?');
-  return out;
-}
 
 std::u16string Widen(const std::string& s) {
   std::u16string out;
@@ -104,10 +106,14 @@ uint32_t StartingUnits(uint32_t area, uint32_t type) {
   return static_cast<uint32_t>(packed % 100 + (packed / 100) % 10 + packed / 1000);
 }
 
+uint32_t MapAreaCount(const fs::path& datDir) {
+  const std::set<uint32_t> ids = MapAreas(datDir);
+  return ids.empty() ? 0 : std::min<uint32_t>(*ids.rbegin() + 1, AREA_SLOTS);
+}
+
 bool LoadForCheck(const fs::path& datDir, const std::string& scenarioFile, ScenarioReport* report) {
   ClearGame();
-  const std::set<uint32_t> ids = MapAreas(datDir);
-  gAreaCount = ids.empty() ? 0 : std::min<uint32_t>(*ids.rbegin() + 1, AREA_SLOTS);
+  gAreaCount = MapAreaCount(datDir);
 
   const fs::path install = fs::absolute(datDir).parent_path();
   char16_t savedInstall[FOLDER_NAME_CHARACTERS];
@@ -876,20 +882,23 @@ std::vector<std::string> Arguments(const std::string& inside) {
   return out;
 }
 
-// The tutorial keywords and the token counts (keyword included) each accepts.
+// The tutorial keywords, the token counts (keyword included) each accepts,
+// whether it needs a step, and whether it asks the player for something
+// before the step goes on.
 struct TutorialKeyword {
   const char* name;
   int least;
   int most;
   bool needsStep;
+  bool asks = false;
 };
 constexpr TutorialKeyword kTutorialKeywords[] = {
-    {"TutorialNew", 2, 2, false}, {"TutId", 1, 2, false},      {"TutStop", 1, 99, false},
-    {"TutIfData", 7, 7, true},    {"TutFlag", 2, 2, true},     {"TutPlayerControl", 3, 3, false},
-    {"TutRepair", 3, 3, true},    {"TutButton", 3, 3, true},   {"TutTimes", 3, 3, true},
-    {"TutNext", 1, 2, true},      {"TutMap", 2, 2, true},      {"TutClearHand", 1, 99, true},
-    {"TutUnitBox", 2, 2, true},   {"TutMoveTypeTo", 4, 4, true}, {"TutPickUp", 2, 2, true},
-    {"TutNextKey", 2, 2, true},   {"TutMsg", 2, 2, true},
+    {"TutorialNew", 2, 2, false},      {"TutId", 1, 2, false},           {"TutStop", 1, 99, false},
+    {"TutIfData", 7, 7, true, true},   {"TutFlag", 2, 2, true},          {"TutPlayerControl", 3, 3, false},
+    {"TutRepair", 3, 3, true, true},   {"TutButton", 3, 3, true, true},  {"TutTimes", 3, 3, true},
+    {"TutNext", 1, 2, true},           {"TutMap", 2, 2, true, true},     {"TutClearHand", 1, 99, true, true},
+    {"TutUnitBox", 2, 2, true, true},  {"TutMoveTypeTo", 4, 4, true, true}, {"TutPickUp", 2, 2, true, true},
+    {"TutNextKey", 2, 2, true},        {"TutMsg", 2, 2, true},
 };
 
 // The tutorial script: known keywords with their token counts, steps only after
@@ -958,10 +967,8 @@ void CheckTutorial(const fs::path& datDir, const std::string& file, std::vector<
       jumps.push_back({number, fields});
     }
     if (keyword != nullptr && inStep) {
-      const std::string& k = fields[0];
-      stepHasMessage = stepHasMessage || k == "TutMsg";
-      stepHasAction = stepHasAction || k == "TutMap" || k == "TutUnitBox" || k == "TutMoveTypeTo" || k == "TutPickUp" ||
-                      k == "TutRepair" || k == "TutClearHand" || k == "TutButton" || k == "TutIfData";
+      stepHasMessage = stepHasMessage || fields[0] == "TutMsg";
+      stepHasAction = stepHasAction || keyword->asks;
     }
   }
   closeStep();

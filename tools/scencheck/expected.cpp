@@ -21,7 +21,6 @@ constexpr uint32_t S39 = 1, S40 = 2, S46 = 3, TUT = 10;
   {S, 66, GER, CL, 2, "the German fleet sails from 66 into the Baltic on turn 1"},      \
   {S, 66, GER, TRS, 3, "German transports carry the landing on 97"},                    \
   {S, 66, GER, SUP, 4, "German research and supply are paid in 66"},                    \
-  {S, 66, GER, FAC, 1, "the German production plan builds in 66"},                     \
   {S, 69, GER, SUB, 1, "a U-boat leaves East Prussia on turn 1"},                       \
   {S, 69, GER, INF, 2, "East Prussia's corps attacks Poland"},                          \
   {S, 69, GER, ARM, 1, "East Prussia's corps attacks Poland"},                          \
@@ -135,6 +134,8 @@ constexpr ExpectedForce kForces[] = {
     JAPANESE_OPENING_1939(S39),
     CHINESE_AND_SOVIET_1939(S39),
     GERMAN_OPENING_1939(TUT),
+    // The German factory in 66 (the 1939 scenarios have it among their production areas).
+    {TUT, 66, GER, FAC, 1, "the German production plan builds in 66"},
     // Spring 1940: the western campaign, the Western Allied submarines of the
     // Faroes Gap, and the Japanese moves of turn 1 in 1940.
     {S40, 66, GER, TRS, 3, "German transports carry the landing on 97"},

@@ -61,6 +61,14 @@ struct ScenarioReport {
   std::vector<Problem> problems;
 };
 
+// Wide text as ASCII, '?' for every other character.
+std::string Narrow(const std::u16string& s);
+
+// One more than the highest area id with a region picture in the art
+// description of the map of datDir (at most AREA_SLOTS): the areas the
+// start-up load sets up.
+uint32_t MapAreaCount(const std::filesystem::path& datDir);
+
 // Clears the game state, points the data folder at datDir (a folder named
 // "dat"), takes the map size from its art description of the map, and loads
 // the scenario file named as in the scenario list. The loaded records stay

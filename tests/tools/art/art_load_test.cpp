@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/media_audio.h"
 #include "platform/render.h"
+#include "tests/tools/art/generated_picture.h"
 #include "tools/mapgen/mapgen.h"
 
 namespace {
@@ -51,11 +52,9 @@ TEST_F(GameLoader, EveryGeneratedPictureLoadsWithTheSameTransparency) {
         relative == "gui/strategicmap_mid.bmp" || (ext != ".bmp" && ext != ".tga"))
       continue;
     SCOPED_TRACE(relative);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(mapgen::ReadFile(entry.path().string(), bytes));
-    mapgen::Image image;
-    const bool bmp = ext == ".bmp";
-    ASSERT_TRUE(bmp ? mapgen::DecodeBmp(bytes, image) : mapgen::DecodeTga(bytes, image));
+    generated_picture::Picture pic;
+    ASSERT_TRUE(generated_picture::LoadPicture(entry.path().string(), pic));
+    const mapgen::Image& image = pic.image;
     std::u16string name;
     for (char c : relative) name += c == '/' ? u'\\' : char16_t(static_cast<unsigned char>(c));
     const int32_t number = LoadTextureFile(name.c_str(), 0, 0xFFFF00FFu, 0, false);
@@ -68,8 +67,7 @@ TEST_F(GameLoader, EveryGeneratedPictureLoadsWithTheSameTransparency) {
     for (int gy = 0; gy < 7; ++gy)
       for (int gx = 0; gx < 7; ++gx) {
         const int x = (image.width - 1) * gx / 6, y = (image.height - 1) * gy / 6;
-        const uint8_t* p = image.Pixel(x, y);
-        const bool opaque = bmp ? !(p[0] == 255 && p[1] == 0 && p[2] == 255) : p[3] != 0;
+        const bool opaque = pic.Opaque(x, y);
         uint32_t colour = 0;
         ASSERT_TRUE(TexelHitTest(number, x, y, &colour));
         EXPECT_EQ((colour >> 24) != 0, opaque) << "texel " << x << "," << y;

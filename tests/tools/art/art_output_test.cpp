@@ -12,7 +12,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "engine/frame_layout.h"
 #include "game/art_layout.h"
+#include "tests/tools/art/generated_picture.h"
 #include "tools/mapgen/mapgen.h"
 
 using mapgen::Image;
@@ -43,25 +45,9 @@ std::vector<std::string> Lines(const std::string& path) {
   return out;
 }
 
-// A picture as the texture loader sees it: BMP texels of the magenta key and
-// TGA texels of alpha 0 are transparent.
-struct Picture {
-  Image image;
-  bool keyed = false;
-  bool Opaque(int x, int y) const {
-    const uint8_t* p = image.Pixel(x, y);
-    if (keyed) return !(p[0] == 255 && p[1] == 0 && p[2] == 255);
-    return p[3] != 0;
-  }
-};
+using generated_picture::Picture;
 
-bool Load(const std::string& name, Picture& pic) {
-  std::vector<uint8_t> bytes;
-  if (!mapgen::ReadFile(kArt + name, bytes)) return false;
-  const bool bmp = name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0;
-  pic.keyed = bmp;
-  return bmp ? mapgen::DecodeBmp(bytes, pic.image) : mapgen::DecodeTga(bytes, pic.image);
-}
+bool Load(const std::string& name, Picture& pic) { return generated_picture::LoadPicture(kArt + name, pic); }
 
 struct Rect {
   int x, y, w, h;
@@ -80,29 +66,17 @@ struct Cut {
 
 std::vector<Rect> Frames(const Cut& c, int pictureW) {
   std::vector<Rect> r;
-  int x = c.x, y = c.y;
-  for (int i = 0; i < c.count; ++i) {
-    if (c.mode == 'g') {
+  if (c.mode == 'g') {
+    for (int i = 0; i < c.count; ++i)
       r.push_back({c.x + (i % c.wrap) * c.w, c.y + (i / c.wrap) * c.h, c.w, c.h});
-      continue;
-    }
-    if (c.mode == 'r') {
-      const int limit = c.wrap ? c.wrap : pictureW;
-      if (x + c.w > limit) {
-        y += c.h + c.gap;
-        x = 0;
-      }
-      r.push_back({x, y, c.w, c.h});
-      x += c.w + c.gap;
-    } else {
-      r.push_back({x, y, c.w, c.h});
-      y += c.h + c.gap;
-      if (y + c.h > c.wrap) {
-        y = c.y;  // the next column starts where the first did
-        x += c.w + c.gap;
-      }
-    }
+    return r;
   }
+  // A row restarts at x 0; a column restarts where the first one did.
+  const auto boxes = c.mode == 'r'
+                         ? frame_layout::RowFrameBoxes(c.w, c.h, c.count, c.x, c.y, c.wrap ? c.wrap : pictureW,
+                                                       c.gap, c.gap, 0)
+                         : frame_layout::ColumnFrameBoxes(c.w, c.h, c.count, c.x, c.y, c.wrap, c.gap, c.gap, c.y);
+  for (const auto& b : boxes) r.push_back({b.x, b.y, b.w, b.h});
   return r;
 }
 
@@ -386,8 +360,14 @@ ArtFile ReadArt(const std::string& name, int depth = 0) {
   return art;
 }
 
+// The game's art description (with the map's lines it includes), read once.
+const ArtFile& GameArt() {
+  static const ArtFile art = ReadArt("ostravoart.txt");
+  return art;
+}
+
 TEST(GeneratedArt, ArtDescriptionNamesUnitPicturesForEveryPlayerTypeAndState) {
-  const ArtFile art = ReadArt("ostravoart.txt");
+  const ArtFile& art = GameArt();
   ASSERT_EQ(art.Keyword("MAP_ZOOM").size(), 1u);
   EXPECT_EQ(art.Keyword("PLAYER_COLOR").size(), 14u);
   EXPECT_GT(art.Keyword("map_region").size(), 100u) << "the map generator's lines are included";
@@ -464,7 +444,7 @@ TEST(GeneratedArt, TextureIdsDoNotCollide) {
         claim(id, std::string(sheet.file) + " frame");
       }
   }
-  const ArtFile art = ReadArt("ostravoart.txt");
+  const ArtFile& art = GameArt();
   for (const char* keyword : {"ICON_ART", "POPUP_UNIT_ART"})
     for (const auto& f : art.Keyword(keyword)) claim(uint32_t(std::stoi(f[4])), f[1]);
   for (const auto& f : art.Keyword("map_region")) claim(1000 + uint32_t(std::stoi(f[1])), "region " + f[1]);
@@ -477,7 +457,7 @@ TEST(GeneratedArt, TextureIdsDoNotCollide) {
 }
 
 TEST(GeneratedArt, FontsHoldInkForEveryLatin1Character) {
-  const ArtFile art = ReadArt("ostravoart.txt");
+  const ArtFile& art = GameArt();
   std::set<int> fontIds;
   for (const auto& f : art.Keyword("FONT")) {
     SCOPED_TRACE(f[2]);
@@ -522,7 +502,7 @@ TEST(GeneratedArt, GameDataNamesExistingSoundsPicturesAndAnimationFrames) {
   std::set<std::tuple<int, int, int>> keys;
   int animations = 0, battleLines = 0;
   std::set<int> boxPictureIds;
-  for (const auto& f : ReadArt("ostravoart.txt").Keyword("POPUP_UNIT_ART"))
+  for (const auto& f : GameArt().Keyword("POPUP_UNIT_ART"))
     if (f[2] == "2") boxPictureIds.insert(std::stoi(f[4]));
   std::set<std::tuple<int, int, int>> battle;  // player, nation, type
   for (const std::string& line : Lines(kDat + "/ostravogamedata.txt")) {

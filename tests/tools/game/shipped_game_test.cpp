@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,28 +44,11 @@ namespace fs = std::filesystem;
 
 const fs::path kDat = OSTRAVO_MAP_DAT;
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out.push_back(c < 128 ? static_cast<char>(c) : '?');
-  return out;
-}
+using scencheck::Narrow;
 
 // What the scenario reader reported while a game was set up: fatal stops,
 // pop-ups and data-file error reports are all faults of a shipped scenario.
 std::vector<std::string> gLoadFaults;
-
-// One more than the highest area id with a region picture: what the start-up
-// load takes from the art description of the map.
-uint32_t MapAreaCount() {
-  std::ifstream in(kDat / "ostravoartmap.txt");
-  uint32_t count = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("map_region,", 0) != 0) continue;
-    const uint32_t id = static_cast<uint32_t>(std::stoul(line.substr(11)));
-    if (id + 1 > count) count = id + 1;
-  }
-  return count < AREA_SLOTS ? count : AREA_SLOTS;
-}
 
 // The tables a finished game leaves behind, cleared as for a fresh start.
 void ClearGame() {
@@ -270,7 +252,7 @@ class ShippedGame : public ::testing::Test {
   // banked or on the map, in the entry's player order.
   bool StartGame(uint32_t index, bool advancedSupply = true) {
     ClearGame();
-    gAreaCount = MapAreaCount();
+    gAreaCount = scencheck::MapAreaCount(kDat);
     std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
     SetDefaultPlayerSetup();
     std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);

@@ -20,6 +20,7 @@
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
 #include "game/unit_types.h"
+#include "tests/game/game_fixture.h"
 
 namespace {
 
@@ -30,21 +31,10 @@ constexpr uint32_t kWestPoland = 68;
 constexpr uint32_t kEastPrussia = 69;
 constexpr uint32_t kBaltic = 96;
 
+// The game tables cleared, with every area slot in use as on the world map.
 void ClearTables() {
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gNations, 0, sizeof gNations);
-  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  std::memset(&gSelection, 0, sizeof gSelection);
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
+  ClearGameTables();
   gAreaCount = AREA_SLOTS;
-}
-
-void SetType(uint32_t type, uint32_t attribute, int32_t value) {
-  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) gUnitTypes[type].sets[p][attribute] = value;
 }
 
 class WorldState : public ::testing::Test {
@@ -53,8 +43,8 @@ class WorldState : public ::testing::Test {
     ClearTables();
     ResetGameHooks();
     for (uint32_t t = 1; t <= 21; ++t) {
-      SetType(t, ATTR_CLASS, t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t == 11 || t >= 17 ? 0 : 2)));
-      SetType(t, ATTR_COST, 3);
+      SetTypeValue(t, ATTR_CLASS, t <= 4 ? 1 : (t >= 12 && t <= 16 ? 3 : (t == 11 || t >= 17 ? 0 : 2)));
+      SetTypeValue(t, ATTR_COST, 3);
     }
     // The install folder whose "dat" holds the generated map; the map's own
     // area lines are the scenario.
