@@ -87,10 +87,10 @@ void ReportAdvance(uint32_t player, uint32_t type, uint32_t attribute, int32_t l
     SetMessageValue(entry, 1, picture);
     SetMessageValue(entry, 2, icon);
   }
-  gEconomyHooks.NetSendLogLine(line, 0);
-  gEconomyHooks.NetSendLogIcon(0, chip, player);
-  gEconomyHooks.NetSendLogIcon(1, picture, player);
-  gEconomyHooks.NetSendLogIcon(2, icon, player);
+  gNetHooks.NetSendLogLine(line, 0);
+  gNetHooks.NetSendLogIcon(0, chip, player);
+  gNetHooks.NetSendLogIcon(1, picture, player);
+  gNetHooks.NetSendLogIcon(2, icon, player);
   char16_t log[FORMAT_BUFFER_SIZE];
   FormatN(FORMAT_BUFFER_SIZE, log, u"Tech: %s %s is now %d", gUnitTypeNames[type], gAttributeNames[attribute],
           GetUnitLevel(player, type, attribute));
