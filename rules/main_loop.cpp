@@ -14,6 +14,7 @@
 #include "engine/wide.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "game/unit_record.h"
 #include "platform/clock.h"
@@ -68,8 +69,6 @@ FrameTimers gTimers;
 uint32_t Now() { return gGameHooks.Milliseconds(); }
 
 bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
-int32_t Pref(uint32_t word) { return static_cast<int32_t>(gTurnHooks.PreferenceWords()[word]); }
 
 void RefreshUnitBoxes() {
   RefreshScreen(kUnitBox1, false);
@@ -271,7 +270,7 @@ void EdgeScroll() {
     if (y <= 0) dy = -1;
   }
   if (dx == 0 && dy == 0) return;
-  uint32_t* prefs = gTurnHooks.PreferenceWords();
+  uint32_t* prefs = gPrefs.words;
   if (static_cast<int32_t>(prefs[PREF_SCROLL_STEP]) < 1) gInterfaceHooks.CalibrateScrollSpeed();
   const int32_t step = static_cast<int32_t>(prefs[PREF_SCROLL_STEP]);
   if (Shown(kInsetMapScreen) && gInterfaceHooks.ScrollMapView(2, step * dx, step * dy)) {
@@ -398,13 +397,13 @@ void RunMainLoop() {
     gInterfaceHooks.StartOrLoadGame(1);
   }
   while (gRunning && gEngine.windowAlive) {
-    if (Pref(PREF_LANGUAGE_CHOSEN) == 0 && !Shown(kLanguageScreen)) {
+    if (PreferenceWord(PREF_LANGUAGE_CHOSEN) == 0 && !Shown(kLanguageScreen)) {
       ShowScreenAndRedraw(kLanguageScreen);
       gMapDirty = 1;
     }
     if (gInterfaceHooks.UpdateHistoryPlayback()) gMapDirty = 1;
     const uint32_t now = Now();
-    if (Pref(PREF_FRAME_RATE) != 0 && TimeReached(now, gTimers.frameRateMark)) {
+    if (PreferenceWord(PREF_FRAME_RATE) != 0 && TimeReached(now, gTimers.frameRateMark)) {
       if (TimeReached(now, gTimers.frameRateSecond)) {
         gTimers.frameRateSecond = now + 1000;
         gFramesLastSecond = gFrameCounter;
@@ -422,7 +421,7 @@ void RunMainLoop() {
     if (Shown(kCombatReportScreen) && TimeReached(now, gScreenTimers.combatReportCloseTime)) {
       SetScreenLayerAndRedraw(FindScreen(kCombatReportScreen), 0, true);
     }
-    const bool jumpMapWanted = Pref(PREF_JUMP_MAP) != 0;
+    const bool jumpMapWanted = PreferenceWord(PREF_JUMP_MAP) != 0;
     if (jumpMapWanted && !Shown(kJumpMapScreen) && Shown(kMapScreen)) {
       ShowScreen(kJumpMapScreen);
       gMapDirty = 1;

@@ -13,6 +13,7 @@
 #include "engine/wide.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -60,7 +61,6 @@ const char16_t* const kMonthNames[12] = {
 
 bool IsComputer(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) != 0; }
 bool HasComputerProduction(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_PRODUCTION) != 0; }
-uint32_t* Prefs() { return gTurnHooks.PreferenceWords(); }
 bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
 void Pool() { gTurnHooks.ConnectedResourcePool(1); }
 void RefreshGameBar() { RefreshScreen(kGameBarScreen, false); }
@@ -130,7 +130,7 @@ void GarrisonDeficits(uint32_t player, Change change) {
 bool AskPbemPassword(uint32_t player) {
   if (gTurnHooks.RecheckDataFiles() > 0) {
     AddMessage(u"@4000@Warning: Checksum failure, data files do not match starting computer.");
-    uint32_t* prefs = Prefs();
+    uint32_t* prefs = gPrefs.words;
     const uint32_t delay = prefs[PREF_MESSAGE_DELAY];
     prefs[PREF_MESSAGE_DELAY] = 600000;
     ShowScreen(kEventPopupScreen);
@@ -267,7 +267,7 @@ void TurnStart(uint32_t p) {
   RefreshGameBar();
   Redraw();
 
-  if (Prefs()[PREF_AUTO_SAVE] != 0 && gTurn < 100) {
+  if (gPrefs.words[PREF_AUTO_SAVE] != 0 && gTurn < 100) {
     char16_t name[FORMAT_BUFFER_SIZE];
     FormatAutoSaveName(name, p);
     gInterfaceHooks.CaptureSaveThumbnail(0);

@@ -21,6 +21,7 @@
 #include "engine/wide.h"
 #include "game/hooks.h"
 #include "game/load_progress.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "game/scenario_hooks.h"
 #include "game/scenario_list.h"
@@ -142,8 +143,6 @@ constexpr ScreenEntry kScreens[] = {
 void DoNothingAt(int32_t, int32_t, int32_t) {}
 int32_t ReturnZero(int32_t, int32_t, int32_t, int32_t) { return 0; }
 
-uint32_t* Prefs() { return gTurnHooks.PreferenceWords(); }
-
 void LayoutHook() { LayoutScreens(); }
 void ClickSound() { gInterfaceHooks.PlayClickSound(); }
 void ArrowCursor() { gInterfaceHooks.SetArrowCursor(); }
@@ -240,7 +239,7 @@ void ApplyCommandLine(const std::vector<std::string>& arguments, DisplayChoice* 
 }
 
 void ChooseWindowSize(int32_t* width, int32_t* height) {
-  uint32_t* prefs = Prefs();
+  uint32_t* prefs = gPrefs.words;
   const uint32_t word = prefs[PREF_WINDOW_SIZE];
   int32_t w = static_cast<int32_t>(word & 0xFFFFu);
   int32_t h = static_cast<int32_t>(word >> 16);
@@ -379,7 +378,7 @@ void ReleaseResources() {
 // --- files ------------------------------------------------------------------
 
 void ReadPreferenceFiles() {
-  uint32_t* prefs = Prefs();
+  uint32_t* prefs = gPrefs.words;
   if (!ReadExact(u"vunpref.dat", prefs, 800)) prefs[PREF_SCREEN_MODE] = 1;
   ReadExact(u"ostravofps.dat", &gScrollCalibration, 4);
 }
@@ -393,9 +392,9 @@ void ReadNetworkSetupFiles() {
 
 void WritePreferenceFiles() {
   MakeSaveFolder();
-  WriteOrLog(u"vunpref.dat", Prefs(), 800);
+  WriteOrLog(u"vunpref.dat", gPrefs.words, 800);
   WriteOrLog(u"ostravofps.dat", &gScrollCalibration, 4);
-  WriteOrLog(u"vungame.dat", gTurnHooks.PlayerSetup(), 1400);
+  WriteOrLog(u"vungame.dat", gPlayerSetup, 1400);
   WriteOrLog(u"playername.dat", gPlayerName, sizeof gPlayerName);
   WriteOrLog(u"ipaddress.dat", gHostAddress, sizeof gHostAddress);
   if (gHostPort != 0) WriteOrLog(u"ipport.dat", &gHostPort, sizeof gHostPort);
@@ -432,7 +431,7 @@ int RunGame(const std::vector<std::string>& arguments) {
     WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, PlatformCurrentDirectory().c_str());
   }
   ReadPreferenceFiles();
-  uint32_t* prefs = Prefs();
+  uint32_t* prefs = gPrefs.words;
   DisplayChoice display;
   const uint32_t quality = prefs[PREF_GRAPHIC_QUALITY];
   display.textureFormat = quality == 1 ? TEXTURE_FORMAT_16 : TEXTURE_FORMAT_32;
