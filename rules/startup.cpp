@@ -147,14 +147,6 @@ void LayoutHook() { LayoutScreens(); }
 void ClickSound() { gInterfaceHooks.PlayClickSound(); }
 void ArrowCursor() { gInterfaceHooks.SetArrowCursor(); }
 
-bool SavePath(char16_t* path, const char16_t* name) { return BuildPath(path, PATH_CHARACTERS, FOLDER_SAVE, u"%s", name); }
-
-// Reads the file into `data` when its size fits the test; false otherwise.
-bool ReadExact(const char16_t* name, void* data, int64_t size) {
-  char16_t path[PATH_CHARACTERS];
-  if (!SavePath(path, name) || GetFileSizeByName(path) != size) return false;
-  return ReadWholeFile(path, data, true, size) != nullptr;
-}
 
 void MakeSaveFolder() {
   char16_t folder[PATH_CHARACTERS];
@@ -378,9 +370,10 @@ void ReleaseResources() {
 // --- files ------------------------------------------------------------------
 
 void ReadPreferenceFiles() {
-  uint32_t* prefs = gPrefs.words;
-  if (!ReadExact(u"vunpref.dat", prefs, 800)) prefs[PREF_SCREEN_MODE] = 1;
-  ReadExact(u"ostravofps.dat", &gScrollCalibration, 4);
+  // Read once: the start-up data load keeps what the start-up changes in
+  // the words from here on (the window size, the graphic quality).
+  LoadPreferences(true);
+  ReadSetupFile(u"ostravofps.dat", &gScrollCalibration, sizeof gScrollCalibration, true);
 }
 
 void ReadNetworkSetupFiles() {
