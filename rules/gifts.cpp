@@ -21,19 +21,16 @@
 
 using economy::AddToCount;
 using economy::AreaEnd;
+using economy::CompareDate;
 using economy::IsPlayerId;
 
 namespace {
-
-bool DateBefore(uint32_t year, uint32_t month) {
-  return gYear < year || (gYear == year && gMonth < month);
-}
 
 // The budget of the receiver's gift this turn, 0 when the rule does not give.
 int64_t GiftBudget(uint32_t receiver) {
   const GiftRule& g = gPlayerStates[receiver].gift;
   if (!IsMapArea(g.destArea) || gAreas[g.destArea].owner != receiver) return 0;
-  if (!DateBefore(g.endYear, g.endMonth)) return 0;
+  if (CompareDate(g.endYear, g.endMonth) >= 0) return 0;
   int64_t budget = g.amount;
   if (budget <= 0) return 0;
   for (int16_t n : g.stopNations) {

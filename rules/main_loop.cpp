@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/system_info.h"
 #include "platform/utf8.h"
+#include "rules/economy_util.h"
 #include "rules/interface_hooks.h"
 #include "rules/message_log.h"
 #include "rules/net_hooks.h"
@@ -469,7 +470,7 @@ void WaitForAnimations(uint32_t maxMs) {
   if (timedOut && gAnimationCount >= 1) {
     gInterfaceHooks.ClearMoveAnimations();
     gAnimationCount = 0;
-    const uint32_t count = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+    const uint32_t count = economy::UnitEnd();
     for (uint32_t unit = 0; unit < count; ++unit) gUnits[unit].animationEnd = 0;
   }
 }
@@ -489,7 +490,7 @@ int32_t WrapDeltaX(int32_t view, int32_t x) {
 }
 
 void MarkAllAreasDirty() {
-  const uint32_t count = gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
+  const uint32_t count = economy::AreaEnd();
   for (uint32_t area = 0; area < count; ++area) gGameHooks.MarkAreaForRedraw(area);
   gMapDirty = 1;
 }

@@ -17,6 +17,7 @@
 #include "game/records.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "rules/economy_util.h"
 #include "rules/ai_hooks.h"
 #include "rules/interface_hooks.h"
 #include "rules/main_loop.h"
@@ -85,7 +86,7 @@ void LogBanner(uint32_t player, bool production) {
 uint32_t BestAreaOf(uint32_t player) {
   uint32_t best = 0;
   uint64_t bestValue = 0;
-  const uint32_t count = gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
+  const uint32_t count = economy::AreaEnd();
   for (uint32_t area = 0; area < count; ++area) {
     const AreaRecord& a = gAreas[area];
     if (a.owner != player) continue;

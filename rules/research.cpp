@@ -64,9 +64,7 @@ int32_t CostWithUnits(uint32_t player, uint32_t type, uint32_t attribute, int64_
 }
 
 bool DateInWindow(const TechLimitEntry& e) {
-  const bool started = gYear > e.firstYear || (gYear == e.firstYear && gMonth >= e.firstMonth);
-  const bool notEnded = gYear < e.lastYear || (gYear == e.lastYear && gMonth <= e.lastMonth);
-  return started && notEnded;
+  return economy::CompareDate(e.firstYear, e.firstMonth) >= 0 && economy::CompareDate(e.lastYear, e.lastMonth) <= 0;
 }
 
 bool AtWarWith(uint32_t nation, uint32_t player) {
