@@ -126,9 +126,13 @@ void AnimateIcons() {
   gMapDirty = 1;
 }
 
-void StopEverySound() {
-  StopAllSounds(gMediaPlayer);
-  StopAllSounds(gMusicPlayer);
+// Entry index of the session's player table, read under the session lock;
+// false when there is none.
+bool ReadNetPlayer(int32_t index, NetPlayerInfo* info) {
+  gNetHooks.LockNetSession();
+  const bool known = gNetHooks.GetNetPlayer(index, info);
+  gNetHooks.UnlockNetSession();
+  return known;
 }
 
 void SendChat() {
@@ -159,10 +163,7 @@ void SendChat() {
       std::vector<NetPlayerInfo> table;
       for (int32_t i = 0; i < players; ++i) {
         NetPlayerInfo info{};
-        gNetHooks.LockNetSession();
-        const bool known = gNetHooks.GetNetPlayer(i, &info);
-        gNetHooks.UnlockNetSession();
-        if (known) table.push_back(info);
+        if (ReadNetPlayer(i, &info)) table.push_back(info);
       }
       // The local side: the first side this machine's player controls.
       uint32_t local = 1;
@@ -226,10 +227,7 @@ void NetworkTimers(uint32_t now) {
   const int32_t players = gNetHooks.GetNetPlayerCount();
   for (int32_t i = 0; i < players; ++i) {
     NetPlayerInfo info{};
-    gNetHooks.LockNetSession();
-    const bool known = gNetHooks.GetNetPlayer(i, &info);
-    gNetHooks.UnlockNetSession();
-    if (!known || info.isLocal || !info.connected) continue;
+    if (!ReadNetPlayer(i, &info) || info.isLocal || !info.connected) continue;
     const uint32_t silent = now - info.lastHeard;
     if (gNetHost) {
       const bool lost = (gNetState == 0 && silent > 60000) || (gNetState == 6 && silent > 300000);
@@ -281,6 +279,11 @@ void EdgeScroll() {
 }
 
 }  // namespace
+
+void StopEverySound() {
+  StopAllSounds(gMediaPlayer);
+  StopAllSounds(gMusicPlayer);
+}
 
 bool MainWindowInFront() {
   if (PlatformIsWindowInFront()) return true;

@@ -165,6 +165,17 @@ bool AskPbemPassword(uint32_t player) {
   return true;
 }
 
+// What a player's turn starts from: the area status, spotting, victory
+// points and supply network brought up to date, the move status cleared.
+void RefreshStateForTurn(uint32_t p) {
+  gGameHooks.RecomputeAreaStatus(0);
+  gTurnHooks.UpdateSpotting(0, 0, 1, 0);
+  gTurnHooks.ComputeVictoryPoints();
+  gMoveStatusDone = 0;
+  gAiSliceResult = 0;
+  gTurnHooks.UpdateSupplyNetwork(p);
+}
+
 void TurnStart(uint32_t p) {
   gScreenTimers.rebuildScreens = 1;
   gScreenTimers.musicChange = 1;
@@ -248,12 +259,7 @@ void TurnStart(uint32_t p) {
     gPhase = PHASE_MOVEMENT;
   }
   gTurnHooks.IntelligenceRolls(p, 0);
-  gGameHooks.RecomputeAreaStatus(0);
-  gTurnHooks.UpdateSpotting(0, 0, 1, 0);
-  gTurnHooks.ComputeVictoryPoints();
-  gMoveStatusDone = 0;
-  gAiSliceResult = 0;
-  gTurnHooks.UpdateSupplyNetwork(p);
+  RefreshStateForTurn(p);
 
   gAiTurnState[0] = 0;
   if (IsComputer(p)) {
@@ -472,12 +478,7 @@ void NetTurnStart(uint32_t p) {
   gScreenTimers.musicChange = 1;
   gInterfaceHooks.StartMusicFadeOut(2000);
   gTurnHooks.EvaluateFrozenAreas();
-  gGameHooks.RecomputeAreaStatus(0);
-  gTurnHooks.UpdateSpotting(0, 0, 1, 0);
-  gTurnHooks.ComputeVictoryPoints();
-  gMoveStatusDone = 0;
-  gAiSliceResult = 0;
-  gTurnHooks.UpdateSupplyNetwork(p);
+  RefreshStateForTurn(p);
   gInterfaceHooks.ResetCursor(false);
   gPhase = PHASE_NET_WAIT;
   gMapDirty = 1;

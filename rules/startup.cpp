@@ -348,8 +348,7 @@ intptr_t MainWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void ReleaseResources() {
-  StopAllSounds(gMediaPlayer);
-  StopAllSounds(gMusicPlayer);
+  StopEverySound();
   for (ListWidget*& widget : gProdDay) {
     if (widget == nullptr) continue;
     DestroyListWidget(widget);
@@ -398,7 +397,6 @@ void InstallRulesHooks() {
   gLoadProgressHooks.Running = [] { return gRunning != 0; };
   gLoadProgressHooks.PumpFrame = [] { PumpFrame(0); };
   gScenarioHooks.AddMessage = AddMessage;
-  gPoliticalEventHooks.AddMessage = AddMessage;
   gGameHooks.RefillUnitDice = RefillUnitDice;
   InstallEconomyHooks();
   gGameHooks.EvaluateFrozenAreas = EvaluateFrozenAreas;
