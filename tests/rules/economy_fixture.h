@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../game/small_map_fixture.h"
+#include "message_texts.h"
 #include "game/research_tables.h"
 #include "rules/economy_hooks.h"
 #include "rules/interface_hooks.h"
@@ -25,7 +26,7 @@ inline std::string Narrow8(const std::u16string& s) { return std::string(s.begin
 
 inline std::vector<std::string> MessageTexts() {
   std::vector<std::string> out;
-  for (int32_t i = 0; i < gMessageList.count; ++i) out.push_back(Narrow8(GetMessageText(i)));
+  for (const std::u16string& text : Messages()) out.push_back(Narrow8(text));
   return out;
 }
 
