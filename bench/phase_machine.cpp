@@ -12,6 +12,7 @@
 
 #include "game/area_record.h"
 #include "game/hooks.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "game/scenario.h"
 #include "game/scenario_hooks.h"
@@ -74,7 +75,7 @@ void BM_EmptyGameTurn(benchmark::State& state) {
     return;
   }
   gRunning = 1;
-  std::memset(gTurnHooks.PreferenceWords(), 0, 800);
+  std::memset(gPrefs.words, 0, 800);
   uint64_t steps = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -57,6 +57,9 @@ void UseDefaults() {
   SetDefaultPlayerSetup();
 }
 
+// LoadPreferences(true) ran and no LoadPreferences(false) after it.
+bool gFilesRead = false;
+
 }  // namespace
 
 void SetDefaultPreferences() {
@@ -111,6 +114,11 @@ void LoadPreferences(bool readFiles) {
   if (!read) UseDefaults();
   gPlayerSetup[0].words[OPTION_MOVEMENT_WORD] = 1;
   gGameQueries.PreferenceWord = PreferenceWord;
+  gFilesRead = readFiles;
+}
+
+void LoadPreferencesOnce() {
+  if (!gFilesRead) LoadPreferences(true);
 }
 
 bool SavePreferences() {

@@ -39,6 +39,10 @@ inline constexpr int32_t PREF_WINDOW_SIZE = 51;
 // Otherwise both records are cleared and every default applies. Set-up record 0 word 15 is 1 after
 // either. Installs PreferenceWord for the engine's questions.
 void LoadPreferences(bool readFiles);
+// LoadPreferences(true) unless the files were read already in this run (by
+// LoadPreferences(true), and not undone by LoadPreferences(false) since), so
+// that what the program changed in the words since is kept and written back.
+void LoadPreferencesOnce();
 // Writes both files back whole; false when either could not be written.
 bool SavePreferences();
 

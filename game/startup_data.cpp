@@ -239,6 +239,6 @@ void LoadStartupData() {
       RunStage([] { return LoadChipArt(); }) &&
       RunStage([] { return LoadGuiArt(); }) &&
       RunStage([] { gStartupHooks.InitRegionLabelDefaults(); return true; }) &&
-      RunStage([] { LoadPreferences(true); return true; });
+      RunStage([] { LoadPreferencesOnce(); return true; });
   if (done && LoadRunning()) SaveProgressTimes();
 }

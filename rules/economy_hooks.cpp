@@ -13,28 +13,6 @@
 #include "rules/research_purchase.h"
 #include "rules/resources.h"
 
-namespace {
-
-void NoLogLine(const char16_t*, uint32_t) {}
-void NoLogIcon(int32_t, uint32_t, uint32_t) {}
-void NoAreaRecord(int32_t, uint32_t, int32_t) {}
-void LogOnly(const char16_t* text) {
-  if (text != nullptr) AddLogLine(text);
-}
-
-constexpr EconomyHooks kStandIns = {
-    NoLogLine,     // NetSendLogLine
-    NoLogIcon,     // NetSendLogIcon
-    NoAreaRecord,  // NetSendAreaRecord
-    LogOnly,       // ShowMessagePopupLogged
-};
-
-}  // namespace
-
-EconomyHooks gEconomyHooks = kStandIns;
-
-void ResetEconomyHooks() { gEconomyHooks = kStandIns; }
-
 void SendGameStateBytes(const void* first, uint32_t size) {
   if (!gNetGameActive) return;
   const auto* base = reinterpret_cast<const uint8_t*>(&gGameState);

@@ -1,29 +1,10 @@
 #pragma once
-// The calls of the economy rules into network play and the user interface,
-// which sit above the rules. Network play and the interface install their own
-// functions at start-up, for example
-//     gEconomyHooks.NetSendLogLine = NetSendLogLine;
-// Until then each pointer holds a stand-in that behaves as outside a network
-// game with no screen: nothing is sent, and a logged pop-up only writes its
-// line to the message log. A pointer is never null: ResetEconomyHooks() puts
-// every stand-in back.
+// What the economy rules share: whole-table sends to the peers, the report
+// line of the message list, and the installation of the economy in the game
+// layer's hook tables. Lines, pictures and area records for the peers go
+// through gNetHooks, logged pop-ups through gInterfaceHooks.
 
 #include <cstdint>
-
-struct EconomyHooks {
-  // A report line for the other machines' message lists, on behalf of player.
-  void (*NetSendLogLine)(const char16_t* line, uint32_t player);
-  // Picture k (0-2) of the last line sent.
-  void (*NetSendLogIcon)(int32_t k, uint32_t picture, uint32_t player);
-  // The area's record to the peers (target -1 = all).
-  void (*NetSendAreaRecord)(int32_t target, uint32_t area, int32_t flag);
-  // The message pop-up, its text also written to the message log.
-  void (*ShowMessagePopupLogged)(const char16_t* text);
-};
-
-extern EconomyHooks gEconomyHooks;
-
-void ResetEconomyHooks();
 
 // Network message types the economy sends whole tables with.
 inline constexpr uint32_t NET_MSG_STATE_BYTES = 63;   // subtype: offset in the game-state block

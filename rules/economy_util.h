@@ -7,6 +7,7 @@
 
 #include "game/area_record.h"
 #include "game/ids.h"
+#include "game/records.h"
 #include "game/unit_record.h"
 
 namespace economy {
@@ -17,6 +18,16 @@ inline uint32_t AreaEnd() { return gAreaCount < AREA_SLOTS ? gAreaCount : AREA_S
 inline uint32_t UnitEnd() { return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS; }
 
 inline bool IsPlayerId(uint32_t player) { return player < PLAYER_COUNT; }
+
+// The game's date (gYear, gMonth) against year and month, compared wide so
+// that no value wraps: below 0 while the game is before that month, 0 in it,
+// above 0 after it.
+inline int32_t CompareDate(int64_t year, int64_t month) {
+  const int64_t y = gYear;
+  const int64_t m = gMonth;
+  if (y != year) return y < year ? -1 : 1;
+  return m < month ? -1 : (m > month ? 1 : 0);
+}
 
 inline int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 // A count field's new value: held to 0 .. UINT32_MAX.

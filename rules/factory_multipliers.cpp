@@ -5,8 +5,8 @@
 #include "engine/printf.h"
 #include "game/area_record.h"
 #include "game/records.h"
-#include "rules/economy_hooks.h"
 #include "rules/message_log.h"
+#include "rules/net_hooks.h"
 #include "rules/turn_hooks.h"
 
 namespace {
@@ -98,7 +98,7 @@ void ApplyFactoryMultipliers() {
       FormatN(FORMAT_BUFFER_SIZE, line, u"@202@%s now has a factory production multiplier of %d", gNationNames[nation],
               m);
       AddMessage(line);
-      gEconomyHooks.NetSendLogLine(line, 0);
+      gNetHooks.NetSendLogLine(line, 0);
     }
   }
 }

@@ -14,25 +14,23 @@
 #include "rules/economy_hooks.h"
 #include "rules/economy_util.h"
 #include "rules/message_log.h"
+#include "rules/net_hooks.h"
 #include "rules/phase_machine.h"
 #include "rules/production.h"
 #include "rules/resources.h"
 
 using economy::AddToCount;
 using economy::AreaEnd;
+using economy::CompareDate;
 using economy::IsPlayerId;
 
 namespace {
-
-bool DateBefore(uint32_t year, uint32_t month) {
-  return gYear < year || (gYear == year && gMonth < month);
-}
 
 // The budget of the receiver's gift this turn, 0 when the rule does not give.
 int64_t GiftBudget(uint32_t receiver) {
   const GiftRule& g = gPlayerStates[receiver].gift;
   if (!IsMapArea(g.destArea) || gAreas[g.destArea].owner != receiver) return 0;
-  if (!DateBefore(g.endYear, g.endMonth)) return 0;
+  if (CompareDate(g.endYear, g.endMonth) >= 0) return 0;
   int64_t budget = g.amount;
   if (budget <= 0) return 0;
   for (int16_t n : g.stopNations) {
@@ -68,7 +66,7 @@ void Report(const char16_t* format, uint32_t neutralArea, int32_t amount, uint32
   char16_t line[FORMAT_BUFFER_SIZE];
   FormatN(FORMAT_BUFFER_SIZE, line, format, gAreas[neutralArea].name, amount, gAreas[target].name);
   AddMessage(line);
-  gEconomyHooks.NetSendLogLine(line, 0);
+  gNetHooks.NetSendLogLine(line, 0);
 }
 
 }  // namespace
@@ -126,8 +124,8 @@ void SendGifts(uint32_t area) {
     const uint32_t amount = level == 1 ? neutral.resPool / 2 : neutral.resPool;
     AddToCount(gAreas[t].resPool, amount);
     neutral.resPool -= amount;
-    gEconomyHooks.NetSendAreaRecord(-1, t, 0);
-    gEconomyHooks.NetSendAreaRecord(-1, x, 0);
+    gNetHooks.NetSendAreaRecord(-1, t, 0);
+    gNetHooks.NetSendAreaRecord(-1, x, 0);
     if (amount > 0 && gPhase == PHASE_PRODUCTION_START) {
       Report(u"@4089@%s sends %d resource to %s", x, static_cast<int32_t>(amount), t);
     }

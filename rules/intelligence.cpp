@@ -10,6 +10,7 @@
 #include "game/records.h"
 #include "game/supply.h"
 #include "game/unit_slots.h"
+#include "rules/economy_util.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool RollReveals(int64_t intelligence, int64_t security) {
 
 void IntelligenceRolls(uint32_t p, int32_t clear) {
   if (p >= PLAYER_COUNT) return;
-  const uint32_t areas = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  const uint32_t areas = economy::AreaEnd();
   if (clear != 0) {
     for (uint32_t a = 0; a < areas; ++a) gAreas[a].spyRevealed[p] = 0;
     return;
@@ -83,7 +84,7 @@ uint32_t FindDonor(uint32_t p, uint32_t areas) {
 
 void AiRedistributeSupply(uint32_t p) {
   if (p >= PLAYER_COUNT || gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] == 0) return;
-  const uint32_t areas = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  const uint32_t areas = economy::AreaEnd();
   gPlayers[p].words[OPTION_AREA_SUPPLY] = 2;
   UpdateSupplyNetwork(p);
   std::fill_n(gSupplyBalance, AREA_SLOTS, 0);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "rules/message_log.h"
+
 namespace {
 
 int32_t AnswerYes(const char16_t*) { return 1; }
@@ -59,7 +61,11 @@ constexpr InterfaceHooks kStandIns = {
     PlainPopup,       // ShowMessagePopupLogged
 };
 
-void PlainPopup(const char16_t* text) { gInterfaceHooks.ShowMessagePopup(text); }
+// The pop-up, its text also written to the message log.
+void PlainPopup(const char16_t* text) {
+  gInterfaceHooks.ShowMessagePopup(text);
+  if (text != nullptr) AddLogLine(text);
+}
 
 }  // namespace
 

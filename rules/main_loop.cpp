@@ -14,12 +14,14 @@
 #include "engine/wide.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "game/unit_record.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/system_info.h"
 #include "platform/utf8.h"
+#include "rules/economy_util.h"
 #include "rules/interface_hooks.h"
 #include "rules/message_log.h"
 #include "rules/net_hooks.h"
@@ -68,8 +70,6 @@ FrameTimers gTimers;
 uint32_t Now() { return gGameHooks.Milliseconds(); }
 
 bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
-int32_t Pref(uint32_t word) { return static_cast<int32_t>(gTurnHooks.PreferenceWords()[word]); }
 
 void RefreshUnitBoxes() {
   RefreshScreen(kUnitBox1, false);
@@ -126,9 +126,13 @@ void AnimateIcons() {
   gMapDirty = 1;
 }
 
-void StopEverySound() {
-  StopAllSounds(gMediaPlayer);
-  StopAllSounds(gMusicPlayer);
+// Entry index of the session's player table, read under the session lock;
+// false when there is none.
+bool ReadNetPlayer(int32_t index, NetPlayerInfo* info) {
+  gNetHooks.LockNetSession();
+  const bool known = gNetHooks.GetNetPlayer(index, info);
+  gNetHooks.UnlockNetSession();
+  return known;
 }
 
 void SendChat() {
@@ -159,10 +163,7 @@ void SendChat() {
       std::vector<NetPlayerInfo> table;
       for (int32_t i = 0; i < players; ++i) {
         NetPlayerInfo info{};
-        gNetHooks.LockNetSession();
-        const bool known = gNetHooks.GetNetPlayer(i, &info);
-        gNetHooks.UnlockNetSession();
-        if (known) table.push_back(info);
+        if (ReadNetPlayer(i, &info)) table.push_back(info);
       }
       // The local side: the first side this machine's player controls.
       uint32_t local = 1;
@@ -226,10 +227,7 @@ void NetworkTimers(uint32_t now) {
   const int32_t players = gNetHooks.GetNetPlayerCount();
   for (int32_t i = 0; i < players; ++i) {
     NetPlayerInfo info{};
-    gNetHooks.LockNetSession();
-    const bool known = gNetHooks.GetNetPlayer(i, &info);
-    gNetHooks.UnlockNetSession();
-    if (!known || info.isLocal || !info.connected) continue;
+    if (!ReadNetPlayer(i, &info) || info.isLocal || !info.connected) continue;
     const uint32_t silent = now - info.lastHeard;
     if (gNetHost) {
       const bool lost = (gNetState == 0 && silent > 60000) || (gNetState == 6 && silent > 300000);
@@ -271,7 +269,7 @@ void EdgeScroll() {
     if (y <= 0) dy = -1;
   }
   if (dx == 0 && dy == 0) return;
-  uint32_t* prefs = gTurnHooks.PreferenceWords();
+  uint32_t* prefs = gPrefs.words;
   if (static_cast<int32_t>(prefs[PREF_SCROLL_STEP]) < 1) gInterfaceHooks.CalibrateScrollSpeed();
   const int32_t step = static_cast<int32_t>(prefs[PREF_SCROLL_STEP]);
   if (Shown(kInsetMapScreen) && gInterfaceHooks.ScrollMapView(2, step * dx, step * dy)) {
@@ -281,6 +279,11 @@ void EdgeScroll() {
 }
 
 }  // namespace
+
+void StopEverySound() {
+  StopAllSounds(gMediaPlayer);
+  StopAllSounds(gMusicPlayer);
+}
 
 bool MainWindowInFront() {
   if (PlatformIsWindowInFront()) return true;
@@ -398,13 +401,13 @@ void RunMainLoop() {
     gInterfaceHooks.StartOrLoadGame(1);
   }
   while (gRunning && gEngine.windowAlive) {
-    if (Pref(PREF_LANGUAGE_CHOSEN) == 0 && !Shown(kLanguageScreen)) {
+    if (PreferenceWord(PREF_LANGUAGE_CHOSEN) == 0 && !Shown(kLanguageScreen)) {
       ShowScreenAndRedraw(kLanguageScreen);
       gMapDirty = 1;
     }
     if (gInterfaceHooks.UpdateHistoryPlayback()) gMapDirty = 1;
     const uint32_t now = Now();
-    if (Pref(PREF_FRAME_RATE) != 0 && TimeReached(now, gTimers.frameRateMark)) {
+    if (PreferenceWord(PREF_FRAME_RATE) != 0 && TimeReached(now, gTimers.frameRateMark)) {
       if (TimeReached(now, gTimers.frameRateSecond)) {
         gTimers.frameRateSecond = now + 1000;
         gFramesLastSecond = gFrameCounter;
@@ -422,7 +425,7 @@ void RunMainLoop() {
     if (Shown(kCombatReportScreen) && TimeReached(now, gScreenTimers.combatReportCloseTime)) {
       SetScreenLayerAndRedraw(FindScreen(kCombatReportScreen), 0, true);
     }
-    const bool jumpMapWanted = Pref(PREF_JUMP_MAP) != 0;
+    const bool jumpMapWanted = PreferenceWord(PREF_JUMP_MAP) != 0;
     if (jumpMapWanted && !Shown(kJumpMapScreen) && Shown(kMapScreen)) {
       ShowScreen(kJumpMapScreen);
       gMapDirty = 1;
@@ -470,7 +473,7 @@ void WaitForAnimations(uint32_t maxMs) {
   if (timedOut && gAnimationCount >= 1) {
     gInterfaceHooks.ClearMoveAnimations();
     gAnimationCount = 0;
-    const uint32_t count = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+    const uint32_t count = economy::UnitEnd();
     for (uint32_t unit = 0; unit < count; ++unit) gUnits[unit].animationEnd = 0;
   }
 }
@@ -490,7 +493,7 @@ int32_t WrapDeltaX(int32_t view, int32_t x) {
 }
 
 void MarkAllAreasDirty() {
-  const uint32_t count = gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
+  const uint32_t count = economy::AreaEnd();
   for (uint32_t area = 0; area < count; ++area) gGameHooks.MarkAreaForRedraw(area);
   gMapDirty = 1;
 }

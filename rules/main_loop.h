@@ -23,6 +23,8 @@ inline bool TimeReached(uint32_t now, uint32_t t) { return static_cast<int32_t>(
 inline bool TimeBefore(uint32_t now, uint32_t t) { return !TimeReached(now, t); }
 
 void RunMainLoop();
+// Stops the sound effects and the music.
+void StopEverySound();
 void PumpFrame(int32_t callerCode);
 // Pumps frames while move animations run or event messages wait, at most
 // maxMs; on time-out with animations still running they are all stopped.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/screens.h"
+#include "engine/wide.h"
 #include "game/records.h"
 #include "rules/main_loop.h"
 
@@ -17,14 +18,6 @@ void RefreshEventPopupWhenShown() {
     RefreshScreen(kEventPopupScreen, false);
     gMapDirty = 1;
   }
-}
-
-int32_t TextLength(const char16_t* text) {
-  int32_t n = 0;
-  if (text != nullptr) {
-    while (text[n] != 0) ++n;
-  }
-  return n;
 }
 
 }  // namespace
@@ -78,7 +71,7 @@ int32_t AddMessage(const char16_t* text) {
     RefreshEventPopupWhenShown();
     return -1;
   }
-  const int32_t length = TextLength(text);
+  const int32_t length = WideLength(text);
   auto* copy = static_cast<char16_t*>(std::malloc(sizeof(char16_t) * static_cast<size_t>(length + 1)));
   MessageEntry& entry = list.entries[list.count];
   std::memset(entry.values, 0, sizeof entry.values);

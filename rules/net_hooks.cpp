@@ -18,6 +18,7 @@ void NoSavedGame(int32_t, int32_t, int32_t) {}
 void NoAreaRecord(int32_t, uint32_t, int32_t) {}
 void NoRecord(uint32_t) {}
 void NoLogLine(const char16_t*, uint32_t) {}
+void NoLogIcon(int32_t, uint32_t, uint32_t) {}
 
 constexpr NetHooks kStandIns = {
     NoStep,          // NetDispatchMessages
@@ -40,6 +41,7 @@ constexpr NetHooks kStandIns = {
     NoAreaRecord,    // NetSendAreaRecord
     NoRecord,        // NetSendNationRecord
     NoLogLine,       // NetSendLogLine
+    NoLogIcon,       // NetSendLogIcon
     NoRecord,        // NetBroadcastUnit
     NoRecord,        // NetSendUnitChecksums
     NoRecord,        // NetSendAreasToHost

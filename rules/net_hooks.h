@@ -53,6 +53,8 @@ struct NetHooks {
   void (*NetSendAreaRecord)(int32_t target, uint32_t area, int32_t mode);
   void (*NetSendNationRecord)(uint32_t nation);   // the record, then gNationPlayer
   void (*NetSendLogLine)(const char16_t* text, uint32_t subtype);
+  // Picture k (0-2) of the last line sent, on behalf of player.
+  void (*NetSendLogIcon)(int32_t k, uint32_t picture, uint32_t player);
   void (*NetBroadcastUnit)(uint32_t unit);        // host: the unit's image to all
   // A client's end of phase: the side's unit checksums (message 29) and its
   // areas, to the host.

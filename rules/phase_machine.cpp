@@ -13,9 +13,11 @@
 #include "engine/wide.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "rules/economy_util.h"
 #include "rules/ai_hooks.h"
 #include "rules/interface_hooks.h"
 #include "rules/main_loop.h"
@@ -60,7 +62,6 @@ const char16_t* const kMonthNames[12] = {
 
 bool IsComputer(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) != 0; }
 bool HasComputerProduction(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_PRODUCTION) != 0; }
-uint32_t* Prefs() { return gTurnHooks.PreferenceWords(); }
 bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
 void Pool() { gTurnHooks.ConnectedResourcePool(1); }
 void RefreshGameBar() { RefreshScreen(kGameBarScreen, false); }
@@ -85,7 +86,7 @@ void LogBanner(uint32_t player, bool production) {
 uint32_t BestAreaOf(uint32_t player) {
   uint32_t best = 0;
   uint64_t bestValue = 0;
-  const uint32_t count = gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
+  const uint32_t count = economy::AreaEnd();
   for (uint32_t area = 0; area < count; ++area) {
     const AreaRecord& a = gAreas[area];
     if (a.owner != player) continue;
@@ -130,7 +131,7 @@ void GarrisonDeficits(uint32_t player, Change change) {
 bool AskPbemPassword(uint32_t player) {
   if (gTurnHooks.RecheckDataFiles() > 0) {
     AddMessage(u"@4000@Warning: Checksum failure, data files do not match starting computer.");
-    uint32_t* prefs = Prefs();
+    uint32_t* prefs = gPrefs.words;
     const uint32_t delay = prefs[PREF_MESSAGE_DELAY];
     prefs[PREF_MESSAGE_DELAY] = 600000;
     ShowScreen(kEventPopupScreen);
@@ -162,6 +163,17 @@ bool AskPbemPassword(uint32_t player) {
     if (s != player) CopyPbemPassword(player, s);
   }
   return true;
+}
+
+// What a player's turn starts from: the area status, spotting, victory
+// points and supply network brought up to date, the move status cleared.
+void RefreshStateForTurn(uint32_t p) {
+  gGameHooks.RecomputeAreaStatus(0);
+  gTurnHooks.UpdateSpotting(0, 0, 1, 0);
+  gTurnHooks.ComputeVictoryPoints();
+  gMoveStatusDone = 0;
+  gAiSliceResult = 0;
+  gTurnHooks.UpdateSupplyNetwork(p);
 }
 
 void TurnStart(uint32_t p) {
@@ -247,12 +259,7 @@ void TurnStart(uint32_t p) {
     gPhase = PHASE_MOVEMENT;
   }
   gTurnHooks.IntelligenceRolls(p, 0);
-  gGameHooks.RecomputeAreaStatus(0);
-  gTurnHooks.UpdateSpotting(0, 0, 1, 0);
-  gTurnHooks.ComputeVictoryPoints();
-  gMoveStatusDone = 0;
-  gAiSliceResult = 0;
-  gTurnHooks.UpdateSupplyNetwork(p);
+  RefreshStateForTurn(p);
 
   gAiTurnState[0] = 0;
   if (IsComputer(p)) {
@@ -267,7 +274,7 @@ void TurnStart(uint32_t p) {
   RefreshGameBar();
   Redraw();
 
-  if (Prefs()[PREF_AUTO_SAVE] != 0 && gTurn < 100) {
+  if (gPrefs.words[PREF_AUTO_SAVE] != 0 && gTurn < 100) {
     char16_t name[FORMAT_BUFFER_SIZE];
     FormatAutoSaveName(name, p);
     gInterfaceHooks.CaptureSaveThumbnail(0);
@@ -471,12 +478,7 @@ void NetTurnStart(uint32_t p) {
   gScreenTimers.musicChange = 1;
   gInterfaceHooks.StartMusicFadeOut(2000);
   gTurnHooks.EvaluateFrozenAreas();
-  gGameHooks.RecomputeAreaStatus(0);
-  gTurnHooks.UpdateSpotting(0, 0, 1, 0);
-  gTurnHooks.ComputeVictoryPoints();
-  gMoveStatusDone = 0;
-  gAiSliceResult = 0;
-  gTurnHooks.UpdateSupplyNetwork(p);
+  RefreshStateForTurn(p);
   gInterfaceHooks.ResetCursor(false);
   gPhase = PHASE_NET_WAIT;
   gMapDirty = 1;

@@ -12,6 +12,7 @@
 #include "game/state_queries.h"
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
+#include "rules/economy_util.h"
 #include "rules/political_event_hooks.h"
 
 namespace {
@@ -105,7 +106,7 @@ std::vector<int32_t> CheckedAreas(const EventAreaCondition& condition, uint32_t 
   if (!condition.areas.empty()) return condition.areas;
   std::vector<int32_t> areas;
   if (controller == 0) return areas;
-  const uint32_t end = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  const uint32_t end = economy::AreaEnd();
   for (uint32_t a = 1; a < end; ++a) {
     const AreaRecord& area = gAreas[a];
     const bool sea = area.kind == AREA_KIND_SEA;

@@ -10,6 +10,7 @@
 #include "game/rules_script.h"
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
+#include "rules/economy_util.h"
 #include "rules/main_loop.h"
 #include "rules/net_hooks.h"
 
@@ -27,12 +28,12 @@ struct ChangedRecords {
 ChangedRecords gChanged;
 
 void ChinaToNeutral() {
-  for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
+  for (uint32_t u = 1; u < economy::UnitEnd(); ++u) {
     if (!IsLiveUnit(u) || gUnits[u].owner != PLAYER_CHI) continue;
     gUnits[u].owner = PLAYER_NEU;
     gChanged.units[u] = true;
   }
-  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
+  for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
     if (gAreas[a].owner != PLAYER_CHI) continue;
     gAreas[a].owner = PLAYER_NEU;
     gChanged.areas[a] = true;

@@ -1,3 +1,4 @@
+#include "rules/net_hooks.h"
 #include "rules/production.h"
 
 #include <cstring>
@@ -121,9 +122,9 @@ void ReportBuilt(uint32_t player, const BuiltTally& tally) {
         SetMessageValue(entry, 0, chip);
         SetMessageValue(entry, 1, picture);
       }
-      gEconomyHooks.NetSendLogLine(line, player);
-      gEconomyHooks.NetSendLogIcon(0, chip, player);
-      gEconomyHooks.NetSendLogIcon(1, picture, player);
+      gNetHooks.NetSendLogLine(line, player);
+      gNetHooks.NetSendLogIcon(0, chip, player);
+      gNetHooks.NetSendLogIcon(1, picture, player);
     }
   }
 }

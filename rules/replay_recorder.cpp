@@ -8,6 +8,7 @@
 #include "game/area_record.h"
 #include "game/records.h"
 #include "game/save_game.h"
+#include "rules/economy_util.h"
 #include "rules/turn_hooks.h"
 
 namespace {
@@ -161,7 +162,7 @@ void ReplaySetTime(uint16_t time) { gReplayRecorder.recordingTime = time; }
 
 void RecordTurnStartHistory(uint32_t player) {
   if (gReplayRecorder.eventCount == 0) {
-    const uint32_t count = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+    const uint32_t count = economy::AreaEnd();
     for (uint32_t area = 1; area < count; ++area) {
       if (gAreas[area].kind == AREA_KIND_SEA) continue;
       ReplayAppendEvent(area, gAreas[area].owner, 0);

@@ -64,9 +64,7 @@ int32_t CostWithUnits(uint32_t player, uint32_t type, uint32_t attribute, int64_
 }
 
 bool DateInWindow(const TechLimitEntry& e) {
-  const bool started = gYear > e.firstYear || (gYear == e.firstYear && gMonth >= e.firstMonth);
-  const bool notEnded = gYear < e.lastYear || (gYear == e.lastYear && gMonth <= e.lastMonth);
-  return started && notEnded;
+  return economy::CompareDate(e.firstYear, e.firstMonth) >= 0 && economy::CompareDate(e.lastYear, e.lastMonth) <= 0;
 }
 
 bool AtWarWith(uint32_t nation, uint32_t player) {
@@ -87,10 +85,10 @@ void ReportAdvance(uint32_t player, uint32_t type, uint32_t attribute, int32_t l
     SetMessageValue(entry, 1, picture);
     SetMessageValue(entry, 2, icon);
   }
-  gEconomyHooks.NetSendLogLine(line, 0);
-  gEconomyHooks.NetSendLogIcon(0, chip, player);
-  gEconomyHooks.NetSendLogIcon(1, picture, player);
-  gEconomyHooks.NetSendLogIcon(2, icon, player);
+  gNetHooks.NetSendLogLine(line, 0);
+  gNetHooks.NetSendLogIcon(0, chip, player);
+  gNetHooks.NetSendLogIcon(1, picture, player);
+  gNetHooks.NetSendLogIcon(2, icon, player);
   char16_t log[FORMAT_BUFFER_SIZE];
   FormatN(FORMAT_BUFFER_SIZE, log, u"Tech: %s %s is now %d", gUnitTypeNames[type], gAttributeNames[attribute],
           GetUnitLevel(player, type, attribute));

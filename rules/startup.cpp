@@ -21,6 +21,7 @@
 #include "engine/wide.h"
 #include "game/hooks.h"
 #include "game/load_progress.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "game/scenario_hooks.h"
 #include "game/scenario_list.h"
@@ -142,20 +143,10 @@ constexpr ScreenEntry kScreens[] = {
 void DoNothingAt(int32_t, int32_t, int32_t) {}
 int32_t ReturnZero(int32_t, int32_t, int32_t, int32_t) { return 0; }
 
-uint32_t* Prefs() { return gTurnHooks.PreferenceWords(); }
-
 void LayoutHook() { LayoutScreens(); }
 void ClickSound() { gInterfaceHooks.PlayClickSound(); }
 void ArrowCursor() { gInterfaceHooks.SetArrowCursor(); }
 
-bool SavePath(char16_t* path, const char16_t* name) { return BuildPath(path, PATH_CHARACTERS, FOLDER_SAVE, u"%s", name); }
-
-// Reads the file into `data` when its size fits the test; false otherwise.
-bool ReadExact(const char16_t* name, void* data, int64_t size) {
-  char16_t path[PATH_CHARACTERS];
-  if (!SavePath(path, name) || GetFileSizeByName(path) != size) return false;
-  return ReadWholeFile(path, data, true, size) != nullptr;
-}
 
 void MakeSaveFolder() {
   char16_t folder[PATH_CHARACTERS];
@@ -240,7 +231,7 @@ void ApplyCommandLine(const std::vector<std::string>& arguments, DisplayChoice* 
 }
 
 void ChooseWindowSize(int32_t* width, int32_t* height) {
-  uint32_t* prefs = Prefs();
+  uint32_t* prefs = gPrefs.words;
   const uint32_t word = prefs[PREF_WINDOW_SIZE];
   int32_t w = static_cast<int32_t>(word & 0xFFFFu);
   int32_t h = static_cast<int32_t>(word >> 16);
@@ -357,8 +348,7 @@ intptr_t MainWndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void ReleaseResources() {
-  StopAllSounds(gMediaPlayer);
-  StopAllSounds(gMusicPlayer);
+  StopEverySound();
   for (ListWidget*& widget : gProdDay) {
     if (widget == nullptr) continue;
     DestroyListWidget(widget);
@@ -379,9 +369,10 @@ void ReleaseResources() {
 // --- files ------------------------------------------------------------------
 
 void ReadPreferenceFiles() {
-  uint32_t* prefs = Prefs();
-  if (!ReadExact(u"vunpref.dat", prefs, 800)) prefs[PREF_SCREEN_MODE] = 1;
-  ReadExact(u"ostravofps.dat", &gScrollCalibration, 4);
+  // Read once: the start-up data load keeps what the start-up changes in
+  // the words from here on (the window size, the graphic quality).
+  LoadPreferences(true);
+  ReadSetupFile(u"ostravofps.dat", &gScrollCalibration, sizeof gScrollCalibration, true);
 }
 
 void ReadNetworkSetupFiles() {
@@ -393,9 +384,9 @@ void ReadNetworkSetupFiles() {
 
 void WritePreferenceFiles() {
   MakeSaveFolder();
-  WriteOrLog(u"vunpref.dat", Prefs(), 800);
+  WriteOrLog(u"vunpref.dat", gPrefs.words, 800);
   WriteOrLog(u"ostravofps.dat", &gScrollCalibration, 4);
-  WriteOrLog(u"vungame.dat", gTurnHooks.PlayerSetup(), 1400);
+  WriteOrLog(u"vungame.dat", gPlayerSetup, 1400);
   WriteOrLog(u"playername.dat", gPlayerName, sizeof gPlayerName);
   WriteOrLog(u"ipaddress.dat", gHostAddress, sizeof gHostAddress);
   if (gHostPort != 0) WriteOrLog(u"ipport.dat", &gHostPort, sizeof gHostPort);
@@ -406,7 +397,6 @@ void InstallRulesHooks() {
   gLoadProgressHooks.Running = [] { return gRunning != 0; };
   gLoadProgressHooks.PumpFrame = [] { PumpFrame(0); };
   gScenarioHooks.AddMessage = AddMessage;
-  gPoliticalEventHooks.AddMessage = AddMessage;
   gGameHooks.RefillUnitDice = RefillUnitDice;
   InstallEconomyHooks();
   gGameHooks.EvaluateFrozenAreas = EvaluateFrozenAreas;
@@ -432,7 +422,7 @@ int RunGame(const std::vector<std::string>& arguments) {
     WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, PlatformCurrentDirectory().c_str());
   }
   ReadPreferenceFiles();
-  uint32_t* prefs = Prefs();
+  uint32_t* prefs = gPrefs.words;
   DisplayChoice display;
   const uint32_t quality = prefs[PREF_GRAPHIC_QUALITY];
   display.textureFormat = quality == 1 ? TEXTURE_FORMAT_16 : TEXTURE_FORMAT_32;

@@ -13,6 +13,7 @@
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
 #include "game/unit_types.h"
+#include "rules/economy_util.h"
 #include "rules/interface_hooks.h"
 #include "rules/message_log.h"
 #include "rules/net_hooks.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kVichyNation = 21;
 constexpr uint32_t kFranceNation = 11;
 constexpr uint32_t kSovietNation = 8;
 
-bool IsPlayerId(uint32_t p) { return p < PLAYER_COUNT; }
+using economy::IsPlayerId;
 bool IsNationId(uint32_t n) { return n < NATION_SLOTS; }
 
 uint32_t OwnerOf(uint32_t area) { return area < AREA_SLOTS ? gAreas[area].owner : 0; }
@@ -109,7 +110,7 @@ bool LosesByAreaRules(uint32_t s) {
 // of its own populated areas.
 bool HasWorkingHomeFactory(uint32_t s) {
   const uint32_t home = gPlayerList[s];
-  for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
+  for (uint32_t u = 1; u < economy::UnitEnd(); ++u) {
     const UnitRecord& r = gUnits[u];
     if (r.type != UNIT_FACTORY || r.owner != s || r.nation != home || r.damage >= 2) continue;
     if (!IsMapArea(r.area)) continue;
@@ -137,14 +138,14 @@ bool LosesByAtomicRule(uint32_t s) {
 // --- Carrying out a surrender -------------------------------------------------
 
 void HandVichyToFrance() {
-  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
+  for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
     AreaRecord& r = gAreas[a];
     if (!IsLandArea(a) || r.owner != PLAYER_NEU || r.nation != kVichyNation) continue;
     r.owner = PLAYER_UN;
     r.nation = kFranceNation;
     gNetHooks.NetSendAreaRecord(-1, a, 0);
   }
-  for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
+  for (uint32_t u = 1; u < economy::UnitEnd(); ++u) {
     UnitRecord& r = gUnits[u];
     if (!IsLiveUnit(u) || r.owner != PLAYER_NEU || r.nation != kVichyNation) continue;
     r.owner = PLAYER_UN;
@@ -154,7 +155,7 @@ void HandVichyToFrance() {
 }
 
 void HandOverAreas(uint32_t s, uint32_t to) {
-  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
+  for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
     AreaRecord& r = gAreas[a];
     if (!IsLandArea(a) || r.owner != s) continue;
     const uint32_t np = IsNationId(r.nation) ? gNationPlayer[r.nation] : 0;
@@ -170,7 +171,7 @@ void HandOverAreas(uint32_t s, uint32_t to) {
 
 void DisbandUnits(uint32_t s) {
   const uint32_t home = gPlayerList[s];
-  for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
+  for (uint32_t u = 1; u < economy::UnitEnd(); ++u) {
     if (!IsLiveUnit(u) || gUnits[u].owner != s) continue;
     UnitRecord& r = gUnits[u];
     const bool installation = GetUnitAttribute(u, ATTR_TYPE_OF_UNIT) == 5 && r.buildArea == 0;
@@ -346,7 +347,7 @@ void TakeSnapshot(FrozenSnapshot& s) {
 
 void SendChangedAreas(const FrozenSnapshot& s) {
   if (!OnNetHost()) return;
-  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
+  for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
     if (gAreas[a].frozen != s.frozen[a]) gNetHooks.NetSendAreaRecord(-1, a, 0);
   }
 }
@@ -391,8 +392,8 @@ void EvaluateFrozenAreas() {
   FrozenSnapshot before;
   TakeSnapshot(before);
   for (uint32_t a = 0; a < AREA_SLOTS; ++a) gAreas[a].garrisonReq = 0;
-  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) EvaluateArea(a);
-  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) MarkThawedNeighbours(a);
+  for (uint32_t a = 1; a < economy::AreaEnd(); ++a) EvaluateArea(a);
+  for (uint32_t a = 1; a < economy::AreaEnd(); ++a) MarkThawedNeighbours(a);
   for (uint32_t a = 0; a < AREA_SLOTS; ++a) {
     gAreas[a].garrisonFloor = static_cast<uint32_t>(std::max(gAreas[a].garrisonReq, 0));
   }
@@ -408,7 +409,7 @@ void UnfreezeOnAttack(uint32_t area, uint32_t attacker) {
   const uint32_t attackerSide = SideOf(attacker);
   if (const FrozenCondition* link = LinkCondition(gAreas[area])) {
     const uint16_t group = link->values[0];
-    for (uint32_t b = 1; b < gAreaCount && b < AREA_SLOTS; ++b) {
+    for (uint32_t b = 1; b < economy::AreaEnd(); ++b) {
       AreaRecord& r = gAreas[b];
       if (!HasLinkGroup(r, group) || SideOf(r.owner) == attackerSide) continue;
       r.frozenCount = 0;

@@ -25,9 +25,6 @@
 
 namespace {
 
-uint32_t* PreferenceWordsOfGame() { return gPrefs.words; }
-PlayerRecord* PlayerSetupOfGame() { return gPlayerSetup; }
-
 int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, player); }
 
 void NoPlayerStep(uint32_t) {}
@@ -44,9 +41,6 @@ bool NoStanding(uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return false; 
 
 constexpr TurnHooks kStandIns = {
     LoadStartupData,         // LoadStartupData
-    LoadPreferences,         // LoadPreferences
-    PreferenceWordsOfGame,   // PreferenceWords
-    PlayerSetupOfGame,       // PlayerSetup
     SaveGame,                // SaveGame
     RecheckDataFiles,        // RecheckDataFiles
     RollDieSlot,             // RollDieSlot

@@ -11,18 +11,12 @@
 
 #include <cstdint>
 
-struct PlayerRecord;
-
 struct TurnHooks {
-  // --- start-up data and preference files ---
-  // The whole start-up load behind its progress bar (it also calls
-  // LoadPreferences), the preference and set-up files, and the 200
-  // preference words (gPrefs) and the 7 player set-up records (gPlayerSetup):
-  // the game state's own functions.
+  // --- start-up data ---
+  // The whole start-up load behind its progress bar (the game state's own).
+  // The preference words and the player set-up records are the game state's
+  // gPrefs and gPlayerSetup (game/preferences.h).
   void (*LoadStartupData)();
-  void (*LoadPreferences)(bool readFiles);
-  uint32_t* (*PreferenceWords)();
-  PlayerRecord* (*PlayerSetup)();
 
   // --- saved games and data-file checks ---
   // Saves the game under the name in the save folder; true when written

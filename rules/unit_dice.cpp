@@ -2,6 +2,7 @@
 
 #include "engine/random.h"
 #include "game/unit_record.h"
+#include "rules/economy_util.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void BoundUnitDice(UnitDice& dice) {
 }
 
 void RefillAllUnitDice() {
-  const uint32_t count = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  const uint32_t count = economy::UnitEnd();
   for (uint32_t unit = 1; unit < count; ++unit) {
     const uint32_t type = gUnits[unit].type;
     if (type >= 1 && type <= 21) RefillUnitDice(gUnits[unit].dice);

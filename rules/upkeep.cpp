@@ -1,3 +1,4 @@
+#include "rules/interface_hooks.h"
 #include "rules/upkeep.h"
 
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
 #include "game/unit_types.h"
-#include "rules/economy_hooks.h"
 #include "rules/economy_util.h"
 #include "rules/turn_hooks.h"
 
@@ -51,7 +51,7 @@ bool UpgradeMilitia(uint32_t id) {
   char16_t line[FORMAT_BUFFER_SIZE];
   FormatN(FORMAT_BUFFER_SIZE, line, u"@4091@A veteran militia unit in %s is upgraded to an infantry unit.",
           gAreas[area].name);
-  gEconomyHooks.ShowMessagePopupLogged(line);
+  gInterfaceHooks.ShowMessagePopupLogged(line);
   DeleteUnit(id, true, true);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "game/unit_record.h"
 #include "game/unit_slots.h"
 #include "game/unit_types.h"
+#include "rules/economy_util.h"
 #include "rules/interface_hooks.h"
 #include "rules/main_loop.h"
 #include "rules/startup.h"
@@ -32,9 +33,7 @@ int32_t& Adjustment(uint32_t side) { return gVictoryPointTotals[1 * kSides + sid
 int32_t& PlayerStrategic(uint32_t player) { return gVictoryPointTotals[2 * kSides + player]; }
 int32_t& SideStrategic(uint32_t side) { return gVictoryPointTotals[3 * kSides + side]; }
 
-int32_t Clamp32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+using economy::Clamp32;
 
 // Units that may threaten a victory area, merged by area, combat class and
 // speed: the threat test depends on nothing else, so each group is tested
@@ -75,7 +74,7 @@ void CollectThreatGroups() {
     gThreatGroups[p].count = 0;
     std::fill_n(gThreatGroups[p].head, AREA_SLOTS, -1);
   }
-  for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
+  for (uint32_t u = 1; u < economy::UnitEnd(); ++u) {
     const uint32_t owner = gUnits[u].owner;
     if (owner < 1 || owner >= PLAYER_COUNT || !IsLiveUnit(u)) continue;
     const uint32_t area = gUnits[u].area;
@@ -130,7 +129,7 @@ void ComputePlayerPoints(uint32_t p) {
   int64_t resources = 0;
   int64_t neutralFactories = 0;
   int64_t neutralResources = 0;
-  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
+  for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
     const AreaRecord& area = gAreas[a];
     if (area.kind == AREA_KIND_SEA) continue;
     const int32_t threat = ThreatPoints(p, a);
@@ -169,10 +168,7 @@ void ComputePlayerPoints(uint32_t p) {
 
 // --- Dates ------------------------------------------------------------------
 
-bool DateBefore(int32_t year, int32_t month) {
-  const int64_t y = gYear;
-  return y < year || (y == year && static_cast<int64_t>(gMonth) < month);
-}
+bool DateBefore(int32_t year, int32_t month) { return economy::CompareDate(year, month) < 0; }
 
 bool OptionOn(uint32_t word) { return gPlayers[0].words[word] != 0; }
 
@@ -204,8 +200,7 @@ bool PlayersOutByDate(const int32_t* values) {
       const int64_t date = -static_cast<int64_t>(v);
       const int64_t year = date / 100;
       const int64_t month = date % 100;
-      const bool after = gYear > year || (gYear == year && gMonth > month);
-      if (after) return false;
+      if (economy::CompareDate(year, month) > 0) return false;
     }
   }
   return true;
@@ -255,8 +250,8 @@ bool EntryMet(uint32_t e, bool atTurnEnd, const uint32_t* points) {
       const int64_t year = std::abs(static_cast<int64_t>(p[2] / 100));
       const int64_t month = std::abs(static_cast<int64_t>(p[2] % 100));
       if (year == 0) return true;
-      if (p[2] < 0) return gYear < year || (gYear == year && gMonth <= month);
-      return gYear > year || (gYear == year && gMonth >= month);
+      if (p[2] < 0) return economy::CompareDate(year, month) <= 0;
+      return economy::CompareDate(year, month) >= 0;
     }
     default:  // 5 adjusts levels; other types are never met
       return false;
@@ -368,7 +363,7 @@ int32_t SideScore(uint32_t s) {
     score += (10 - difficulty) * total / 10 - 2 * help;
     score += 5 * (static_cast<int64_t>(CountUnits(static_cast<int32_t>(p), 0, UNIT_FACTORY)) +
                   CountUnits(static_cast<int32_t>(p), 0, UNIT_RESOURCE));
-    for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
+    for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
       if (gAreas[a].owner == p && gAreas[a].kind != AREA_KIND_SEA) score += 10;
     }
   }

@@ -6,6 +6,7 @@
 #include "game/area_record.h"
 #include "game/ids.h"
 #include "game/records.h"
+#include "rules/economy_util.h"
 #include "rules/interface_hooks.h"
 #include "rules/net_hooks.h"
 #include "rules/phase_machine.h"
@@ -17,11 +18,7 @@ constexpr uint32_t kWarEntries = 4;
 constexpr uint32_t kFirstTriggerArea = 5;
 constexpr uint32_t kLastTriggerArea = 12;
 
-bool IsPlayerId(int64_t p) { return p >= 0 && p < static_cast<int64_t>(PLAYER_COUNT); }
-
-bool DateHasCome(int64_t year, int64_t month) {
-  return gYear > year || (gYear == year && gMonth >= month);
-}
+using economy::IsPlayerId;
 
 // The player's home nation is at war with player t; false for ids outside
 // the tables.
@@ -81,7 +78,7 @@ void ScheduledWarDeclarations(uint32_t p) {
   const DeclareWarTable& table = gDeclareWarTable;
   const uint32_t count = std::min<uint32_t>(table.count, kDeclareWarEntries);
   for (uint32_t i = 0; i < count; ++i) {
-    if (table.fields[0][i] != p || !DateHasCome(table.fields[2][i], table.fields[3][i])) continue;
+    if (table.fields[0][i] != p || economy::CompareDate(table.fields[2][i], table.fields[3][i]) < 0) continue;
     const uint32_t t = table.fields[1][i];
     if (!IsPlayerId(t) || t == p || HomeNationAtWar(p, t)) continue;
     Declare(p, t);
@@ -95,7 +92,7 @@ void WarRuleDeclarations(uint32_t p) {
   bool announced = false;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t* entry = table.entries[i];
-    if (entry[0] != static_cast<int32_t>(p) || !DateHasCome(entry[3], entry[4])) continue;
+    if (entry[0] != static_cast<int32_t>(p) || economy::CompareDate(entry[3], entry[4]) < 0) continue;
     const int32_t t = entry[1];
     const int32_t c = entry[2];
     if (!IsPlayerId(t) || !IsPlayerId(c) || t == static_cast<int32_t>(p)) continue;

@@ -4,6 +4,7 @@
 #include "tests/game/startup_data_set.h"
 
 #include "engine/screens.h"
+#include "game/preferences.h"
 
 namespace {
 
@@ -102,6 +103,23 @@ TEST_F(Startup, TheWholeLoadRunsInOrderAndKeepsItsTimes) {
   EXPECT_EQ(gScreensLive, 0u);
   EXPECT_EQ(TimingFileSize(), 16432);
   EXPECT_GT(gLoadProgress.storedCount, 30u);
+}
+
+// The program reads the preference file before its window; what it changes
+// in the words after that (the window size it settled on) is what the load
+// leaves, and so what is written back at exit.
+TEST_F(Startup, PreferencesReadEarlierInTheRunAreNotReadAgain) {
+  WriteDataSet();
+  LoadPreferences(true);
+  gPrefs.words[PREF_WINDOW_SIZE] = 1600u | (1200u << 16);
+  LoadStartupData();
+  EXPECT_TRUE(gFatals.empty());
+  EXPECT_EQ(gPrefs.words[PREF_WINDOW_SIZE], 1600u | (1200u << 16));
+
+  LoadPreferences(false);  // every default: the next load reads the files again
+  gPrefs.words[PREF_WINDOW_SIZE] = 1600u | (1200u << 16);
+  LoadStartupData();
+  EXPECT_EQ(gPrefs.words[PREF_WINDOW_SIZE], 1024u | (768u << 16));
 }
 
 TEST_F(Startup, AMissingChipStopsTheLoadAndClosingTheWindowSkipsTheRest) {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "../game/small_map_fixture.h"
+#include "message_texts.h"
 #include "game/research_tables.h"
 #include "rules/economy_hooks.h"
+#include "rules/interface_hooks.h"
 #include "rules/message_log.h"
+#include "rules/net_hooks.h"
 #include "rules/turn_hooks.h"
 
 struct EconomyLog {
@@ -23,7 +26,7 @@ inline std::string Narrow8(const std::u16string& s) { return std::string(s.begin
 
 inline std::vector<std::string> MessageTexts() {
   std::vector<std::string> out;
-  for (int32_t i = 0; i < gMessageList.count; ++i) out.push_back(Narrow8(GetMessageText(i)));
+  for (const std::u16string& text : Messages()) out.push_back(Narrow8(text));
   return out;
 }
 
@@ -34,12 +37,13 @@ class EconomyMap : public SmallMap {
     std::memset(gResearchCost, 0, sizeof gResearchCost);
     std::memset(gResearchAdjust, 0, sizeof gResearchAdjust);
     ResetTurnHooks();
-    ResetEconomyHooks();
+    ResetNetHooks();
+    ResetInterfaceHooks();
     ClearMessages();
     gEconomyLog = EconomyLog{};
-    gEconomyHooks.NetSendLogLine = [](const char16_t* line, uint32_t) { gEconomyLog.netLines.emplace_back(line); };
-    gEconomyHooks.NetSendAreaRecord = [](int32_t, uint32_t area, int32_t) { gEconomyLog.areaRecords.push_back(area); };
-    gEconomyHooks.ShowMessagePopupLogged = [](const char16_t* t) { gEconomyLog.popups.emplace_back(t); };
+    gNetHooks.NetSendLogLine = [](const char16_t* line, uint32_t) { gEconomyLog.netLines.emplace_back(line); };
+    gNetHooks.NetSendAreaRecord = [](int32_t, uint32_t area, int32_t) { gEconomyLog.areaRecords.push_back(area); };
+    gInterfaceHooks.ShowMessagePopupLogged = [](const char16_t* t) { gEconomyLog.popups.emplace_back(t); };
     const char16_t* names[] = {u"", u"Berlin", u"Ruhr", u"Poland", u"North Sea", u"London",
                                u"Scotland", u"Channel", u"Norway", u"Belgium", u"Paris"};
     for (uint32_t a = 1; a <= 10; ++a) {
@@ -53,7 +57,8 @@ class EconomyMap : public SmallMap {
 
   void TearDown() override {
     ClearMessages();
-    ResetEconomyHooks();
+    ResetInterfaceHooks();
+    ResetNetHooks();
     ResetTurnHooks();
     SmallMap::TearDown();
   }

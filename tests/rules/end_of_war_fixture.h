@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../game/small_map_fixture.h"
+#include "message_texts.h"
 #include "rules/interface_hooks.h"
 #include "rules/message_log.h"
 #include "rules/net_hooks.h"
@@ -26,17 +27,6 @@ struct EndOfWarLog {
 };
 
 inline EndOfWarLog gEndLog;
-
-inline std::u16string MessageText(int32_t i) {
-  const char16_t* t = GetMessageText(i);
-  return t != nullptr ? std::u16string(t) : std::u16string();
-}
-
-inline std::vector<std::u16string> Messages() {
-  std::vector<std::u16string> out;
-  for (int32_t i = 0; i < gMessageList.count; ++i) out.push_back(MessageText(i));
-  return out;
-}
 
 class EndOfWarMap : public SmallMap {
  protected:

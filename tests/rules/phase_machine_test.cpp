@@ -9,6 +9,7 @@
 #include "../game/game_fixture.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "game/unit_record.h"
 #include "rules/ai_hooks.h"
@@ -46,8 +47,8 @@ class PhaseMachineTest : public ::testing::Test {
     ClearMessages();
     gLog = PhaseLog{};
     gRunning = 1;
-    std::memset(gTurnHooks.PreferenceWords(), 0, 800);
-    gTurnHooks.PreferenceWords()[PREF_AUTO_SAVE] = 1;
+    std::memset(gPrefs.words, 0, 800);
+    gPrefs.words[PREF_AUTO_SAVE] = 1;
     gTurnHooks.SaveGame = [](const char16_t* name) {
       gLog.saves.emplace_back(name);
       return true;

@@ -20,6 +20,7 @@
 #include "platform/input_inject.h"
 #include "platform/render.h"
 #include "rules/interface_hooks.h"
+#include "game/preferences.h"
 #include "game/records.h"
 #include "rules/main_loop.h"
 #include "rules/turn_hooks.h"
@@ -110,13 +111,13 @@ TEST(WindowSize, HeldBetweenTheSmallestAndLargest) {
                         {1600u | (1200u << 16), 1600, 1200},
                         {0, 1024, 768}};
   for (const Case& c : cases) {
-    gTurnHooks.PreferenceWords()[PREF_WINDOW_SIZE] = c.word;
+    gPrefs.words[PREF_WINDOW_SIZE] = c.word;
     int32_t w = 0;
     int32_t h = 0;
     ChooseWindowSize(&w, &h);
     EXPECT_EQ(w, c.width) << std::hex << c.word;
     EXPECT_EQ(h, c.height) << std::hex << c.word;
-    EXPECT_EQ(gTurnHooks.PreferenceWords()[PREF_WINDOW_SIZE], static_cast<uint32_t>(w) | (static_cast<uint32_t>(h) << 16));
+    EXPECT_EQ(gPrefs.words[PREF_WINDOW_SIZE], static_cast<uint32_t>(w) | (static_cast<uint32_t>(h) << 16));
   }
 }
 
