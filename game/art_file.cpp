@@ -419,12 +419,8 @@ bool ParseArtBytes(const uint8_t* bytes, int32_t size, SymbolTable* symbols, int
 bool ParseArtFileAt(const char16_t* fileName, SymbolTable* symbols, int32_t depth) {
   char16_t path[PATH_CHARACTERS] = {};
   const bool built = BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", fileName != nullptr ? fileName : u"");
-  const int64_t size = built ? GetFileSizeByName(path) : -1;
   std::vector<uint8_t> bytes;
-  if (size > 0 && size <= kArtFileLimit) {
-    bytes.resize(static_cast<size_t>(size));
-    if (ReadWholeFile(path, bytes.data(), false, size) == nullptr) bytes.clear();
-  }
+  if (!built || !ReadFileBytes(path, kArtFileLimit, &bytes)) bytes.clear();
   if (bytes.empty()) {
     char16_t message[FORMAT_BUFFER_SIZE];
     FormatToBuffer(message, u"Error: Fatal can't load %s", built ? path : fileName);
