@@ -159,6 +159,32 @@ int32_t FrameNumber(const std::u16string& lowered, const std::u16string& name) {
   return ParseDecimal(rest.c_str(), static_cast<int>(rest.size()));
 }
 
+// The file names of the art/combat folder. While the game data is loaded the
+// folder is listed once, on the first CombatAnimation line, and the list is
+// reused; a line parsed on its own lists the folder itself.
+struct CombatFolderList {
+  bool listed = false;
+  std::vector<std::u16string> names;
+};
+CombatFolderList* sCombatFolder = nullptr;
+
+void ListCombatFolder(std::vector<std::u16string>* names) {
+  char16_t folder[PATH_CHARACTERS] = {};
+  if (BuildPath(folder, PATH_CHARACTERS, FOLDER_ART, u"combat")) PlatformListDirectory(folder, names);
+}
+
+const std::vector<std::u16string>& CombatFolderNames(std::vector<std::u16string>* own) {
+  if (sCombatFolder == nullptr) {
+    ListCombatFolder(own);
+    return *own;
+  }
+  if (!sCombatFolder->listed) {
+    ListCombatFolder(&sCombatFolder->names);
+    sCombatFolder->listed = true;
+  }
+  return sCombatFolder->names;
+}
+
 void CombatAnimationLine(ScriptFile* sf) {
   const uint32_t id = static_cast<uint32_t>(Number(sf, 1));
   const std::u16string name = Lowered(Text(sf, 2));
@@ -169,9 +195,8 @@ void CombatAnimationLine(ScriptFile* sf) {
   if (name.empty() || name.find_first_of(u"/\\") != std::u16string::npos || !IsDataRelativeName(name.c_str())) return;
   const int32_t definition = AddAnimationDefinition(id, std::max(fps, 1), AnimationFrameRange{0, 0});
   if (definition < 0) return;
-  char16_t folder[PATH_CHARACTERS] = {};
-  std::vector<std::u16string> names;
-  if (BuildPath(folder, PATH_CHARACTERS, FOLDER_ART, u"combat")) PlatformListDirectory(folder, &names);
+  std::vector<std::u16string> own;
+  const std::vector<std::u16string>& names = CombatFolderNames(&own);
   int32_t first = -1;
   int32_t last = -1;
   const std::u16string base = u"combat/" + name;
@@ -256,12 +281,15 @@ void ParseGameDataLine(ScriptFile* sf) {
 }
 
 void LoadGameData() {
+  CombatFolderList combatFolder;
+  sCombatFolder = &combatFolder;
   ScriptFile reader;
   SetScriptLineHandler(&reader, ParseGameDataLine);
   SetScriptErrorHandler(&reader, ReportEngTextError);
   LoadScriptFile(&reader, GAME_DATA_FILE, false);
   LoadScriptFile(&reader, MOVE_ARROW_FILE, false);
   FreeScriptFile(&reader);
+  sCombatFolder = nullptr;
 }
 
 void ClearGameDataTables() {
