@@ -13,6 +13,7 @@
 #include "engine/text_lines.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
+#include "game/include_files.h"
 #include "game/load_progress.h"
 #include "game/map_geometry.h"
 #include "game/records.h"
@@ -43,13 +44,6 @@ std::u16string Text(ScriptFile* sf, int n) {
 }
 
 bool Is(const char16_t* keyword, const char16_t* name) { return WideCompare(keyword, name) == 0; }
-
-std::u16string Lowered(std::u16string text) {
-  for (char16_t& c : text) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  return text;
-}
 
 void LanguageChoiceLine(ScriptFile* sf) {
   for (int k = 1; k < sf->tokenCount && k <= LANGUAGE_NAMES; ++k) {
@@ -187,7 +181,7 @@ const std::vector<std::u16string>& CombatFolderNames(std::vector<std::u16string>
 
 void CombatAnimationLine(ScriptFile* sf) {
   const uint32_t id = static_cast<uint32_t>(Number(sf, 1));
-  const std::u16string name = Lowered(Text(sf, 2));
+  const std::u16string name = ToLowerAscii(Text(sf, 2));
   const int32_t fps = Number(sf, 3);
   const int32_t offsetX = Number(sf, 4);
   const int32_t offsetY = Number(sf, 5);
@@ -201,7 +195,7 @@ void CombatAnimationLine(ScriptFile* sf) {
   int32_t last = -1;
   const std::u16string base = u"combat/" + name;
   for (const std::u16string& file : names) {
-    const std::u16string lowered = Lowered(file);
+    const std::u16string lowered = ToLowerAscii(file);
     if (lowered.size() < name.size() + 4 || lowered.compare(0, name.size(), name) != 0 ||
         lowered.compare(lowered.size() - 4, 4, u".tga") != 0) {
       continue;

@@ -8,6 +8,7 @@
 #include "engine/files.h"
 #include "engine/wide.h"
 #include "game/checksums.h"
+#include "game/include_files.h"
 #include "game/save_game.h"
 #include "platform/durable_file.h"
 #include "platform/password_hash.h"
@@ -81,11 +82,7 @@ std::u16string SaveFolder() {
 
 bool EndsWithPsv(const std::u16string& name) {
   if (name.size() < 4) return false;
-  std::u16string tail = name.substr(name.size() - 4);
-  for (char16_t& c : tail) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  return tail == u".psv";
+  return ToLowerAscii(name.substr(name.size() - 4)) == u".psv";
 }
 
 // The stored 32 bytes of a side: salt, then hash.
