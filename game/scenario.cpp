@@ -294,9 +294,7 @@ void ReadTutorialName(int32_t language) {
   std::memset(gTutorialFileName, 0, sizeof gTutorialFileName);
   ScriptFile reader;
   SetScriptLineHandler(&reader, ParseTutorialLine);
-  int lines = 0;
-  if (language >= 1) lines = LoadScriptFile(&reader, Formatted(u"ostravoscenarioLang%2.2d.txt", language).c_str(), false);
-  if (lines <= 0) LoadScriptFile(&reader, u"ostravoscenario.txt", false);
+  LoadLanguageScriptFile(&reader, u"ostravoscenario", language);
   FreeScriptFile(&reader);
 }
 
