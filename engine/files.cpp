@@ -3,6 +3,7 @@
 #include "engine/wide.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/heap.h"
@@ -119,6 +120,32 @@ void* ReadWholeFile(const char16_t* name, void* buffer, bool useRuntimeHeap, int
     }
   }
   return nullptr;
+}
+
+bool ReadFileBytes(const char16_t* name, int64_t limit, std::vector<uint8_t>* bytes) {
+  if (!name || !bytes) return false;
+  const int64_t size = GetFileSizeByName(name);
+  if (size <= 0 || size > limit || static_cast<uint64_t>(size) > SIZE_MAX) return false;
+  try {
+    bytes->resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return ReadWholeFile(name, bytes->data(), false, size) != nullptr;
+}
+
+int64_t ReadFileStart(const char16_t* name, void* buffer, int64_t bytes) {
+  if (!name || !buffer || bytes < 0) return -1;
+  PlatformFile file = PlatformOpenForReading(name);
+  if (file == PLATFORM_INVALID_FILE) {
+    RecordFailure();
+    return -1;
+  }
+  const int64_t got = PlatformReadFile(file, buffer, bytes);
+  gLastFileBytes = got;
+  if (got < 0) RecordFailure();
+  PlatformCloseFile(file);
+  return got;
 }
 
 int64_t WriteWholeFile(const char16_t* name, const void* data, int64_t bytes, uint32_t /*attributes*/) {

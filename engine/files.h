@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/printf.h"
 #include "platform/files.h"
@@ -86,6 +87,15 @@ int64_t GetFileSizeByName(const char16_t* name);
 // (HeapRelease). A given buffer must hold the whole file: pass expectedSize
 // to make sure it does.
 void* ReadWholeFile(const char16_t* name, void* buffer, bool useRuntimeHeap, int64_t expectedSize);
+
+// Reads the whole file into the vector, resized to the file's size. False
+// when the file cannot be opened, is empty, is larger than limit bytes, the
+// memory cannot be had or it cannot be read whole.
+bool ReadFileBytes(const char16_t* name, int64_t limit, std::vector<uint8_t>* bytes);
+
+// Reads the first `bytes` bytes of the file into the buffer. Returns the count
+// read, short when the file is shorter; -1 when it cannot be opened.
+int64_t ReadFileStart(const char16_t* name, void* buffer, int64_t bytes);
 
 // Creates the file (or truncates it) and writes the bytes. Returns the count
 // written, -1 when the file cannot be created or nothing can be written.

@@ -11,16 +11,6 @@ constexpr double VECTOR_PI = 3.14159;
 constexpr double SINCOS_PI = 3.1415626;
 constexpr int64_t SCALE_UNIT = 4000;
 
-int32_t Clamp32(int64_t value) {
-  if (value > INT32_MAX) {
-    return INT32_MAX;
-  }
-  if (value < INT32_MIN) {
-    return INT32_MIN;
-  }
-  return static_cast<int32_t>(value);
-}
-
 int64_t Abs64(int64_t value) { return value < 0 ? -value : value; }
 
 // Appends separator and text to dest (of destLength characters) under the
@@ -91,6 +81,16 @@ float WrapAngle(float degrees) {
     return degrees + 360;
   }
   return degrees;
+}
+
+int32_t Clamp32(int64_t value) {
+  if (value > INT32_MAX) {
+    return INT32_MAX;
+  }
+  if (value < INT32_MIN) {
+    return INT32_MIN;
+  }
+  return static_cast<int32_t>(value);
 }
 
 int32_t ScaleBy4000(int32_t value, int32_t scale) {

@@ -22,6 +22,9 @@ void SinCosDegreesF(float degrees, float& sine, float& cosine);
 // One step into [0, 360): 360 or more loses 360, below 0 gains 360.
 float WrapAngle(float degrees);
 
+// The value saturated to the 32-bit signed range.
+int32_t Clamp32(int64_t value);
+
 // --- Scale unit: 4000 = 100% ---
 
 // value x scale / 4000, rounded half away from zero for a positive value

@@ -202,3 +202,6 @@ extern uint32_t gAreaCount;
 inline bool IsMapArea(uint32_t area) {
   return area >= 1 && area < gAreaCount && area < AREA_SLOTS;
 }
+
+// One more than the highest area id of the table in use.
+inline uint32_t AreaLimit() { return gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/math_util.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
 #include "game/records.h"
@@ -13,18 +14,6 @@
 #include "game/unit_types.h"
 
 namespace {
-
-uint32_t UnitLimit() {
-  return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
-}
-
-uint32_t AreaLimit() {
-  return gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
-}
-
-bool IsUnitType(uint32_t type) {
-  return type >= UNIT_CARRIER_AIRGROUP && type <= UNIT_RESEARCH_POINT;
-}
 
 void AddTo(int16_t& field, int64_t n) {
   field = static_cast<int16_t>(std::clamp<int64_t>(field + n, INT16_MIN, INT16_MAX));
@@ -434,7 +423,7 @@ void ComputeAreaGarrison(uint32_t area) {
   const int64_t requirement =
       r + turns * static_cast<int32_t>(rule[GARRISON_GROWTH]) / 100 + static_cast<int32_t>(rule[GARRISON_CONSTANT]);
   const int64_t floor = a.garrisonFloor;
-  a.garrisonReq = static_cast<int32_t>(std::clamp<int64_t>(std::max(requirement, floor), INT32_MIN, INT32_MAX));
+  a.garrisonReq = Clamp32(std::max(requirement, floor));
 }
 
 }  // namespace

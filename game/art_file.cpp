@@ -14,6 +14,7 @@
 #include "engine/textures.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
+#include "game/include_files.h"
 #include "game/load_progress.h"
 #include "game/map_geometry.h"
 #include "game/region_map.h"
@@ -187,10 +188,7 @@ void MapArtFlagLine(const ScenarioLine& line, ArtFileState& state) {
 // The text key of a language map text: 10000 + the number after
 // "maptextenglish" (any letter case) in the image name.
 bool LanguageTextKey(const std::u16string& name, int32_t* key) {
-  std::u16string lowered = name;
-  for (char16_t& c : lowered) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
+  const std::u16string lowered = ToLowerAscii(name);
   static const std::u16string kWord = u"maptextenglish";
   const size_t at = lowered.find(kWord);
   if (at == std::u16string::npos) return false;
@@ -311,26 +309,9 @@ void MapEdgeLine(const ScenarioLine& line) {
 
 bool ParseArtFileAt(const char16_t* fileName, SymbolTable* symbols, int32_t depth);
 
-// The art files being read, outermost first, by their names in lower case
-// with "/" for a backslash: an INCLUDE of one of them would never end.
-std::vector<std::u16string> gArtFilesReading;
-
-std::u16string ReadingKey(const char16_t* name) {
-  std::u16string key = name != nullptr ? name : u"";
-  for (char16_t& c : key) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-    if (c == u'\\') c = u'/';
-  }
-  return key;
-}
-
-bool BeingRead(const char16_t* name) {
-  const std::u16string key = ReadingKey(name);
-  for (const std::u16string& open : gArtFilesReading) {
-    if (open == key) return true;
-  }
-  return false;
-}
+// The art files being read, outermost first: an INCLUDE of one of them
+// would never end.
+ReadingStack gArtFilesReading;
 
 // INCLUDE: the file is parsed at once with the names known so far. Names
 // that leave the data folders and chains deeper than ART_INCLUDE_DEPTH are
@@ -339,15 +320,15 @@ bool IncludeLine(const ScenarioLine& line, const ArtFileState& state) {
   const std::u16string name = line.Text(1);
   if (static_cast<int32_t>(name.size()) >= ART_INCLUDE_NAME_MAX) return true;
   if (!IsDataRelativeName(name.c_str())) {
-    ReportDataFileError(line.fileName.c_str(), line.lineNumber, u"INCLUDE names a file outside the data folder", {});
+    ReportDataFileError(line.fileName.c_str(), line.lineNumber, INCLUDE_OUTSIDE_DATA, {});
     return true;
   }
-  if (BeingRead(name.c_str())) {
-    ReportDataFileError(line.fileName.c_str(), line.lineNumber, u"INCLUDE names a file that is already being read", {});
+  if (gArtFilesReading.Contains(name)) {
+    ReportDataFileError(line.fileName.c_str(), line.lineNumber, INCLUDE_BEING_READ, {});
     return true;
   }
   if (state.depth + 1 > ART_INCLUDE_DEPTH) {
-    ReportDataFileError(line.fileName.c_str(), line.lineNumber, u"INCLUDE files are nested too deeply", {});
+    ReportDataFileError(line.fileName.c_str(), line.lineNumber, INCLUDE_TOO_DEEP, {});
     return true;
   }
   return ParseArtFileAt(name.c_str(), line.symbols, state.depth + 1);
@@ -417,23 +398,17 @@ bool ParseArtBytes(const uint8_t* bytes, int32_t size, SymbolTable* symbols, int
 }
 
 bool ParseArtFileAt(const char16_t* fileName, SymbolTable* symbols, int32_t depth) {
-  char16_t path[PATH_CHARACTERS] = {};
-  const bool built = BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", fileName != nullptr ? fileName : u"");
-  const int64_t size = built ? GetFileSizeByName(path) : -1;
+  const std::u16string name = fileName != nullptr ? fileName : u"";
+  const std::u16string path = DataFilePath(name);
   std::vector<uint8_t> bytes;
-  if (size > 0 && size <= kArtFileLimit) {
-    bytes.resize(static_cast<size_t>(size));
-    if (ReadWholeFile(path, bytes.data(), false, size) == nullptr) bytes.clear();
-  }
+  if (path.empty() || !ReadFileBytes(path.c_str(), kArtFileLimit, &bytes)) bytes.clear();
   if (bytes.empty()) {
-    char16_t message[FORMAT_BUFFER_SIZE];
-    FormatToBuffer(message, u"Error: Fatal can't load %s", built ? path : fileName);
-    gScenarioHooks.FatalStop(message);
+    StopCannotLoad(path, name);
     return LoadRunning();
   }
-  gArtFilesReading.push_back(ReadingKey(fileName));
+  gArtFilesReading.Push(name);
   const bool goOn = ParseArtBytes(bytes.data(), static_cast<int32_t>(bytes.size()), symbols, depth, fileName);
-  gArtFilesReading.pop_back();
+  gArtFilesReading.Pop();
   return goOn;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writing a small file whole, so that a crash while writing never leaves a
-// short one: the bytes go to a temporary file beside it, which then replaces
-// the file in one rename.
+// short one: the bytes go to a temporary file of a unique name beside it,
+// flushed to the disk, which then replaces the file in one rename.
 #include <cstdint>
 
 // Writes the bytes to the file (a full path); false, with the file as it

@@ -13,6 +13,7 @@
 #include "engine/text_lines.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
+#include "game/include_files.h"
 #include "game/load_progress.h"
 #include "game/map_geometry.h"
 #include "game/records.h"
@@ -43,13 +44,6 @@ std::u16string Text(ScriptFile* sf, int n) {
 }
 
 bool Is(const char16_t* keyword, const char16_t* name) { return WideCompare(keyword, name) == 0; }
-
-std::u16string Lowered(std::u16string text) {
-  for (char16_t& c : text) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  return text;
-}
 
 void LanguageChoiceLine(ScriptFile* sf) {
   for (int k = 1; k < sf->tokenCount && k <= LANGUAGE_NAMES; ++k) {
@@ -159,9 +153,35 @@ int32_t FrameNumber(const std::u16string& lowered, const std::u16string& name) {
   return ParseDecimal(rest.c_str(), static_cast<int>(rest.size()));
 }
 
+// The file names of the art/combat folder. While the game data is loaded the
+// folder is listed once, on the first CombatAnimation line, and the list is
+// reused; a line parsed on its own lists the folder itself.
+struct CombatFolderList {
+  bool listed = false;
+  std::vector<std::u16string> names;
+};
+CombatFolderList* sCombatFolder = nullptr;
+
+void ListCombatFolder(std::vector<std::u16string>* names) {
+  char16_t folder[PATH_CHARACTERS] = {};
+  if (BuildPath(folder, PATH_CHARACTERS, FOLDER_ART, u"combat")) PlatformListDirectory(folder, names);
+}
+
+const std::vector<std::u16string>& CombatFolderNames(std::vector<std::u16string>* own) {
+  if (sCombatFolder == nullptr) {
+    ListCombatFolder(own);
+    return *own;
+  }
+  if (!sCombatFolder->listed) {
+    ListCombatFolder(&sCombatFolder->names);
+    sCombatFolder->listed = true;
+  }
+  return sCombatFolder->names;
+}
+
 void CombatAnimationLine(ScriptFile* sf) {
   const uint32_t id = static_cast<uint32_t>(Number(sf, 1));
-  const std::u16string name = Lowered(Text(sf, 2));
+  const std::u16string name = ToLowerAscii(Text(sf, 2));
   const int32_t fps = Number(sf, 3);
   const int32_t offsetX = Number(sf, 4);
   const int32_t offsetY = Number(sf, 5);
@@ -169,14 +189,13 @@ void CombatAnimationLine(ScriptFile* sf) {
   if (name.empty() || name.find_first_of(u"/\\") != std::u16string::npos || !IsDataRelativeName(name.c_str())) return;
   const int32_t definition = AddAnimationDefinition(id, std::max(fps, 1), AnimationFrameRange{0, 0});
   if (definition < 0) return;
-  char16_t folder[PATH_CHARACTERS] = {};
-  std::vector<std::u16string> names;
-  if (BuildPath(folder, PATH_CHARACTERS, FOLDER_ART, u"combat")) PlatformListDirectory(folder, &names);
+  std::vector<std::u16string> own;
+  const std::vector<std::u16string>& names = CombatFolderNames(&own);
   int32_t first = -1;
   int32_t last = -1;
   const std::u16string base = u"combat/" + name;
   for (const std::u16string& file : names) {
-    const std::u16string lowered = Lowered(file);
+    const std::u16string lowered = ToLowerAscii(file);
     if (lowered.size() < name.size() + 4 || lowered.compare(0, name.size(), name) != 0 ||
         lowered.compare(lowered.size() - 4, 4, u".tga") != 0) {
       continue;
@@ -256,12 +275,15 @@ void ParseGameDataLine(ScriptFile* sf) {
 }
 
 void LoadGameData() {
+  CombatFolderList combatFolder;
+  sCombatFolder = &combatFolder;
   ScriptFile reader;
   SetScriptLineHandler(&reader, ParseGameDataLine);
   SetScriptErrorHandler(&reader, ReportEngTextError);
   LoadScriptFile(&reader, GAME_DATA_FILE, false);
   LoadScriptFile(&reader, MOVE_ARROW_FILE, false);
   FreeScriptFile(&reader);
+  sCombatFolder = nullptr;
 }
 
 void ClearGameDataTables() {

@@ -9,8 +9,8 @@
 #include "engine/rect.h"
 #include "engine/screens.h"
 #include "engine/textures.h"
-#include "game/file_replace.h"
 #include "game/hooks.h"
+#include "platform/durable_file.h"
 
 LoadProgress gLoadProgress;
 int32_t gLoadProgressSuppressed;
@@ -106,5 +106,6 @@ void SaveProgressTimes() {
     p.storedDuration = p.ticks[p.count - 1] - p.ticks[0];
   }
   char16_t path[PATH_CHARACTERS] = {};
-  if (TimingPath(path)) ReplaceFileContents(path, &p, sizeof p);
+  const PlatformBytes piece{&p, sizeof p};
+  if (TimingPath(path)) PlatformReplaceFile(path, &piece, 1);
 }

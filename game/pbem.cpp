@@ -8,6 +8,7 @@
 #include "engine/files.h"
 #include "engine/wide.h"
 #include "game/checksums.h"
+#include "game/include_files.h"
 #include "game/save_game.h"
 #include "platform/durable_file.h"
 #include "platform/password_hash.h"
@@ -22,15 +23,26 @@ constexpr uint32_t kDataFileNameChars = 64;
 constexpr char16_t kRegistryFile[] = u"Loadinfo.txt";
 constexpr char16_t kRegistryCopy[] = u"gui/artrecord.txt";
 
-bool ReadWhole(const char16_t* path, std::vector<uint8_t>* bytes) {
-  const int64_t size = GetFileSizeByName(path);
-  if (size <= 0 || size > int64_t{1} << 30) return false;
-  try {
-    bytes->resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return ReadWholeFile(path, bytes->data(), false, size) != nullptr;
+// The largest file read whole: saved games and data files stay far below it.
+constexpr int64_t kReadLimit = int64_t{1} << 30;
+
+bool ReadWhole(const char16_t* path, std::vector<uint8_t>* bytes) { return ReadFileBytes(path, kReadLimit, bytes); }
+
+// The summary in the header of a saved game's bytes.
+bool SummaryOfBytes(const std::vector<uint8_t>& bytes, SaveSummary* out) {
+  if (bytes.size() < SAVE_HEADER_BYTES) return false;
+  std::memcpy(out, bytes.data() + offsetof(SaveHeader, summary), sizeof *out);
+  return true;
+}
+
+// Puts the summary into the header of a saved game's bytes and replaces the
+// file with them. Returns the summary written, all zero when nothing was.
+SaveSummary WriteSummaryInto(const char16_t* path, std::vector<uint8_t>* bytes, const SaveSummary& written) {
+  if (bytes->size() < SAVE_HEADER_BYTES) return SaveSummary{};
+  std::memcpy(bytes->data() + offsetof(SaveHeader, summary), &written, sizeof written);
+  const PlatformBytes piece{bytes->data(), bytes->size()};
+  if (!PlatformReplaceFile(path, &piece, 1)) return SaveSummary{};
+  return written;
 }
 
 std::u16string FolderPath(uint32_t kind, const char16_t* name) {
@@ -70,11 +82,7 @@ std::u16string SaveFolder() {
 
 bool EndsWithPsv(const std::u16string& name) {
   if (name.size() < 4) return false;
-  std::u16string tail = name.substr(name.size() - 4);
-  for (char16_t& c : tail) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  }
-  return tail == u".psv";
+  return ToLowerAscii(name.substr(name.size() - 4)) == u".psv";
 }
 
 // The stored 32 bytes of a side: salt, then hash.
@@ -98,20 +106,19 @@ uint64_t NowAsFileTime() {
 
 bool ReadSaveSummary(const char16_t* path, SaveSummary* out) {
   *out = SaveSummary{};
-  std::vector<uint8_t> bytes;
-  if (path == nullptr || !ReadWhole(path, &bytes) || bytes.size() < SAVE_HEADER_BYTES) return false;
-  std::memcpy(out, bytes.data() + offsetof(SaveHeader, summary), sizeof *out);
+  if (path == nullptr) return false;
+  const int64_t size = GetFileSizeByName(path);
+  if (size < static_cast<int64_t>(SAVE_HEADER_BYTES) || size > kReadLimit) return false;
+  uint8_t header[SAVE_HEADER_BYTES];
+  if (ReadFileStart(path, header, sizeof header) != static_cast<int64_t>(sizeof header)) return false;
+  std::memcpy(out, header + offsetof(SaveHeader, summary), sizeof *out);
   return true;
 }
 
 SaveSummary UpdateSaveSummary(const char16_t* path, const SaveSummary* summary) {
   std::vector<uint8_t> bytes;
-  if (path == nullptr || !ReadWhole(path, &bytes) || bytes.size() < SAVE_HEADER_BYTES) return SaveSummary{};
-  const SaveSummary written = summary != nullptr ? *summary : gSaveSummary;
-  std::memcpy(bytes.data() + offsetof(SaveHeader, summary), &written, sizeof written);
-  const PlatformBytes piece{bytes.data(), bytes.size()};
-  if (!PlatformReplaceFile(path, &piece, 1)) return SaveSummary{};
-  return written;
+  if (path == nullptr || !ReadWhole(path, &bytes)) return SaveSummary{};
+  return WriteSummaryInto(path, &bytes, summary != nullptr ? *summary : gSaveSummary);
 }
 
 void LoadPbemRegistry() {
@@ -178,8 +185,9 @@ void ScanPbemSaves(uint32_t side, uint32_t turn, const SaveSummary& s, int32_t d
   for (const std::u16string& name : names) {
     if (!EndsWithPsv(name)) continue;
     const std::u16string path = folder + u"/" + name;
+    std::vector<uint8_t> bytes;
     SaveSummary summary;
-    if (!ReadSaveSummary(path.c_str(), &summary)) continue;
+    if (!ReadWhole(path.c_str(), &bytes) || !SummaryOfBytes(bytes, &summary)) continue;
     if (!SameGame(summary, s) || summary.words[SUMMARY_TURN] != turn) continue;
     for (uint32_t k = 1; k <= 6; ++k) {
       uint32_t& counter = summary.words[SUMMARY_COUNTERS + k];
@@ -191,7 +199,7 @@ void ScanPbemSaves(uint32_t side, uint32_t turn, const SaveSummary& s, int32_t d
         counter = 0;
       }
     }
-    UpdateSaveSummary(path.c_str(), &summary);
+    WriteSummaryInto(path.c_str(), &bytes, summary);
   }
 }
 

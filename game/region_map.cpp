@@ -117,11 +117,9 @@ int32_t LoadRegionLocations(const char16_t* name) {
   if (!IsDataRelativeName(file)) return 0;
   char16_t path[PATH_CHARACTERS] = {};
   if (!BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", file)) return 0;
-  const int64_t size = GetFileSizeByName(path);
-  if (size <= 0 || size > kLocationFileLimit) return 0;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (ReadWholeFile(path, bytes.data(), false, size) == nullptr) return 0;
-  ParseRegionLocations(bytes.data(), static_cast<int32_t>(size));
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, kLocationFileLimit, &bytes)) return 0;
+  ParseRegionLocations(bytes.data(), static_cast<int32_t>(bytes.size()));
   return 1;
 }
 

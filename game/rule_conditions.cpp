@@ -5,6 +5,7 @@
 #include "engine/wide.h"
 #include "game/area_record.h"
 #include "game/records.h"
+#include "game/state_queries.h"
 #include "game/unit_record.h"
 #include "game/unit_types.h"
 
@@ -17,19 +18,6 @@ namespace {
 void NoResearch(uint32_t, int32_t, int32_t, int32_t) {}
 void NoAiBuild(uint32_t, int32_t, int32_t, const int32_t*, int32_t) {}
 constexpr RuleActionHooks kStandIns = {NoResearch, NoAiBuild};
-
-// op 0 =, 1 not =, 2 >, 3 >=, 4 <, 5 <=; false for any other op.
-bool Compare(int64_t a, int64_t b, int32_t op) {
-  switch (op) {
-    case 0: return a == b;
-    case 1: return a != b;
-    case 2: return a > b;
-    case 3: return a >= b;
-    case 4: return a < b;
-    case 5: return a <= b;
-    default: return false;
-  }
-}
 
 // A player parameter: 0 stands for the player the rules run for.
 uint32_t OrPlayer(int32_t value, uint32_t player) { return value == 0 ? player : static_cast<uint32_t>(value); }
@@ -87,19 +75,20 @@ bool EvaluateRuleCondition(int32_t index, uint32_t player) {
              player < PLAYER_COUNT && gNations[v[2]].atWar[player] != 0;
     case 2: {
       if (v[1] < 0 || v[1] >= static_cast<int32_t>(AREA_SLOTS)) return false;
-      return Compare(gAreas[v[1]].owner, OrPlayer(v[2], player), v[3]);
+      return CompareByOperator(gAreas[v[1]].owner, OrPlayer(v[2], player), v[3]);
     }
     case 3:
-      return Compare(UnitsInPlay(OrPlayer(v[1], player), v[2], v[3]), UnitsInPlay(OrPlayer(v[5], player), v[6], v[7]),
-                     v[4]);
+      return CompareByOperator(UnitsInPlay(OrPlayer(v[1], player), v[2], v[3]),
+                               UnitsInPlay(OrPlayer(v[5], player), v[6], v[7]), v[4]);
     case 4:
-      return Compare(gYear, v[2], v[1]) &&
-             Compare(UnitTypeLevel(OrPlayer(v[3], player), static_cast<uint32_t>(v[4]), static_cast<uint32_t>(v[5])),
-                     v[7], v[6]);
+      return CompareByOperator(gYear, v[2], v[1]) &&
+             CompareByOperator(
+                 UnitTypeLevel(OrPlayer(v[3], player), static_cast<uint32_t>(v[4]), static_cast<uint32_t>(v[5])), v[7],
+                 v[6]);
     case 5: {
       const uint32_t p = OrPlayer(v[1], player);
       if (p >= PLAYER_COUNT || v[2] < 0 || v[2] >= static_cast<int32_t>(PLAYER_OPTION_WORDS)) return false;
-      return Compare(gPlayers[p].words[v[2]], v[4], v[3]);
+      return CompareByOperator(gPlayers[p].words[v[2]], v[4], v[3]);
     }
     default:
       return false;
@@ -113,16 +102,16 @@ int32_t EvaluateRuleConditions(uint32_t player, const int32_t* extra) {
   uint32_t highest = 0;
   for (int32_t i = 0; i < list.count; ++i) highest = std::max(highest, list.records[static_cast<size_t>(i)].blockId);
   std::vector<uint8_t> truth(static_cast<size_t>(highest) + 1, 0);
-  int32_t& level = list.level;
-  level = 0;
+  // The truth of the open block at each nesting level.
+  uint8_t levelTruth[RULE_LEVELS] = {};
+  int32_t level = 0;
   bool running = true;
 
   // Opens a branch at the current level with its truth.
   auto openBranch = [&](const RuleRecord& record, int32_t index) {
-    const bool enclosing = level == 0 || list.levelTruth[level - 1] != 0;
+    const bool enclosing = level == 0 || levelTruth[level - 1] != 0;
     const bool holds = enclosing && EvaluateRuleCondition(index, player);
-    list.levelTruth[level] = holds ? 1 : 0;
-    list.levelBlocks[level] = record.blockId;
+    levelTruth[level] = holds ? 1 : 0;
     truth[record.blockId] = holds ? 1 : 0;
     ++level;
     running = holds;
@@ -144,7 +133,7 @@ int32_t EvaluateRuleConditions(uint32_t player, const int32_t* extra) {
       case RULE_END_IF:
         if (level <= 0) break;  // no open block: the level never goes below 0
         --level;
-        running = level <= 0 || list.levelTruth[level - 1] != 0;
+        running = level <= 0 || levelTruth[level - 1] != 0;
         break;
       default:
         break;

@@ -38,9 +38,6 @@ struct RuleConditionList {
   int32_t capacity = 0;
   int32_t count = 0;
   int32_t current = -1;  // the record values are added to; -1 = none
-  uint32_t levelBlocks[RULE_LEVELS] = {};
-  uint32_t levelTruth[RULE_LEVELS] = {};
-  int32_t level = 0;
   std::vector<RuleRecord> records;  // capacity entries
 };
 extern RuleConditionList gRuleConditions;

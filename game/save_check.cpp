@@ -31,8 +31,6 @@ bool PlainName(const char16_t (&text)[N]) {
   return Terminated(text) && (text[0] == 0 || IsDataRelativeName(text));
 }
 
-bool IsUnitType(uint32_t type) { return type >= UNIT_CARRIER_AIRGROUP && type <= UNIT_RESEARCH_POINT; }
-
 SaveLoadError CheckGameState(const GameStateBlock& g) {
   if (g.instantUnitRules.count > 60 || g.causeWarTable.count > 16 || g.declareWarTable.count > 16 ||
       g.victoryRules.count > 16 || g.vichyTable.count > 8 || g.countrySurrenderTable.count > 20 ||

@@ -5,6 +5,7 @@
 #include "engine/script_file.h"
 #include "engine/text_lines.h"
 #include "engine/wide.h"
+#include "game/include_files.h"
 #include "game/records.h"
 #include "game/scenario_families.h"
 #include "game/scenario_hooks.h"
@@ -59,39 +60,19 @@ void RunLine(ScenarioLine& line) {
 
 // --- Files being read ------------------------------------------------------
 
-// The keyword files being read, outermost first: the name as read (for
-// reports) and the name compared for include cycles.
-struct ReadingFile {
-  std::u16string name;
-  std::u16string key;
-};
-std::vector<ReadingFile> gReading;
+// The keyword files being read, outermost first.
+ReadingStack gReading;
 int32_t gIncludeDepth = 0;
-
-char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-std::u16string ToLower(std::u16string text) {
-  for (char16_t& c : text) c = LowerAscii(c);
-  return text;
-}
-
-std::u16string CompareKey(const std::u16string& name) {
-  std::u16string key = ToLower(name);
-  for (char16_t& c : key) {
-    if (c == u'/') c = u'\\';
-  }
-  return key;
-}
 
 // Keeps the file on the reading stack while it is parsed.
 class ReadingGuard {
  public:
   ReadingGuard(const std::u16string& name, bool include) : include_(include) {
-    gReading.push_back({name, CompareKey(name)});
+    gReading.Push(name);
     if (include_) ++gIncludeDepth;
   }
   ~ReadingGuard() {
-    gReading.pop_back();
+    gReading.Pop();
     if (include_) --gIncludeDepth;
   }
   ReadingGuard(const ReadingGuard&) = delete;
@@ -107,15 +88,8 @@ std::u16string Formatted(const char16_t* format, const FormatArg& arg1, const Fo
   return text;
 }
 
-// The path of a file of the data folder; empty when it does not fit.
-std::u16string DataPath(const std::u16string& name) {
-  char16_t path[PATH_CHARACTERS] = {};
-  if (!BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", name.c_str())) return {};
-  return path;
-}
-
 bool FileHasBytes(const std::u16string& name) {
-  const std::u16string path = DataPath(name);
+  const std::u16string path = DataFilePath(name);
   return !path.empty() && GetFileSizeByName(path.c_str()) >= 1;
 }
 
@@ -238,7 +212,7 @@ void ParseScenarioData(const uint8_t* buffer, int32_t size, SymbolTable* table) 
     ScenarioLine line;
     line.symbols = symbols.get();
     line.state = &state;
-    if (!gReading.empty()) line.fileName = gReading.back().name;
+    if (!gReading.Empty()) line.fileName = gReading.InnermostName();
     char16_t text[SCENARIO_LINE_MAX + 1];
     int position = 0;
     while (position < size) {
@@ -254,7 +228,7 @@ void ParseScenarioData(const uint8_t* buffer, int32_t size, SymbolTable* table) 
 }
 
 bool LoadIncludeFile(const char16_t* name, SymbolTable* table, const ScenarioLine* includer) {
-  std::u16string file = ToLower(name != nullptr ? name : u"");
+  std::u16string file = ToLowerAscii(name != nullptr ? name : u"");
   const int32_t language = LanguagePreference();
   if (language >= 1 && file == kNationsFile) {
     const std::u16string variant = Formatted(u"ostravonationsLang%2.2d.txt", language);
@@ -266,25 +240,22 @@ bool LoadIncludeFile(const char16_t* name, SymbolTable* table, const ScenarioLin
     return false;
   }
   if (!IsDataRelativeName(file.c_str())) {
-    ReportLine(includer, u"INCLUDE names a file outside the data folder");
+    ReportLine(includer, INCLUDE_OUTSIDE_DATA);
     return false;
   }
   if (gIncludeDepth >= SCENARIO_INCLUDE_DEPTH) {
-    ReportLine(includer, u"INCLUDE files are nested too deeply");
+    ReportLine(includer, INCLUDE_TOO_DEEP);
     return false;
   }
-  const std::u16string key = CompareKey(file);
-  for (const ReadingFile& open : gReading) {
-    if (open.key == key) {
-      ReportLine(includer, u"INCLUDE names a file that is already being read");
-      return false;
-    }
+  if (gReading.Contains(file)) {
+    ReportLine(includer, INCLUDE_BEING_READ);
+    return false;
   }
 
-  const std::u16string path = DataPath(file);
+  const std::u16string path = DataFilePath(file);
   std::vector<uint8_t> bytes;
   if (!ReadKeywordFile(path, &bytes)) {
-    gScenarioHooks.FatalStop(Formatted(u"Error: Fatal can't load %s", path.empty() ? file.c_str() : path.c_str()).c_str());
+    StopCannotLoad(path, file);
     return false;
   }
   gScenarioHooks.RecordDataFile(file.c_str(), bytes.data(), bytes.size());
@@ -301,7 +272,7 @@ void ShowUnableToLoad(const std::u16string& what) {
 
 // Reads a keyword file of the data folder; shows the failure.
 bool ReadOrReport(const std::u16string& name, std::vector<uint8_t>* bytes) {
-  const std::u16string path = IsDataRelativeName(name.c_str()) ? DataPath(name) : std::u16string();
+  const std::u16string path = IsDataRelativeName(name.c_str()) ? DataFilePath(name) : std::u16string();
   if (ReadKeywordFile(path, bytes)) return true;
   ShowUnableToLoad(path.empty() ? name : path);
   return false;
@@ -312,7 +283,7 @@ bool ReadOrReport(const std::u16string& name, std::vector<uint8_t>* bytes) {
 // "Lang%2.2d.txt", read when it exists.
 std::u16string ScenarioFileToRead(const std::u16string& listed, int32_t language) {
   if (language < 1) return listed;
-  const std::u16string lowered = ToLower(listed);
+  const std::u16string lowered = ToLowerAscii(listed);
   const size_t at = lowered.find(u"regions");
   if (at == std::u16string::npos) return listed;
   const std::u16string variant = Formatted(u"%sLang%2.2d.txt", lowered.substr(at, 9).c_str(), language);
@@ -323,9 +294,7 @@ void ReadTutorialName(int32_t language) {
   std::memset(gTutorialFileName, 0, sizeof gTutorialFileName);
   ScriptFile reader;
   SetScriptLineHandler(&reader, ParseTutorialLine);
-  int lines = 0;
-  if (language >= 1) lines = LoadScriptFile(&reader, Formatted(u"ostravoscenarioLang%2.2d.txt", language).c_str(), false);
-  if (lines <= 0) LoadScriptFile(&reader, u"ostravoscenario.txt", false);
+  LoadLanguageScriptFile(&reader, u"ostravoscenario", language);
   FreeScriptFile(&reader);
 }
 

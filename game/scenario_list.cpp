@@ -84,6 +84,20 @@ void ParseScenarioListLine(ScriptFile* sf) {
   if (static_cast<uint32_t>(n) >= gScenarioCount) gScenarioCount = static_cast<uint32_t>(n) + 1;
 }
 
+int LoadLanguageScriptFile(ScriptFile* reader, const char16_t* base, int32_t language) {
+  char16_t name[FORMAT_BUFFER_SIZE];
+  int lines = 0;
+  if (language >= 1) {
+    FormatToBuffer(name, u"%sLang%2.2d.txt", base, language);
+    lines = LoadScriptFile(reader, name, false);
+  }
+  if (lines <= 0) {
+    FormatToBuffer(name, u"%s.txt", base);
+    lines = LoadScriptFile(reader, name, false);
+  }
+  return lines;
+}
+
 void LoadScenarioList() {
   // Read again after a language change: no title of the previous list stays.
   std::fill(&gScenarioFiles[0][0], &gScenarioFiles[0][0] + sizeof gScenarioFiles / sizeof(char16_t), u'\0');
@@ -92,14 +106,7 @@ void LoadScenarioList() {
   ScriptFile reader;
   SetScriptLineHandler(&reader, ParseScenarioListLine);
   SetScriptErrorHandler(&reader, ReportEngTextError);
-  int lines = 0;
-  const int32_t language = LanguagePreference();
-  if (language >= 1) {
-    char16_t name[64];
-    FormatToBuffer(name, u"ostravoscenarioLang%2.2d.txt", language);
-    lines = LoadScriptFile(&reader, name, false);
-  }
-  if (lines <= 0) lines = LoadScriptFile(&reader, u"ostravoscenario.txt", false);
+  const int lines = LoadLanguageScriptFile(&reader, u"ostravoscenario", LanguagePreference());
   FreeScriptFile(&reader);
   if (lines <= 0) gScenarioHooks.FatalStop(u"Error: Can't load ostravoscenario.txt !!!");
 }

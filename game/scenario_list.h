@@ -25,6 +25,11 @@ extern uint32_t gSelectedScenario;
 inline constexpr int32_t PREF_LANGUAGE = 44;
 int32_t LanguagePreference();
 
+// Reads the statement file base + "Lang%2.2d.txt" of the language when one is
+// chosen (language 1 or more), else (or when that yields no line)
+// base + ".txt", with the reader's handlers. The line count of the file read.
+int LoadLanguageScriptFile(ScriptFile* reader, const char16_t* base, int32_t language);
+
 // Line handler of the tutorial pass over the scenario list file: a
 // ScenarioTutorial line (scenario id, file) for the scenario just loaded
 // (gScenarioId) names gTutorialFileName.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/math_util.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
 #include "game/records.h"
@@ -12,21 +13,8 @@
 
 namespace {
 
-// One more than the highest unit slot that may hold a unit.
-uint32_t UnitLimit() {
-  return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
-}
-
-uint32_t AreaLimit() {
-  return gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
-}
-
 bool IsPlayer(uint32_t player) {
   return player < PLAYER_COUNT;
-}
-
-bool IsUnitType(uint32_t type) {
-  return type >= UNIT_CARRIER_AIRGROUP && type <= UNIT_RESEARCH_POINT;
 }
 
 bool IsInstallation(uint32_t type) {
@@ -76,7 +64,7 @@ uint32_t FirstAreaUnit(uint32_t area, Match match) {
 }
 
 int32_t SaturatingSum(int64_t sum) {
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+  return Clamp32(sum);
 }
 
 }  // namespace
@@ -580,7 +568,7 @@ uint32_t BestOwnNeighbour(uint32_t area, uint32_t player) {
 
 // --- Rules helpers --------------------------------------------------------
 
-bool CompareByOperator(int32_t a, int32_t b, int32_t op) {
+bool CompareByOperator(int64_t a, int64_t b, int32_t op) {
   switch (op) {
     case 0: return a == b;
     case 1: return a != b;

@@ -144,7 +144,7 @@ uint32_t BestOwnNeighbour(uint32_t area, uint32_t player);
 // --- Rules helpers --------------------------------------------------------
 
 // 0 =, 1 !=, 2 >, 3 >=, 4 <, 5 <=; false for any other operator.
-bool CompareByOperator(int32_t a, int32_t b, int32_t op);
+bool CompareByOperator(int64_t a, int64_t b, int32_t op);
 // In a table of 16-byte entries whose value lies 32 bytes after the entry
 // start: value (i) - value (j). 0 when either value lies outside the table.
 int32_t EntryValueDiff(const uint8_t* table, uint32_t tableBytes, uint32_t i, uint32_t j);

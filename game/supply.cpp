@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/math_util.h"
 #include "engine/random.h"
 #include "game/area_record.h"
 #include "game/area_status.h"
@@ -15,14 +16,6 @@
 #include "game/unit_types.h"
 
 namespace {
-
-uint32_t UnitLimit() {
-  return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
-}
-
-uint32_t AreaLimit() {
-  return gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
-}
 
 bool IsPlayer(uint32_t player) {
   return player < PLAYER_COUNT;
@@ -116,7 +109,7 @@ bool SpareSupplyInArea(uint32_t area, uint32_t player, int32_t n, int32_t* spare
     keep += 1;  // one more stays against the partisans
   }
   const int64_t left = s - n - keep;
-  if (spare != nullptr) *spare = static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+  if (spare != nullptr) *spare = Clamp32(left);
   return left > 0;
 }
 

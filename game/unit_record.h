@@ -224,6 +224,12 @@ static_assert(offsetof(UnitRecord, reserved3e8) == 0x3e8);
 extern UnitRecord gUnits[UNIT_SLOTS];
 extern uint32_t gUnitCount;
 
+// One more than the highest slot that may hold a unit.
+inline uint32_t UnitLimit() { return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS; }
+
+// True for the type of a unit record (not a free or empty slot).
+inline bool IsUnitType(uint32_t type) { return type >= UNIT_CARRIER_AIRGROUP && type <= UNIT_RESEARCH_POINT; }
+
 // One repair step of a damaged unit (the interface's repair command and the
 // computer opponent call it).
 void RepairUnit(uint32_t unit);

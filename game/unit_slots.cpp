@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/math_util.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
 #include "game/records.h"
+#include "game/state_queries.h"
 #include "game/unit_types.h"
 
 UnitRecord gUnits[UNIT_SLOTS];
@@ -30,15 +32,6 @@ uint32_t WalkCount(const UnitWalk& walk) { return walk.steps & 0xffffu; }
 uint16_t WalkStamp(const UnitWalk& walk) { return static_cast<uint16_t>(walk.steps >> 16); }
 void SetWalkState(UnitWalk& walk, uint32_t count, uint16_t stamp) {
   walk.steps = (count & 0xffffu) | (static_cast<uint32_t>(stamp) << 16);
-}
-
-// One more than the highest slot that may hold a unit.
-uint32_t UnitLimit() {
-  return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
-}
-
-bool IsUnitType(uint32_t type) {
-  return type >= UNIT_CARRIER_AIRGROUP && type <= UNIT_RESEARCH_POINT;
 }
 
 // The two links of a record, or null when the id is not a record of the kind.
@@ -84,28 +77,6 @@ bool IsMemberOf(uint32_t unit, uint32_t slot, uint32_t container) {
   if (slot == LIST_SLOT_ABOARD && unit == container) return false;
   return unit >= 1 && unit < UnitLimit() && IsUnitType(gUnits[unit].type) &&
          gUnits[unit].link[slot].container == container;
-}
-
-// The area the unit stands in; for the held unit, the area it was picked up
-// from.
-uint32_t AreaOfUnit(uint32_t unit) {
-  if (unit < 1 || unit >= UNIT_SLOTS) return 0;
-  if (gSelection.heldUnit != 0 && gSelection.heldUnit == unit) return gSelection.heldArea;
-  return gUnits[unit].area;
-}
-
-bool IsLandArea(uint32_t area) {
-  return IsMapArea(area) && gAreas[area].kind != AREA_KIND_SEA;
-}
-
-bool IsSeaArea(uint32_t area) {
-  return IsMapArea(area) && gAreas[area].kind == AREA_KIND_SEA;
-}
-
-// Damage levels at which a unit is destroyed.
-int32_t DamageCapacity(uint32_t unit) {
-  if (UnitCombatClass(unit, 0) == COMBAT_CLASS_NONFIGHTING) return 999;
-  return GetUnitAttribute(unit, ATTR_COST, false) < 2 ? 1 : 2;
 }
 
 void RepairCargoList(uint32_t carrier);
@@ -690,7 +661,7 @@ uint32_t AllocUnit(uint32_t owner, uint32_t type, uint32_t wantedId) {
 void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
   if (!IsLiveUnit(unit)) return;
   UnitRecord& u = gUnits[unit];
-  const uint32_t area = AreaOfUnit(unit);
+  const uint32_t area = UnitArea(unit);
   const uint32_t type = u.type;
   const uint32_t owner = u.owner;
 
@@ -724,7 +695,7 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
   for (const Cargo& item : cargo) {
     const uint32_t c = item.id;
     if (!IsLiveUnit(c)) continue;
-    const bool alive = gUnits[c].damage < DamageCapacity(c);
+    const bool alive = gUnits[c].damage < UnitDamageCapacity(c);
     const bool damaged = gUnits[c].damage > 0;
     const uint32_t count = static_cast<uint32_t>(UnitMultiplicity(c));
     DeleteUnit(c, false, countLosses);
@@ -800,7 +771,7 @@ void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount) {
 
   u.convoyRoute = 0;
   if (!keepStack) SplitUnitStack(unit);
-  const uint32_t oldArea = AreaOfUnit(unit);
+  const uint32_t oldArea = UnitArea(unit);
   UnlinkUnit(unit, LIST_SLOT_LOCATION);
   u.area = area;
   gGameHooks.RecordReplayLogMove(unit, oldArea, area);
@@ -889,7 +860,7 @@ uint32_t ListCarriedUnits(uint32_t carrier, int32_t* freeCapacity, uint32_t* cou
   if (listCount != nullptr) *listCount = 0;
   if (!IsLiveUnit(carrier) || IsCarried(gUnits[carrier])) return 0;
 
-  const uint32_t area = AreaOfUnit(carrier);
+  const uint32_t area = UnitArea(carrier);
   const uint32_t now = gGameHooks.Milliseconds();
   int64_t room = GetUnitAttribute(carrier, ATTR_TRANSPORT_CAPACITY, false);
   uint32_t elsewhere = 0;
@@ -903,13 +874,13 @@ uint32_t ListCarriedUnits(uint32_t carrier, int32_t* freeCapacity, uint32_t* cou
     // A record standing for several units weighs and counts as all of them.
     const int64_t m = UnitMultiplicity(c);
     room -= m * GetUnitAttribute(c, ATTR_TRANSPORT_CAPACITY, false);
-    if (AreaOfUnit(c) != area) elsewhere += static_cast<uint32_t>(m);
+    if (UnitArea(c) != area) elsewhere += static_cast<uint32_t>(m);
     if (list != nullptr && stored < listSize) list[stored++] = c;
     if (first == 0) first = c;
     const uint32_t end = gUnits[c].animationEnd;
     if (firstReady == 0 && (end == 0 || static_cast<int32_t>(now - end) >= 0)) firstReady = c;
   }
-  if (freeCapacity != nullptr) *freeCapacity = static_cast<int32_t>(std::clamp<int64_t>(room, INT32_MIN, INT32_MAX));
+  if (freeCapacity != nullptr) *freeCapacity = Clamp32(room);
   if (countElsewhere != nullptr) *countElsewhere = elsewhere;
   if (listCount != nullptr) *listCount = stored;
   return anyAnimation ? first : firstReady;
@@ -968,7 +939,7 @@ void SplitUnitStack(uint32_t unit) {
   u.multiplicity = 1;
   // The copies stand where the stack stands (the held stack: where it was
   // picked up) and ride on the stack's carrier.
-  const uint32_t area = AreaOfUnit(unit);
+  const uint32_t area = UnitArea(unit);
   const uint32_t carrier = CarrierOf(unit);
   for (uint32_t made = 1; made < m; ++made) {
     const uint32_t id = CreateUnits(u.type, u.owner, u.nation, area, false, true, 0);

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
+#include <random>
+#include <string>
+#include <system_error>
 #include <vector>
 
+#include "engine/files.h"
+#include "engine/wide.h"
 #include "game/area_record.h"
 #include "game/hooks.h"
 #include "game/records.h"
@@ -157,6 +163,46 @@ inline void ExpectAreaListConsistent(uint32_t area) {
   }
 }
 
+// An empty folder of its own under the system's temporary folder, named for
+// the running test, with the given subfolders, made the install folder while
+// it lives; then removed, with the former install folder put back.
+class TempInstallFolder {
+ public:
+  TempInstallFolder(const std::string& prefix, std::initializer_list<std::filesystem::path> folders) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = std::filesystem::temp_directory_path() /
+            (prefix + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(std::random_device{}()));
+    std::filesystem::remove_all(root_);
+    for (const std::filesystem::path& folder : folders) std::filesystem::create_directories(root_ / folder);
+    WideCopyN(saved_, FOLDER_NAME_CHARACTERS, gInstallFolder);
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, root_.u16string().c_str());
+  }
+  ~TempInstallFolder() {
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, saved_);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TempInstallFolder(const TempInstallFolder&) = delete;
+  TempInstallFolder& operator=(const TempInstallFolder&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+  char16_t saved_[FOLDER_NAME_CHARACTERS] = {};
+};
+
+// The usual sides: Germany and Japan, the Soviet Union, the Western Allies
+// and China, the neutrals.
+inline void SetStandardSides() {
+  gAllyList[PLAYER_GER] = 1;
+  gAllyList[PLAYER_JAP] = 1;
+  gAllyList[PLAYER_SOV] = 2;
+  gAllyList[PLAYER_UN] = 3;
+  gAllyList[PLAYER_CHI] = 3;
+  gAllyList[PLAYER_NEU] = 4;
+}
+
 // A cleared world with unit types and seven areas:
 //   1, 2  German land (2 holds a port on 3)   3, 6  sea, connected
 //   4     Japanese land                       5     Western Allied land
@@ -178,12 +224,7 @@ class GameWorld : public ::testing::Test {
     SetNeighbours(3, {2, 6});
     SetNeighbours(6, {3});
     SetPorts(2, {3});
-    gAllyList[PLAYER_GER] = 1;
-    gAllyList[PLAYER_JAP] = 1;
-    gAllyList[PLAYER_SOV] = 2;
-    gAllyList[PLAYER_UN] = 3;
-    gAllyList[PLAYER_CHI] = 3;
-    gAllyList[PLAYER_NEU] = 4;
+    SetStandardSides();
     gPlayerList[PLAYER_GER] = 1;
     gPlayerList[PLAYER_JAP] = 2;
     gPlayerList[PLAYER_UN] = 4;

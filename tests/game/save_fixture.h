@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,20 +89,12 @@ class SaveTest : public ::testing::Test {
     gPbemRegistry = PbemRegistry{};
     gSaveFolder[0] = 0;
     gLoadingSide = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() /
-           (std::string("save_test_") + info->test_suite_name() + "_" + info->name() + "_" +
-            std::to_string(std::random_device{}()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "dat" / "save");
-    std::filesystem::create_directories(root / "dat" / "art" / "gui");
-    WideCopyN(savedInstall, 512, gInstallFolder);
-    WideCopyN(gInstallFolder, 512, root.u16string().c_str());
+    install.emplace("save_test_", std::initializer_list<std::filesystem::path>{"dat/save", "dat/art/gui"});
+    root = install->Root();
   }
 
   void TearDown() override {
-    WideCopyN(gInstallFolder, 512, savedInstall);
-    std::filesystem::remove_all(root);
+    install.reset();
     ResetSaveHooks();
     ResetScenarioHooks();
     ResetGameHooks();
@@ -292,6 +285,6 @@ class SaveTest : public ::testing::Test {
     return body;
   }
 
+  std::optional<TempInstallFolder> install;
   std::filesystem::path root;
-  char16_t savedInstall[512] = {};
 };

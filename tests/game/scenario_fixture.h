@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,19 +93,12 @@ class ScenarioTest : public ::testing::Test {
     InstallScenarioHooks();
     gPopMultiplier = 1;
     gAreaCount = 20;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() /
-           (std::string("scenario_test_") + info->test_suite_name() + "_" + info->name() + "_" +
-            std::to_string(std::random_device{}()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "dat");
-    WideCopyN(savedInstall, 512, gInstallFolder);
-    WideCopyN(gInstallFolder, 512, root.u16string().c_str());
+    install.emplace("scenario_test_", std::initializer_list<std::filesystem::path>{"dat"});
+    root = install->Root();
   }
 
   void TearDown() override {
-    WideCopyN(gInstallFolder, 512, savedInstall);
-    std::filesystem::remove_all(root);
+    install.reset();
     ResetScenarioHooks();
     ResetGameQueries();
     ResetGameHooks();
@@ -132,6 +126,6 @@ class ScenarioTest : public ::testing::Test {
     return out;
   }
 
+  std::optional<TempInstallFolder> install;
   std::filesystem::path root;
-  char16_t savedInstall[512] = {};
 };

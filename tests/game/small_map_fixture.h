@@ -53,12 +53,7 @@ class SmallMap : public ::testing::Test {
     gAreas[1].population = 5;
     gAreas[5].population = 4;
 
-    gAllyList[PLAYER_GER] = 1;
-    gAllyList[PLAYER_JAP] = 1;
-    gAllyList[PLAYER_SOV] = 2;
-    gAllyList[PLAYER_UN] = 3;
-    gAllyList[PLAYER_CHI] = 3;
-    gAllyList[PLAYER_NEU] = 4;
+    SetStandardSides();
     gPlayerList[PLAYER_GER] = 1;
     gPlayerList[PLAYER_UN] = 9;
     gNations[1].controller = PLAYER_GER;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,11 +46,8 @@ inline std::vector<std::u16string>& StartupMessages() {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device seed;
-    root_ = std::filesystem::temp_directory_path() / ("ostravo_startup_" + std::to_string(seed()));
-    std::filesystem::create_directories(root_ / "dat" / "art" / "map");
-    std::filesystem::create_directories(root_ / "dat" / "save");
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, root_.u16string().c_str());
+    install_.emplace("ostravo_startup_", std::initializer_list<std::filesystem::path>{"dat/art/map", "dat/save"});
+    root_ = install_->Root();
     ClearGameTables();
     ResetAll();
     gFatals.clear();
@@ -62,9 +60,8 @@ class StartupTest : public ::testing::Test {
     DestroyAnimations();
     DestroyFontTable();
     DestroyTextureTable();
+    install_.reset();
     gInstallFolder[0] = 0;
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   static void ResetAll() {
@@ -136,5 +133,6 @@ class StartupTest : public ::testing::Test {
 
   static std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
+  std::optional<TempInstallFolder> install_;
   std::filesystem::path root_;
 };
