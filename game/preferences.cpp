@@ -6,8 +6,8 @@
 #include "engine/files.h"
 #include "engine/game_queries.h"
 #include "engine/screens.h"
-#include "game/file_replace.h"
 #include "game/scenario_list.h"
+#include "platform/durable_file.h"
 #include "platform/render_types.h"
 
 PreferenceArray gPrefs;
@@ -158,6 +158,7 @@ int64_t ReadSetupText(const char16_t* name, void* field, size_t capacity, size_t
 
 bool WriteSetupFile(const char16_t* name, const void* data, size_t bytes) {
   char16_t path[PATH_CHARACTERS] = {};
-  if (!SavePath(name, path)) return false;
-  return ReplaceFileContents(path, data, static_cast<int64_t>(bytes));
+  if (!SavePath(name, path) || (bytes > 0 && data == nullptr)) return false;
+  const PlatformBytes piece{data, bytes};
+  return PlatformReplaceFile(path, &piece, 1);
 }

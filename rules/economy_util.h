@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/math_util.h"
 #include "game/area_record.h"
 #include "game/ids.h"
 #include "game/records.h"
@@ -29,7 +30,7 @@ inline int32_t CompareDate(int64_t year, int64_t month) {
   return m < month ? -1 : (m > month ? 1 : 0);
 }
 
-inline int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+using ::Clamp32;  // engine/math_util.h
 // A count field's new value: held to 0 .. UINT32_MAX.
 inline uint32_t ClampCount(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX)); }
 // count += delta, never below 0 nor wrapping.

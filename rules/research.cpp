@@ -21,7 +21,6 @@
 #include "rules/net_hooks.h"
 #include "rules/resources.h"
 
-using economy::Clamp32;
 
 namespace {
 
