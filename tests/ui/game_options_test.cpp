@@ -87,17 +87,7 @@ class GameOptionsTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) standInPump_(0);
-  }
-
-  static ListRow* RowOf(int32_t value) {
-    for (int32_t i = 0; i < GetListRowCount(&gGameOptionsList); ++i) {
-      ListRow* r = GetListRow(&gGameOptionsList, i);
-      if (r != nullptr && r->value == value) return r;
-    }
-    return nullptr;
-  }
+  static ListRow* RowOf(int32_t value) { return UiTest::RowOf(&gGameOptionsList, value); }
   static inline ScreenDrawFn gPaintOptions = nullptr;
   static inline std::function<void()> gWhenPrompted;
 

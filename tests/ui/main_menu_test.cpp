@@ -80,35 +80,8 @@ class MainMenuTest : public UiTest {
     std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
   }
 
-  bool FindValue(int32_t value, int32_t* x, int32_t* y) {
-    for (int32_t py = 0; py < height_; py += 2) {
-      for (int32_t px = 0; px < width_; px += 2) {
-        if (ListWidgetHitTest(px, py, false, false, 0, false).value == value) {
-          *x = px + 1;
-          *y = py + 1;
-          return true;
-        }
-      }
-    }
-    return false;
-  }
-
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) standInPump_(0);
-  }
-
-  void ClickValue(int32_t value, bool right = false) {
-    int32_t x = 0, y = 0;
-    ASSERT_TRUE(FindValue(value, &x, &y)) << value;
-    if (right) {
-      ASSERT_TRUE(PlatformInjectMouseMove(x, y));
-      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, true, x, y));
-      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, false, x, y));
-    } else {
-      Click(x, y);
-    }
-    Frames(3);
-  }
+  // A point of the window where a row has the value.
+  static bool FindValue(int32_t value, int32_t* x, int32_t* y) { return FindRowPoint(value, x, y, 0, 2); }
 
   std::u16string RowText(ListWidget* w, int32_t value) {
     for (int32_t i = 0; i < GetListRowCount(w); ++i) {

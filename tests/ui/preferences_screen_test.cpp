@@ -83,10 +83,6 @@ class PreferencesScreenTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) standInPump_(0);
-  }
-
   // A point of the window where the list widgets show the row value.
   bool FindValue(int32_t value, int32_t* x, int32_t* y) {
     ListWidget* w = nullptr;

@@ -153,16 +153,7 @@ class SaveLoadTest : public UiTest {
     for (int32_t id : {SCREEN_MAIN_MENU, SCREEN_SAVE, SCREEN_LOAD, SCREEN_YES_NO}) {
       if (GetScreenLayerById(id) > 0) screen = FindScreen(id);
     }
-    for (int32_t py = 0; py < 768; py += 2) {
-      for (int32_t px = 0; px < 1024; px += 2) {
-        if (ListWidgetHitTest(px, py, false, false, screen, false).value == value) {
-          *x = px + 1;
-          *y = py + 1;
-          return true;
-        }
-      }
-    }
-    return false;
+    return FindRowPoint(value, x, y, screen, 2);
   }
 
   // The frame pump paces its frames: pump for as long as n frames take.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_dx9.h"
 #include "engine/entry_dialog.h"
 #include "engine/fatal.h"
 #include "game/scenario_hooks.h"
@@ -171,11 +172,13 @@ class UiTest : public WidgetTest {
     }
   }
 
-  // A point of the back buffer where the list widgets show the row value.
-  static bool FindRowPoint(int32_t value, int32_t* x, int32_t* y) {
-    for (int32_t py = 0; py < kUiHeight; ++py) {
-      for (int32_t px = 0; px < kUiWidth; ++px) {
-        if (ListWidgetHitTest(px, py, false, false, 0, false).value == value) {
+  // A point of the back buffer where the list widgets (of the screen index
+  // given, or of any screen) show the row value, looking at every step-th
+  // pixel.
+  static bool FindRowPoint(int32_t value, int32_t* x, int32_t* y, int32_t screen = 0, int32_t step = 1) {
+    for (int32_t py = 0; py < gScreenHeight; py += step) {
+      for (int32_t px = 0; px < gScreenWidth; px += step) {
+        if (ListWidgetHitTest(px, py, false, false, screen, false).value == value) {
           *x = px + 1;
           *y = py + 1;
           return true;
@@ -183,6 +186,33 @@ class UiTest : public WidgetTest {
       }
     }
     return false;
+  }
+
+  // Runs n frames of the stand-in pump.
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) standInPump_(0);
+  }
+  // Clicks (left, or right) a point of the row with the value, then runs
+  // three frames.
+  void ClickValue(int32_t value, bool right = false) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(FindRowPoint(value, &x, &y, 0, 2)) << value;
+    if (right) {
+      ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, true, x, y));
+      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, false, x, y));
+    } else {
+      Click(x, y);
+    }
+    Frames(3);
+  }
+  // The first row of the widget with the value, null when none.
+  static ListRow* RowOf(ListWidget* w, int32_t value) {
+    for (int32_t i = 0; i < GetListRowCount(w); ++i) {
+      ListRow* r = GetListRow(w, i);
+      if (r != nullptr && r->value == value) return r;
+    }
+    return nullptr;
   }
 
   static void Click(int32_t x, int32_t y) {
