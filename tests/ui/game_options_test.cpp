@@ -37,10 +37,7 @@ class GameOptionsTest : public UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    const int32_t font = AddFixedWidthTestFont(root_);
-    ASSERT_GE(font, 0);
-    SetFontId(font, 3);
-    ASSERT_TRUE(LayoutScreens());
+    ASSERT_NO_FATAL_FAILURE(UseTestFont3AndLayOutScreens());
     CopyGeneratedArt({"gameoptionsmenu.bmp", "gameopt-buttons.bmp", "blackbar-lg.tga", "blackbar.tga", "exitbuttons.bmp",
                       "mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga"});
     LoadExitButtons();

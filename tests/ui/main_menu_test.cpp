@@ -32,10 +32,7 @@ class MainMenuTest : public UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    const int32_t font = AddFixedWidthTestFont(root_);
-    ASSERT_GE(font, 0);
-    SetFontId(font, 3);
-    ASSERT_TRUE(LayoutScreens());
+    ASSERT_NO_FATAL_FAILURE(UseTestFont3AndLayOutScreens());
     CopyGeneratedArt({"mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga", "humop-ge.tga", "humop-jp.tga",
                       "humop-su.tga", "humop-us.tga", "humop-ch.tga"});
     WriteData("ostravoscenario.txt",

@@ -188,6 +188,14 @@ class UiTest : public WidgetTest {
     return false;
   }
 
+  // The menu screens' set-up: a fixed-width test font as font 3 and the
+  // screens laid out.
+  void UseTestFont3AndLayOutScreens() {
+    const int32_t font = AddFixedWidthTestFont(root_);
+    ASSERT_GE(font, 0);
+    SetFontId(font, 3);
+    ASSERT_TRUE(LayoutScreens());
+  }
   // Runs n frames of the stand-in pump.
   void Frames(int32_t n) {
     for (int32_t i = 0; i < n; ++i) standInPump_(0);
