@@ -62,15 +62,7 @@ class SaveLoadTest : public UiTest {
               "Scenario(0, \"ostravoregions39.txt\", \"Poland 1939\")\n"
               "ScenarioText(0, \"Germany strikes first.\")\n"
               "ScenarioPlayerOrder(0, 1, 2, 3, 4, 5)\n");
-    WriteData("ostravoregions39.txt",
-              "DATE,9,1939\n"
-              "PLAYER_LIST,1,1\nPLAYER_LIST,4,9\n"
-              "ALLY_LIST,1,1,2\nALLY_LIST,3,4,5\n"
-              "NATION_PLAYER,1,1\nNATION_PLAYER,9,4\n"
-              "REGION,1,Berlin,1,1,2\nCONNECT,2,3\nUNIT,18,1\nUNIT,17,1\nUNIT,5,2,1,0\n"
-              "REGION,2,Ruhr,1,1,2\nCONNECT,1\nUNIT,17,1\n"
-              "REGION,3,North Sea,0,0,1\nCONNECT,1,4\n"
-              "REGION,4,London,4,9,2\nCONNECT,3\nUNIT,18,1\nUNIT,8,0,0,1\n");
+    WriteData("ostravoregions39.txt", kSmallScenarioRegions);
     WriteData("ostravoareadata.txt", "PORT,1,3\nPORT,4,3\n");
     saves_ = root_ / "saves";
     fs::create_directories(saves_);
@@ -140,10 +132,6 @@ class SaveLoadTest : public UiTest {
     }
     ResetSaveLoadScreens();
     UiTest::TearDown();
-  }
-
-  void WriteData(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
   }
 
   // A point of the topmost of the save, load and main menu screens shown

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -40,6 +41,18 @@
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
 #include "ui/screen_ids.h"
+
+// A small scenario's regions: Germany (Berlin, the Ruhr) and the Western
+// Allies (London) across the North Sea, September 1939.
+inline constexpr char kSmallScenarioRegions[] =
+    "DATE,9,1939\n"
+    "PLAYER_LIST,1,1\nPLAYER_LIST,4,9\n"
+    "ALLY_LIST,1,1,2\nALLY_LIST,3,4,5\n"
+    "NATION_PLAYER,1,1\nNATION_PLAYER,9,4\n"
+    "REGION,1,Berlin,1,1,2\nCONNECT,2,3\nUNIT,18,1\nUNIT,17,1\nUNIT,5,2,1,0\n"
+    "REGION,2,Ruhr,1,1,2\nCONNECT,1\nUNIT,17,1\n"
+    "REGION,3,North Sea,0,0,1\nCONNECT,1,4\n"
+    "REGION,4,London,4,9,2\nCONNECT,3\nUNIT,18,1\nUNIT,8,0,0,1\n";
 
 class UiTest : public WidgetTest {
  protected:
@@ -195,6 +208,10 @@ class UiTest : public WidgetTest {
     ASSERT_GE(font, 0);
     SetFontId(font, 3);
     ASSERT_TRUE(LayoutScreens());
+  }
+  // Writes a file of the data folder.
+  void WriteData(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
   }
   // Runs n frames of the stand-in pump.
   void Frames(int32_t n) {
