@@ -172,15 +172,7 @@ void BuildEventPopup(int32_t screen) {
   const int32_t textWidth = gEventPopupRect.right - gEventPopupRect.left - 8;
 
   ListWidget* w = &gEventPopupList;
-  if (w->rowCapacity == 0) CreateListWidget(w, 64);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  SetListRect(w, gEventPopupRect);
-  const uint32_t ink = gEventPopupPicture > 0 ? kInkOnPaper : kInkInFrame;
-  for (int32_t s = 0; s < 5; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, ink);
-  }
+  PrepareList(w, screen, gEventPopupRect, 64, gEventPopupPicture > 0 ? kInkOnPaper : kInkInFrame, 5);
   AddButtons(screen, buttonW);
 
   int32_t y = 0;

@@ -105,14 +105,7 @@ void LoadGameOptionArt() {
 }
 
 void PrepareList(ListWidget* w, int32_t screen) {
-  if (w->rowCapacity == 0) CreateListWidget(w, 160);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  SetListRect(w, ScreenRectOf(screen));
-  for (int32_t s = 0; s < LIST_STATES; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
+  ::PrepareList(w, screen, ScreenRectOf(screen), 160, kWhite);
   SetStateTextColour(w, 1, kYellow);
   // Labels and numbers that cannot be changed are shown greyed.
   SetStateTextColour(w, 4, kDisabledGrey);

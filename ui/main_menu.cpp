@@ -169,14 +169,7 @@ void CentredTextRow(ListWidget* w, int32_t x, int32_t y, int32_t width, const ch
 }
 
 void PrepareList(ListWidget* w, int32_t screen, const Rect& rect) {
-  if (w->rowCapacity == 0) CreateListWidget(w, 64);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  SetListRect(w, rect);
-  for (int32_t s = 0; s < 5; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
+  ::PrepareList(w, screen, rect, 64, kWhite, 5);
   SetStateTextColour(w, 1, kYellow);
 }
 

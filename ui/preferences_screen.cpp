@@ -367,15 +367,8 @@ void BuildPreferencesScreen(int32_t screen) {
   SetCurrentScreen(screen);
   DeleteButtons(0, screen);
   ListWidget* w = &gPreferencesList;
-  if (w->rowCapacity == 0) CreateListWidget(w, 128);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
   const Rect rect = ScreenRectOf(screen);
-  SetListRect(w, rect);
-  for (int32_t s = 0; s < LIST_STATES; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
+  PrepareList(w, screen, rect, 128, kWhite);
 
   AddExitRow(w, 974, 0, EXIT_PICTURE_BOTTOM, ROW_HAS_PICTURES | ROW_SELECTABLE, ClosePreferencesScreen);
   SetHelpText(screen, EXIT_BUTTON_VALUE, u"@936@Exit preference screen.");

@@ -114,16 +114,9 @@ int32_t FlagPicture(uint32_t nation) {
 // --- list rows ---
 
 void PrepareList(ListWidget* w, int32_t screen, const Rect& rect) {
-  if (w->rowCapacity == 0) CreateListWidget(w, 64);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  SetListRect(w, rect);
+  ::PrepareList(w, screen, rect, 64, kWhite);
   SetListGroupMode(w, 0);
   SetListScrollValue(w, 0);
-  for (int32_t s = 0; s < LIST_STATES; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
   SetStateTextColour(w, 1, kYellow);
 }
 

@@ -73,4 +73,15 @@ int32_t ControlPicture(uint32_t player, bool computer) {
   return MinusId(id);
 }
 
+void PrepareList(ListWidget* w, int32_t screen, const Rect& rect, int32_t capacity, uint32_t ink, int32_t states) {
+  if (w->rowCapacity == 0) CreateListWidget(w, capacity);
+  ResetListRows(w, 0);
+  SetListScreen(w, screen);
+  SetListRect(w, rect);
+  for (int32_t s = 0; s < states; ++s) {
+    SetStateBackColour(w, s, 0);
+    SetStateTextColour(w, s, ink);
+  }
+}
+
 bool IsScreenShown(int32_t id) { return GetScreenLayerById(id) > 0; }

@@ -36,6 +36,11 @@ inline constexpr uint32_t SIDE_COMPUTER_PICTURE = 61101;
 inline constexpr uint32_t SIDE_PERSON_PICTURE = 61109;
 // The minus id of the control picture of a side, loaded the first time.
 int32_t ControlPicture(uint32_t player, bool computer);
+// Makes a list ready for a screen's rows: created with capacity rows the
+// first time, emptied, on the screen with the rectangle, and the first
+// states rows' states drawn in ink on no background.
+void PrepareList(ListWidget* w, int32_t screen, const Rect& rect, int32_t capacity, uint32_t ink,
+                 int32_t states = LIST_STATES);
 // True while the screen with this id is on a layer.
 bool IsScreenShown(int32_t id);
 // The minus id that names a picture by its id.
