@@ -82,6 +82,7 @@ static_assert(sizeof(gResearchCost) == kResearchTableBytes && sizeof(gResearchAd
 
 std::vector<uint8_t> sCapturedThumbnail;  // the last picture captured for a save
 std::vector<uint8_t> sThumbnail;          // the one written by a save, or read by a load or peek
+SaveHeader sPeekedHeader{};               // the header read by the last successful peek
 
 // --- Handlers of chunks kept elsewhere: forwarders and stand-ins ---------------
 
@@ -386,6 +387,7 @@ void SetCapturedThumbnail(const uint8_t* data, size_t size) {
 }
 
 const std::vector<uint8_t>& LoadedThumbnail() { return sThumbnail; }
+const SaveHeader& LoadedHeader() { return sPeekedHeader; }
 
 // --- Reset -------------------------------------------------------------------------
 
@@ -766,6 +768,7 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
   if (error != SaveLoadError::NONE) return error;
   gSaveSignature = staged.signature;
   if (peek) {
+    sPeekedHeader = header;
     if (staged.hasThumbnail) {
       sThumbnail = std::move(staged.thumbnail);
       if (summaryOut != nullptr) *summaryOut = header.summary;

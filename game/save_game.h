@@ -301,6 +301,8 @@ bool CheckSaveSignature();
 // save) and the one read by the last load or peek.
 void SetCapturedThumbnail(const uint8_t* data, size_t size);
 const std::vector<uint8_t>& LoadedThumbnail();
+// The header of the file the last successful peek read.
+const SaveHeader& LoadedHeader();
 
 // The chunk handlers of this file.
 int32_t SaveSignatureChunk(uint32_t index, SaveStream& stream, uint32_t op, const SaveChunkHeader& head);

@@ -525,6 +525,8 @@ void FormatPhaseBanner(char16_t* out, uint32_t player, bool production) {
   AppendFormatted(out, nullptr, production ? u"%s production phase" : u"%s movement phase", adjective);
 }
 
+const char16_t* SeasonName(uint32_t month) { return month >= 1 && month <= 12 ? kMonthNames[month - 1] : u""; }
+
 void FormatAutoSaveName(char16_t* out, uint32_t player) {
   const uint32_t month = gMonth >= 1 && gMonth <= 12 ? gMonth : 1;
   FormatN(FORMAT_BUFFER_SIZE, out, u"AutoSave %2.2d %2.2d %d %2.2s %2.2s %d", static_cast<int32_t>(gScenarioNumber),

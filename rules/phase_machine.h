@@ -43,5 +43,7 @@ void RunProductionPhase(uint32_t player);
 void FormatPhaseBanner(char16_t* out, uint32_t player, bool production);
 // The autosave name of the current turn for the player.
 void FormatAutoSaveName(char16_t* out, uint32_t player);
+// The season's name of a month (1 to 12); empty for any other number.
+const char16_t* SeasonName(uint32_t month);
 // "@412@Germany" .. for players 0-6 ("@411@None" otherwise).
 const char16_t* PlayerNameText(uint32_t player);

@@ -21,6 +21,7 @@
 #include "ui/interface_frame.h"
 #include "ui/popup_art.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 ListWidget gCreditsButtons;
 ListWidget gCreditsText;
@@ -31,7 +32,6 @@ int32_t gLanguageBackground = 0;
 namespace {
 
 constexpr uint32_t kColourKey = 0xFFFF00FFu;
-constexpr int32_t kExitPicture = 67015;
 constexpr int32_t kListTop = 170;
 constexpr int32_t kListBottom = 740;
 constexpr int32_t kFlagWidth = 113;
@@ -42,12 +42,6 @@ constexpr uint32_t kRowText = ROW_HAS_TEXT | ROW_SELECTABLE;
 
 void EnsureList(ListWidget* widget) {
   if (widget->rowCapacity == 0) CreateListWidget(widget, 64);
-}
-
-Rect ScreenRect(int32_t screen) {
-  const ScreenRecord* r = ScreenAt(screen);
-  if (r == nullptr) return Rect{0, 0, gScreenWidth, gScreenHeight};
-  return Rect{r->x, r->y, r->x + r->width, r->y + r->height};
 }
 
 // Releases a held background and marks it as none.
@@ -62,12 +56,7 @@ void DrawBackground(int32_t number, const Rect& rect) {
 }
 
 void ExitRow(ListWidget* w, ListRowClick onClick, int32_t screen, const char16_t* help) {
-  SetRowColours(w, 0, 974, 0);
-  AddPictureCells(w, -kExitPicture, 5, 0, 0);
-  SetCurrentRowFlags(w, kRowPictures);
-  SetCurrentRowValue(w, EXIT_BUTTON_VALUE);
-  SetCurrentRowCallback(w, onClick);
-  SetCurrentRowData(w, 27);
+  AddExitRow(w, 974, 0, EXIT_PICTURE_BOTTOM, kRowPictures, onClick);
   SetHelpText(screen, EXIT_BUTTON_VALUE, help);
 }
 
@@ -126,7 +115,7 @@ void ReadCreditsFile() {
 
 void BuildCreditsScreen(int32_t screen) {
   SetCurrentScreen(screen);
-  const Rect rect = ScreenRect(screen);
+  const Rect rect = ScreenRectOf(screen);
   if (gCreditsBackground <= 0) {
     gCreditsBackground = LoadTextureFile(u"gui/creditscreen.bmp", CREDITS_BACKGROUND_ID, kColourKey, 0, false);
   }
@@ -152,7 +141,7 @@ void BuildCreditsScreen(int32_t screen) {
 
 void PaintCredits(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  DrawBackground(gCreditsBackground, ScreenRect(screen));
+  DrawBackground(gCreditsBackground, ScreenRectOf(screen));
   DrawListWidget(&gCreditsButtons, false);
   DrawListWidget(&gCreditsText, false);
 }
@@ -197,11 +186,6 @@ void CentreRow(ListWidget* w, int32_t width, int32_t x, int32_t y) {
   SetCurrentRowPosition(w, x - width / 2, y);
 }
 
-int32_t PictureWidth(int32_t minusId) {
-  const TextureRecord* r = TextureRecordOf(minusId);
-  return r != nullptr ? r->width : 0;
-}
-
 void SetLanguagePreference(uint32_t language) {
   gPrefs.words[PREF_LANGUAGE] = language;
 }
@@ -210,7 +194,7 @@ void SetLanguagePreference(uint32_t language) {
 
 void BuildLanguageChoice(int32_t screen) {
   SetCurrentScreen(screen);
-  const Rect rect = ScreenRect(screen);
+  const Rect rect = ScreenRectOf(screen);
   if (gLanguageCount < 2) {
     SetLanguagePreference(0);
     SetScreenLayerById(SCREEN_LANGUAGE, 0);
@@ -260,7 +244,7 @@ void BuildLanguageChoice(int32_t screen) {
 
 void PaintLanguageChoice(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  const Rect rect = ScreenRect(screen);
+  const Rect rect = ScreenRectOf(screen);
   if (gLanguageBackground > 0) {
     DrawBackground(gLanguageBackground, rect);
   } else {
@@ -280,7 +264,7 @@ void ExitLanguageScreen(int32_t) {
   SetScreenLayerById(SCREEN_LANGUAGE, 0);
   gMapDirty = 1;
   for (int32_t id = 1; id < GAME_SCREEN_IDS; ++id) {
-    if (GetScreenLayerById(id) > 0) RefreshScreen(id, false);
+    if (IsScreenShown(id)) RefreshScreen(id, false);
   }
 }
 
@@ -301,8 +285,8 @@ void ReloadLanguage(int32_t value) {
   ParseArtFile(ART_FILE, nullptr);
   gArtReloadMode = 0;
   LoadScenarioList();
-  if (GetScreenLayerById(SCREEN_MAIN_MENU) > 0) RefreshScreen(SCREEN_MAIN_MENU, false);
-  if (GetScreenLayerById(SCREEN_LANGUAGE) > 0) RefreshScreen(SCREEN_LANGUAGE, false);
+  if (IsScreenShown(SCREEN_MAIN_MENU)) RefreshScreen(SCREEN_MAIN_MENU, false);
+  if (IsScreenShown(SCREEN_LANGUAGE)) RefreshScreen(SCREEN_LANGUAGE, false);
 }
 
 void InstallCreditsAndLanguageScreens() {

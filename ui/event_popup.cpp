@@ -17,6 +17,7 @@
 #include "ui/message_popup.h"
 #include "ui/popup_art.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 ListWidget gEventPopupList;
 int32_t gEventPopupPicture = 0;
@@ -42,15 +43,6 @@ bool gBackgroundTried = false;
 uint32_t& CloseTime() { return gScreenTimers.eventPopupCloseTime; }
 
 int32_t LineHeight() { return TextExtent(nullptr, -1) + 1; }
-
-int32_t PictureWidth(int32_t number) {
-  const TextureRecord* r = number > 0 ? TextureRecordOf(number) : nullptr;
-  return r != nullptr ? r->width : 0;
-}
-int32_t PictureHeight(int32_t number) {
-  const TextureRecord* r = number > 0 ? TextureRecordOf(number) : nullptr;
-  return r != nullptr ? r->height : 0;
-}
 
 bool HasPicture(const MessageEntry& e, int32_t k) { return static_cast<int32_t>(e.values[k]) > 0; }
 bool HasAnyPicture(const MessageEntry& e) {
@@ -97,21 +89,8 @@ void PlaceTextArea(int32_t screen, int32_t cw, int32_t t, int32_t buttonW, int32
 void AddButtons(int32_t screen, int32_t buttonW) {
   ListWidget* w = &gEventPopupList;
   const int32_t width = gEventPopupRect.right - gEventPopupRect.left;
-  SetRowColours(w, GetCurrentRow(w), width - buttonW, 0);
-  AddPictureCells(w, -POPUP_CLOSE_PICTURE, 5, 0, 0);
-  SetCurrentRowFlags(w, kRowPictures);
-  SetCurrentRowValue(w, EXIT_BUTTON_VALUE);
-  SetCurrentRowExtra(w, 1);
-  SetCurrentRowCallback(w, ExitEventPopup);
-  SetCurrentRowData(w, 27);
-  SetHelpText(screen, EXIT_BUTTON_VALUE, u"@1028@Exit screen.");
-  SetRowColours(w, GetCurrentRow(w), width - 2 * buttonW, 0);
-  AddPictureCells(w, -POPUP_KEEP_PICTURE, 5, 0, 0);
-  SetCurrentRowFlags(w, kRowPictures);
-  SetCurrentRowValue(w, 1);
-  SetCurrentRowExtra(w, 1);
-  SetCurrentRowCallback(w, KeepEventPopup);
-  SetHelpText(screen, 1, u"@1029@Keep this screen up until closed.");
+  AddCloseKeepRows(w, screen, width, buttonW, static_cast<uint32_t>(kRowPictures), ExitEventPopup, KeepEventPopup, u"@1028@Exit screen.",
+                   u"@1029@Keep this screen up until closed.", 1);
 }
 
 // One message: its pictures, then its text wrapped into rows; returns the
@@ -193,15 +172,7 @@ void BuildEventPopup(int32_t screen) {
   const int32_t textWidth = gEventPopupRect.right - gEventPopupRect.left - 8;
 
   ListWidget* w = &gEventPopupList;
-  if (w->rowCapacity == 0) CreateListWidget(w, 64);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  SetListRect(w, gEventPopupRect);
-  const uint32_t ink = gEventPopupPicture > 0 ? kInkOnPaper : kInkInFrame;
-  for (int32_t s = 0; s < 5; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, ink);
-  }
+  PrepareList(w, screen, gEventPopupRect, 64, gEventPopupPicture > 0 ? kInkOnPaper : kInkInFrame, 5);
   AddButtons(screen, buttonW);
 
   int32_t y = 0;
@@ -214,7 +185,7 @@ void BuildEventPopup(int32_t screen) {
 }
 
 void PaintEventPopup(int32_t screen, int32_t) {
-  if (GetScreenLayerById(SCREEN_EVENT_POPUP) > 0 && static_cast<int32_t>(PlatformMilliseconds() - CloseTime()) >= 0) {
+  if (IsScreenShown(SCREEN_EVENT_POPUP) && static_cast<int32_t>(PlatformMilliseconds() - CloseTime()) >= 0) {
     SetScreenLayerById(SCREEN_EVENT_POPUP, 0);
     return;
   }

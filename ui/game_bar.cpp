@@ -28,6 +28,7 @@
 #include "ui/message_popup.h"
 #include "ui/save_load.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 #include "ui/ui_hooks.h"
 
 ListWidget gGameBarList;
@@ -55,8 +56,6 @@ constexpr uint32_t kMsgEndProduction = 28;
 int32_t gRowOf[GAME_BAR_ROWS];  // logical row -> widget row, -1 = absent
 uint32_t gHandOver = 0;          // a client is sending its end of phase
 
-bool IsShown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
 int32_t FunctionKey(int32_t n) { return static_cast<int32_t>((VK_F1 + static_cast<uint32_t>(n) - 1) * 256); }
 
 bool Busy() { return IsInterfaceBusy(); }
@@ -66,13 +65,6 @@ bool ThisMachinePlays(uint32_t player) { return gNetHooks.IsLocallyControlled(pl
 bool NetworkClient() { return gNetGameActive != 0 && gNetHost == 0; }
 
 bool TakesPart(uint32_t player) { return player < PLAYER_COUNT && gPlayerOut[player] == 0; }
-
-const char16_t* SeasonName(uint32_t month) {
-  static const char16_t* const kNames[13] = {u"",         u"@418@Winter", u"@419@Winter", u"@420@Spring", u"@421@Spring",
-                                             u"@422@Spring", u"@423@Summer", u"@424@Summer", u"@425@Summer",
-                                             u"@426@Fall",   u"@427@Fall",   u"@428@Fall",   u"@429@Winter"};
-  return month >= 1 && month <= 12 ? kNames[month] : u"";
-}
 
 const char16_t* SeasonShort(uint32_t month) {
   if (month == 12 || month <= 2) return u"W '%d";
@@ -320,7 +312,7 @@ void PutDownHeldUnit() {
 }
 
 void RefreshIfShown(int32_t id) {
-  if (IsShown(id)) RefreshScreen(id, false);
+  if (IsScreenShown(id)) RefreshScreen(id, false);
 }
 
 }  // namespace
@@ -328,10 +320,6 @@ void RefreshIfShown(int32_t id) {
 GameBarHooks gGameBarHooks = kStandIns;
 
 void ResetGameBarHooks() { gGameBarHooks = kStandIns; }
-
-int32_t GameBarRow(int32_t logicalRow) {
-  return logicalRow >= 0 && logicalRow < GAME_BAR_ROWS ? gRowOf[logicalRow] : -1;
-}
 
 void BuildGameBar(int32_t screen) {
   SetCurrentScreen(screen);
@@ -374,7 +362,7 @@ void BuildGameBar(int32_t screen) {
       {15, 521, 0, 39065, BAR_VIEW_COMBAT, 'c', BarViewMode, u"@876@View Combat Units"},
       {16, 633, 0, 39080, BAR_VIEW_INFRASTRUCTURE, 'i', BarViewMode, u"@877@View Infrastructure"},
       {17, 407, 0, 39050, BAR_STRATEGIC_MAP, FunctionKey(9), BarStrategicMap,
-       IsShown(SCREEN_STRATEGIC_MAP) ? nullptr : u"@878@Turn strategic map on."},
+       IsScreenShown(SCREEN_STRATEGIC_MAP) ? nullptr : u"@878@Turn strategic map on."},
       {18, 897, 0, 39115, EXIT_BUTTON_VALUE, 'x', BarExit, nullptr},
       {19, 746, 0, 39095, BAR_RADAR_MAP, 'j', BarRadarMap,
        gPrefs.words[20] >= 1 ? u"@883@Turn radar map off." : u"@882@Turn radar map on."},
@@ -430,7 +418,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
     static constexpr int32_t kScreenRows[][2] = {{15, 4},  {16, 5},  {17, 6},  {18, 3},  {19, 12}, {37, 0},
                                                  {2, 11},  {24, 10}, {31, 7},  {30, 8},  {21, 9},  {14, 17},
                                                  {29, 20}, {36, 21}, {13, 19}, {20, 24}};
-    for (const auto& pair : kScreenRows) SetRowStateOf(pair[1], IsShown(pair[0]) ? 2 : 0);
+    for (const auto& pair : kScreenRows) SetRowStateOf(pair[1], IsScreenShown(pair[0]) ? 2 : 0);
     if (gMapDisplayMode >= 1 && gMapDisplayMode <= 3) SetRowStateOf(13 + static_cast<int32_t>(gMapDisplayMode), 2);
     if (gPrefs.words[20] >= 1) SetRowStateOf(19, 2);
     for (int32_t r = 0; r < w->rowsUsed; ++r) {
@@ -477,7 +465,7 @@ void RepeatMessageLog(int32_t) {
 
 void ConfirmEndPhase(int32_t value) {
   const bool forced = value >= BAR_FORCED_END;
-  if (!forced && (IsInterfaceBusy() || IsShown(SCREEN_YES_NO) || gPhase == PHASE_NET_WAIT)) return;
+  if (!forced && (IsInterfaceBusy() || IsScreenShown(SCREEN_YES_NO) || gPhase == PHASE_NET_WAIT)) return;
   if (gNetGameActive != 0 && (gNetState != 0 || gHandOver != 0)) return;
   if (gPhase == PHASE_CONNECTION_LOST || gPhase == PHASE_GAME_OVER) {
     gPhase = PHASE_GAME_OVER;

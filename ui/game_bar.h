@@ -18,8 +18,6 @@ extern uint32_t gCombatControlArea;
 // Logical rows of the bar (the rows that exist in every situation keep their
 // numbers; a row left out is simply absent).
 inline constexpr int32_t GAME_BAR_ROWS = 32;
-// The widget row of a logical row, -1 when it is not on the bar now.
-int32_t GameBarRow(int32_t logicalRow);
 
 // Row values.
 inline constexpr int32_t BAR_END_PHASE = 1;

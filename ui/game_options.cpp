@@ -20,7 +20,9 @@
 #include "ui/main_menu.h"
 #include "ui/message_popup.h"
 #include "ui/popup_art.h"
+#include "ui/preferences_screen.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 // Position = row of the screen; the index is the option word (record 0 for
 // the whole-game rows); the reset row restores the set-up defaults.
@@ -73,15 +75,12 @@ constexpr uint32_t kValueBox = 66031;
 constexpr uint32_t kDifficultyFrame = 66035;
 constexpr uint32_t kDifficultyPictures = 66040;  // + level
 constexpr uint32_t kCheckMark = 66050;           // six frames, one per row state
-constexpr uint32_t kShortBar = 64002;            // the preferences screen's bar
-constexpr uint32_t kExitButton = 67015;
 constexpr int32_t kBarHeight = 30;
 constexpr int32_t kColumnStep = 120;
 constexpr int32_t kColumns = 5;
 constexpr uint32_t kControlFlags = ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE;
 
-bool IsShown(int32_t id) { return GetScreenLayerById(id) > 0; }
-bool MenuShown() { return IsShown(SCREEN_MAIN_MENU); }
+bool MenuShown() { return IsScreenShown(SCREEN_MAIN_MENU); }
 
 // The records the screen edits: the set-up records while the main menu is
 // up, else the running game's.
@@ -98,43 +97,19 @@ void LoadGameOptionArt() {
     LoadTextureFile(u"gui/gameoptionsmenu.bmp", kBackground, kColourKey, 0, true);
     LoadTextureFile(u"gui/blackbar-lg.tga", kLongBar, kColourKey, 0, true);
     const int32_t sheet = LoadTextureFile(u"gui/gameopt-buttons.bmp", kButtonSheet, kColourKey, 0, true);
-    if (sheet > 0) {
-      for (const ArtFrameSet& set : kGameOptionButtonSets) {
-        MakeSubTextureFrames(sheet, set.width, set.height, set.count, set.x, set.y, kGameOptionButtonSheetWidth,
-                             set.firstId, 0, 0, 0);
-      }
-    }
+    if (sheet > 0) CutArtFrameSets(sheet, kGameOptionButtonSets, kGameOptionButtonSheetWidth);
   }
   // The short bar belongs to the preferences screen; loading it again under
   // its id gives the texture already there.
-  if (FindTexture(kShortBar) == 0) LoadTextureFile(u"gui/blackbar.tga", kShortBar, kColourKey, 0, true);
+  if (FindTexture(PREF_ART_BAR) == 0) LoadTextureFile(u"gui/blackbar.tga", PREF_ART_BAR, kColourKey, 0, true);
 }
 
 void PrepareList(ListWidget* w, int32_t screen) {
-  if (w->rowCapacity == 0) CreateListWidget(w, 160);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  const ScreenRecord* record = ScreenAt(screen);
-  const Rect rect = record != nullptr ? Rect{record->x, record->y, record->x + record->width, record->y + record->height}
-                                      : Rect{0, 0, gScreenWidth, gScreenHeight};
-  SetListRect(w, rect);
-  for (int32_t s = 0; s < LIST_STATES; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
+  ::PrepareList(w, screen, ScreenRectOf(screen), 160, kWhite);
   SetStateTextColour(w, 1, kYellow);
   // Labels and numbers that cannot be changed are shown greyed.
   SetStateTextColour(w, 4, kDisabledGrey);
   SetStateTextColour(w, 5, kDisabledGrey);
-}
-
-int32_t PictureWidth(uint32_t id) {
-  const TextureRecord* r = TextureRecordOf(-static_cast<int32_t>(id));
-  return r != nullptr ? r->width : 0;
-}
-int32_t PictureHeight(uint32_t id) {
-  const TextureRecord* r = TextureRecordOf(-static_cast<int32_t>(id));
-  return r != nullptr ? r->height : 0;
 }
 
 void MakeControl(ListWidget* w, int32_t value, ListRowClick onClick) {
@@ -156,20 +131,20 @@ void PlaceText(ListWidget* w, int32_t x, int32_t y, const char16_t* text) {
 void PlacePicture(ListWidget* w, uint32_t id, int32_t x, int32_t y, int32_t boxWidth, int32_t boxHeight) {
   ListCell* cell = AddPictureCell(w, -static_cast<int32_t>(id));
   if (cell == nullptr) return;
-  cell->x = x + (boxWidth - PictureWidth(id)) / 2;
-  cell->y = y + (boxHeight - PictureHeight(id)) / 2;
+  cell->x = x + (boxWidth - PictureWidth(MinusId(id))) / 2;
+  cell->y = y + (boxHeight - PictureHeight(MinusId(id))) / 2;
   RemeasureRow(w);
 }
 
 // The box background with one picture of a five- or six-frame set over it,
 // shown by row state; the row is centred on (cx, cy).
 void AddBoxRow(ListWidget* w, int32_t cx, int32_t cy, uint32_t firstFrame, int32_t frames) {
-  const int32_t bw = PictureWidth(kBoxBackground) > 0 ? PictureWidth(kBoxBackground) : 22;
-  const int32_t bh = PictureHeight(kBoxBackground) > 0 ? PictureHeight(kBoxBackground) : 22;
+  const int32_t bw = PictureWidth(MinusId(kBoxBackground), 22);
+  const int32_t bh = PictureHeight(MinusId(kBoxBackground), 22);
   SetRowColours(w, GetCurrentRow(w), cx - bw / 2, cy - bh / 2);
   AddPictureCell(w, -static_cast<int32_t>(kBoxBackground));
-  const int32_t fw = PictureWidth(firstFrame);
-  const int32_t fh = PictureHeight(firstFrame);
+  const int32_t fw = PictureWidth(MinusId(firstFrame));
+  const int32_t fh = PictureHeight(MinusId(firstFrame));
   AddPictureCells(w, -static_cast<int32_t>(firstFrame), frames, (bw - fw) / 2, (bh - fh) / 2);
 }
 
@@ -179,7 +154,7 @@ void AddLabelRow(ListWidget* w, int32_t screen, int32_t d, int32_t x, int32_t y,
   const PreferenceDescriptor& row = gGameOptionTable[d];
   const bool shortBar = row.kind == PREF_KIND_GLOBAL_ON_OFF || row.kind == PREF_KIND_RESET_USER;
   SetRowColours(w, GetCurrentRow(w), x, y);
-  AddPictureCell(w, -static_cast<int32_t>(shortBar ? kShortBar : kLongBar));
+  AddPictureCell(w, -static_cast<int32_t>(shortBar ? PREF_ART_BAR : kLongBar));
   PlaceText(w, 5, (kBarHeight - TextExtent(nullptr, -1)) / 2, row.label);
   if (disabled) SetCurrentRowState(w, 4);
   if (row.kind == PREF_KIND_RESET_USER) {
@@ -207,8 +182,8 @@ void AddCellRow(ListWidget* w, int32_t screen, int32_t d, uint32_t p, int32_t cx
   bool ticked = false;
   switch (row.kind) {
     case PREF_KIND_PLAYER_NUMBER: {
-      const int32_t bw = PictureWidth(kValueBox) > 0 ? PictureWidth(kValueBox) : 96;
-      const int32_t bh = PictureHeight(kValueBox) > 0 ? PictureHeight(kValueBox) : 22;
+      const int32_t bw = PictureWidth(MinusId(kValueBox), 96);
+      const int32_t bh = PictureHeight(MinusId(kValueBox), 22);
       SetRowColours(w, start, cx - bw / 2, cy - bh / 2);
       AddPictureCell(w, -static_cast<int32_t>(kValueBox));
       char16_t number[16];
@@ -230,8 +205,8 @@ void AddCellRow(ListWidget* w, int32_t screen, int32_t d, uint32_t p, int32_t cx
     case PREF_KIND_DIFFICULTY: {
       const int32_t level = records[0].words[OPTION_DIFFICULTY];
       const uint32_t picture = kDifficultyPictures + static_cast<uint32_t>(level >= 0 && level <= 4 ? level : 0);
-      const int32_t fw = PictureWidth(kDifficultyFrame) > 0 ? PictureWidth(kDifficultyFrame) : 101;
-      const int32_t fh = PictureHeight(kDifficultyFrame) > 0 ? PictureHeight(kDifficultyFrame) : 24;
+      const int32_t fw = PictureWidth(MinusId(kDifficultyFrame), 101);
+      const int32_t fh = PictureHeight(MinusId(kDifficultyFrame), 24);
       SetRowColours(w, start, cx - fw / 2, cy - fh / 2);
       AddPictureCell(w, -static_cast<int32_t>(kDifficultyFrame));
       PlacePicture(w, picture, 0, 0, fw, fh);
@@ -342,15 +317,12 @@ bool GameOptionsLocked() {
 
 void BuildGameOptionsScreen(int32_t screen) {
   LoadGameOptionArt();
-  if (IsShown(SCREEN_PREFERENCES)) SetScreenLayerById(SCREEN_PREFERENCES, 0);
+  if (IsScreenShown(SCREEN_PREFERENCES)) SetScreenLayerById(SCREEN_PREFERENCES, 0);
   SetCurrentScreen(screen);
   ListWidget* w = &gGameOptionsList;
   PrepareList(w, screen);
 
-  SetRowColours(w, GetCurrentRow(w), 974, 1);
-  AddPictureCells(w, -static_cast<int32_t>(kExitButton), 5, 0, 0);
-  MakeControl(w, EXIT_BUTTON_VALUE, CloseGameOptionsScreen);
-  SetCurrentRowData(w, 27);
+  AddExitRow(w, 974, 1, EXIT_PICTURE_BOTTOM, kControlFlags, CloseGameOptionsScreen);
   SetHelpText(screen, EXIT_BUTTON_VALUE, u"@1092@Exit the game options screen.");
 
   SelectFont(kTitleFont, true);
@@ -387,9 +359,7 @@ void BuildGameOptionsScreen(int32_t screen) {
 void PaintGameOptions(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
   SelectFont(kLabelFont, true);
-  const ScreenRecord* record = ScreenAt(screen);
-  Rect all = record != nullptr ? Rect{record->x, record->y, record->x + record->width, record->y + record->height}
-                               : Rect{0, 0, gScreenWidth, gScreenHeight};
+  Rect all = ScreenRectOf(screen);
   FillRectangle(&all, kOpaqueBlack, &gClipRect);
   if (FindTexture(kBackground) > 0) {
     DrawSpriteById(-static_cast<int32_t>(kBackground), static_cast<float>(all.left), static_cast<float>(all.top),

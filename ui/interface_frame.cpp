@@ -24,6 +24,7 @@
 #include "ui/ui_hooks.h"
 #include "ui/message_popup.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 HelpTextTable gHelpTexts{};
 char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];
@@ -127,8 +128,6 @@ ScreenCallbacks CallbacksOf(int32_t id) {
   return c;
 }
 
-bool IsShown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
 void CopyHover(char16_t* to, const char16_t* from) { WideCopyN(to, HOVER_TEXT_CHARACTERS, from); }
 
 }  // namespace
@@ -166,7 +165,7 @@ int32_t PassMouseMove(int32_t screen, int32_t x, int32_t y, int32_t) {
 }
 
 int32_t ClickDebugOverlay(int32_t, int32_t, int32_t, int32_t) {
-  if (!IsShown(SCREEN_TEXT_INPUT_2)) return 1;
+  if (!IsScreenShown(SCREEN_TEXT_INPUT_2)) return 1;
   CloseEntryDialog(&gChatEntryDialog, true);
   PumpMessages();
   return 0;
@@ -192,7 +191,7 @@ int32_t ShowHoverHelp(int32_t screen, int32_t x, int32_t y, int32_t) {
     const ScreenRecord* record = ScreenAt(screen);
     char16_t extra[HELP_TEXT_CHARACTERS];
     FormatN(HELP_TEXT_CHARACTERS, extra, u"%s ~ Wid = %d, ButId = %d", gHoverMainText, record ? record->id : 0, value);
-    WideCopyN(gHoverMainText, HELP_TEXT_ENTRIES, extra);
+    CopyHover(gHoverMainText, extra);
   }
   const int32_t delay = PreferenceWord(kPrefPopupDelay);
   if (delay < 1 || WideCompare(gHoverMainText, gHoverShownText) == 0) {
@@ -213,25 +212,25 @@ void ClearHoverTexts() {
 
 void SwitchToScreen(int32_t id, uint8_t redraw) {
   static constexpr int32_t kMainScreens[] = {15, 16, 17, 18, 19, 37, 2, 24, 31, 30, 21, 14, 29, 36, 20, 23, 47, 48};
-  if (id != SCREEN_MAP && !(id == SCREEN_BATTLE_INFO && IsShown(SCREEN_COMBAT_REPORT))) {
+  if (id != SCREEN_MAP && !(id == SCREEN_BATTLE_INFO && IsScreenShown(SCREEN_COMBAT_REPORT))) {
     gUiHooks.StopReplayPlayback();
   }
   if (id >= 1) {
-    if (!IsShown(id)) ShowScreen(id);
+    if (!IsScreenShown(id)) ShowScreen(id);
     if (id == SCREEN_MAP) {
-      if (!IsShown(SCREEN_MAP_SECOND)) ShowScreen(SCREEN_MAP_SECOND);
+      if (!IsScreenShown(SCREEN_MAP_SECOND)) ShowScreen(SCREEN_MAP_SECOND);
     } else if (gSelection.heldUnit != 0) {
       gGameHooks.InvalidateUnitPath(gSelection.heldUnit);
       DropHeldUnit(gSelection.heldArea, false);
     }
     if (id != SCREEN_LEND_LEASE) {
       for (int32_t member : kMainScreens) {
-        if (member == id || !IsShown(member)) continue;
+        if (member == id || !IsScreenShown(member)) continue;
         SetScreenLayerById(member, 0);
         if (member == SCREEN_PREFERENCES) {
           for (uint32_t area = 1; area < gAreaCount && area < AREA_SLOTS; ++area) gUiHooks.MarkChipLayout(area);
         }
-        if (member == SCREEN_RESEARCH && IsShown(SCREEN_RESEARCH_ALLOCATION)) {
+        if (member == SCREEN_RESEARCH && IsScreenShown(SCREEN_RESEARCH_ALLOCATION)) {
           SetScreenLayerById(SCREEN_RESEARCH_ALLOCATION, 0);
         }
       }
@@ -400,7 +399,7 @@ bool IsInterfaceBusy() {
   if (gPumpCaller > 0) return true;
   for (int32_t id : {SCREEN_YES_NO, SCREEN_EVENT_POPUP, SCREEN_TEXT_INPUT, SCREEN_SAVE, SCREEN_LOAD, SCREEN_MAIN_MENU,
                      SCREEN_MESSAGE_POPUP, SCREEN_COMBAT_REPORT}) {
-    if (IsShown(id)) return true;
+    if (IsScreenShown(id)) return true;
   }
   if (gAnimationManager.activeCount > 0) return true;
   return gNetState == 5;

@@ -39,6 +39,7 @@
 #include "ui/popup_art.h"
 #include "ui/save_load.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 uint8_t gLoadSavedGame = 0;
 uint32_t gMenuSelection = 0;
@@ -69,10 +70,7 @@ constexpr uint32_t kOptionsButton = 61080;
 constexpr uint32_t kPreferencesButton = 61085;
 constexpr uint32_t kSavedGamesButton = 61090;
 constexpr uint32_t kCreditsButton = 61200;
-constexpr uint32_t kComputerPicture = 61101;
 constexpr uint32_t kPersonPicture = 61100;
-constexpr uint32_t kSidePersonPicture = 61109;  // + side 1..5
-constexpr uint32_t kQuitButton = 67010;
 constexpr uint32_t kPreferenceArtMark = 64050;
 constexpr int32_t kRowFlags = static_cast<int32_t>(ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE);
 constexpr int32_t kStartSoundCategory = 20;
@@ -88,8 +86,6 @@ constexpr int32_t kSupplyHelpWesternAllies[5] = {0, 0, 100, 150, 200};
 constexpr int32_t kSupplyHelpChina[5] = {0, 0, 10, 20, 30};
 
 int32_t& SetupWord(uint32_t player, uint32_t word) { return gPlayerSetup[player].words[word]; }
-
-bool IsShown(int32_t id) { return GetScreenLayerById(id) > 0; }
 
 void CopySetupIntoGame() { std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayers); }
 
@@ -142,26 +138,9 @@ void LoadMenuArt() {
   if (FindTexture(kButtonSheet) != 0) return;
   LoadTextureFile(u"gui/mainmenu.bmp", kBackground, kColourKey, 0, true);
   const int32_t sheet = LoadTextureFile(u"gui/mainmenu_but.bmp", kButtonSheet, kColourKey, 0, true);
-  if (sheet > 0) {
-    for (const ArtFrameSet& set : kMainMenuButtonSets) {
-      MakeSubTextureFrames(sheet, set.width, set.height, set.count, set.x, set.y, kMainMenuButtonSheetWidth,
-                           set.firstId, 0, 0, 0);
-    }
-  }
+  if (sheet > 0) CutArtFrameSets(sheet, kMainMenuButtonSets, kMainMenuButtonSheetWidth);
   LoadTextureFile(u"gui/humop.tga", kPersonPicture, kColourKey, 0, true);
-  LoadTextureFile(u"gui/compop.tga", kComputerPicture, kColourKey, 0, true);
-}
-
-int32_t ControlPicture(uint32_t player, bool computer) {
-  static const char16_t* const kFiles[6] = {nullptr, u"gui/humop-ge.tga", u"gui/humop-jp.tga",
-                                            u"gui/humop-su.tga", u"gui/humop-us.tga", u"gui/humop-ch.tga"};
-  if (computer) {
-    if (FindTexture(kComputerPicture) == 0) LoadTextureFile(u"gui/compop.tga", kComputerPicture, kColourKey, 0, true);
-    return -static_cast<int32_t>(kComputerPicture);
-  }
-  const uint32_t id = kSidePersonPicture + player;
-  if (player >= 1 && player <= 5 && FindTexture(id) == 0) LoadTextureFile(kFiles[player], id, kColourKey, 0, true);
-  return -static_cast<int32_t>(id);
+  LoadTextureFile(u"gui/compop.tga", SIDE_COMPUTER_PICTURE, kColourKey, 0, true);
 }
 
 int32_t LineHeight() { return TextExtent(nullptr, -1); }
@@ -190,14 +169,7 @@ void CentredTextRow(ListWidget* w, int32_t x, int32_t y, int32_t width, const ch
 }
 
 void PrepareList(ListWidget* w, int32_t screen, const Rect& rect) {
-  if (w->rowCapacity == 0) CreateListWidget(w, 64);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  SetListRect(w, rect);
-  for (int32_t s = 0; s < 5; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
+  ::PrepareList(w, screen, rect, 64, kWhite, 5);
   SetStateTextColour(w, 1, kYellow);
 }
 
@@ -392,9 +364,8 @@ void BuildMainMenu(int32_t screen) {
   PrepareList(w, screen, Rect{0, 0, 1024, 768});
   SelectFont(kMenuFont, true);
 
-  ButtonRow(w, 974, 0, kQuitButton, EXIT_BUTTON_VALUE,
-            [](int32_t value) { ConfirmQuitFromMenu(value); });
-  SetCurrentRowData(w, 27);
+  AddExitRow(w, 974, 0, EXIT_PICTURE_TOP, static_cast<uint32_t>(kRowFlags),
+             [](int32_t value) { ConfirmQuitFromMenu(value); });
   SetHelpText(screen, EXIT_BUTTON_VALUE, u"@825@Exit the game.");
 
   AddSideRows(w, screen);
@@ -589,7 +560,7 @@ void ConfirmExitToMainMenu(int32_t ask) {
                                               : u"@855@Exit the game and go to the main menu?";
     if (AskYesNo(u"%s", question) == 0) return;
   }
-  if (gGameKind == 2 || IsShown(SCREEN_CHAT)) {
+  if (gGameKind == 2 || IsScreenShown(SCREEN_CHAT)) {
     gNetHooks.LeaveNetworkGame(998);
     const uint32_t until = Now() + 1000;
     while (static_cast<int32_t>(until - Now()) > 0) PlatformSleep(1);
@@ -599,7 +570,7 @@ void ConfirmExitToMainMenu(int32_t ask) {
   gPhase = 7;
   for (int32_t id : {SCREEN_MAP, SCREEN_MAP_SECOND, SCREEN_SAVE, SCREEN_REPLAY, SCREEN_STRATEGIC_MAP,
                      SCREEN_GAME_BAR, SCREEN_JUMP_MAP, SCREEN_UNIT_BOX_1, SCREEN_UNIT_BOX_2}) {
-    if (IsShown(id)) SetScreenLayerById(id, 0);
+    if (IsScreenShown(id)) SetScreenLayerById(id, 0);
   }
   ShowScreen(SCREEN_MAIN_MENU);
   RedrawScreens(0, 1);

@@ -22,6 +22,7 @@
 #include "ui/ui_hooks.h"
 #include "ui/popup_art.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 char16_t gPopupText[POPUP_TEXT_CHARACTERS];
 uint32_t gPopupEndTime = 0;
@@ -45,19 +46,8 @@ WrapLine gLines[WRAP_MAX_LINES];
 
 bool Before(uint32_t now, uint32_t end) { return static_cast<int32_t>(end - now) > 0; }
 
-bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
 void EnsureList(ListWidget* widget) {
   if (widget->rowCapacity == 0) CreateListWidget(widget, 40);
-}
-
-int32_t PictureWidth(int32_t minusId) {
-  const TextureRecord* r = TextureRecordOf(minusId);
-  return r != nullptr ? r->width : 0;
-}
-int32_t PictureHeight(int32_t minusId) {
-  const TextureRecord* r = TextureRecordOf(minusId);
-  return r != nullptr ? r->height : 0;
 }
 
 int32_t LineHeight() { return TextExtent(nullptr, -1); }
@@ -87,11 +77,11 @@ void RunMessagePopup(const char16_t* format, FormatArgs args, int32_t delayWord,
     PumpMessages();
     while (Before(PlatformMilliseconds(), gPopupEndTime)) {
       if (gKeyCode != 0 && gKeyCode != -1) break;
-      if (!Shown(SCREEN_MESSAGE_POPUP)) break;
+      if (!IsScreenShown(SCREEN_MESSAGE_POPUP)) break;
       gUiHooks.PumpFrame(PUMP_CODE_MESSAGE_POPUP);
     }
     PumpMessages();
-    if (Shown(SCREEN_MESSAGE_POPUP)) {
+    if (IsScreenShown(SCREEN_MESSAGE_POPUP)) {
       SetScreenLayerById(SCREEN_MESSAGE_POPUP, 0);
       if (!logged) RedrawScreens(0, 1);
     }
@@ -204,12 +194,10 @@ void ShowMessagePopupLoggedV(const char16_t* format, FormatArgs args) {
   RunMessagePopup(format, args, static_cast<int32_t>(PREF_MESSAGE_DELAY), true);
 }
 
-void ComputeMessagePopupRect(Rect* rect) {
-  if (rect == nullptr) return;
-  SelectFont(kPopupFont, true);
-  if (gPopupText[0] == 0) return;
-  int32_t widest = 0;
-  const int32_t lines = WrapPopupText(&widest);
+namespace {
+
+// The pop-up's rectangle for text already wrapped into lines, widest wide.
+void PlacePopupRect(Rect* rect, int32_t lines, int32_t widest) {
   const int32_t h = PictureHeight(-POPUP_CLOSE_PICTURE);
   rect->left = (gScreenWidth - widest) / 2;
   rect->top = (gScreenHeight - h) / 2;
@@ -218,6 +206,17 @@ void ComputeMessagePopupRect(Rect* rect) {
   rect->bottom = rect->top + (textHeight > h ? textHeight : h);
   const int32_t bw = PictureWidth(-POPUP_CLOSE_PICTURE);
   if (bw > 0) rect->right += 2 * bw;
+}
+
+}  // namespace
+
+void ComputeMessagePopupRect(Rect* rect) {
+  if (rect == nullptr) return;
+  SelectFont(kPopupFont, true);
+  if (gPopupText[0] == 0) return;
+  int32_t widest = 0;
+  const int32_t lines = WrapPopupText(&widest);
+  PlacePopupRect(rect, lines, widest);
 }
 
 void BuildMessagePopup(int32_t screen) {
@@ -237,19 +236,8 @@ void BuildMessagePopup(int32_t screen) {
   SetListRect(w, rect);
   const int32_t width = rect.right - rect.left;
   const int32_t bw = PictureWidth(-POPUP_CLOSE_PICTURE);
-  SetRowColours(w, 0, width - bw, 0);
-  AddPictureCells(w, -POPUP_CLOSE_PICTURE, 5, 0, 0);
-  SetCurrentRowFlags(w, kRowPictures);
-  SetCurrentRowValue(w, EXIT_BUTTON_VALUE);
-  SetCurrentRowCallback(w, CloseMessagePopup);
-  SetCurrentRowData(w, 27);
-  SetHelpText(screen, EXIT_BUTTON_VALUE, u"@905@Exit screen.");
-  SetRowColours(w, 1, width - 2 * bw, 0);
-  AddPictureCells(w, -POPUP_KEEP_PICTURE, 5, 0, 0);
-  SetCurrentRowFlags(w, kRowPictures);
-  SetCurrentRowValue(w, 1);
-  SetCurrentRowCallback(w, KeepMessagePopup);
-  SetHelpText(screen, 1, u"@906@Keep this screen up until closed.");
+  AddCloseKeepRows(w, screen, width, bw, static_cast<uint32_t>(kRowPictures), CloseMessagePopup, KeepMessagePopup, u"@905@Exit screen.",
+                   u"@906@Keep this screen up until closed.", 0);
 }
 
 void PaintMessagePopup(int32_t screen, int32_t) {
@@ -259,7 +247,7 @@ void PaintMessagePopup(int32_t screen, int32_t) {
   int32_t widest = 0;
   const int32_t lines = WrapPopupText(&widest);
   Rect rect{};
-  ComputeMessagePopupRect(&rect);
+  PlacePopupRect(&rect, lines, widest);
   Rect frame = rect;
   DrawPopupFrame(&frame);
   SetFontColour(kTextColour);
@@ -286,7 +274,7 @@ uint32_t AskYesNoV(const char16_t* format, FormatArgs args) {
   ShowScreen(SCREEN_YES_NO);
   RedrawScreens(0, 1);
   const uint32_t deadline = PlatformMilliseconds() + YES_NO_DEADLINE_MS;
-  while (Shown(SCREEN_YES_NO) && Before(PlatformMilliseconds(), deadline)) {
+  while (IsScreenShown(SCREEN_YES_NO) && Before(PlatformMilliseconds(), deadline)) {
     gUiHooks.PumpFrame(PUMP_CODE_YES_NO);
     if (gWindowResized) ProcessScreenSwitches();
     if (gMapDirty) {

@@ -10,6 +10,7 @@
 #include "platform/render_types.h"
 #include "platform/texture.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 int32_t gPopupFrameArt[9] = {};
 int32_t gPopupIconFirst = 0;
@@ -32,9 +33,8 @@ constexpr uint32_t kKey = 0xFFFF00FFu;
 int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 void Size(int32_t texture, int32_t* w, int32_t* h) {
-  const TextureRecord* r = TextureRecordOf(texture);
-  *w = r != nullptr ? r->width : 0;
-  *h = r != nullptr ? r->height : 0;
+  *w = PictureWidth(texture);
+  *h = PictureHeight(texture);
 }
 
 // Draws a piece by its top-left corner with a source rectangle from (0, 0).

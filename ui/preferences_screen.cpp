@@ -25,6 +25,7 @@
 #include "ui/message_popup.h"
 #include "ui/popup_art.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 PreferenceDescriptor gPreferenceTable[PREFERENCE_TABLE_ROWS];
 ListWidget gPreferencesList;
@@ -90,7 +91,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr int32_t kTitleFont = 3;
 constexpr int32_t kRowFont = 4;
-constexpr int32_t kExitPicture = 67015;
 constexpr int32_t kReduceArrow = 64010;
 constexpr int32_t kIncreaseArrow = 64015;
 constexpr int32_t kResetButton = 64020;
@@ -113,15 +113,6 @@ constexpr int32_t kArrowSize = 17, kBoxSize = 22, kValueBoxWidth = 96;
 
 int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
 
-int32_t PictureWidth(int32_t id, int32_t fallback) {
-  const TextureRecord* r = TextureRecordOf(-id);
-  return r != nullptr ? r->width : fallback;
-}
-int32_t PictureHeight(int32_t id, int32_t fallback) {
-  const TextureRecord* r = TextureRecordOf(-id);
-  return r != nullptr ? r->height : fallback;
-}
-
 int32_t LineHeight() { return TextExtent(nullptr, -1); }
 
 void LoadPreferenceArt() {
@@ -130,21 +121,10 @@ void LoadPreferenceArt() {
   if (FindTexture(PREF_ART_SHEET) == 0) {
     LoadTextureFile(u"gui/preferencesmenu.bmp", PREF_ART_BACKGROUND, kColourKey, 0, true);
     const int32_t sheet = LoadTextureFile(u"gui/prefmenubutton.bmp", PREF_ART_SHEET, kColourKey, 0, true);
-    if (sheet > 0) {
-      for (const ArtFrameSet& set : kPreferenceButtonSets) {
-        MakeSubTextureFrames(sheet, set.width, set.height, set.count, set.x, set.y, kPreferenceButtonSheetWidth,
-                             set.firstId, 0, 0, 0);
-      }
-    }
+    if (sheet > 0) CutArtFrameSets(sheet, kPreferenceButtonSets, kPreferenceButtonSheetWidth);
   }
   if (FindTexture(PREF_ART_BAR) == 0) LoadTextureFile(u"gui/blackbar.tga", PREF_ART_BAR, kColourKey, 0, true);
   LoadStrategicMapButtons();
-}
-
-Rect ScreenRect(int32_t screen) {
-  const ScreenRecord* r = ScreenAt(screen);
-  if (r == nullptr) return Rect{0, 0, gScreenWidth, gScreenHeight};
-  return Rect{r->x, r->y, r->x + r->width, r->y + r->height};
 }
 
 // The top-left corner of the row at screen position p.
@@ -186,7 +166,7 @@ int32_t StoredValue(int32_t row) {
 }
 
 void RefreshAndRedraw() {
-  if (GetScreenLayerById(SCREEN_PREFERENCES) > 0) RefreshScreen(SCREEN_PREFERENCES, false);
+  if (IsScreenShown(SCREEN_PREFERENCES)) RefreshScreen(SCREEN_PREFERENCES, false);
   RedrawScreens(0, 1);
 }
 
@@ -217,7 +197,7 @@ struct RowBuilder {
 
   // A button of five state pictures.
   void Arrow(int32_t dx, int32_t picture, int32_t value, ListRowClick onClick) const {
-    SetRowColours(w, GetCurrentRow(w), x + dx, CentredY(PictureHeight(picture, kArrowSize)));
+    SetRowColours(w, GetCurrentRow(w), x + dx, CentredY(PictureHeight(-picture, kArrowSize)));
     AddPictureCells(w, -picture, 5, 0, 0);
     SetCurrentRowFlags(w, ROW_HAS_PICTURES | ROW_SELECTABLE);
     SetCurrentRowValue(w, value);
@@ -226,8 +206,8 @@ struct RowBuilder {
 
   // The value box with its text centred in it.
   void ValueBox(int32_t dx, const char16_t* text, int32_t value, ListRowClick onClick) const {
-    const int32_t boxWidth = PictureWidth(kValueBox, kValueBoxWidth);
-    const int32_t boxHeight = PictureHeight(kValueBox, kBoxSize);
+    const int32_t boxWidth = PictureWidth(-kValueBox, kValueBoxWidth);
+    const int32_t boxHeight = PictureHeight(-kValueBox, kBoxSize);
     SetRowColours(w, GetCurrentRow(w), x + dx, CentredY(boxHeight));
     AddPictureCell(w, -kValueBox);
     ListCell* cell = AddTextCell(w, u"%s", text);
@@ -245,17 +225,17 @@ struct RowBuilder {
   // button), optionally followed by an icon.
   void Box(int32_t dx, int32_t picture, bool ticked, int32_t value, ListRowClick onClick, int32_t icon = 0,
            int32_t iconDx = 0) const {
-    const int32_t boxSize = PictureHeight(kBoxBackground, kBoxSize);
+    const int32_t boxSize = PictureHeight(-kBoxBackground, kBoxSize);
     SetRowColours(w, GetCurrentRow(w), x + dx, CentredY(boxSize));
     AddPictureCell(w, -kBoxBackground);
-    const int32_t inner = PictureWidth(picture, 18);
-    const int32_t innerHeight = PictureHeight(picture, 18);
+    const int32_t inner = PictureWidth(-picture, 18);
+    const int32_t innerHeight = PictureHeight(-picture, 18);
     AddPictureCells(w, -picture, 5, (boxSize - inner) / 2, (boxSize - innerHeight) / 2);
     if (icon != 0) {
       ListCell* cell = AddPictureCell(w, -icon);
       if (cell != nullptr) {
         cell->x = iconDx;
-        cell->y = (boxSize - PictureHeight(icon, boxSize)) / 2;
+        cell->y = (boxSize - PictureHeight(-icon, boxSize)) / 2;
       }
     }
     SetCurrentRowFlags(w, ROW_HAS_PICTURES | ROW_SELECTABLE);
@@ -387,22 +367,10 @@ void BuildPreferencesScreen(int32_t screen) {
   SetCurrentScreen(screen);
   DeleteButtons(0, screen);
   ListWidget* w = &gPreferencesList;
-  if (w->rowCapacity == 0) CreateListWidget(w, 128);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  const Rect rect = ScreenRect(screen);
-  SetListRect(w, rect);
-  for (int32_t s = 0; s < LIST_STATES; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
+  const Rect rect = ScreenRectOf(screen);
+  PrepareList(w, screen, rect, 128, kWhite);
 
-  SetRowColours(w, GetCurrentRow(w), 974, 0);
-  AddPictureCells(w, -kExitPicture, 5, 0, 0);
-  SetCurrentRowFlags(w, ROW_HAS_PICTURES | ROW_SELECTABLE);
-  SetCurrentRowValue(w, EXIT_BUTTON_VALUE);
-  SetCurrentRowCallback(w, ClosePreferencesScreen);
-  SetCurrentRowData(w, 27);
+  AddExitRow(w, 974, 0, EXIT_PICTURE_BOTTOM, ROW_HAS_PICTURES | ROW_SELECTABLE, ClosePreferencesScreen);
   SetHelpText(screen, EXIT_BUTTON_VALUE, u"@936@Exit preference screen.");
 
   SelectFont(kTitleFont, true);
@@ -410,7 +378,7 @@ void BuildPreferencesScreen(int32_t screen) {
   AddTitle(w, 138, 488, u"@938@Map Preferences");
 
   SelectFont(kRowFont, true);
-  const int32_t barHeight = PictureHeight(PREF_ART_BAR, kBarHeight);
+  const int32_t barHeight = PictureHeight(MinusId(PREF_ART_BAR), kBarHeight);
   for (int32_t d = 0; d < PREFERENCE_TABLE_ROWS; ++d) {
     const PreferenceDescriptor& pd = gPreferenceTable[d];
     if (pd.kind == PREF_KIND_NONE) continue;
@@ -423,7 +391,7 @@ void BuildPreferencesScreen(int32_t screen) {
 
 void PaintPreferencesScreen(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  Rect all = ScreenRect(screen);
+  Rect all = ScreenRectOf(screen);
   FillRectangle(&all, kOpaqueBlack, &gClipRect);
   if (FindTexture(PREF_ART_BACKGROUND) > 0) {
     DrawSpriteById(-static_cast<int32_t>(PREF_ART_BACKGROUND), static_cast<float>(all.left),

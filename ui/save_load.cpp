@@ -33,6 +33,7 @@
 #include "ui/main_menu.h"
 #include "ui/message_popup.h"
 #include "ui/screen_ids.h"
+#include "ui/screen_parts.h"
 
 uint32_t gSaveListSelection = 0;
 uint32_t gShowAutoSaves = 1;
@@ -63,9 +64,6 @@ constexpr uint32_t kSaveNewButton = 65030;
 constexpr uint32_t kSaveOverButton = 65035;
 constexpr uint32_t kDeleteButton = 65040;
 constexpr uint32_t kLoadButton = 65045;
-constexpr uint32_t kExitButton = 67010;
-constexpr uint32_t kComputerPicture = 61101;
-constexpr uint32_t kSidePersonPicture = 61109;  // + side 1..5
 constexpr uint32_t kFlagSheet = 55000;          // nation n's flag: 55000 + n
 constexpr int32_t kFlagWidth = 60;
 constexpr int32_t kFlagHeight = 35;
@@ -78,25 +76,15 @@ constexpr int32_t kDialogFont = 4;
 constexpr int32_t kNameShown = 30;  // characters of a name in the list
 constexpr int32_t kPreviewLines = 192;
 constexpr int32_t kCaptureSize = 256;
-constexpr int32_t kEscapeKey = 27;
-constexpr int32_t kDebugControlPreference = 43;
 constexpr uint32_t kRowFlags = ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE;
 
 constexpr char16_t kRefusedName[] = u"This name cannot be used for a saved game.";
 
 int32_t gCaptureTexture = 0;
 
-bool IsShown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
 int32_t ScreenIdOf(int32_t screen) {
   const ScreenRecord* r = ScreenAt(screen);
   return r != nullptr ? r->id : 0;
-}
-
-void ScreenOrigin(int32_t screen, int32_t* x, int32_t* y) {
-  const ScreenRecord* r = ScreenAt(screen);
-  *x = r != nullptr ? r->x : 0;
-  *y = r != nullptr ? r->y : 0;
 }
 
 // --- art ---
@@ -106,11 +94,7 @@ void LoadScreenArt() {
   LoadTextureFile(u"gui/savemenu.bmp", kSaveBackground, kColourKey, 0, true);
   LoadTextureFile(u"gui/loadmenu.bmp", kLoadBackground, kColourKey, 0, true);
   const int32_t sheet = LoadTextureFile(u"gui/loadsave-buttons.bmp", kButtonSheet, kColourKey, 0, true);
-  if (sheet <= 0) return;
-  for (const ArtFrameSet& set : kLoadSaveButtonSets) {
-    MakeSubTextureFrames(sheet, set.width, set.height, set.count, set.x, set.y, kLoadSaveButtonSheetWidth, set.firstId,
-                         0, 0, 0);
-  }
+  if (sheet > 0) CutArtFrameSets(sheet, kLoadSaveButtonSets, kLoadSaveButtonSheetWidth);
 }
 
 // The nation's flag picture (cut from the flag sheet the first time), 0 when
@@ -127,27 +111,12 @@ int32_t FlagPicture(uint32_t nation) {
   return FindTexture(kFlagSheet + nation) > 0 ? -static_cast<int32_t>(kFlagSheet + nation) : 0;
 }
 
-int32_t ControlPicture(uint32_t player, bool computer) {
-  static const char16_t* const kFiles[6] = {nullptr, u"gui/humop-ge.tga", u"gui/humop-jp.tga",
-                                            u"gui/humop-su.tga", u"gui/humop-us.tga", u"gui/humop-ch.tga"};
-  const uint32_t id = computer ? kComputerPicture : kSidePersonPicture + player;
-  if (FindTexture(id) == 0) LoadTextureFile(computer ? u"gui/compop.tga" : kFiles[player], id, kColourKey, 0, true);
-  return -static_cast<int32_t>(id);
-}
-
 // --- list rows ---
 
 void PrepareList(ListWidget* w, int32_t screen, const Rect& rect) {
-  if (w->rowCapacity == 0) CreateListWidget(w, 64);
-  ResetListRows(w, 0);
-  SetListScreen(w, screen);
-  SetListRect(w, rect);
+  ::PrepareList(w, screen, rect, 64, kWhite);
   SetListGroupMode(w, 0);
   SetListScrollValue(w, 0);
-  for (int32_t s = 0; s < LIST_STATES; ++s) {
-    SetStateBackColour(w, s, 0);
-    SetStateTextColour(w, s, kWhite);
-  }
   SetStateTextColour(w, 1, kYellow);
 }
 
@@ -256,15 +225,6 @@ PlatformDateTime LocalTime(int64_t seconds) {
   return t;
 }
 
-// The first SAVE_HEADER_BYTES of the file; false when it is shorter.
-bool ReadSaveHeader(const std::u16string& path, SaveHeader* header) {
-  const PlatformFile file = PlatformOpenForReading(path.c_str());
-  if (file == PLATFORM_INVALID_FILE) return false;
-  const int64_t read = PlatformReadFile(file, header, sizeof *header);
-  PlatformCloseFile(file);
-  return read == static_cast<int64_t>(sizeof *header);
-}
-
 // --- the preview ---
 
 const char16_t* SeasonFormat(uint32_t month) {
@@ -294,11 +254,10 @@ void ShowPreviewPicture(ListWidget* w) {
 }
 
 void AddPreview(ListWidget* w, int64_t modified) {
-  const std::u16string path = SaveGamePath(gSaveName);
   const bool peeked = IsSafeSaveName(gSaveName) && LoadGame(gSaveName, true, nullptr, false);
-  const bool checked = peeked && CheckSaveSignature();
-  SaveHeader header{};
-  const bool whole = checked && ReadSaveHeader(path, &header);
+  const bool whole = peeked && CheckSaveSignature();
+  // The header the peek read (only looked at for a whole file).
+  const SaveHeader& header = LoadedHeader();
   const uint32_t code = gSaveSignature.checkResult;
   // A file of another format version is refused by the peek but still shows
   // its version line.
@@ -371,8 +330,8 @@ void AddPreview(ListWidget* w, int64_t modified) {
 // --- shared steps ---
 
 void RebuildShownScreens() {
-  if (IsShown(SCREEN_SAVE)) RefreshScreen(SCREEN_SAVE, false);
-  if (IsShown(SCREEN_LOAD)) RefreshScreen(SCREEN_LOAD, false);
+  if (IsScreenShown(SCREEN_SAVE)) RefreshScreen(SCREEN_SAVE, false);
+  if (IsScreenShown(SCREEN_LOAD)) RefreshScreen(SCREEN_LOAD, false);
   RedrawScreens(0, 1);
 }
 
@@ -475,7 +434,7 @@ bool CheckMoverPassword() {
 }
 
 void ApplyDebugControlOverride() {
-  const uint32_t k = gPrefs.words[kDebugControlPreference];
+  const uint32_t k = gPrefs.words[PREF_CONTROL_OVERRIDE];
   if (k == 0) return;
   for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
     if (k != p && k < 7) continue;
@@ -532,7 +491,7 @@ void BuildSaveLoadScreen(int32_t screen) {
   SelectFont(kScreenFont, true);
   SetFontColour(kScreenTextColour);
   int32_t ox = 0, oy = 0;
-  ScreenOrigin(screen, &ox, &oy);
+  GetScreenGeometry(screen, &ox, &oy, nullptr, nullptr);
 
   ListWidget* w = &gSaveLoadButtons;
   PrepareList(w, screen, Rect{ox, oy, ox + 1024, oy + 768});
@@ -541,8 +500,7 @@ void BuildSaveLoadScreen(int32_t screen) {
   PrepareList(list, screen, listRect);
   SetStateTextColour(list, 2, kYellow);
 
-  ButtonRow(w, 974, 1, kExitButton, EXIT_BUTTON_VALUE, CloseSaveLoadScreen);
-  SetCurrentRowData(w, kEscapeKey);
+  AddExitRow(w, 974, 1, EXIT_PICTURE_TOP, kRowFlags, CloseSaveLoadScreen);
   SetHelpText(screen, EXIT_BUTTON_VALUE, u"@1101@Exit the %s game screen.", saving ? u"@1099@save" : u"@1100@load");
 
   int32_t needsSelection[3] = {-1, -1, -1};
@@ -624,7 +582,7 @@ void BuildSaveLoadScreen(int32_t screen) {
 void PaintSaveLoadScreen(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
   int32_t ox = 0, oy = 0;
-  ScreenOrigin(screen, &ox, &oy);
+  GetScreenGeometry(screen, &ox, &oy, nullptr, nullptr);
   Rect all{0, 0, gScreenWidth, gScreenHeight};
   FillRectangle(&all, kOpaqueBlack, &gClipRect);
   const uint32_t background = ScreenIdOf(screen) == SCREEN_SAVE ? kSaveBackground : kLoadBackground;
@@ -639,7 +597,7 @@ void PaintSaveLoadScreen(int32_t screen, int32_t) {
 // --- the row callbacks ---
 
 void CloseSaveLoadScreen(int32_t) {
-  if (IsShown(SCREEN_SAVE)) {
+  if (IsScreenShown(SCREEN_SAVE)) {
     BackToMap();
     return;
   }

@@ -39,10 +39,6 @@ class CreditsLanguageTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void WriteData(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
-  }
-
   // Pumps frames until the injected input has been handled.
   static void Pump(int32_t frames = 4) {
     for (int32_t i = 0; i < frames; ++i) gStandInPump(0);

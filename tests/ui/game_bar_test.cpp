@@ -91,10 +91,6 @@ class GameBarTest : public UiTest {
     return false;
   }
 
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) standInPump_(0);
-  }
-
   void ClickValue(int32_t value) {
     int32_t x = 0, y = 0;
     ASSERT_TRUE(FindValue(value, &x, &y)) << value;

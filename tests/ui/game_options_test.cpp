@@ -37,10 +37,7 @@ class GameOptionsTest : public UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    const int32_t font = AddFixedWidthTestFont(root_);
-    ASSERT_GE(font, 0);
-    SetFontId(font, 3);
-    ASSERT_TRUE(LayoutScreens());
+    ASSERT_NO_FATAL_FAILURE(UseTestFont3AndLayOutScreens());
     CopyGeneratedArt({"gameoptionsmenu.bmp", "gameopt-buttons.bmp", "blackbar-lg.tga", "blackbar.tga", "exitbuttons.bmp",
                       "mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga"});
     LoadExitButtons();
@@ -87,17 +84,7 @@ class GameOptionsTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) standInPump_(0);
-  }
-
-  static ListRow* RowOf(int32_t value) {
-    for (int32_t i = 0; i < GetListRowCount(&gGameOptionsList); ++i) {
-      ListRow* r = GetListRow(&gGameOptionsList, i);
-      if (r != nullptr && r->value == value) return r;
-    }
-    return nullptr;
-  }
+  static ListRow* RowOf(int32_t value) { return UiTest::RowOf(&gGameOptionsList, value); }
   static inline ScreenDrawFn gPaintOptions = nullptr;
   static inline std::function<void()> gWhenPrompted;
 

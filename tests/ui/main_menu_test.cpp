@@ -32,10 +32,7 @@ class MainMenuTest : public UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    const int32_t font = AddFixedWidthTestFont(root_);
-    ASSERT_GE(font, 0);
-    SetFontId(font, 3);
-    ASSERT_TRUE(LayoutScreens());
+    ASSERT_NO_FATAL_FAILURE(UseTestFont3AndLayOutScreens());
     CopyGeneratedArt({"mainmenu.bmp", "mainmenu_but.bmp", "humop.tga", "compop.tga", "humop-ge.tga", "humop-jp.tga",
                       "humop-su.tga", "humop-us.tga", "humop-ch.tga"});
     WriteData("ostravoscenario.txt",
@@ -45,15 +42,7 @@ class MainMenuTest : public UiTest {
               "ScenarioText(1, \"Only three sides take part in this war.\")\n"
               "ScenarioPlayerOrder(0, 1, 2, 3, 4, 5)\n"
               "ScenarioPlayerOrder(1, 4, 1, 3)\n");
-    WriteData("ostravoregions39.txt",
-              "DATE,9,1939\n"
-              "PLAYER_LIST,1,1\nPLAYER_LIST,4,9\n"
-              "ALLY_LIST,1,1,2\nALLY_LIST,3,4,5\n"
-              "NATION_PLAYER,1,1\nNATION_PLAYER,9,4\n"
-              "REGION,1,Berlin,1,1,2\nCONNECT,2,3\nUNIT,18,1\nUNIT,17,1\nUNIT,5,2,1,0\n"
-              "REGION,2,Ruhr,1,1,2\nCONNECT,1\nUNIT,17,1\n"
-              "REGION,3,North Sea,0,0,1\nCONNECT,1,4\n"
-              "REGION,4,London,4,9,2\nCONNECT,3\nUNIT,18,1\nUNIT,8,0,0,1\n");
+    WriteData("ostravoregions39.txt", kSmallScenarioRegions);
     WriteData("ostravoareadata.txt", "PORT,1,3\nPORT,4,3\n");
     std::filesystem::create_directories(root_ / "saves");
     WideCopyN(gSaveFolder, SAVE_FOLDER_CHARS, ((root_ / "saves").u16string() + u"/").c_str());
@@ -76,39 +65,8 @@ class MainMenuTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void WriteData(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
-  }
-
-  bool FindValue(int32_t value, int32_t* x, int32_t* y) {
-    for (int32_t py = 0; py < height_; py += 2) {
-      for (int32_t px = 0; px < width_; px += 2) {
-        if (ListWidgetHitTest(px, py, false, false, 0, false).value == value) {
-          *x = px + 1;
-          *y = py + 1;
-          return true;
-        }
-      }
-    }
-    return false;
-  }
-
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) standInPump_(0);
-  }
-
-  void ClickValue(int32_t value, bool right = false) {
-    int32_t x = 0, y = 0;
-    ASSERT_TRUE(FindValue(value, &x, &y)) << value;
-    if (right) {
-      ASSERT_TRUE(PlatformInjectMouseMove(x, y));
-      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, true, x, y));
-      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, false, x, y));
-    } else {
-      Click(x, y);
-    }
-    Frames(3);
-  }
+  // A point of the window where a row has the value.
+  static bool FindValue(int32_t value, int32_t* x, int32_t* y) { return FindRowPoint(value, x, y, 0, 2); }
 
   std::u16string RowText(ListWidget* w, int32_t value) {
     for (int32_t i = 0; i < GetListRowCount(w); ++i) {

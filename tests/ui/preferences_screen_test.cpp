@@ -53,10 +53,7 @@ class PreferencesScreenTest : public UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
-    const int32_t font = AddFixedWidthTestFont(root_);
-    ASSERT_GE(font, 0);
-    SetFontId(font, 3);
-    ASSERT_TRUE(LayoutScreens());
+    ASSERT_NO_FATAL_FAILURE(UseTestFont3AndLayOutScreens());
     CopyGeneratedArt({"mainmenu.bmp", "mainmenu_but.bmp", "preferencesmenu.bmp", "prefmenubutton.bmp", "blackbar.tga",
                       "exitbuttons.bmp", "StrategicMapButton.bmp"});
     ASSERT_TRUE(LoadExitButtons()) << "the generated art is missing";
@@ -81,10 +78,6 @@ class PreferencesScreenTest : public UiTest {
     std::memcpy(gLanguageNames, savedLanguageNames_, sizeof savedLanguageNames_);
     gRunning = 1;
     UiTest::TearDown();
-  }
-
-  void Frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) standInPump_(0);
   }
 
   // A point of the window where the list widgets show the row value.

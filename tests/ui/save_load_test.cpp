@@ -62,15 +62,7 @@ class SaveLoadTest : public UiTest {
               "Scenario(0, \"ostravoregions39.txt\", \"Poland 1939\")\n"
               "ScenarioText(0, \"Germany strikes first.\")\n"
               "ScenarioPlayerOrder(0, 1, 2, 3, 4, 5)\n");
-    WriteData("ostravoregions39.txt",
-              "DATE,9,1939\n"
-              "PLAYER_LIST,1,1\nPLAYER_LIST,4,9\n"
-              "ALLY_LIST,1,1,2\nALLY_LIST,3,4,5\n"
-              "NATION_PLAYER,1,1\nNATION_PLAYER,9,4\n"
-              "REGION,1,Berlin,1,1,2\nCONNECT,2,3\nUNIT,18,1\nUNIT,17,1\nUNIT,5,2,1,0\n"
-              "REGION,2,Ruhr,1,1,2\nCONNECT,1\nUNIT,17,1\n"
-              "REGION,3,North Sea,0,0,1\nCONNECT,1,4\n"
-              "REGION,4,London,4,9,2\nCONNECT,3\nUNIT,18,1\nUNIT,8,0,0,1\n");
+    WriteData("ostravoregions39.txt", kSmallScenarioRegions);
     WriteData("ostravoareadata.txt", "PORT,1,3\nPORT,4,3\n");
     saves_ = root_ / "saves";
     fs::create_directories(saves_);
@@ -142,10 +134,6 @@ class SaveLoadTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void WriteData(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
-  }
-
   // A point of the topmost of the save, load and main menu screens shown
   // (or of the question) where a row has the value.
   static bool FindValue(int32_t value, int32_t* x, int32_t* y) {
@@ -153,16 +141,7 @@ class SaveLoadTest : public UiTest {
     for (int32_t id : {SCREEN_MAIN_MENU, SCREEN_SAVE, SCREEN_LOAD, SCREEN_YES_NO}) {
       if (GetScreenLayerById(id) > 0) screen = FindScreen(id);
     }
-    for (int32_t py = 0; py < 768; py += 2) {
-      for (int32_t px = 0; px < 1024; px += 2) {
-        if (ListWidgetHitTest(px, py, false, false, screen, false).value == value) {
-          *x = px + 1;
-          *y = py + 1;
-          return true;
-        }
-      }
-    }
-    return false;
+    return FindRowPoint(value, x, y, screen, 2);
   }
 
   // The frame pump paces its frames: pump for as long as n frames take.

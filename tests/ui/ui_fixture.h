@@ -8,11 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/engine_dx9.h"
 #include "engine/entry_dialog.h"
 #include "engine/fatal.h"
 #include "game/scenario_hooks.h"
@@ -39,6 +41,18 @@
 #include "ui/music_video.h"
 #include "ui/popup_art.h"
 #include "ui/screen_ids.h"
+
+// A small scenario's regions: Germany (Berlin, the Ruhr) and the Western
+// Allies (London) across the North Sea, September 1939.
+inline constexpr char kSmallScenarioRegions[] =
+    "DATE,9,1939\n"
+    "PLAYER_LIST,1,1\nPLAYER_LIST,4,9\n"
+    "ALLY_LIST,1,1,2\nALLY_LIST,3,4,5\n"
+    "NATION_PLAYER,1,1\nNATION_PLAYER,9,4\n"
+    "REGION,1,Berlin,1,1,2\nCONNECT,2,3\nUNIT,18,1\nUNIT,17,1\nUNIT,5,2,1,0\n"
+    "REGION,2,Ruhr,1,1,2\nCONNECT,1\nUNIT,17,1\n"
+    "REGION,3,North Sea,0,0,1\nCONNECT,1,4\n"
+    "REGION,4,London,4,9,2\nCONNECT,3\nUNIT,18,1\nUNIT,8,0,0,1\n";
 
 class UiTest : public WidgetTest {
  protected:
@@ -171,11 +185,13 @@ class UiTest : public WidgetTest {
     }
   }
 
-  // A point of the back buffer where the list widgets show the row value.
-  static bool FindRowPoint(int32_t value, int32_t* x, int32_t* y) {
-    for (int32_t py = 0; py < kUiHeight; ++py) {
-      for (int32_t px = 0; px < kUiWidth; ++px) {
-        if (ListWidgetHitTest(px, py, false, false, 0, false).value == value) {
+  // A point of the back buffer where the list widgets (of the screen index
+  // given, or of any screen) show the row value, looking at every step-th
+  // pixel.
+  static bool FindRowPoint(int32_t value, int32_t* x, int32_t* y, int32_t screen = 0, int32_t step = 1) {
+    for (int32_t py = 0; py < gScreenHeight; py += step) {
+      for (int32_t px = 0; px < gScreenWidth; px += step) {
+        if (ListWidgetHitTest(px, py, false, false, screen, false).value == value) {
           *x = px + 1;
           *y = py + 1;
           return true;
@@ -183,6 +199,45 @@ class UiTest : public WidgetTest {
       }
     }
     return false;
+  }
+
+  // The menu screens' set-up: a fixed-width test font as font 3 and the
+  // screens laid out.
+  void UseTestFont3AndLayOutScreens() {
+    const int32_t font = AddFixedWidthTestFont(root_);
+    ASSERT_GE(font, 0);
+    SetFontId(font, 3);
+    ASSERT_TRUE(LayoutScreens());
+  }
+  // Writes a file of the data folder.
+  void WriteData(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / "dat" / name, std::ios::binary) << text;
+  }
+  // Runs n frames of the stand-in pump.
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) standInPump_(0);
+  }
+  // Clicks (left, or right) a point of the row with the value, then runs
+  // three frames.
+  void ClickValue(int32_t value, bool right = false) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(FindRowPoint(value, &x, &y, 0, 2)) << value;
+    if (right) {
+      ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, true, x, y));
+      ASSERT_TRUE(PlatformInjectMouseButton(VK_RBUTTON, false, x, y));
+    } else {
+      Click(x, y);
+    }
+    Frames(3);
+  }
+  // The first row of the widget with the value, null when none.
+  static ListRow* RowOf(ListWidget* w, int32_t value) {
+    for (int32_t i = 0; i < GetListRowCount(w); ++i) {
+      ListRow* r = GetListRow(w, i);
+      if (r != nullptr && r->value == value) return r;
+    }
+    return nullptr;
   }
 
   static void Click(int32_t x, int32_t y) {
