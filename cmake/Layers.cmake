@@ -1,11 +1,12 @@
 # ostravo_layer(folder target deps...): one library per source folder. The
-# sources are every .cpp directly in the folder (sub-folders that are layers
-# of their own, and main/, are not part of it). A folder without sources yet
-# is an interface target, so that everything links from the first day.
+# sources are every .cpp in the folder and in its topic sub-folders, at any
+# depth, so that no file of a topic is left out of the build. A folder without
+# sources yet is an interface target, so that everything links from the first
+# day.
 set(OSTRAVO_LAYERS "")
 
 function(ostravo_layer folder target)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
