@@ -21,14 +21,14 @@
 #include "engine/files.h"
 #include "engine/random.h"
 #include "engine/wide.h"
-#include "game/area_record.h"
-#include "game/hooks.h"
-#include "game/political_event.h"
-#include "game/records.h"
-#include "game/save_game.h"
-#include "game/unit_record.h"
-#include "game/unit_slots.h"
-#include "game/unit_types.h"
+#include "game/records/area_record.h"
+#include "game/state/hooks.h"
+#include "game/save/political_event.h"
+#include "game/records/records.h"
+#include "game/save/save_game.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "game/area_record.h"
-#include "game/records.h"
-#include "game/scenario.h"
-#include "game/scenario_hooks.h"
-#include "game/unit_types.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/scenario/scenario.h"
+#include "game/scenario/scenario_hooks.h"
+#include "game/records/unit_types.h"
 
 namespace {
 

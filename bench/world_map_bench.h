@@ -6,13 +6,13 @@
 #include <iterator>
 #include <string>
 
-#include "game/area_record.h"
-#include "game/hooks.h"
-#include "game/records.h"
-#include "game/scenario.h"
-#include "game/unit_record.h"
-#include "game/unit_slots.h"
-#include "game/unit_types.h"
+#include "game/records/area_record.h"
+#include "game/state/hooks.h"
+#include "game/records/records.h"
+#include "game/scenario/scenario.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
 
 namespace world_map_bench {
 

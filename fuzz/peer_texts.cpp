@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/wide.h"
-#include "game/game_data.h"
-#include "ui/message_popup.h"
-#include "ui/music_video.h"
+#include "game/startup/game_data.h"
+#include "ui/frame/message_popup.h"
+#include "ui/frame/music_video.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gVideoTable.count == 0) {

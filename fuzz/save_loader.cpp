@@ -13,13 +13,13 @@
 #include <cstring>
 #include <vector>
 
-#include "game/area_record.h"
-#include "game/hooks.h"
-#include "game/political_event.h"
-#include "game/records.h"
-#include "game/save_game.h"
-#include "game/unit_record.h"
-#include "game/unit_slots.h"
+#include "game/records/area_record.h"
+#include "game/state/hooks.h"
+#include "game/save/political_event.h"
+#include "game/records/records.h"
+#include "game/save/save_game.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
 #include "platform/gzip_memory.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/political_event.h"
-#include "game/records.h"
-#include "game/scenario_keywords.h"
-#include "rules/political_events.h"
+#include "game/save/political_event.h"
+#include "game/records/records.h"
+#include "game/scenario/scenario_keywords.h"
+#include "rules/politics/political_events.h"
 
 namespace {
 

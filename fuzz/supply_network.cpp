@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/area_record.h"
-#include "game/area_status.h"
-#include "game/records.h"
+#include "game/records/area_record.h"
+#include "game/state/area_status.h"
+#include "game/records/records.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/startup.h"
-#include "ui/ui_hooks.h"
+#include "rules/turn/startup.h"
+#include "ui/frame/ui_hooks.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "game/political_event.h"
-#include "game/scenario_keywords.h"
+#include "game/save/political_event.h"
+#include "game/scenario/scenario_keywords.h"
 #include "game_fixture.h"
 
 // The action of the keyword in the family; null when the family lacks it.

@@ -15,9 +15,9 @@
 #include "engine/files.h"
 #include "engine/game_queries.h"
 #include "engine/wide.h"
-#include "game/scenario.h"
-#include "game/scenario_hooks.h"
-#include "game/scenario_list.h"
+#include "game/scenario/scenario.h"
+#include "game/scenario/scenario_hooks.h"
+#include "game/scenario/scenario_list.h"
 #include "game_fixture.h"
 
 struct ScenarioHookLog {

@@ -14,8 +14,8 @@
 
 #include <cstring>
 
-#include "game/area_status.h"
-#include "game/state_queries.h"
+#include "game/state/area_status.h"
+#include "game/state/state_queries.h"
 #include "game_fixture.h"
 
 class SmallMap : public ::testing::Test {

@@ -8,12 +8,12 @@
 
 #include "../game/small_map_fixture.h"
 #include "message_texts.h"
-#include "game/research_tables.h"
-#include "rules/economy_hooks.h"
-#include "rules/interface_hooks.h"
-#include "rules/message_log.h"
-#include "rules/net_hooks.h"
-#include "rules/turn_hooks.h"
+#include "game/records/research_tables.h"
+#include "rules/economy/economy_hooks.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/turn/message_log.h"
+#include "rules/hooks/net_hooks.h"
+#include "rules/hooks/turn_hooks.h"
 
 struct EconomyLog {
   std::vector<std::u16string> netLines;

@@ -10,10 +10,10 @@
 
 #include "../game/small_map_fixture.h"
 #include "message_texts.h"
-#include "rules/interface_hooks.h"
-#include "rules/message_log.h"
-#include "rules/net_hooks.h"
-#include "rules/victory_hooks.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/turn/message_log.h"
+#include "rules/hooks/net_hooks.h"
+#include "rules/war_end/victory_hooks.h"
 
 struct EndOfWarLog {
   std::vector<std::vector<int32_t>> videos;  // kind, id, force

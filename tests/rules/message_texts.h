@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/message_log.h"
+#include "rules/turn/message_log.h"
 
 inline std::u16string MessageText(int32_t i) {
   const char16_t* t = GetMessageText(i);

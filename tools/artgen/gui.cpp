@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/frame_layout.h"
-#include "game/art_layout.h"
+#include "game/startup/art_layout.h"
 #include "tools/artgen/symbols.h"
 
 namespace artgen {

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "engine/frame_layout.h"
-#include "game/art_layout.h"
+#include "game/startup/art_layout.h"
 #include "tests/tools/art/generated_picture.h"
 #include "tools/mapgen/mapgen.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/area_record.h"
-#include "game/records.h"
-#include "game/scenario.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/scenario/scenario.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "engine/sound_table.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
-#include "game/area_record.h"
-#include "game/art_file.h"
-#include "game/load_progress.h"
-#include "game/scenario_hooks.h"
-#include "game/scenario_list.h"
-#include "game/startup_data.h"
+#include "game/records/area_record.h"
+#include "game/startup/art_file.h"
+#include "game/startup/load_progress.h"
+#include "game/scenario/scenario_hooks.h"
+#include "game/scenario/scenario_list.h"
+#include "game/startup/startup_data.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "engine/files.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
-#include "game/area_record.h"
-#include "game/art_file.h"
-#include "game/map_geometry.h"
-#include "game/region_map.h"
-#include "game/scenario_hooks.h"
+#include "game/records/area_record.h"
+#include "game/startup/art_file.h"
+#include "game/startup/map_geometry.h"
+#include "game/startup/region_map.h"
+#include "game/scenario/scenario_hooks.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "game/area_record.h"
-#include "game/political_event.h"
-#include "game/records.h"
-#include "game/unit_record.h"
-#include "game/unit_types.h"
+#include "game/records/area_record.h"
+#include "game/save/political_event.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_types.h"
 #include "tools/scencheck/scencheck.h"
 
 namespace {

@@ -1,3 +1,0 @@
-#include "game/battle_state.h"
-
-BattleState gBattle;

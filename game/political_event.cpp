@@ -1,9 +1,0 @@
-#include "game/political_event.h"
-
-PoliticalEventList gPoliticalEvents;
-
-void ClearPoliticalEvents() { gPoliticalEvents.clear(); }
-
-PoliticalEvent* LastPoliticalEvent() {
-  return gPoliticalEvents.empty() ? nullptr : &gPoliticalEvents.back();
-}

@@ -1,0 +1,3 @@
+#include "game/save/battle_state.h"
+
+BattleState gBattle;

@@ -1,0 +1,352 @@
+#include "game/save/political_event_stream.h"
+
+#include <cstring>
+
+namespace {
+
+// --- Writing -------------------------------------------------------------------
+
+class WordWriter {
+ public:
+  explicit WordWriter(std::vector<uint32_t>* words) : words_(words) {}
+  void I32(int32_t v) { words_->push_back(static_cast<uint32_t>(v)); }
+  void U8(uint8_t v) { I32(static_cast<int8_t>(v)); }
+  void I16(int16_t v) { I32(v); }
+  void Text(const std::u16string& s) {
+    words_->push_back(static_cast<uint32_t>(s.size()));
+    for (char16_t c : s) words_->push_back(c);
+  }
+  void Ints(const std::vector<int32_t>& v) {
+    words_->push_back(static_cast<uint32_t>(v.size()));
+    for (int32_t x : v) I32(x);
+  }
+  template <class T, class F>
+  void Array(const std::vector<T>& v, F each) {
+    words_->push_back(static_cast<uint32_t>(v.size()));
+    for (const T& x : v) each(*this, x);
+  }
+
+ private:
+  std::vector<uint32_t>* words_;
+};
+
+void WriteCondition(WordWriter& w, const EventAreaCondition& c) {
+  w.I32(c.requiredCount);
+  w.Ints(c.areas);
+  w.Ints(c.players);
+}
+
+void WriteEvent(WordWriter& w, const PoliticalEvent& e) {
+  w.I32(e.id);
+  w.I32(e.nation);
+  w.U8(e.exhausted);
+  w.I32(e.occurrences);
+  w.I32(e.maxOccurrences);
+  w.U8(e.ignorePrior);
+  w.U8(e.videoFlag);
+  w.Text(e.name);
+  w.Text(e.description);
+  w.Text(e.notice);
+  for (int32_t v : {e.notSurrenderedPlayer, e.minStatus, e.maxStatus, e.minYear, e.minQuarter, e.maxYear,
+                    e.maxQuarter, e.vpPlayer, e.minVp, e.maxVp, e.giftPlayer, e.minGift, e.maxGift}) {
+    w.I32(v);
+  }
+  w.Array(e.frozenConditions, WriteCondition);
+  w.Array(e.nonFrozenConditions, WriteCondition);
+  w.Array(e.controlConditions, WriteCondition);
+  w.Ints(e.noUnitsAreas);
+  for (int32_t v : {e.baseProbability, e.bombingFactor, e.bombingWindow, e.bombingPlayer, e.bombingNation}) w.I32(v);
+  w.Array(e.garrisonRules, [](WordWriter& o, const GarrisonProbabilityRule& r) {
+    o.I32(r.area);
+    o.I32(r.player);
+    o.I32(r.factor);
+    o.I32(r.unitClass);
+    o.U8(r.excludeMilitia);
+  });
+  w.Array(e.areaRules, [](WordWriter& o, const AreaProbabilityRule& r) {
+    o.I32(r.increment);
+    o.I32(r.area);
+    o.I32(r.player);
+  });
+  w.Array(e.disconnectRules, [](WordWriter& o, const DisconnectProbabilityRule& r) {
+    o.I32(r.increment);
+    o.I32(r.player);
+    o.I32(r.area);
+    o.Ints(r.targets);
+  });
+  w.I32(e.historyLastPercent);
+  w.I32(e.historyMaxPercent);
+  w.Array(e.statusChanges, [](WordWriter& o, const NationStatusChange& c) {
+    o.I32(c.maxLeaning);
+    o.I32(c.minLeaning);
+    o.I32(c.nation);
+    o.I32(c.change);
+  });
+  for (int32_t v : {e.militiaCount, e.militiaArea, e.supplyCount, e.supplyArea, e.newController, e.wrPlayer}) w.I32(v);
+  w.Ints(e.controlAreas);
+  w.U8(e.freezeWrRule);
+  w.Array(e.occupationRules, [](WordWriter& o, const WarReadinessGarrison& g) {
+    for (uint32_t word : g.words) o.I32(static_cast<int32_t>(word));
+  });
+  w.I16(e.stratLimitAdjust);
+  w.Ints(e.wrThresholdValues);
+  w.Ints(e.wrMultiplierValues);
+  w.Ints(e.addUnits);
+  for (int32_t v : {e.facmultNation, e.facmultValue, e.giftTarget, e.giftValue2, e.giftValue3, e.giftValue1,
+                    e.giftMonths, e.giftYears}) {
+    w.I32(v);
+  }
+  for (int16_t v : e.giftList1) w.I16(v);
+  for (int16_t v : e.giftList2) w.I16(v);
+  for (int32_t v : {e.giftAdjustPlayer, e.giftAdjustAmount, e.usWrIncreaseFixed, e.usWrIncreaseDie, e.usWrSetLow,
+                    e.usWrSetHigh, e.sovWrIncreaseFixed, e.sovWrIncreaseDie, e.sovWrSetLow, e.sovWrSetHigh,
+                    e.surrenderPasses}) {
+    w.I32(v);
+  }
+  w.U8(e.surrenderNoLandUnits);
+  w.I32(e.surrenderListMode);
+  w.Ints(e.surrenderAreas);
+  w.U8(e.surrenderFlags);
+  w.I32(e.lastIncrement);
+  w.I32(e.maxIncrement);
+  w.I32(e.bombingTotal);
+  w.Ints(e.bombingHistory);
+}
+
+// --- Reading -------------------------------------------------------------------
+
+// Reads items while words remain; the first missing item makes ok false and
+// leaves that field (and every later one) at its default.
+class WordReader {
+ public:
+  WordReader(const uint32_t*& cursor, const uint32_t* end) : cursor_(cursor), end_(end) {}
+  bool ok() const { return ok_; }
+
+  bool Word(uint32_t* out) {
+    if (cursor_ >= end_) {
+      ok_ = false;
+      return false;
+    }
+    *out = *cursor_++;
+    return true;
+  }
+  void I32(int32_t& v) {
+    uint32_t w;
+    if (Word(&w)) v = static_cast<int32_t>(w);
+  }
+  void U8(uint8_t& v) {
+    uint32_t w;
+    if (Word(&w)) v = static_cast<uint8_t>(w & 0xff);
+  }
+  void I16(int16_t& v) {
+    uint32_t w;
+    if (Word(&w)) v = static_cast<int16_t>(static_cast<uint16_t>(w & 0xffff));
+  }
+  void Text(std::u16string& s) {
+    uint32_t n;
+    if (!Word(&n)) return;
+    s.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t w;
+      if (!Word(&w)) return;
+      s.push_back(static_cast<char16_t>(w & 0xffff));
+    }
+  }
+  void Ints(std::vector<int32_t>& v) {
+    uint32_t n;
+    if (!Word(&n)) return;
+    v.clear();
+    const int32_t count = static_cast<int32_t>(n);
+    for (int32_t i = 0; i < count; ++i) {
+      uint32_t w;
+      if (!Word(&w)) return;
+      v.push_back(static_cast<int32_t>(w));
+    }
+  }
+  template <class T, class F>
+  void Array(std::vector<T>& v, F each) {
+    uint32_t n;
+    if (!Word(&n)) return;
+    v.clear();
+    const int32_t count = static_cast<int32_t>(n);
+    for (int32_t i = 0; i < count && ok_; ++i) {
+      if (cursor_ >= end_) {
+        ok_ = false;
+        return;
+      }
+      T item{};
+      each(*this, item);
+      v.push_back(std::move(item));
+    }
+  }
+
+ private:
+  const uint32_t*& cursor_;
+  const uint32_t* end_;
+  bool ok_ = true;
+};
+
+void ReadCondition(WordReader& r, EventAreaCondition& c) {
+  r.I32(c.requiredCount);
+  r.Ints(c.areas);
+  r.Ints(c.players);
+}
+
+void ReadEvent(WordReader& r, PoliticalEvent& e) {
+  r.I32(e.id);
+  r.I32(e.nation);
+  r.U8(e.exhausted);
+  r.I32(e.occurrences);
+  r.I32(e.maxOccurrences);
+  r.U8(e.ignorePrior);
+  r.U8(e.videoFlag);
+  r.Text(e.name);
+  r.Text(e.description);
+  r.Text(e.notice);
+  for (int32_t* v : {&e.notSurrenderedPlayer, &e.minStatus, &e.maxStatus, &e.minYear, &e.minQuarter, &e.maxYear,
+                     &e.maxQuarter, &e.vpPlayer, &e.minVp, &e.maxVp, &e.giftPlayer, &e.minGift, &e.maxGift}) {
+    r.I32(*v);
+  }
+  r.Array(e.frozenConditions, ReadCondition);
+  r.Array(e.nonFrozenConditions, ReadCondition);
+  r.Array(e.controlConditions, ReadCondition);
+  r.Ints(e.noUnitsAreas);
+  for (int32_t* v : {&e.baseProbability, &e.bombingFactor, &e.bombingWindow, &e.bombingPlayer, &e.bombingNation}) {
+    r.I32(*v);
+  }
+  r.Array(e.garrisonRules, [](WordReader& o, GarrisonProbabilityRule& g) {
+    o.I32(g.area);
+    o.I32(g.player);
+    o.I32(g.factor);
+    o.I32(g.unitClass);
+    o.U8(g.excludeMilitia);
+  });
+  r.Array(e.areaRules, [](WordReader& o, AreaProbabilityRule& a) {
+    o.I32(a.increment);
+    o.I32(a.area);
+    o.I32(a.player);
+  });
+  r.Array(e.disconnectRules, [](WordReader& o, DisconnectProbabilityRule& d) {
+    o.I32(d.increment);
+    o.I32(d.player);
+    o.I32(d.area);
+    o.Ints(d.targets);
+  });
+  r.I32(e.historyLastPercent);
+  r.I32(e.historyMaxPercent);
+  r.Array(e.statusChanges, [](WordReader& o, NationStatusChange& c) {
+    o.I32(c.maxLeaning);
+    o.I32(c.minLeaning);
+    o.I32(c.nation);
+    o.I32(c.change);
+  });
+  for (int32_t* v : {&e.militiaCount, &e.militiaArea, &e.supplyCount, &e.supplyArea, &e.newController, &e.wrPlayer}) {
+    r.I32(*v);
+  }
+  r.Ints(e.controlAreas);
+  r.U8(e.freezeWrRule);
+  r.Array(e.occupationRules, [](WordReader& o, WarReadinessGarrison& g) {
+    for (uint32_t& word : g.words) {
+      int32_t v = 0;
+      o.I32(v);
+      word = static_cast<uint32_t>(v);
+    }
+  });
+  r.I16(e.stratLimitAdjust);
+  r.Ints(e.wrThresholdValues);
+  r.Ints(e.wrMultiplierValues);
+  r.Ints(e.addUnits);
+  for (int32_t* v : {&e.facmultNation, &e.facmultValue, &e.giftTarget, &e.giftValue2, &e.giftValue3, &e.giftValue1,
+                     &e.giftMonths, &e.giftYears}) {
+    r.I32(*v);
+  }
+  for (int16_t& v : e.giftList1) r.I16(v);
+  for (int16_t& v : e.giftList2) r.I16(v);
+  for (int32_t* v : {&e.giftAdjustPlayer, &e.giftAdjustAmount, &e.usWrIncreaseFixed, &e.usWrIncreaseDie,
+                     &e.usWrSetLow, &e.usWrSetHigh, &e.sovWrIncreaseFixed, &e.sovWrIncreaseDie, &e.sovWrSetLow,
+                     &e.sovWrSetHigh, &e.surrenderPasses}) {
+    r.I32(*v);
+  }
+  r.U8(e.surrenderNoLandUnits);
+  r.I32(e.surrenderListMode);
+  r.Ints(e.surrenderAreas);
+  r.U8(e.surrenderFlags);
+  r.I32(e.lastIncrement);
+  r.I32(e.maxIncrement);
+  r.I32(e.bombingTotal);
+  r.Ints(e.bombingHistory);
+}
+
+}  // namespace
+
+void WriteEvents(const PoliticalEventList& events, std::vector<uint32_t>* words) {
+  WordWriter w(words);
+  words->push_back(static_cast<uint32_t>(events.size()));
+  for (const PoliticalEvent& e : events) WriteEvent(w, e);
+}
+
+bool ReadStreamString(const uint32_t*& cursor, const uint32_t* end, std::u16string* text) {
+  WordReader r(cursor, end);
+  r.Text(*text);
+  return r.ok();
+}
+
+bool ReadEvents(const uint32_t*& cursor, const uint32_t* end, PoliticalEventList* events) {
+  if (cursor >= end) return false;
+  const int32_t count = static_cast<int32_t>(*cursor++);
+  // An empty list is the single word 0, so no word need follow it.
+  if (count < 1) return true;
+  if (cursor >= end) return false;
+  // Every whole event takes at least EVENT_STREAM_MIN_WORDS words: a count
+  // the words cannot hold is corrupt, and is refused before it drives the
+  // allocation of thousands of records.
+  const uint64_t left = static_cast<uint64_t>(end - cursor);
+  if (static_cast<uint64_t>(count) > left / EVENT_STREAM_MIN_WORDS + 1) return false;
+  bool ok = true;
+  for (int32_t i = 0; i < count && cursor < end; ++i) {
+    PoliticalEvent event;
+    WordReader r(cursor, end);
+    ReadEvent(r, event);
+    ok = ok && r.ok();
+    events->push_back(std::move(event));
+  }
+  return ok && events->size() >= static_cast<size_t>(count);
+}
+
+bool ReadPoliticalEventsChunk(SaveStream& stream, const SaveChunkHeader& head, PoliticalEventList* events) {
+  if (static_cast<int32_t>(head.total) <= 0) return true;
+  if (head.total % 4 != 0) return false;
+  std::vector<uint32_t> words(head.total / 4);
+  if (!stream.Read(words.data(), head.total)) return false;
+  events->clear();
+  const uint32_t* cursor = words.data();
+  return ReadEvents(cursor, words.data() + words.size(), events);
+}
+
+int32_t PoliticalEventsChunk(uint32_t, SaveStream& stream, uint32_t op, const SaveChunkHeader& head) {
+  switch (op) {
+    case SAVE_CHUNK_CLEAR:
+      ClearPoliticalEvents();
+      return 1;
+    case SAVE_CHUNK_WRITE: {
+      std::vector<uint32_t> words;
+      words.reserve(gPoliticalEvents.size() * 724 + 1);
+      WriteEvents(gPoliticalEvents, &words);
+      const uint64_t bytes = uint64_t{4} * words.size();
+      if (bytes > UINT32_MAX) return 0;
+      if (!stream.WriteHeader(CHUNK_POLITICAL_EVENTS, 4, static_cast<uint32_t>(words.size()),
+                              static_cast<uint32_t>(bytes))) {
+        return 0;
+      }
+      return stream.Write(words.data(), static_cast<size_t>(bytes)) ? 1 : 0;
+    }
+    case SAVE_CHUNK_READ: {
+      PoliticalEventList events;
+      if (!ReadPoliticalEventsChunk(stream, head, &events)) return 0;
+      gPoliticalEvents = std::move(events);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}

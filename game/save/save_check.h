@@ -1,0 +1,42 @@
+#pragma once
+// The loader's staging area and the checks it runs over a saved game before
+// the game replaces the running one. Used by save_game.cpp only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/save/political_event.h"
+#include "game/save/save_game.h"
+
+// A chunk of a handler kept elsewhere: its data stay in the body until the
+// file has been checked.
+struct HandlerChunk {
+  uint32_t index;
+  SaveChunkHeader head;
+  const uint8_t* data;
+};
+
+// Everything a body holds, read and checked, not yet applied.
+struct StagedGame {
+  std::vector<std::unique_ptr<uint8_t[]>> tables;  // by descriptor index; null for chunks that are not tables
+  SaveSignature signature{};
+  bool hasThumbnail = false;
+  std::vector<uint8_t> thumbnail;
+  PoliticalEventList events;
+  std::vector<HandlerChunk> handlers;
+
+  // The staged image of a table chunk, null when the file has none (the
+  // table is then cleared).
+  const uint8_t* Table(uint32_t id) const {
+    const int32_t index = FindSaveChunk(id);
+    return index >= 0 && static_cast<size_t>(index) < tables.size() ? tables[static_cast<size_t>(index)].get()
+                                                                     : nullptr;
+  }
+};
+
+// The invariants of the staged records: the unit count and the free list,
+// record ids, list links, the counts of the counted tables, terminated
+// strings, the generator's index, phase and players, and file names that stay
+// inside the data folders.
+SaveLoadError CheckStagedGame(const StagedGame& staged);

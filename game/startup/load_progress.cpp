@@ -1,0 +1,111 @@
+#include "game/startup/load_progress.h"
+
+#include <cstring>
+#include <memory>
+
+#include "engine/engine_dx9.h"
+#include "engine/files.h"
+#include "engine/primitives.h"
+#include "engine/rect.h"
+#include "engine/screens.h"
+#include "engine/textures.h"
+#include "game/state/hooks.h"
+#include "platform/durable_file.h"
+
+LoadProgress gLoadProgress;
+int32_t gLoadProgressSuppressed;
+int32_t gPopupFlag;
+int32_t gSplashTexture;
+
+namespace {
+
+bool StandInRunning() { return true; }
+void StandInPumpFrame() {}
+void StandInDrawSplash() {
+  if (gSplashTexture > 0) DrawTextureScaled(gSplashTexture, 0, 0, nullptr, 0.0f, 4000);
+}
+void StandInPresentFrame() {
+  if (gMainWindow != 0) PresentBackBuffer();
+}
+
+constexpr LoadProgressHooks kStandIns = {StandInRunning, StandInPumpFrame, StandInDrawSplash, StandInPresentFrame};
+
+bool TimingPath(char16_t* path) {
+  const char16_t* name = gLoadProgress.mode == LOAD_MODE_SCENARIO ? SCENARIO_TIMING_FILE : STARTUP_TIMING_FILE;
+  return BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", name);
+}
+
+}  // namespace
+
+LoadProgressHooks gLoadProgressHooks = kStandIns;
+
+void ResetLoadProgressHooks() { gLoadProgressHooks = kStandIns; }
+
+bool LoadRunning() { return gLoadProgressHooks.Running(); }
+
+void ResetLoadProgress() {
+  gLoadProgress.storedCount = 0;
+  gLoadProgress.count = 0;
+  gLoadProgress.index = 0;
+  gLoadProgress.changed = 0;
+  gLoadProgress.barWidth = 0;
+  gLoadProgress.mode = 0;
+}
+
+void LoadProgressTimes() {
+  gScreensLive = 0;
+  char16_t path[PATH_CHARACTERS] = {};
+  if (TimingPath(path) && GetFileSizeByName(path) == static_cast<int64_t>(sizeof(LoadProgress))) {
+    auto stored = std::make_unique<LoadProgress>();
+    if (ReadWholeFile(path, stored.get(), false, sizeof(LoadProgress)) != nullptr) {
+      const uint32_t mode = gLoadProgress.mode;
+      gLoadProgress = *stored;
+      gLoadProgress.mode = mode;
+      // The stored count indexes the tick tables: a damaged file cannot send
+      // it past their end.
+      if (gLoadProgress.storedCount > LOAD_PROGRESS_TICKS) gLoadProgress.storedCount = LOAD_PROGRESS_TICKS;
+      gLoadProgress.barWidth = 0;
+      gLoadProgress.changed = 0;
+    }
+  }
+  gLoadProgress.count = 0;
+  gLoadProgress.index = 0;
+}
+
+void LoadProgressTick() {
+  if (gLoadProgressSuppressed != 0) return;
+  LoadProgress& p = gLoadProgress;
+  gLoadProgressHooks.PumpFrame();
+  gLoadProgressHooks.DrawSplash();
+  if (p.index < p.storedCount && p.index < LOAD_PROGRESS_TICKS && p.storedDuration != 0) {
+    const double fraction =
+        static_cast<double>(p.storedTicks[p.index] - p.firstStoredTick) / static_cast<double>(p.storedDuration);
+    int64_t width = static_cast<int64_t>(fraction * static_cast<double>(p.right - p.left));
+    if (width < static_cast<int64_t>(p.barWidth)) width = p.barWidth;
+    if (width > p.right - p.left) width = p.right - p.left;
+    if (width < 0) width = 0;
+    p.barWidth = static_cast<uint32_t>(width);
+    Rect bar{p.left, p.top, p.left + static_cast<int32_t>(width), p.bottom};
+    if (width > 0) FillRectangle(&bar, LOAD_BAR_COLOUR, nullptr);
+  }
+  if (p.count < LOAD_PROGRESS_TICKS) {
+    p.ticks[p.count++] = gGameHooks.Milliseconds();
+    p.changed = 1;
+  }
+  ++p.index;
+  gLoadProgressHooks.PresentFrame();
+}
+
+void SaveProgressTimes() {
+  gPopupFlag = 1;
+  LoadProgress& p = gLoadProgress;
+  if (p.count >= 1 && p.count != p.storedCount && p.changed != 0) {
+    std::memcpy(p.storedTicks, p.ticks, sizeof p.storedTicks);
+    p.storedCount = p.count;
+    p.firstStoredTick = p.ticks[0];
+    p.storedDuration = p.ticks[p.count - 1] - p.ticks[0];
+  }
+  char16_t path[PATH_CHARACTERS] = {};
+  const PlatformBytes piece{&p, sizeof p};
+  if (TimingPath(path)) PlatformReplaceFile(path, &piece, 1);
+}

@@ -1,0 +1,161 @@
+#include "game/startup/region_map.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/math_util.h"
+#include "engine/screens.h"
+#include "engine/text_lines.h"
+#include "engine/textures.h"
+#include "engine/wide.h"
+#include "game/records/area_record.h"
+#include "game/startup/art_file.h"
+#include "game/startup/map_geometry.h"
+#include "game/records/records.h"
+#include "platform/render_types.h"
+#include "platform/texture.h"
+
+RegionLocation gRegionLocations[REGION_LOCATION_SLOTS];
+int32_t gMapTopRow = 999999;
+int32_t gMapBottomRow = 0;
+
+namespace {
+
+constexpr int kLocationFields = 20;
+constexpr int kLocationLineChars = 512;
+constexpr int64_t kLocationFileLimit = 16 << 20;
+
+bool Opaque(uint32_t format, const uint8_t* row, int32_t column) {
+  switch (format) {
+    case TEXTURE_FORMAT_A8R8G8B8:
+      return row[column * 4 + 3] != 0;
+    case TEXTURE_FORMAT_A1R5G5B5:
+      return (row[column * 2 + 1] & 0x80) != 0;
+    case TEXTURE_FORMAT_A4R4G4B4:
+      return (row[column * 2 + 1] & 0xF0) != 0;
+    default:
+      return false;
+  }
+}
+
+void MarkAreaPixels(uint32_t area, const TextureRecord& record) {
+  PlatformTexture* texture = record.texture;
+  if (texture == nullptr || record.parent != 0) return;
+  const uint32_t format = PlatformTextureFormat(texture);
+  if (format != TEXTURE_FORMAT_A8R8G8B8 && format != TEXTURE_FORMAT_A1R5G5B5 && format != TEXTURE_FORMAT_A4R4G4B4) return;
+  PlatformLockedRect locked{};
+  if (!PlatformLockTexture(texture, &locked, true)) return;
+  const int32_t width = PlatformTextureWidth(texture);
+  const int32_t height = PlatformTextureHeight(texture);
+  const int32_t x0 = gAreaImagePositions[area].x;
+  const int32_t y0 = gAreaImagePositions[area].y;
+  const int32_t mapWidth = static_cast<int32_t>(gMapWidth);
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + static_cast<int64_t>(r) * locked.pitch;
+    const int32_t y = y0 + r;
+    for (int32_t c = 0; c < width; ++c) {
+      if (!Opaque(format, row, c)) continue;
+      int32_t x = x0 + c;
+      // The map wraps east-west: a pixel at the width or beyond is at its start.
+      if (mapWidth > 0 && x >= mapWidth) x -= mapWidth;
+      if (x < 0 || y < 0 || x >= MAP_WIDTH_PIXELS || y >= MAP_HEIGHT_PIXELS) continue;
+      gRegionPickGrid[(x / PICK_GRID_CELL) * PICK_GRID_ROWS + y / PICK_GRID_CELL] = static_cast<uint16_t>(area);
+      if (y < gMapTopRow) gMapTopRow = y;
+      if (y > gMapBottomRow) gMapBottomRow = y;
+    }
+  }
+  PlatformUnlockTexture(texture);
+}
+
+bool FieldHas(const char16_t* start, int length, const char16_t* word) {
+  const std::u16string field(start, static_cast<size_t>(length));
+  return field.find(word) != std::u16string::npos;
+}
+
+}  // namespace
+
+void BuildRegionPickGrid() {
+  gMapTopRow = 999999;
+  gMapBottomRow = 0;
+  const uint32_t count = gAreaCount < static_cast<uint32_t>(ART_ID_SLOTS) ? gAreaCount : ART_ID_SLOTS;
+  for (uint32_t area = 1; area < count; ++area) {
+    if (gAreaImageTextures[area] < 1) continue;
+    const TextureRecord* record = TextureRecordOf(gAreaImageTextures[area]);
+    if (record != nullptr) MarkAreaPixels(area, *record);
+  }
+}
+
+void ParseRegionLocations(const uint8_t* bytes, int32_t size) {
+  if (bytes == nullptr || size <= 0) return;
+  char16_t line[kLocationLineChars];
+  const char16_t* starts[kLocationFields];
+  int lengths[kLocationFields];
+  int position = 0;
+  while (position < size) {
+    const int length = ReadTextLine(line, kLocationLineChars, bytes, size, &position, 0);
+    if (length <= 0) continue;
+    const int count = SplitText(line, starts, lengths, kLocationFields, length, 0, nullptr);
+    if (count < 4) continue;
+    const int32_t area = GetFieldNumber(1, starts, lengths, count);
+    if (area < 0 || static_cast<uint32_t>(area) >= gAreaCount || area >= static_cast<int32_t>(REGION_LOCATION_SLOTS)) continue;
+    RegionLocation& location = gRegionLocations[area];
+    if (FieldHas(starts[0], lengths[0], u"region_id")) {
+      if (count < 5 || GetFieldNumber(2, starts, lengths, count) != 0) continue;
+      location.labelX = GetFieldNumber(3, starts, lengths, count);
+      location.labelY = GetFieldNumber(4, starts, lengths, count);
+    } else if (FieldHas(starts[0], lengths[0], u"portloc")) {
+      location.portX = GetFieldNumber(2, starts, lengths, count);
+      location.portY = GetFieldNumber(3, starts, lengths, count);
+    }
+  }
+}
+
+int32_t LoadRegionLocations(const char16_t* name) {
+  const char16_t* file = name;
+  if (file == nullptr || file[0] == 0) file = gRegionLocFileName[0] != 0 ? gRegionLocFileName : REGION_LOCATION_FILE;
+  if (!IsDataRelativeName(file)) return 0;
+  char16_t path[PATH_CHARACTERS] = {};
+  if (!BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", file)) return 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, kLocationFileLimit, &bytes)) return 0;
+  ParseRegionLocations(bytes.data(), static_cast<int32_t>(bytes.size()));
+  return 1;
+}
+
+bool WriteRegionLocations() {
+  std::string text;
+  const uint32_t count = gAreaCount < REGION_LOCATION_SLOTS ? gAreaCount : REGION_LOCATION_SLOTS;
+  char line[96];
+  for (uint32_t area = 1; area < count; ++area) {
+    const RegionLocation& l = gRegionLocations[area];
+    std::snprintf(line, sizeof line, "region_id %u %d %d %d\r\n", area, 0, l.labelX, l.labelY);
+    text += line;
+    std::snprintf(line, sizeof line, "portloc %u %d %d\r\n", area, l.portX, l.portY);
+    text += line;
+  }
+  char16_t path[PATH_CHARACTERS] = {};
+  if (!BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", REGION_LOCATION_FILE)) return false;
+  return WriteWholeFile(path, text.data(), static_cast<int64_t>(text.size()), FILE_ATTR_DEFAULT) ==
+         static_cast<int64_t>(text.size());
+}
+
+void ClampMapView(int32_t view) {
+  if (view < 0 || view >= MAP_VIEW_COUNT) return;
+  int32_t h = 0;
+  Rect rect{};
+  const int32_t screen = FindScreen(MAP_SCREEN_FIRST);
+  if (screen >= 0 && GetScreenRect(screen, &rect)) h = UnscaleBy4000(rect.bottom - rect.top, gMapZoom);
+  MapView& v = gMapViews[view];
+  const int32_t width = static_cast<int32_t>(gMapWidth);
+  if (v.x < 0) {
+    v.x += width;
+  } else if (v.x >= width) {
+    v.x -= width;
+  }
+  if (v.y < 0) {
+    v.y = 0;
+  } else if (v.y + h >= static_cast<int32_t>(gMapHeight)) {
+    v.y = static_cast<int32_t>(gMapHeight) - h;
+  }
+}

@@ -1,0 +1,21 @@
+#include "rules/hooks/ai_hooks.h"
+
+namespace {
+
+uint32_t MovesNothing(uint32_t, uint32_t state[10]) {
+  state[0] = 0;
+  return 0;
+}
+
+AiTurnWords StageDone(uint32_t, AiTurnWords state) {
+  state.words[0] = 0;
+  return state;
+}
+
+constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone};
+
+}  // namespace
+
+AiHooks gAiHooks = kStandIns;
+
+void ResetAiHooks() { gAiHooks = kStandIns; }

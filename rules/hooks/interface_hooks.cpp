@@ -1,0 +1,82 @@
+#include "rules/hooks/interface_hooks.h"
+
+#include <cstring>
+
+#include "rules/turn/message_log.h"
+
+namespace {
+
+int32_t AnswerYes(const char16_t*) { return 1; }
+void NoText(const char16_t*) {}
+void NoScreenSwitch(int32_t, int32_t) {}
+void NoGameStart(int32_t) {}
+bool NothingChanged() { return false; }
+void NoStep() {}
+int32_t NoAnimations(int32_t) { return 0; }
+int32_t NoVideo() { return -1; }
+void NoMusic(int32_t, int32_t, int32_t) {}
+bool NoScroll(int32_t, int32_t, int32_t) { return false; }
+int32_t NoOrigin(int32_t) { return 0; }
+void NoCode(int32_t) {}
+void NoCentre(uint32_t, int32_t, int32_t) {}
+void NoVideoQueued(int32_t, int32_t, int32_t) {}
+void NoPlayer(uint32_t) {}
+void NoButtons(int32_t, int32_t) {}
+void NoCursor(bool) {}
+void NoChat(const char16_t*, const char16_t*) {}
+void PlainPopup(const char16_t* text);
+
+constexpr InterfaceHooks kStandIns = {
+    AnswerYes,        // AskYesNo
+    NoText,           // ShowMessagePopup
+    NoScreenSwitch,   // SwitchToScreen
+    NoGameStart,      // StartOrLoadGame
+    NothingChanged,   // UpdateHistoryPlayback
+    NothingChanged,   // RunReplayLogPlayback
+    NoStep,           // UpdateReplaySlider
+    NoAnimations,     // UpdateMoveAnimations
+    NoStep,           // ClearMoveAnimations
+    NoVideo,          // PlayPendingEventVideo
+    NoStep,           // UpdateTutorial
+    NoMusic,          // UpdateMusic
+    NoStep,           // CalibrateScrollSpeed
+    NoScroll,         // ScrollMapView
+    NoOrigin,         // MapViewOriginX
+    NoCode,           // ConfirmEndPhase
+    NoCode,           // ConfirmExitToMainMenu
+    NoCentre,         // CenterViewOnRegion
+    NoCode,           // StartMusicFadeOut
+    NoVideoQueued,    // TriggerEventVideo
+    NoPlayer,         // DropReplayLogEventsOfPlayer
+    NoPlayer,         // TakeReplayLogSnapshot
+    NoStep,           // StopReplayLogRecording
+    NoCode,           // CaptureSaveThumbnail
+    NoButtons,        // UpdateGameBarButtons
+    NoCursor,         // ResetCursor
+    NoStep,           // InitFontFaces
+    NoStep,           // PlayClickSound
+    NoStep,           // SetArrowCursor
+    NoChat,           // AddChatLine
+    NothingChanged,   // MoveOrderPending
+    PlainPopup,       // ShowMessagePopupLogged
+};
+
+// The pop-up, its text also written to the message log.
+void PlainPopup(const char16_t* text) {
+  gInterfaceHooks.ShowMessagePopup(text);
+  if (text != nullptr) AddLogLine(text);
+}
+
+}  // namespace
+
+ScreenCallbackSet gScreenCallbacks[GAME_SCREEN_IDS];
+InterfaceHooks gInterfaceHooks = kStandIns;
+ScreenGeometry gScreenGeometry{{}, {}, {}, {}, -999, -999, 0, false};
+ScreenTimers gScreenTimers;
+HoverText gHoverText;
+char16_t gChosenSaveName[CHOSEN_SAVE_NAME_CHARACTERS];
+
+void ResetInterfaceHooks() {
+  gInterfaceHooks = kStandIns;
+  std::memset(gScreenCallbacks, 0, sizeof gScreenCallbacks);
+}

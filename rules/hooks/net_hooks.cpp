@@ -1,0 +1,58 @@
+#include "rules/hooks/net_hooks.h"
+
+#include "game/records/records.h"
+
+namespace {
+
+void NoStep() {}
+void NoForce(int32_t) {}
+void PhaseOnly(uint32_t phase) { gPhase = phase; }
+int32_t ControlledHere(uint32_t, int32_t) { return 1; }
+int32_t None() { return 0; }
+bool NoPlayer(int32_t, NetPlayerInfo*) { return false; }
+bool NotSent(uint32_t, uint32_t, const void*, uint32_t) { return false; }
+bool NotSentTo(uint32_t, uint32_t, uint32_t, const void*, uint32_t) { return false; }
+void NoPeer(uint32_t) {}
+void NoAreas(int32_t, uint32_t) {}
+void NoSavedGame(int32_t, int32_t, int32_t) {}
+void NoAreaRecord(int32_t, uint32_t, int32_t) {}
+void NoRecord(uint32_t) {}
+void NoLogLine(const char16_t*, uint32_t) {}
+void NoLogIcon(int32_t, uint32_t, uint32_t) {}
+
+constexpr NetHooks kStandIns = {
+    NoStep,          // NetDispatchMessages
+    NoForce,         // NetFlushPendingUnits
+    PhaseOnly,       // NetNextPhase
+    ControlledHere,  // IsLocallyControlled
+    None,            // GetReceivedCount
+    None,            // CountConnectedPlayers
+    None,            // GetNetPlayerCount
+    NoPlayer,        // GetNetPlayer
+    NoStep,          // LockNetSession
+    NoStep,          // UnlockNetSession
+    NotSent,         // SendToAll
+    NotSentTo,       // SendToPlayerId
+    NoPeer,          // DestroyPeer
+    NoForce,         // LeaveNetworkGame
+    NoAreas,         // NetSendAreasOfPlayer
+    NoStep,          // RunHostSyncCheck
+    NoSavedGame,     // NetSendSavedGame
+    NoAreaRecord,    // NetSendAreaRecord
+    NoRecord,        // NetSendNationRecord
+    NoLogLine,       // NetSendLogLine
+    NoLogIcon,       // NetSendLogIcon
+    NoRecord,        // NetBroadcastUnit
+    NoRecord,        // NetSendUnitChecksums
+    NoRecord,        // NetSendAreasToHost
+};
+
+}  // namespace
+
+NetHooks gNetHooks = kStandIns;
+uint32_t gNetGameActive;
+uint32_t gNetState;
+uint8_t gNetHost;
+NetGameState gNetGameState;
+
+void ResetNetHooks() { gNetHooks = kStandIns; }

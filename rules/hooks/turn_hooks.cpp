@@ -1,0 +1,109 @@
+#include "rules/hooks/turn_hooks.h"
+
+#include "engine/files.h"
+#include "game/state/area_status.h"
+#include "game/state/new_game.h"
+#include "game/save/pbem.h"
+#include "game/startup/preferences.h"
+#include "game/save/save_game.h"
+#include "game/startup/startup_data.h"
+#include "game/state/state_queries.h"
+#include "game/state/supply.h"
+#include "game/records/area_record.h"
+#include "game/records/ids.h"
+#include "game/records/records.h"
+#include "rules/economy/factory_multipliers.h"
+#include "rules/economy/production.h"
+#include "rules/economy/research.h"
+#include "rules/economy/resources.h"
+#include "rules/economy/upkeep.h"
+#include "game/records/unit_types.h"
+#include "rules/war_end/intelligence.h"
+#include "rules/war_end/surrender.h"
+#include "rules/war_end/victory.h"
+#include "rules/war_end/war_declarations.h"
+
+namespace {
+
+int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, player); }
+
+void NoPlayerStep(uint32_t) {}
+void NoStep() {}
+int32_t NoLevel(int32_t) { return 0; }
+void NoAdmission(uint32_t, uint32_t, bool) {}
+bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
+int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
+int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
+bool NoEntry(uint32_t, uint32_t, int32_t, uint32_t) { return false; }
+bool NoPath(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return false; }
+bool NoStanding(uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return false; }
+
+
+constexpr TurnHooks kStandIns = {
+    LoadStartupData,         // LoadStartupData
+    SaveGame,                // SaveGame
+    RecheckDataFiles,        // RecheckDataFiles
+    RollDieSlot,             // RollDieSlot
+    ConnectedResourcePool,   // ConnectedResourcePool
+    UpdateSupplyNetwork,     // UpdateSupplyNetwork
+    CleanUpAreasAfterMoves,  // CleanUpAreasAfterMoves
+    CollectAreaResources,    // CollectAreaResources
+    DeliverSupplyHelp,       // DeliverSupplyHelp
+    ApplyResourceReduction,  // ApplyResourceReduction
+    ConsumeReservedSupply,   // ConsumeReservedSupply
+    PlayerOutTurn,           // IsPlayerOut
+    LandUnitsOf,             // CountLandUnits
+    NoPlayerStep,            // PartisanPhase
+    TransferForeignSupplyUnits,  // TransferForeignSupplyUnits
+    ResetAreaFactoryPoints,  // ResetAreaFactoryPoints
+    ResourcePhase,           // ResourcePhase
+    RefillPopulationPools,   // RefillPopulationPools
+    ResearchPhase,           // ResearchPhase
+    ProductionPhase,         // ProductionPhase
+    CancelBuildsWithoutFactory,  // CancelBuildsWithoutFactory
+    ClearResearchAdjust,     // ClearResearchAdjust
+    ApplyFactoryMultipliers,  // ApplyFactoryMultipliers
+    UpdateAreaPools,         // UpdateAreaPools
+    RunUnitUpkeep,           // UnitUpkeep
+    NoPlayerStep,            // ResetUnitsForTurn
+    NoPlayerStep,            // CoverSupplyDeficits
+    AiRedistributeSupply,    // AiRedistributeSupply
+    ComputeVictoryPoints,    // ComputeVictoryPoints
+    CheckVictory,            // CheckVictory
+    CheckPlayerSurrender,    // CheckPlayerSurrender
+    EvaluateFrozenAreas,     // EvaluateFrozenAreas
+    ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
+    NoStep,                  // PoliticalPhase
+    NoStep,                  // TechnologyBreakthroughs
+    NoStep,                  // RecordSovietBorderForces
+    NoStep,                  // SovietBorderBuildup
+    NoStep,                  // SovietAreaHandover
+    NoLevel,                 // SovietWarReadinessLevel
+    NoLevel,                 // UsWarReadinessLevel
+    HasAtomicBomb,           // HasAtomicBomb
+    NoStep,                  // JoinWesternAlliance
+    NoStep,                  // OfferAllianceAdmission
+    NoAdmission,             // AdmitNationToAlliance
+    NoPlayerStep,            // SpiesStealData
+    NoPlayerStep,            // SpiesStealTechnology
+    NoPlayerStep,            // SignalsSecurity
+    NoReadinessChange,       // ChangeSovietWarReadiness
+    NoReadinessChange,       // ChangeUsWarReadiness
+    NoStep,                  // SovietEntersWar
+    NoStep,                  // UsEntersWar
+    NoPlayerStep,            // CheckWarEntry
+    NoAllowance,             // FrozenStratMove
+    ScheduledWarDeclarations,  // ScheduledWarDeclarations
+    WarRuleDeclarations,     // WarRuleDeclarations
+    IntelligenceRolls,       // IntelligenceRolls
+    NoSpotting,              // UpdateSpotting
+    NoEntry,                 // CanEnterArea
+    NoPath,                  // FindPathWithin
+    NoStanding,              // CanUnitEnterArea
+};
+
+}  // namespace
+
+TurnHooks gTurnHooks = kStandIns;
+
+void ResetTurnHooks() { gTurnHooks = kStandIns; }

@@ -1,0 +1,626 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "tests/game/save_fixture.h"
+
+namespace {
+
+TEST_F(SaveTest, APopulatedGameLoadsBackByteForByte) {
+  Populate();
+  ASSERT_TRUE(SaveGame(u"full"));
+  const std::vector<uint8_t> saved = Body();
+  const MersenneTwister generatorAtSave = [] {
+    MersenneTwister g;
+    std::memcpy(&g, gRandomState, sizeof g);
+    return g;
+  }();
+  const std::vector<uint8_t> savedOrder(std::begin(gPlayerOrder), std::end(gPlayerOrder));
+
+  // Another game in between: nothing of it may survive the load.
+  ResetGameState();
+  gUnitCount = 5;
+  gPlayerOrder[0] = 4;
+  gPoliticalEvents = {SampleEvent(9)};
+  SetCapturedThumbnail(nullptr, 0);
+
+  ASSERT_TRUE(LoadGame(u"full", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(FirstDifference(Body(), saved), "");
+  EXPECT_EQ(std::vector<uint8_t>(std::begin(gPlayerOrder), std::end(gPlayerOrder)), savedOrder);
+  EXPECT_EQ(LoadedThumbnail(), (std::vector<uint8_t>{'D', 'D', 'S', ' ', 1, 2, 3, 4}));
+  EXPECT_EQ(gLoadSucceeded, 1u);
+  EXPECT_NE(gLastLoadedPath.find(u"full.sav"), std::u16string::npos);
+  // The generator continues where it stood when the game was saved.
+  MersenneTwister expected = generatorAtSave;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(NextRandom32(gRandom), NextRandom32(expected));
+  // The political events are whole.
+  ASSERT_EQ(gPoliticalEvents.size(), 2u);
+  EXPECT_EQ(gPoliticalEvents[1].name, u"Event C");
+  EXPECT_EQ(gPoliticalEvents[0].videoFlag, 0xff);
+  EXPECT_EQ(gPoliticalEvents[0].occupationRules[0].words[22], 122u);
+}
+
+TEST_F(SaveTest, TheFileIsAHeaderAndOneGzipMemberOfChunksInTableOrder) {
+  Populate(5);
+  ASSERT_TRUE(SaveGame(u"layout"));
+  const std::vector<uint8_t> file = ReadBytes(SavePath("layout"));
+  ASSERT_GT(file.size(), SAVE_HEADER_BYTES);
+  SaveHeader header;
+  std::memcpy(&header, file.data(), sizeof header);
+  EXPECT_EQ(header.phase, 2u);
+  EXPECT_EQ(header.currentPlayer, 1u);
+  EXPECT_EQ(header.turn, gTurn);
+  EXPECT_EQ(header.playerList[3], gPlayerList[3]);
+  EXPECT_EQ(header.playerOrder[1], 2u);
+  EXPECT_EQ(std::memcmp(header.players, gPlayers, sizeof header.players), 0);
+  EXPECT_EQ(file[SAVE_HEADER_BYTES], 0x1f);  // gzip
+  EXPECT_EQ(file[SAVE_HEADER_BYTES + 1], 0x8b);
+
+  std::vector<uint32_t> ids;
+  for (const Chunk& c : Chunks(BodyOfFile(file))) ids.push_back(c.head.id);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{28, 25, 1, 3, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 20, 27, 999}));
+  const SaveChunkHeader units = FindChunk(BodyOfFile(file), CHUNK_UNITS).head;
+  EXPECT_EQ(units.elementSize, 1512u);
+  EXPECT_EQ(units.count, 12000u);
+  EXPECT_EQ(units.total, 18144000u);
+}
+
+TEST_F(SaveTest, OlderAndNewerRecordSizesFollowTheSizeRules) {
+  Populate(5);
+  ASSERT_TRUE(SaveGame(u"sizes"));
+  std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath("sizes")));
+  const std::vector<uint8_t> types(reinterpret_cast<uint8_t*>(gUnitTypes),
+                                   reinterpret_cast<uint8_t*>(gUnitTypes) + sizeof gUnitTypes);
+
+  // An older unit-type record (5700 bytes) and a newer nation record (320):
+  // the older is copied element by element, the newer leaves its table
+  // cleared; a battle state of another size is zero; an unknown chunk
+  // between them is passed over.
+  std::vector<uint8_t> rebuilt;
+  for (const Chunk& c : Chunks(body)) {
+    const uint8_t* data = body.data() + c.offset + sizeof(SaveChunkHeader);
+    auto put = [&rebuilt](const SaveChunkHeader& h, const uint8_t* d, size_t n) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(&h);
+      rebuilt.insert(rebuilt.end(), p, p + sizeof h);
+      rebuilt.insert(rebuilt.end(), d, d + n);
+    };
+    if (c.head.id == CHUNK_UNIT_TYPES) {
+      std::vector<uint8_t> older;
+      for (uint32_t t = 0; t < UNIT_TYPE_SLOTS; ++t) older.insert(older.end(), data + 5724 * t, data + 5724 * t + 5700);
+      put({CHUNK_UNIT_TYPES, 5700, UNIT_TYPE_SLOTS, static_cast<uint32_t>(older.size())}, older.data(), older.size());
+      const uint8_t unknown[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+      put({555, 8, 1, 8}, unknown, 8);
+    } else if (c.head.id == CHUNK_NATIONS) {
+      std::vector<uint8_t> newer(320 * NATION_SLOTS, 0x5a);
+      put({CHUNK_NATIONS, 320, NATION_SLOTS, static_cast<uint32_t>(newer.size())}, newer.data(), newer.size());
+    } else if (c.head.id == CHUNK_BATTLE) {
+      std::vector<uint8_t> other(1000, 0x77);
+      put({CHUNK_BATTLE, 1000, 1, 1000}, other.data(), other.size());
+    } else {
+      put(c.head, data, c.head.total);
+    }
+  }
+  WriteBytes(SavePath("sizes"), FileOf(rebuilt));
+  ASSERT_TRUE(LoadGame(u"sizes", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+
+  for (uint32_t t = 0; t < UNIT_TYPE_SLOTS; ++t) {
+    const uint8_t* loaded = reinterpret_cast<const uint8_t*>(&gUnitTypes[t]);
+    EXPECT_EQ(std::memcmp(loaded, types.data() + 5724 * t, 5700), 0) << t;
+    EXPECT_EQ(std::vector<uint8_t>(loaded + 5700, loaded + 5724), std::vector<uint8_t>(24, 0)) << t;
+  }
+  const NationRecord cleared{};
+  EXPECT_EQ(std::memcmp(&gNations[4], &cleared, sizeof cleared), 0);
+  const BattleState zero{};
+  EXPECT_EQ(std::memcmp(&gBattle, &zero, sizeof zero), 0);
+}
+
+// --- Damaged files --------------------------------------------------------------
+
+struct Damage {
+  const char* what;
+  SaveLoadError expected;
+  // Changes the body (recompressed afterwards) or, with rawFile, the file.
+  std::function<void(std::vector<uint8_t>& body)> body;
+  std::function<void(std::vector<uint8_t>& file)> rawFile;
+};
+
+size_t DataOffset(const std::vector<uint8_t>& body, uint32_t id) {
+  for (size_t at = 0; at + 16 <= body.size();) {
+    SaveChunkHeader h;
+    std::memcpy(&h, body.data() + at, sizeof h);
+    if (h.id == id) return at + 16;
+    if (h.id == CHUNK_END) break;
+    at += 16 + h.total;
+  }
+  ADD_FAILURE() << "no chunk " << id;
+  return 0;
+}
+
+template <class T>
+void Poke(std::vector<uint8_t>& body, size_t at, const T& value) {
+  std::memcpy(body.data() + at, &value, sizeof value);
+}
+
+void InsertChunk(std::vector<uint8_t>& body, uint32_t beforeId, const SaveChunkHeader& h, std::vector<uint8_t> data) {
+  const size_t at = DataOffset(body, beforeId) - 16;
+  std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(&h), reinterpret_cast<const uint8_t*>(&h) + 16);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
+}
+
+std::vector<Damage> DamageTable() {
+  const size_t unitLink = offsetof(UnitRecord, link);
+  return {
+      {"wrong title", SaveLoadError::OTHER_PROGRAM,
+       [](auto& b) { b[DataOffset(b, CHUNK_SIGNATURE)] ^= 1; }, nullptr},
+      {"other format version", SaveLoadError::OTHER_PROGRAM,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_SIGNATURE) + offsetof(SaveSignature, formatVersion), 4u); }, nullptr},
+      {"signature not first", SaveLoadError::NO_SIGNATURE,
+       [](auto& b) { b.erase(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(DataOffset(b, CHUNK_THUMBNAIL) - 16)); },
+       nullptr},
+      {"bad CRC", SaveLoadError::BAD_COMPRESSION, nullptr, [](auto& f) { f[f.size() - 6] ^= 0x40; }},
+      {"compressed data cut", SaveLoadError::BAD_COMPRESSION, nullptr, [](auto& f) { f.resize(f.size() - 100); }},
+      {"header only", SaveLoadError::TOO_SHORT, nullptr, [](auto& f) { f.resize(SAVE_HEADER_BYTES); }},
+      {"bytes after the gzip member", SaveLoadError::BAD_COMPRESSION, nullptr, [](auto& f) { f.push_back(0); }},
+      {"huge total", SaveLoadError::NO_END_MARKER,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_AREAS) - 4, 0xfffffff0u); }, nullptr},
+      {"total beyond count x size", SaveLoadError::BAD_CHUNK,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_UNIT_COUNT) - 8, 0x40000001u); }, nullptr},
+      {"no end marker", SaveLoadError::NO_END_MARKER, [](auto& b) { b.resize(b.size() - 16); }, nullptr},
+      {"data after the end marker", SaveLoadError::NO_END_MARKER, [](auto& b) { b.push_back(0); }, nullptr},
+      {"a table twice", SaveLoadError::DUPLICATE_CHUNK,
+       [](auto& b) { InsertChunk(b, CHUNK_END, {CHUNK_UNIT_COUNT, 4, 1, 4}, {1, 0, 0, 0}); }, nullptr},
+      {"event stream of a wrong size", SaveLoadError::BAD_CHUNK,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_POLITICAL_EVENTS) - 8, 5u); }, nullptr},
+      {"event count beyond its words", SaveLoadError::BAD_POLITICAL_EVENTS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_POLITICAL_EVENTS), 1000u); }, nullptr},
+      {"event stream cut by a word", SaveLoadError::BAD_POLITICAL_EVENTS,
+       [](auto& b) {
+         const size_t at = DataOffset(b, CHUNK_POLITICAL_EVENTS);
+         uint32_t count, total;
+         std::memcpy(&count, b.data() + at - 8, 4);
+         std::memcpy(&total, b.data() + at - 4, 4);
+         Poke(b, at - 8, count - 1);
+         Poke(b, at - 4, total - 4);
+         b.erase(b.begin() + static_cast<std::ptrdiff_t>(at + total - 4), b.begin() + static_cast<std::ptrdiff_t>(at + total));
+       },
+       nullptr},
+      {"computer build list of a wrong total", SaveLoadError::BAD_CHUNK,
+       [](auto& b) { InsertChunk(b, CHUNK_END, {CHUNK_AI_BUILD_LIST, 28, 2, 40}, std::vector<uint8_t>(40)); }, nullptr},
+      {"computer research list of a larger record", SaveLoadError::BAD_CHUNK,
+       [](auto& b) { InsertChunk(b, CHUNK_END, {CHUNK_AI_RESEARCH_LIST, 70, 1, 82}, std::vector<uint8_t>(82)); },
+       nullptr},
+      {"computer build list of empty records", SaveLoadError::BAD_CHUNK,
+       [](auto& b) { InsertChunk(b, CHUNK_END, {CHUNK_AI_BUILD_LIST, 0, 0xffffffff, 12}, std::vector<uint8_t>(12)); },
+       nullptr},
+      {"history recorder of a wrong total", SaveLoadError::BAD_CHUNK,
+       [](auto& b) { InsertChunk(b, CHUNK_END, {CHUNK_REPLAY_RECORDER, 10, 3, 2160 + 30 + 5}, std::vector<uint8_t>(2195)); },
+       nullptr},
+      {"replay log without its battle copies", SaveLoadError::BAD_CHUNK,
+       [](auto& b) {
+         InsertChunk(b, CHUNK_END, {CHUNK_REPLAY_LOG, 111200, 1, 1296036 + 292 + 5}, std::vector<uint8_t>(1296036 + 297));
+       },
+       nullptr},
+      {"unit count of 13000", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_UNIT_COUNT), 13000u); }, nullptr},
+      {"free head not the sentinel", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_UNIT_FREE_HEAD), 5u); }, nullptr},
+      {"broken list link", SaveLoadError::BAD_RECORDS,
+       [unitLink](auto& b) { Poke(b, DataOffset(b, CHUNK_UNITS) + 1512 * 10 + unitLink, 11999u); }, nullptr},
+      {"list with a cycle", SaveLoadError::BAD_RECORDS,
+       [unitLink](auto& b) {
+         // The unit's next names the area's first unit.
+         const size_t units = DataOffset(b, CHUNK_UNITS);
+         uint32_t first;
+         std::memcpy(&first, b.data() + DataOffset(b, CHUNK_AREAS) + 4812 * 2 + offsetof(AreaRecord, link) + 4, 4);
+         Poke(b, units + 1512 * first + unitLink + 4, first);
+       },
+       nullptr},
+      {"an area's list holding a record of no unit type", SaveLoadError::BAD_RECORDS,
+       [](auto& b) {
+         // The area's first unit keeps its links but loses its type.
+         uint32_t first;
+         std::memcpy(&first, b.data() + DataOffset(b, CHUNK_AREAS) + 4812 * 2 + offsetof(AreaRecord, link) + 4, 4);
+         Poke(b, DataOffset(b, CHUNK_UNITS) + 1512 * first + offsetof(UnitRecord, type), 0u);
+       },
+       nullptr},
+      {"unit id of another slot", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_UNITS) + 1512 * 12 + offsetof(UnitRecord, node), 13u); }, nullptr},
+      {"record beyond the unit count", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_UNITS) + 1512 * 11000, UNIT_INFANTRY); }, nullptr},
+      {"unterminated area name", SaveLoadError::BAD_RECORDS,
+       [](auto& b) {
+         for (uint32_t i = 0; i < AREA_NAME_CHARS; ++i) Poke(b, DataOffset(b, CHUNK_AREAS) + 4812 * 3 + 2 * i, u'A');
+       },
+       nullptr},
+      {"rules script outside the data folders", SaveLoadError::BAD_NAME,
+       [](auto& b) {
+         const char16_t name[] = u"..\\..\\evil.txt";
+         std::memcpy(b.data() + DataOffset(b, CHUNK_GAME_STATE) + offsetof(GameStateBlock, rulesScriptPath), name,
+                     sizeof name);
+       },
+       nullptr},
+      {"absolute data-file check name", SaveLoadError::BAD_NAME,
+       [](auto& b) {
+         const char16_t name[] = u"/etc/passwd";
+         std::memcpy(b.data() + DataOffset(b, CHUNK_GAME_STATE) + offsetof(GameStateBlock, dataFileCheckList) + 4, name,
+                     sizeof name);
+       },
+       nullptr},
+      {"phase out of range", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_TURN_STATE), 40u); }, nullptr},
+      {"current player out of range", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_TURN_STATE) + 4, 9u); }, nullptr},
+      {"generator index out of range", SaveLoadError::BAD_RECORDS,
+       [](auto& b) {
+         Poke(b, DataOffset(b, CHUNK_GAME_STATE) + offsetof(GameStateBlock, randomState) + 625 * 4, 5000u);
+       },
+       nullptr},
+      {"message log count", SaveLoadError::BAD_RECORDS,
+       [](auto& b) {
+         Poke(b, DataOffset(b, CHUNK_GAME_STATE) + offsetof(GameStateBlock, messageLog), uint16_t{401});
+       },
+       nullptr},
+  };
+}
+
+TEST_F(SaveTest, DamagedFilesAreRefusedAndTheRunningGameStaysAsItWas) {
+  Populate();
+  ASSERT_TRUE(SaveGame(u"good"));
+  const std::vector<uint8_t> goodFile = ReadBytes(SavePath("good"));
+  const std::vector<uint8_t> goodBody = BodyOfFile(goodFile);
+  ASSERT_EQ(CheckSaveBody(goodBody), SaveLoadError::NONE);
+
+  // The running game is another one.
+  ClearGameTables();
+  ResetGameState();
+  Populate(12);
+  gPoliticalEvents = {SampleEvent(5)};
+  const std::vector<uint8_t> running = Body();
+  const MersenneTwister generator = gRandom;
+  const TurnState turn = gTurnState;
+
+  for (const Damage& d : DamageTable()) {
+    std::vector<uint8_t> file;
+    if (d.body) {
+      std::vector<uint8_t> body = goodBody;
+      d.body(body);
+      file = FileOf(body);
+    } else {
+      file = goodFile;
+      d.rawFile(file);
+    }
+    WriteBytes(SavePath("bad"), file);
+    EXPECT_FALSE(LoadGame(u"bad", false, nullptr, false)) << d.what;
+    EXPECT_EQ(gLastSaveLoadError, d.expected) << d.what;
+    EXPECT_EQ(FirstDifference(Body(), running), "") << d.what;
+    EXPECT_EQ(std::memcmp(&gRandom, &generator, sizeof generator), 0) << d.what;
+    EXPECT_EQ(std::memcmp(&gTurnState, &turn, sizeof turn), 0) << d.what;
+  }
+}
+
+TEST_F(SaveTest, AFileCutInsideAnyChunkIsRefused) {
+  Populate(6);
+  ASSERT_TRUE(SaveGame(u"cut"));
+  const std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath("cut")));
+  ResetGameState();
+  const std::vector<uint8_t> running = Body();
+  for (const Chunk& c : Chunks(body)) {
+    for (size_t cut : {c.offset + 8, c.offset + 16 + c.head.total / 2}) {
+      if (cut >= body.size()) continue;
+      const std::vector<uint8_t> shorter(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut));
+      EXPECT_NE(CheckSaveBody(shorter), SaveLoadError::NONE) << "chunk " << c.head.id << " cut at " << cut;
+      WriteBytes(SavePath("cut"), FileOf(shorter));
+      EXPECT_FALSE(LoadGame(u"cut", false, nullptr, false)) << "chunk " << c.head.id;
+    }
+  }
+  EXPECT_TRUE(Body() == running);
+}
+
+// --- Saving never destroys the previous save --------------------------------------
+
+size_t FilesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.is_regular_file() ? 1 : 0;
+  return n;
+}
+
+TEST_F(SaveTest, ASaveThatFailsInAChunkLeavesTheOldFileWhole) {
+  Populate(4);
+  ASSERT_TRUE(SaveGame(u"keep"));
+  const std::vector<uint8_t> before = ReadBytes(SavePath("keep"));
+
+  gSaveHooks.AiBuildListChunk = [](uint32_t, SaveStream& s, uint32_t op, const SaveChunkHeader&) -> int32_t {
+    if (op != SAVE_CHUNK_WRITE) return 1;
+    s.WriteHeader(CHUNK_AI_BUILD_LIST, 28, 5, 152);
+    return 0;  // fails half way through its chunk
+  };
+  gTurn += 1;
+  EXPECT_FALSE(SaveGame(u"keep"));
+  EXPECT_EQ(ReadBytes(SavePath("keep")), before);
+  EXPECT_EQ(FilesIn(root / "dat" / "save"), 1u);
+}
+
+TEST_F(SaveTest, ASaveThatFailsOnTheDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
+  ASSERT_TRUE(SaveGame(u"disk"));  // an empty game: a small file
+  const std::vector<uint8_t> before = ReadBytes(SavePath("disk"));
+  Populate();  // random tables: a far larger file
+  std::vector<uint8_t> packed;
+  const std::vector<uint8_t> body = Body();
+  ASSERT_TRUE(PlatformGzipCompress(body.data(), body.size(), 9, &packed));
+  ASSERT_GT(packed.size(), 2 * before.size());
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = before.size() + packed.size() / 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool savedOk = SaveGame(u"disk");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(savedOk);
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::CANNOT_WRITE);
+  EXPECT_EQ(ReadBytes(SavePath("disk")), before);
+  EXPECT_EQ(FilesIn(root / "dat" / "save"), 1u);
+  EXPECT_TRUE(SaveGame(u"disk"));  // and with room it saves
+  EXPECT_GT(ReadBytes(SavePath("disk")).size(), before.size());
+}
+
+TEST_F(SaveTest, NamesAndFolders) {
+  EXPECT_FALSE(SaveGame(u""));
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::NO_NAME);
+  gGameKind = 1;
+  EXPECT_TRUE(SaveGame(u"mail"));
+  EXPECT_TRUE(std::filesystem::exists(SavePath("mail", ".psv")));
+  const std::filesystem::path elsewhere = root / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  WideCopyN(gSaveFolder, SAVE_FOLDER_CHARS, (elsewhere.u16string() + u"/").c_str());
+  gGameKind = 0;
+  EXPECT_TRUE(SaveGame(u"there"));
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "there.sav"));
+  EXPECT_TRUE(LoadGame(u"there", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_TRUE(LoadGame((elsewhere / "there.sav").u16string().c_str(), false, nullptr, true));
+  EXPECT_FALSE(LoadGame(u"missing", false, nullptr, false));
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::CANNOT_READ);
+}
+
+TEST_F(SaveTest, APeekReadsTheSignatureThumbnailAndSummaryAndChangesNothing) {
+  Populate(4);
+  gSaveSummary.words[SUMMARY_CURRENT_PLAYER] = 0;
+  ASSERT_TRUE(SaveGame(u"peek"));
+  SaveSummary summary;
+  ResetGameState();
+  const std::vector<uint8_t> cleared = Body();
+  ASSERT_TRUE(LoadGame(u"peek", true, &summary, false));
+  EXPECT_EQ(Body(), cleared);
+  EXPECT_EQ(summary.words[SUMMARY_CURRENT_PLAYER], 1u);
+  EXPECT_EQ(LoadedThumbnail().size(), 8u);
+  EXPECT_EQ(gSaveSignature.checkResult, static_cast<uint32_t>(SIGNATURE_SAME));
+
+  // Without a thumbnail: true and an empty summary.
+  SetCapturedThumbnail(nullptr, 0);
+  ASSERT_TRUE(SaveGame(u"plain"));
+  ASSERT_TRUE(LoadGame(u"plain", true, &summary, false));
+  EXPECT_EQ(summary.words[SUMMARY_CURRENT_PLAYER], 0u);
+  EXPECT_TRUE(LoadedThumbnail().empty());
+}
+
+TEST_F(SaveTest, SignatureChecks) {
+  struct Case {
+    const char16_t* title;
+    uint32_t format;
+    uint32_t minor;
+    uint32_t result;
+    bool passes;
+  };
+  const Case cases[] = {
+      {SAVE_TITLE, 3, 0, SIGNATURE_SAME, true},          {SAVE_TITLE, 3, 1, SIGNATURE_NEWER_MINOR, true},
+      {SAVE_TITLE, 2, 0, SIGNATURE_OTHER_FORMAT, false}, {u"Another game", 3, 0, SIGNATURE_OTHER_TITLE, false},
+  };
+  for (const Case& c : cases) {
+    gSaveSignature = SaveSignature{};
+    WideCopyN(gSaveSignature.title, SAVE_SIGNATURE_TITLE_CHARS, c.title);
+    gSaveSignature.formatVersion = c.format;
+    gSaveSignature.minorVersion = c.minor;
+    EXPECT_EQ(CheckSaveSignature(), c.passes);
+    EXPECT_EQ(gSaveSignature.checkResult, c.result);
+  }
+}
+
+TEST_F(SaveTest, ResetClearsEveryTableAndTheHandlerLists) {
+  Populate(5);
+  bool liveTextsCleared = false;
+  static bool* cleared = nullptr;
+  cleared = &liveTextsCleared;
+  gSaveHooks.ClearLiveTexts = [] { *cleared = true; };
+  gSelection.heldUnit = 3;
+  ResetGameState();
+  EXPECT_TRUE(liveTextsCleared);
+  EXPECT_TRUE(gPoliticalEvents.empty());
+  EXPECT_EQ(gUnitCount, 0u);
+  EXPECT_EQ(gSelection.heldUnit, 0u);
+  EXPECT_EQ(gTestMapViews[3], 0);
+  const GameStateBlock zero{};
+  EXPECT_EQ(std::memcmp(&gGameState, &zero, sizeof zero), 0);
+  EXPECT_EQ(LoadedThumbnail().size(), 0u);
+}
+
+TEST_F(SaveTest, AHandlerKeptElsewhereGetsItsChunkAndARefusalKeepsTheRunningGame) {
+  // An owner of the computer build list, storing 28-byte records.
+  static std::vector<uint8_t> list;
+  static uint32_t listCount = 0;
+  static bool refuse = false;
+  gSaveHooks.AiBuildListChunk = [](uint32_t, SaveStream& s, uint32_t op, const SaveChunkHeader& h) -> int32_t {
+    if (op == SAVE_CHUNK_CLEAR) listCount = 0;
+    if (op == SAVE_CHUNK_WRITE) return WriteRecordListChunk(s, CHUNK_AI_BUILD_LIST, 28, listCount, list.data());
+    if (op == SAVE_CHUNK_READ) {
+      if (refuse) {
+        refuse = false;  // once: the game put back is read again
+        return 0;
+      }
+      return ReadRecordListChunk(s, h, 28, &list, &listCount);
+    }
+    return 1;
+  };
+  Populate(5);
+  list.assign(56, 0);
+  list[0] = 7;
+  list[28] = 9;
+  listCount = 2;
+  ASSERT_TRUE(SaveGame(u"lists"));
+  listCount = 0;
+  ASSERT_TRUE(LoadGame(u"lists", false, nullptr, false));
+  ASSERT_EQ(listCount, 2u);
+  EXPECT_EQ(list[28], 9);
+
+  // The owner refuses: the game loaded before is put back.
+  ResetGameState();
+  Populate(12);
+  list.assign(28, 3);
+  listCount = 1;
+  const std::vector<uint8_t> running = Body();
+  refuse = true;
+  EXPECT_FALSE(LoadGame(u"lists", false, nullptr, false));
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::HANDLER_FAILED);
+  EXPECT_TRUE(Body() == running);
+  EXPECT_EQ(listCount, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the seeds of the loader's fuzz target when OSTRAVO_FUZZ_SEED_DIR
+// names a folder: saves made here, cut down to a few chunks where whole
+// tables would make the seeds large.
+TEST_F(SaveTest, FuzzSeeds) {
+  const char* dir = std::getenv("OSTRAVO_FUZZ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "OSTRAVO_FUZZ_SEED_DIR not set";
+  const std::filesystem::path out(dir);
+  std::filesystem::create_directories(out);
+  auto seed = [&out](const std::string& name, uint8_t mode, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> data{mode};
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    WriteBytes(out / name, data);
+  };
+  // A small game with ordinary (compressible) tables.
+  gAreaCount = 6;
+  for (uint32_t a = 1; a < 6; ++a) {
+    gAreas[a].node = ListNode{a, LIST_KIND_AREA};
+    WideCopyN(gAreas[a].name, AREA_NAME_CHARS, u"Area");
+  }
+  for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) gUnitTypes[t].sets[1][ATTR_TRANSPORT_CAPACITY] = 10;
+  for (uint32_t i = 0; i < 8; ++i) CreateUnits(i % 2 ? UNIT_INFANTRY : UNIT_TRANSPORT_FLEET, 1, 2, 1 + i % 5, false, true, 0);
+  LoadOnto(2, 3);
+  DeleteUnit(5, false, false);
+  gPhase = 2;
+  gCurrentPlayer = 1;
+  gPoliticalEvents = {SampleEvent(1), SampleEvent(2)};
+  const uint8_t picture[] = {'D', 'D', 'S', ' ', 9};
+  SetCapturedThumbnail(picture, sizeof picture);
+  ASSERT_TRUE(SaveGame(u"seed"));
+  const std::vector<uint8_t> file = ReadBytes(SavePath("seed"));
+  seed("file_small", 0, file);
+  seed("peek_small", 2, file);
+
+  // The body with only the chunks a loader needs, the unit and area tables
+  // cut to the records in use.
+  const std::vector<uint8_t> body = BodyOfFile(file);
+  std::vector<uint8_t> small;
+  for (const Chunk& c : Chunks(body)) {
+    SaveChunkHeader h = c.head;
+    const uint8_t* data = body.data() + c.offset + 16;
+    if (h.id == CHUNK_UNITS) h.count = gUnitCount;
+    if (h.id == CHUNK_AREAS) h.count = gAreaCount;
+    if (h.id == CHUNK_UNITS || h.id == CHUNK_AREAS) h.total = h.elementSize * h.count;
+    if (h.id == CHUNK_GAME_STATE || h.id == CHUNK_UNIT_TYPES || h.id == CHUNK_BATTLE || h.id == CHUNK_NATIONS) continue;
+    small.insert(small.end(), reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + 16);
+    small.insert(small.end(), data, data + h.total);
+  }
+  ASSERT_EQ(CheckSaveBody(small), SaveLoadError::NONE);
+  seed("body_units", 1, small);
+
+  std::vector<uint8_t> events;
+  for (const Chunk& c : Chunks(body)) {
+    if (c.head.id != CHUNK_SIGNATURE && c.head.id != CHUNK_POLITICAL_EVENTS && c.head.id != CHUNK_END) continue;
+    events.insert(events.end(), body.begin() + static_cast<std::ptrdiff_t>(c.offset),
+                  body.begin() + static_cast<std::ptrdiff_t>(c.offset + 16 + c.head.total));
+  }
+  ASSERT_EQ(CheckSaveBody(events), SaveLoadError::NONE);
+  seed("body_events", 1, events);
+}
+
+}  // namespace
+
+namespace {
+
+struct AroundLog {
+  std::vector<uint32_t> spotting;
+  std::vector<std::u16string> scripts;
+  std::vector<uint32_t> dropped;
+  std::vector<bool> cursor;
+  bool allHuman = false;
+};
+AroundLog gAround;
+
+TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
+  gAround = AroundLog{};
+  gSaveHooks.UpdateSpotting = [](uint32_t p) { gAround.spotting.push_back(p); };
+  gSaveHooks.ReloadRulesScript = [](const char16_t* path) { gAround.scripts.emplace_back(path); };
+  gSaveHooks.ReplayLogDropped = [](uint32_t p) { gAround.dropped.push_back(p); };
+  gSaveHooks.SetWaitCursor = [](bool wait) { gAround.cursor.push_back(wait); };
+  gSaveHooks.AllHumanSwitch = [] { return gAround.allHuman; };
+  gSaveHooks.NetworkPhase = []() -> uint32_t { return 9; };
+  Populate(6);
+  gPlayers[3].words[OPTION_COMPUTER_CONTROLLED] = 1;
+  gPlayers[3].words[OPTION_COMPUTER_PRODUCTION] = 1;
+
+  // A generator not drawn since its seeding is seeded afresh after its state
+  // was copied for the save.
+  SeedTwister(gRandom, 5);
+  const MersenneTwister seeded = gRandom;
+  gGameHooks.Milliseconds = []() -> uint32_t { return 4242; };
+  ASSERT_TRUE(SaveGame(u"around"));
+  EXPECT_EQ(std::memcmp(gRandomState, &seeded, sizeof seeded), 0);
+  MersenneTwister reseeded;
+  SeedTwister(reseeded, 4242);
+  EXPECT_EQ(std::memcmp(gRandom.state, reseeded.state, sizeof reseeded.state), 0);
+  EXPECT_EQ(gRandom.left, 0);
+  // The network game's phase is the one stored; the game's own is kept.
+  SaveHeader header;
+  std::memcpy(&header, ReadBytes(SavePath("around")).data(), sizeof header);
+  EXPECT_EQ(header.phase, 9u);
+  EXPECT_EQ(gPhase, 2u);
+  EXPECT_EQ(gAround.cursor, (std::vector<bool>{true, false}));
+
+  // A replay log chunk that nothing keeps is dropped, and said so after the load.
+  std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath("around")));
+  const SaveChunkHeader replay{CHUNK_REPLAY_LOG, 7, 1, 3};
+  const size_t end = body.size() - 16;
+  body.insert(body.begin() + static_cast<std::ptrdiff_t>(end), {1, 2, 3});
+  body.insert(body.begin() + static_cast<std::ptrdiff_t>(end), reinterpret_cast<const uint8_t*>(&replay),
+              reinterpret_cast<const uint8_t*>(&replay) + 16);
+  std::vector<uint8_t> file = FileOf(body);
+  std::memcpy(file.data(), &header, sizeof header);
+  WriteBytes(SavePath("around"), file);
+
+  gAround.allHuman = true;
+  gAreas[4].lastFillColour = 0x123;
+  gViewingPlayer = 5;
+  gHookLog.recomputed.clear();
+  ASSERT_TRUE(LoadGame(u"around", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_TRUE(gReplayLogDropped);
+  EXPECT_EQ(gAround.dropped, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(gAround.spotting, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(gAround.scripts, (std::vector<std::u16string>{u"rules\\script.txt"}));
+  EXPECT_EQ(gViewingPlayer, 1u);  // the current player is a person
+  EXPECT_EQ(gAreas[4].lastFillColour, 0u);
+  EXPECT_EQ(gPlayers[3].words[OPTION_COMPUTER_CONTROLLED], 0);
+  EXPECT_EQ(gPlayers[3].words[OPTION_COMPUTER_PRODUCTION], 0);
+  EXPECT_EQ(gLoadingSide, 1u);
+  EXPECT_EQ(std::memcmp(&gRandom, &seeded, sizeof seeded), 0);
+}
+
+}  // namespace

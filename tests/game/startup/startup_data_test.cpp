@@ -1,0 +1,156 @@
+// The load progress bar with its timing file, and the whole start-up load on
+// a small data set written by the test.
+#include "tests/game/startup_fixture.h"
+#include "tests/game/startup_data_set.h"
+
+#include "engine/screens.h"
+#include "game/startup/preferences.h"
+
+namespace {
+
+uint32_t gClock;
+
+class Startup : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    gClock = 1000;
+    gGameHooks.Milliseconds = [] { return gClock += 10; };
+  }
+
+  // The pictures the start-up cannot go without, and a small map.
+  void WriteDataSet() { ASSERT_TRUE(startup_data_set::Write(root_ / "dat")); }
+
+  int64_t TimingFileSize() const {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(Dat("splashTime.dat"), error);
+    return error ? -1 : static_cast<int64_t>(size);
+  }
+};
+
+TEST_F(Startup, TheBarStaysEmptyOnTheFirstRunAndGrowsOnTheNext) {
+  LoadProgressTimes();
+  gLoadProgress.left = 0;
+  gLoadProgress.right = 400;
+  for (int i = 0; i < 5; ++i) LoadProgressTick();
+  EXPECT_EQ(gLoadProgress.barWidth, 0u);
+  SaveProgressTimes();
+  EXPECT_EQ(gPopupFlag, 1);
+  ASSERT_EQ(TimingFileSize(), 16432);
+
+  std::memset(&gLoadProgress, 0, sizeof gLoadProgress);
+  LoadProgressTimes();
+  EXPECT_EQ(gLoadProgress.storedCount, 5u);
+  EXPECT_EQ(gLoadProgress.count, 0u);
+  std::vector<uint32_t> widths;
+  for (int i = 0; i < 5; ++i) {
+    LoadProgressTick();
+    widths.push_back(gLoadProgress.barWidth);
+  }
+  // Ticks 10 ms apart: the bar steps a quarter at a time.
+  EXPECT_EQ(widths, std::vector<uint32_t>({0, 100, 200, 300, 400}));
+}
+
+TEST_F(Startup, OnlyTheFirstTicksAreKeptAndADamagedTimingFileIsBounded) {
+  LoadProgressTimes();
+  for (int i = 0; i < 2100; ++i) LoadProgressTick();
+  EXPECT_EQ(gLoadProgress.count, LOAD_PROGRESS_TICKS);
+  EXPECT_EQ(gLoadProgress.index, 2100u);
+  SaveProgressTimes();
+  EXPECT_EQ(gLoadProgress.storedCount, LOAD_PROGRESS_TICKS);
+
+  // A file of the right size whose stored count is far too large.
+  LoadProgress damaged{};
+  damaged.right = 400;
+  damaged.storedCount = 0x7fffffff;
+  damaged.storedDuration = 5;
+  std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(&damaged), reinterpret_cast<uint8_t*>(&damaged) + sizeof damaged);
+  WriteBytes("splashTime.dat", bytes);
+  LoadProgressTimes();
+  EXPECT_EQ(gLoadProgress.storedCount, LOAD_PROGRESS_TICKS);
+  for (int i = 0; i < 2100; ++i) LoadProgressTick();  // reads stay inside the tables
+
+  // A file of another size leaves the bar uncalibrated.
+  WriteBytes("splashTime.dat", std::vector<uint8_t>(100, 1));
+  std::memset(&gLoadProgress, 0, sizeof gLoadProgress);
+  LoadProgressTimes();
+  EXPECT_EQ(gLoadProgress.storedCount, 0u);
+}
+
+TEST_F(Startup, TheWholeLoadRunsInOrderAndKeepsItsTimes) {
+  WriteDataSet();
+  std::vector<std::string> order;
+  static std::vector<std::string>* log = &order;
+  gStartupHooks.InitRegionLabelDefaults = [] { log->push_back("labels " + std::to_string(gRegionLocations[1].labelX)); };
+  gStartupHooks.LoadTextureList = [](char16_t*) { log->push_back("textures " + std::to_string(gAreaCount)); return 0; };
+  LoadStartupData();
+  EXPECT_TRUE(gFatals.empty()) << (gFatals.empty() ? "" : Narrow(gFatals[0]));
+  EXPECT_EQ(order, std::vector<std::string>({"textures 3", "labels 11"}));
+  EXPECT_EQ(gAreaCount, 3u);
+  EXPECT_EQ(gZoomLevels[1], 2000);
+  EXPECT_EQ(gMapWidth, static_cast<uint32_t>(MAP_WIDTH_PIXELS));
+  EXPECT_EQ(RegionAtMapPixel(50, 10), 2u);
+  EXPECT_EQ(gRegionLocations[2].portX, 70);
+  EXPECT_EQ(gPlayerOrder[3], 5u);
+  EXPECT_EQ(gScenarioCount, 1u);
+  EXPECT_GT(gPairChipTable[1][3], 0u);
+  EXPECT_EQ(gPairChipTable[3][1], gPairChipTable[1][3]);
+  EXPECT_GT(gPairChipTable[11][2], 0u);
+  EXPECT_GT(FindTexture(39010), 0);
+  EXPECT_GT(FindTexture(45035), 0);
+  EXPECT_GT(FindTexture(52003), 0);
+  EXPECT_EQ(gPrefs.words[10], 2000u);  // no preference file: the defaults
+  EXPECT_EQ(gScreensLive, 0u);
+  EXPECT_EQ(TimingFileSize(), 16432);
+  EXPECT_GT(gLoadProgress.storedCount, 30u);
+}
+
+// The program reads the preference file before its window; what it changes
+// in the words after that (the window size it settled on) is what the load
+// leaves, and so what is written back at exit.
+TEST_F(Startup, PreferencesReadEarlierInTheRunAreNotReadAgain) {
+  WriteDataSet();
+  LoadPreferences(true);
+  gPrefs.words[PREF_WINDOW_SIZE] = 1600u | (1200u << 16);
+  LoadStartupData();
+  EXPECT_TRUE(gFatals.empty());
+  EXPECT_EQ(gPrefs.words[PREF_WINDOW_SIZE], 1600u | (1200u << 16));
+
+  LoadPreferences(false);  // every default: the next load reads the files again
+  gPrefs.words[PREF_WINDOW_SIZE] = 1600u | (1200u << 16);
+  LoadStartupData();
+  EXPECT_EQ(gPrefs.words[PREF_WINDOW_SIZE], 1024u | (768u << 16));
+}
+
+TEST_F(Startup, AMissingChipStopsTheLoadAndClosingTheWindowSkipsTheRest) {
+  WriteDataSet();
+  std::filesystem::remove(Dat("art/Japan-China.tga"));
+  LoadStartupData();
+  ASSERT_EQ(gFatals.size(), 1u);
+  EXPECT_EQ(gFatals[0], u"Fatal Error : Can't load Japan-China.tga");
+  EXPECT_EQ(FindTexture(39000), 0);  // the interface pictures come later
+  EXPECT_EQ(TimingFileSize(), -1);
+
+  gFatals.clear();
+  gLoadProgressHooks.Running = [] { return false; };
+  ClearArtTables();
+  gAreaCount = 0;
+  LoadStartupData();
+  EXPECT_EQ(gAreaCount, 0u);
+  EXPECT_EQ(gScenarioCount, 1u);  // from the first run; not read again
+  EXPECT_TRUE(gFatals.empty());
+}
+
+TEST_F(Startup, AMissingListedTextureNamesItsFile) {
+  WriteDataSet();
+  gStartupHooks.LoadTextureList = [](char16_t* missing) {
+    WideCopyN(missing, 256, u"gui/cursor.tga");
+    return 3;
+  };
+  LoadStartupData();
+  ASSERT_EQ(gFatals.size(), 1u);
+  EXPECT_EQ(gFatals[0], u"Fatal Error : file gui/cursor.tga not loaded");
+  EXPECT_EQ(gScenarioCount, 0u);
+}
+
+}  // namespace

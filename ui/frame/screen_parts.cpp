@@ -1,0 +1,87 @@
+#include "ui/frame/screen_parts.h"
+
+#include "engine/screens.h"
+#include "engine/textures.h"
+#include "ui/frame/interface_frame.h"
+#include "ui/frame/message_popup.h"
+#include "ui/frame/screen_ids.h"
+#include "engine/engine_dx9.h"
+
+Rect ScreenRectOf(int32_t screen) {
+  Rect rect{0, 0, gScreenWidth, gScreenHeight};
+  GetScreenRect(screen, &rect);
+  return rect;
+}
+
+int32_t PictureWidth(int32_t numberOrMinusId, int32_t fallback) {
+  const TextureRecord* r = TextureRecordOf(numberOrMinusId);
+  return r != nullptr ? r->width : fallback;
+}
+
+int32_t PictureHeight(int32_t numberOrMinusId, int32_t fallback) {
+  const TextureRecord* r = TextureRecordOf(numberOrMinusId);
+  return r != nullptr ? r->height : fallback;
+}
+
+void CutArtFrameSets(int32_t sheet, std::span<const ArtFrameSet> sets, int32_t sheetWidth) {
+  for (const ArtFrameSet& set : sets) {
+    MakeSubTextureFrames(sheet, set.width, set.height, set.count, set.x, set.y, sheetWidth, set.firstId, 0, 0, 0);
+  }
+}
+
+void AddExitRow(ListWidget* w, int32_t x, int32_t y, uint32_t pictureId, uint32_t rowFlags, ListRowClick onClick) {
+  SetRowColours(w, GetCurrentRow(w), x, y);
+  AddPictureCells(w, MinusId(pictureId), 5, 0, 0);
+  SetCurrentRowFlags(w, rowFlags);
+  SetCurrentRowValue(w, EXIT_BUTTON_VALUE);
+  SetCurrentRowCallback(w, onClick);
+  SetCurrentRowData(w, 27);
+}
+
+void AddCloseKeepRows(ListWidget* w, int32_t screen, int32_t width, int32_t buttonWidth, uint32_t rowFlags,
+                      ListRowClick onClose,
+                      ListRowClick onKeep, const char16_t* closeHelp, const char16_t* keepHelp, uint32_t extra) {
+  SetRowColours(w, GetCurrentRow(w), width - buttonWidth, 0);
+  AddPictureCells(w, -POPUP_CLOSE_PICTURE, 5, 0, 0);
+  SetCurrentRowFlags(w, rowFlags);
+  SetCurrentRowValue(w, EXIT_BUTTON_VALUE);
+  if (extra != 0) SetCurrentRowExtra(w, extra);
+  SetCurrentRowCallback(w, onClose);
+  SetCurrentRowData(w, 27);
+  SetHelpText(screen, EXIT_BUTTON_VALUE, closeHelp);
+  SetRowColours(w, GetCurrentRow(w), width - 2 * buttonWidth, 0);
+  AddPictureCells(w, -POPUP_KEEP_PICTURE, 5, 0, 0);
+  SetCurrentRowFlags(w, rowFlags);
+  SetCurrentRowValue(w, 1);
+  if (extra != 0) SetCurrentRowExtra(w, extra);
+  SetCurrentRowCallback(w, onKeep);
+  SetHelpText(screen, 1, keepHelp);
+}
+
+int32_t ControlPicture(uint32_t player, bool computer) {
+  constexpr uint32_t kColourKey = 0xFFFF00FFu;
+  static const char16_t* const kFiles[6] = {nullptr, u"gui/humop-ge.tga", u"gui/humop-jp.tga",
+                                            u"gui/humop-su.tga", u"gui/humop-us.tga", u"gui/humop-ch.tga"};
+  if (computer) {
+    if (FindTexture(SIDE_COMPUTER_PICTURE) == 0) {
+      LoadTextureFile(u"gui/compop.tga", SIDE_COMPUTER_PICTURE, kColourKey, 0, true);
+    }
+    return MinusId(SIDE_COMPUTER_PICTURE);
+  }
+  const uint32_t id = SIDE_PERSON_PICTURE + player;
+  if (player >= 1 && player <= 5 && FindTexture(id) == 0) LoadTextureFile(kFiles[player], id, kColourKey, 0, true);
+  return MinusId(id);
+}
+
+void PrepareList(ListWidget* w, int32_t screen, const Rect& rect, int32_t capacity, uint32_t ink, int32_t states) {
+  if (w->rowCapacity == 0) CreateListWidget(w, capacity);
+  ResetListRows(w, 0);
+  SetListScreen(w, screen);
+  SetListRect(w, rect);
+  for (int32_t s = 0; s < states; ++s) {
+    SetStateBackColour(w, s, 0);
+    SetStateTextColour(w, s, ink);
+  }
+}
+
+bool IsScreenShown(int32_t id) { return GetScreenLayerById(id) > 0; }

@@ -1,0 +1,94 @@
+#include "ui/frame/ui_hooks.h"
+
+#include "engine/fatal.h"
+#include "engine/wide.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/scenario/scenario_hooks.h"
+#include "game/startup/startup_data.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/turn/main_loop.h"
+#include "rules/politics/political_event_hooks.h"
+#include "ui/front_end/credits_language.h"
+#include "ui/screens/event_popup.h"
+#include "ui/map/game_bar.h"
+#include "ui/front_end/game_options.h"
+#include "ui/frame/interface_frame.h"
+#include "ui/front_end/main_menu.h"
+#include "ui/frame/message_popup.h"
+#include "ui/frame/music_video.h"
+#include "ui/frame/popup_art.h"
+#include "ui/front_end/preferences_screen.h"
+#include "ui/front_end/save_load.h"
+
+namespace {
+
+void NoReplay() {}
+bool ReplayNotShown() { return false; }
+void NoReplayText(const char16_t*) {}
+void NoChipLayout(uint32_t) {}
+void NoChatWindow() {}
+int32_t AreaResourcesLeft(uint32_t area, uint32_t) {
+  if (area >= AREA_SLOTS) return 0;
+  return static_cast<int32_t>(gAreas[area].resourceUnits) - static_cast<int32_t>(gAreas[area].resourcePointsUsed);
+}
+int32_t AreaFactoriesLeft(uint32_t area, uint32_t) {
+  if (area >= AREA_SLOTS) return 0;
+  return static_cast<int32_t>(gAreas[area].factoryPoints) - static_cast<int32_t>(gAreas[area].factoryPointsUsed);
+}
+int32_t NoResearchPoints(uint32_t) { return 0; }
+bool PersonByOptions(uint32_t player) { return PlayerOptionWord(player, 0) == 0; }
+
+constexpr UiHooks kStandIns = {
+    PumpFrame,         NoReplay,          ReplayNotShown,
+    NoReplayText,      NoChipLayout,      NoChatWindow,
+    AreaResourcesLeft, AreaFactoriesLeft, NoResearchPoints,
+    PersonByOptions,
+};
+
+// The lower layers hand over a finished text.
+void ShowMessageText(const char16_t* text) { ShowMessagePopup(u"%s", text); }
+int32_t AskYesNoText(const char16_t* text) { return static_cast<int32_t>(AskYesNo(u"%s", text)); }
+void SwitchScreen(int32_t id, int32_t flag) { SwitchToScreen(id, static_cast<uint8_t>(flag != 0)); }
+void TriggerVideo(int32_t kind, int32_t id, int32_t force) {
+  TriggerEventVideo(static_cast<uint32_t>(kind), static_cast<uint32_t>(id), force != 0);
+}
+
+int32_t LoadTextureListNamingMissing(char16_t* missing) {
+  const int32_t result = LoadTextureList();
+  if (result > 0 && missing != nullptr) WideCopyN(missing, 256, kStartupTextures[result - 1].file);
+  return result;
+}
+
+}  // namespace
+
+UiHooks gUiHooks = kStandIns;
+
+void ResetUiHooks() { gUiHooks = kStandIns; }
+
+void InstallInterfaceServices() {
+  gScenarioHooks.ShowMessagePopup = ShowMessageText;
+  gPoliticalEventHooks.ShowMessagePopup = ShowMessageText;
+  gStartupHooks.LoadTextureList = LoadTextureListNamingMissing;
+
+  gInterfaceHooks.AskYesNo = AskYesNoText;
+  gInterfaceHooks.ShowMessagePopup = ShowMessageText;
+  gInterfaceHooks.SwitchToScreen = SwitchScreen;
+  gInterfaceHooks.PlayPendingEventVideo = PlayPendingEventVideo;
+  gInterfaceHooks.UpdateMusic = UpdateMusic;
+  gInterfaceHooks.StartMusicFadeOut = StartMusicFadeOut;
+  gInterfaceHooks.TriggerEventVideo = TriggerVideo;
+  gInterfaceHooks.ResetCursor = ResetCursor;
+  gInterfaceHooks.InitFontFaces = InitFontFaces;
+  gInterfaceHooks.PlayClickSound = PlayClickSound;
+  gInterfaceHooks.SetArrowCursor = SetArrowCursor;
+  gInterfaceHooks.AddChatLine = AddChatLine;
+  InstallScreenCallbacks();
+  InstallCreditsAndLanguageScreens();
+  InstallMainMenu();
+  InstallGameBar();
+  InstallSaveLoadScreens();
+  InstallGameOptionsScreen();
+  InstallPreferencesScreen();
+  InstallEventPopup();
+}
