@@ -403,6 +403,7 @@ void ResetGameState() {
     }
   }
   gSaveHooks.ClearLiveTexts();
+  gGameHooks.ClearMovementCaches();
 }
 
 // --- Error texts ----------------------------------------------------------------------

@@ -56,6 +56,7 @@ constexpr GameHooks kStandIns = {
     NoCarriedCheck,           // CheckCarriedOnEnter
     NoTransportAssigned,      // AssignTransport
     NoUnit,                   // InvalidateUnitPath
+    NoAction,                 // ClearMovementCaches
     NoBattleTally,            // CountBattleCargoLoss
     RecomputeAreaStatus,      // RecomputeAreaStatus
     UndoPendingSupplyMoves,   // UndoPendingSupplyMoves

@@ -46,6 +46,9 @@ struct GameHooks {
   void (*CheckCarriedOnEnter)(uint32_t unit, uint32_t area);   // unload a carried unit that may not stay aboard
   bool (*AssignTransport)(uint32_t unit, uint32_t area, bool keepCarrier);
   void (*InvalidateUnitPath)(uint32_t unit);                   // forget the unit's kept path
+  // Forget every kept unit path and cached area distance: a new game, a
+  // load, a change of scenario. Stand-in: nothing kept, nothing to forget.
+  void (*ClearMovementCaches)();
   // The current battle's tallies for a destroyed cargo unit: its player's
   // destroyed count for the type rises by count, and its damaged count falls
   // by count when it was damaged.

@@ -49,6 +49,8 @@ bool NewGame() {
   gAreaDataFileName[0] = 0;
   gRegionLocFileName[0] = 0;
   gPopMultiplier = 1;
+  // Distances and kept paths belong to the map and units of the last game.
+  gGameHooks.ClearMovementCaches();
 
   LoadProgressTick();
   if (!LoadScenario()) return false;

@@ -26,7 +26,7 @@ namespace {
 constexpr uint32_t kChinaKeyAreas[] = {195, 197, 169, 167, 344, 350, 161};
 constexpr uint32_t kSideKindClosed = 8;
 constexpr uint32_t kStrategicMode = 5;
-constexpr int32_t kReachCostLimit = 768;
+constexpr uint32_t kReachFlags = 0x300;  // any capacity, free Neutral rail lines
 constexpr uint32_t kEnterSeaFlags = 512;
 
 // The player's factory output standing in (or carried in) one area.
@@ -335,7 +335,7 @@ bool CanReachNeighbourOf(uint32_t player, uint32_t from, uint32_t area) {
     if (!IsMapArea(n) || r.sideKinds[k] == kSideKindClosed) continue;
     const bool usable = gAreas[n].owner == player ||
                         (IsSeaArea(n) && gTurnHooks.CanEnterArea(n, player, -1, kEnterSeaFlags));
-    if (usable && gTurnHooks.FindPathWithin(player, from, n, kStrategicMode, kReachCostLimit)) return true;
+    if (usable && gTurnHooks.FindPathWithin(player, from, n, kStrategicMode, kReachFlags)) return true;
   }
   return false;
 }

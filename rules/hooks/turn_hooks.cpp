@@ -17,6 +17,9 @@
 #include "rules/economy/research.h"
 #include "rules/economy/resources.h"
 #include "rules/economy/upkeep.h"
+#include "rules/movement/path_search.h"
+#include "rules/movement/step_cost.h"
+#include "rules/turn/turn_reset.h"
 #include "game/records/unit_types.h"
 #include "rules/war_end/intelligence.h"
 #include "rules/war_end/surrender.h"
@@ -34,8 +37,6 @@ void NoAdmission(uint32_t, uint32_t, bool) {}
 bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
 int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
-bool NoEntry(uint32_t, uint32_t, int32_t, uint32_t) { return false; }
-bool NoPath(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return false; }
 bool NoStanding(uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return false; }
 
 
@@ -65,7 +66,7 @@ constexpr TurnHooks kStandIns = {
     ApplyFactoryMultipliers,  // ApplyFactoryMultipliers
     UpdateAreaPools,         // UpdateAreaPools
     RunUnitUpkeep,           // UnitUpkeep
-    NoPlayerStep,            // ResetUnitsForTurn
+    ResetUnitsForTurn,       // ResetUnitsForTurn
     NoPlayerStep,            // CoverSupplyDeficits
     AiRedistributeSupply,    // AiRedistributeSupply
     ComputeVictoryPoints,    // ComputeVictoryPoints
@@ -97,9 +98,10 @@ constexpr TurnHooks kStandIns = {
     WarRuleDeclarations,     // WarRuleDeclarations
     IntelligenceRolls,       // IntelligenceRolls
     NoSpotting,              // UpdateSpotting
-    NoEntry,                 // CanEnterArea
-    NoPath,                  // FindPathWithin
+    CanEnterArea,            // CanEnterArea
+    FindPathWithin,          // FindPathWithin
     NoStanding,              // CanUnitEnterArea
+    NoPlayerStep,            // RebasePlayerAirUnits
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ struct TurnHooks {
   void (*ApplyFactoryMultipliers)();
   void (*UpdateAreaPools)();
   void (*UnitUpkeep)(uint32_t player, int32_t atProductionStart);
-  void (*ResetUnitsForTurn)(uint32_t player);
+  void (*ResetUnitsForTurn)(uint32_t player);             // the turn-start reset (rules/turn/turn_reset.h)
   void (*CoverSupplyDeficits)(uint32_t player);
   void (*AiRedistributeSupply)(uint32_t player);
 
@@ -95,16 +95,21 @@ struct TurnHooks {
   // Spotting and fog of war; the result tells whether new enemies were seen.
   int32_t (*UpdateSpotting)(uint32_t area, uint32_t player, int32_t all, uint32_t viewer);
 
-  // --- movement (for the economy) ---
-  // The player may enter the area (unit -1: any of its units) under the
-  // move flags. Stand-in: false.
-  bool (*CanEnterArea)(uint32_t area, uint32_t player, int32_t unit, uint32_t flags);
-  // A path of the player from one area to another exists in the movement
-  // mode within the cost limit. Stand-in: false.
-  bool (*FindPathWithin)(uint32_t player, uint32_t from, uint32_t to, uint32_t mode, int32_t costLimit);
+  // --- movement (for the economy; rules/movement/) ---
+  // The strategic-capacity test of the area for the player (demand -1: any
+  // capacity at all) under the move flags.
+  bool (*CanEnterArea)(uint32_t area, uint32_t player, int32_t demand, uint32_t flags);
+  // A unit-less path of the player from one area to another exists in the
+  // movement mode under the move flags.
+  bool (*FindPathWithin)(uint32_t player, uint32_t from, uint32_t to, uint32_t mode, uint32_t flags);
   // The unit may stand in the area by itself. Stand-in: false (it stays
   // where it is).
   bool (*CanUnitEnterArea)(uint32_t area, uint32_t unit, uint32_t combatClass, int32_t flags, int32_t extra);
+
+  // --- combat ---
+  // The player's air units return to their carriers or bases (turn start).
+  // Stand-in: they stay where they are.
+  void (*RebasePlayerAirUnits)(uint32_t player);
 };
 
 extern TurnHooks gTurnHooks;

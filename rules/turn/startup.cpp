@@ -38,6 +38,7 @@
 #include "rules/turn/replay_recorder.h"
 #include "rules/war_end/surrender.h"
 #include "rules/hooks/turn_hooks.h"
+#include "rules/movement/movement_hooks.h"
 #include "rules/turn/unit_dice.h"
 
 uint8_t gRunning = 1;
@@ -403,6 +404,7 @@ void InstallRulesHooks() {
   // The history recorder is saved with the game and starts again with a new one.
   gSaveHooks.ReplayRecorderChunk = ReplayRecorderChunk;
   gGameHooks.ResetReplayTimeIndex = [] { ReplaySetTime(0); };
+  InstallMovementHooks();
 }
 
 // --- the program ------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "rules/war_end/victory_hooks.h"
 
-#include "game/state/state_queries.h"
+#include "rules/movement/area_distance.h"
 
 namespace {
 
@@ -14,15 +14,14 @@ int32_t NoResourcePoints(uint32_t, int32_t, int32_t* buildingOut, uint32_t, int3
   return 0;
 }
 
-int32_t NeighbourDistance(uint32_t from, uint32_t to, uint32_t, int32_t) {
-  if (from == to) return 0;
-  return AreasAdjacent(from, to) ? 1 : 9999;
+int32_t CachedDistance(uint32_t from, uint32_t to, uint32_t mode, int32_t adjacency) {
+  return AreaDistance(from, to, mode, adjacency, 0);
 }
 
 constexpr VictoryHooks kStandIns = {
     NoFactoryPoints,    // CountFactoryPoints
     NoResourcePoints,   // CountResourcePoints
-    NeighbourDistance,  // AreaDistance
+    CachedDistance,     // AreaDistance
 };
 
 }  // namespace

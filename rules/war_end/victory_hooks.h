@@ -19,7 +19,7 @@ struct VictoryHooks {
   int32_t (*CountResourcePoints)(uint32_t player, int32_t area, int32_t* buildingOut, uint32_t nation,
                                  int32_t poolMode, int32_t addUsed);
   // The distance from one area to another in the movement mode; 9999 when
-  // unreachable. Stand-in: 0 for the same area, 1 for neighbours, else 9999.
+  // unreachable (the movement rules' AreaDistance).
   int32_t (*AreaDistance)(uint32_t from, uint32_t to, uint32_t mode, int32_t adjacency);
 };
 

@@ -143,9 +143,9 @@ TEST_F(Resources, PopulationGrowsAndRefillsFromTheGrid) {
 TEST_F(Resources, ReachingANeighbourGoesThroughTheMoveRules) {
   static std::vector<uint32_t> asked;
   asked.clear();
-  gTurnHooks.FindPathWithin = [](uint32_t, uint32_t, uint32_t to, uint32_t mode, int32_t limit) {
+  gTurnHooks.FindPathWithin = [](uint32_t, uint32_t, uint32_t to, uint32_t mode, uint32_t flags) {
     asked.push_back(to);
-    return mode == 5 && limit == 768 && to == 3;
+    return mode == 5 && flags == 768 && to == 3;
   };
   EXPECT_TRUE(CanReachNeighbourOf(PLAYER_GER, 1, 2));  // Ruhr's neighbour Poland
   EXPECT_EQ(asked, (std::vector<uint32_t>{1, 3}));

@@ -1,0 +1,68 @@
+#pragma once
+// The queue of the distance, path and retreat searches: entries of an area,
+// its predecessor and a remaining budget 0..1000, taken highest budget first
+// and, among equal budgets, the one put in last. It grows as needed: an area
+// is put in again each time a neighbour reaches it with a better budget, so
+// a dense map may hold far more entries than it has areas.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class SearchQueue {
+ public:
+  static constexpr int32_t kTop = 1000;
+
+  // Empties the queue (its storage is kept for the next search).
+  void Clear() {
+    for (int32_t v = 0; v <= top_; ++v) head_[v] = -1;
+    entries_.clear();
+    top_ = -1;
+    size_ = 0;
+    peak_ = 0;
+  }
+  bool Empty() const { return size_ == 0; }
+  size_t Size() const { return size_; }
+  // The largest number of entries held at once since the last Clear.
+  size_t Peak() const { return peak_; }
+
+  // Values outside 0..1000 are not queued.
+  void Push(uint16_t area, uint16_t predecessor, int32_t value) {
+    if (value < 0 || value > kTop) return;
+    if (value > top_) {
+      for (int32_t v = top_ + 1; v <= value; ++v) head_[v] = -1;
+      top_ = value;
+    }
+    const auto slot = static_cast<int32_t>(entries_.size());
+    entries_.push_back(Entry{area, predecessor, head_[value]});
+    head_[value] = slot;
+    ++size_;
+    if (size_ > peak_) peak_ = size_;
+  }
+
+  // Takes the entry with the highest value, the last one put in among equals.
+  bool Pop(uint16_t* area, uint16_t* predecessor, int32_t* value) {
+    while (top_ >= 0 && head_[top_] < 0) --top_;
+    if (top_ < 0) return false;
+    const int32_t slot = head_[top_];
+    const Entry e = entries_[slot];
+    head_[top_] = e.next;
+    --size_;
+    *area = e.area;
+    *predecessor = e.predecessor;
+    *value = top_;
+    return true;
+  }
+
+ private:
+  struct Entry {
+    uint16_t area;
+    uint16_t predecessor;
+    int32_t next;
+  };
+  std::vector<Entry> entries_;
+  int32_t head_[kTop + 1] = {};
+  int32_t top_ = -1;
+  size_t size_ = 0;
+  size_t peak_ = 0;
+};
