@@ -19,6 +19,9 @@
 #include "game/state/hooks.h"
 #include "game/state/new_game.h"
 #include "game/save/political_event.h"
+#include "game/save/save_game.h"
+#include "game/startup/load_progress.h"
+#include "game/startup/rule_conditions.h"
 #include "game/startup/preferences.h"
 #include "game/records/records.h"
 #include "game/scenario/scenario_hooks.h"
@@ -398,4 +401,74 @@ TEST_F(ShippedGame, EachNewGamePlaysAFullGameTurnWithEverySideLeftToTheComputer)
   }
 }
 
+
+// A game turn of the 1939 scenario with the program's own hook installation:
+// at each player's turn start the player's units and every area start their
+// turn afresh, and other players' units lose their transport use. Before
+// each turn start every unit and area is marked as if the turn had been
+// played.
+TEST_F(ShippedGame, The1939GameResetsUnitsAndAreasAtEachTurnStart) {
+  InstallRulesHooks();
+  ASSERT_EQ(Narrow(gScenarioFiles[0]), "regions39.txt");
+  ASSERT_TRUE(StartGame(0)) << Faults();
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  auto markPlayed = [&] {
+    for (uint32_t id = 2; id < limit; ++id) {
+      if (!IsLiveUnit(id)) continue;
+      UnitRecord& u = gUnits[id];
+      u.movementUsed = 1;
+      u.moveSteps = 1;
+      u.stepKind[0] = 3;
+      u.stepFrom[0] = static_cast<uint16_t>(u.area);
+      u.stepTo[0] = static_cast<uint16_t>(u.area);
+      u.transportUsed = 1;
+      u.homeArea = 0;
+      u.undoFloor = 4;
+    }
+    for (uint32_t a = 1; a < gAreaCount; ++a) {
+      gAreas[a].landingPoints = 7;
+      gAreas[a].popPoolAtTurnStart = gAreas[a].popPool + 1;
+    }
+  };
+  markPlayed();
+  std::vector<uint32_t> resetFor;
+  uint32_t lastPhase = gPhase;
+  for (int step = 0; step < 1000 && gTurn == 1 && gPhase != PHASE_GAME_OVER; ++step) {
+    UpdateGamePhase();
+    if (gPhase == PHASE_MOVEMENT && lastPhase != PHASE_MOVEMENT) {
+      const uint32_t p = gCurrentPlayer;
+      SCOPED_TRACE("turn start of player " + std::to_string(p));
+      resetFor.push_back(p);
+      int stale = 0;
+      int own = 0;
+      for (uint32_t id = 2; id < limit; ++id) {
+        if (!IsLiveUnit(id)) continue;
+        const UnitRecord& u = gUnits[id];
+        if (u.transportUsed != 0) ++stale;
+        if (u.owner != p) {
+          if (u.movementUsed != 1 || u.moveSteps != 1) ++stale;  // others keep their movement
+          continue;
+        }
+        ++own;
+        if (u.movementUsed != 0 || u.moveSteps != 0 || u.undoFloor != -1 || u.homeArea != u.area) ++stale;
+      }
+      EXPECT_GT(own, 10);
+      EXPECT_EQ(stale, 0) << "units that did not start the turn afresh";
+      int areas = 0;
+      for (uint32_t a = 1; a < gAreaCount; ++a) {
+        if (gAreas[a].landingPoints != 0 || gAreas[a].popPoolAtTurnStart != gAreas[a].popPool) ++areas;
+      }
+      EXPECT_EQ(areas, 0) << "areas that did not start the turn afresh";
+      markPlayed();
+    }
+    lastPhase = gPhase;
+  }
+  EXPECT_EQ(resetFor, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(gTurn, 2u);
+  ExpectRecordsConsistent("after one game turn with the program's hooks");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
 }  // namespace
