@@ -55,7 +55,9 @@ int32_t Search(uint32_t from, uint32_t to, uint32_t mode) {
       const int32_t id = area.neighbours[k];
       if (id <= 0 || !IsMapArea(static_cast<uint32_t>(id))) continue;
       const auto n = static_cast<uint32_t>(id);
-      if (!ListsBack(n, a)) continue;
+      // Prices are never negative: an area already holding this budget or
+      // more cannot gain.
+      if (value <= best[n] || !ListsBack(n, a)) continue;
       const int32_t link = static_cast<int32_t>(k);
       const StepPrice toll = MoverEvaluateStep(mover, mode, a, n, link, MOVE_FLAG_DISTANCE);
       const StepPrice price = MoverStepCost(mover, mode, to, a, n, link, MOVE_FLAG_DISTANCE, 0);

@@ -43,8 +43,23 @@ bool Listed(const PathNode& node, uint16_t area) {
   return false;
 }
 
+// The price (toll + cost) of each link, for the length of one search: an
+// area is expanded again for every predecessor that reaches it with the
+// same budget, and its links cost the same each time. A link is valid for
+// the search whose number it holds; -1 marks an impossible link.
+struct LinkPrices {
+  uint32_t search = 0;
+  uint32_t stamp[PATH_AREAS][AREA_NEIGHBOURS] = {};
+  int32_t price[PATH_AREAS][AREA_NEIGHBOURS] = {};
+};
+
 void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags) {
   static SearchQueue queue;
+  static LinkPrices links;
+  if (++links.search == 0) {
+    std::memset(links.stamp, 0, sizeof links.stamp);
+    links.search = 1;
+  }
   for (uint32_t a = 0; a < PATH_AREAS; ++a) {
     nodes[a].value = -1;
     nodes[a].count = 0;
@@ -72,12 +87,25 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
       const int32_t id = area.neighbours[k];
       if (id <= 0 || !IsMapArea(static_cast<uint32_t>(id))) continue;
       const auto n = static_cast<uint32_t>(id);
-      const int32_t link = static_cast<int32_t>(k);
-      const StepPrice toll = MoverEvaluateStep(m, mode, a, n, link, flags);
-      const StepPrice price = MoverStepCost(m, mode, to != 0 ? to : n, a, n, link, flags, 0);
-      if (toll.second >= STEP_LIMIT || price.cost >= STEP_LIMIT) continue;
-      const int32_t w = v - toll.second - price.cost;
-      if (w < 0 || w <= nodes[n].value || !AreasAdjacent(n, a)) continue;
+      // Prices are never negative: a neighbour already holding this budget
+      // or more cannot gain, and one that does not list a back is never
+      // entered, so neither is priced.
+      if (v <= nodes[n].value) continue;
+      if (links.stamp[a][k] != links.search) {
+        const int32_t link = static_cast<int32_t>(k);
+        bool possible = AreasAdjacent(n, a);
+        if (possible) {
+          const StepPrice toll = MoverEvaluateStep(m, mode, a, n, link, flags);
+          const StepPrice price = MoverStepCost(m, mode, to != 0 ? to : n, a, n, link, flags, 0);
+          possible = toll.second < STEP_LIMIT && price.cost < STEP_LIMIT;
+          links.price[a][k] = toll.second + price.cost;
+        }
+        if (!possible) links.price[a][k] = -1;
+        links.stamp[a][k] = links.search;
+      }
+      if (links.price[a][k] < 0) continue;
+      const int32_t w = v - links.price[a][k];
+      if (w < 0 || w <= nodes[n].value) continue;
       queue.Push(static_cast<uint16_t>(n), a, w);
     }
   }

@@ -1,0 +1,205 @@
+// The path search and area distances on the generated world map: rail lines
+// in every owned land area, transport fleets at sea, German units in
+// Eastern Germany (Berlin), and 0, 200 or 2000 Soviet units in the areas
+// beside the routes to Moscow and to Spain (Madrid).
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/world_map_bench.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
+#include "game/state/area_status.h"
+#include "game/state/state_queries.h"
+#include "rules/movement/area_distance.h"
+#include "rules/movement/movement_hooks.h"
+#include "rules/movement/path_search.h"
+#include "rules/movement/step_cost.h"
+
+namespace {
+
+constexpr uint32_t kBerlin = 67;   // Eastern Germany
+constexpr uint32_t kMoscow = 114;
+constexpr uint32_t kMadrid = 58;   // Spain
+
+struct World {
+  bool ok = false;
+  uint32_t infantry = 0;
+  uint32_t fighter = 0;
+  uint32_t enemies = 0;
+};
+
+World gWorld;
+std::vector<uint32_t> gEnemyUnits;
+
+// The areas next to the cheapest land routes from Berlin.
+std::vector<uint32_t> AreasBesideRoutes() {
+  std::vector<uint32_t> out;
+  UnitPath path;
+  for (uint32_t to : {kMoscow, kMadrid}) {
+    if (FindPath(0, MOVE_MODE_ANY, kBerlin, to, &path, 0) <= 0) continue;
+    for (int32_t s = 0; s < path.steps.count; ++s) {
+      const AreaRecord& a = gAreas[path.steps.to[s]];
+      for (uint32_t k = 0; k < AREA_NEIGHBOURS && a.neighbours[k] != 0; ++k) {
+        const auto n = static_cast<uint32_t>(a.neighbours[k]);
+        if (IsLandArea(n)) out.push_back(n);
+      }
+    }
+  }
+  return out;
+}
+
+bool BuildWorld() {
+  static bool built = false;
+  if (built) return gWorld.ok;
+  built = true;
+  if (!world_map_bench::LoadGeneratedMap()) return false;
+  world_map_bench::SetUnitClasses(3);
+  for (uint32_t t = 1; t <= 21; ++t) {
+    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+      gUnitTypes[t].sets[p][ATTR_SPEED] = 60;  // every destination within reach
+      gUnitTypes[t].sets[p][ATTR_TRANSPORT_CAPACITY] = t == UNIT_RAIL_LINE || t == UNIT_TRANSPORT_FLEET ? 20 : 1;
+    }
+  }
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) gAreas[a].visibleTo[PLAYER_GER] = 1;
+  world_map_bench::PlaceInstallations(false);
+  gWorld.infantry = world_map_bench::Place(UNIT_INFANTRY, PLAYER_GER, kBerlin);
+  gWorld.fighter = world_map_bench::Place(UNIT_FIGHTER, PLAYER_GER, kBerlin);
+  for (uint32_t id : {gWorld.infantry, gWorld.fighter}) gUnits[id].homeArea = kBerlin;
+  RecomputeAreaStatus(0);
+  gCurrentPlayer = PLAYER_GER;
+  gWorld.ok = gWorld.infantry != 0 && gWorld.fighter != 0 && gAreas[kMoscow].name[0] != 0;
+  return gWorld.ok;
+}
+
+// Soviet infantry beside the routes until `count` stand there.
+void SetEnemies(uint32_t count) {
+  while (gEnemyUnits.size() > count) {
+    DeleteUnit(gEnemyUnits.back(), false, false);
+    gEnemyUnits.pop_back();
+  }
+  const std::vector<uint32_t> beside = AreasBesideRoutes();
+  for (size_t i = 0; gEnemyUnits.size() < count && !beside.empty(); ++i) {
+    const uint32_t id = world_map_bench::Place(UNIT_INFANTRY, PLAYER_SOV, beside[i % beside.size()]);
+    if (id == 0) break;
+    gEnemyUnits.push_back(id);
+  }
+  RecomputeAreaStatus(0);
+}
+
+void BM_FindPath(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  const auto mode = static_cast<uint32_t>(state.range(0));
+  const auto flags = static_cast<uint32_t>(state.range(1));
+  const uint32_t to = state.range(2) == 0 ? kMoscow : kMadrid;
+  SetEnemies(static_cast<uint32_t>(state.range(3)));
+  // Air moves with the fighter, land and strategic ones with the infantry;
+  // naval searches are unit-less (no fleet stands in Berlin).
+  const uint32_t unit = mode == MOVE_MODE_AIR ? gWorld.fighter : (mode == MOVE_MODE_NAVAL ? 0 : gWorld.infantry);
+  static UnitPath path;
+  int32_t steps = 0;
+  for (auto _ : state) {
+    InvalidateUnitPath(unit);  // every search from scratch
+    steps = FindPath(unit, mode, kBerlin, to, &path, flags);
+    benchmark::DoNotOptimize(steps);
+  }
+  state.counters["steps"] = steps;
+  state.counters["queue_peak"] = static_cast<double>(LastPathQueuePeak());
+}
+BENCHMARK(BM_FindPath)
+    ->ArgNames({"mode", "flags", "madrid", "enemies"})
+    ->ArgsProduct({{1, 2, 3, 5}, {0, 0x800}, {0, 1}, {0, 200, 2000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same search again for the same unit: the kept cost table is reused and
+// only the route is rebuilt.
+void BM_FindPathReused(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  SetEnemies(0);
+  static UnitPath path;
+  for (auto _ : state) benchmark::DoNotOptimize(FindPath(gWorld.infantry, MOVE_MODE_LAND, kBerlin, kMoscow, &path, 0));
+}
+BENCHMARK(BM_FindPathReused)->Unit(benchmark::kMicrosecond);
+
+// A distance searched on first ask (its row and column cleared each time).
+void BM_AreaDistanceCold(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  const auto mode = static_cast<uint32_t>(state.range(0));
+  int32_t d = 0;
+  for (auto _ : state) {
+    ClearAreaDistances(mode, kBerlin);
+    d = AreaDistance(kBerlin, kMoscow, mode, 0, 0);
+    benchmark::DoNotOptimize(d);
+  }
+  state.counters["distance"] = d;
+}
+BENCHMARK(BM_AreaDistanceCold)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Unit(benchmark::kMicrosecond);
+
+// A distance from the cache.
+void BM_AreaDistanceWarm(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  const auto mode = static_cast<uint32_t>(state.range(0));
+  AreaDistance(kBerlin, kMoscow, mode, 0, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(AreaDistance(kBerlin, kMoscow, mode, 0, 0));
+}
+BENCHMARK(BM_AreaDistanceWarm)->ArgName("mode")->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+namespace {
+
+// Strategic moves go by rail through the mover's own land only: the same
+// searches on a Europe that is German all the way to Moscow and Spain, a
+// German rail line in every land area. (Registered last: it changes the
+// world the other benchmarks use.)
+void BM_FindPathStrategicOwnLand(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  static bool converted = false;
+  if (!converted) {
+    converted = true;
+    SetEnemies(0);
+    for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+      if (gAreas[a].name[0] == 0 || gAreas[a].kind == AREA_KIND_SEA) continue;
+      gAreas[a].owner = PLAYER_GER;
+      if (FindPlayerUnit(UNIT_RAIL_LINE, PLAYER_GER, a) == 0) world_map_bench::Place(UNIT_RAIL_LINE, PLAYER_GER, a);
+    }
+    RecomputeAreaStatus(0);
+    ClearAllAreaDistances();
+  }
+  const auto flags = static_cast<uint32_t>(state.range(0));
+  const uint32_t to = state.range(1) == 0 ? kMoscow : kMadrid;
+  static UnitPath path;
+  int32_t steps = 0;
+  for (auto _ : state) {
+    InvalidateUnitPath(gWorld.infantry);
+    steps = FindPath(gWorld.infantry, MOVE_MODE_STRATEGIC, kBerlin, to, &path, flags);
+    benchmark::DoNotOptimize(steps);
+  }
+  state.counters["steps"] = steps;
+  state.counters["queue_peak"] = static_cast<double>(LastPathQueuePeak());
+}
+BENCHMARK(BM_FindPathStrategicOwnLand)
+    ->ArgNames({"flags", "madrid"})
+    ->ArgsProduct({{0, 0x800}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
