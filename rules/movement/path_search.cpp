@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
@@ -53,19 +54,31 @@ struct LinkPrices {
   int32_t price[PATH_AREAS][AREA_NEIGHBOURS] = {};
 };
 
+// The working storage of a cost table, one per level of nesting: the
+// interception test that prices a link may itself search a path.
+struct CostTableScratch {
+  SearchQueue queue;
+  LinkPrices links;
+};
+std::vector<std::unique_ptr<CostTableScratch>> gScratch;
+uint32_t gCostTableDepth;
+
 void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags) {
-  static SearchQueue queue;
-  static LinkPrices links;
-  if (++links.search == 0) {
-    std::memset(links.stamp, 0, sizeof links.stamp);
-    links.search = 1;
-  }
   for (uint32_t a = 0; a < PATH_AREAS; ++a) {
     nodes[a].value = -1;
     nodes[a].count = 0;
   }
-  queue.Clear();
   if (!IsMapArea(from)) return;
+  if (gScratch.size() <= gCostTableDepth) gScratch.push_back(std::make_unique<CostTableScratch>());
+  CostTableScratch& scratch = *gScratch[gCostTableDepth];
+  ++gCostTableDepth;
+  SearchQueue& queue = scratch.queue;
+  LinkPrices& links = scratch.links;
+  if (++links.search == 0) {
+    std::memset(links.stamp, 0, sizeof links.stamp);
+    links.search = 1;
+  }
+  queue.Clear();
   queue.Push(static_cast<uint16_t>(from), 0, kStart);
   uint16_t a = 0;
   uint16_t p = 0;
@@ -110,6 +123,7 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     }
   }
   gLastQueuePeak = queue.Peak();
+  --gCostTableDepth;
 }
 
 uint32_t InterceptorsOnStep(const StepMover& m, uint32_t destination, uint32_t from, uint32_t to, uint32_t mode) {

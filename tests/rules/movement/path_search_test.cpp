@@ -135,6 +135,25 @@ TEST_F(PathTest, AmongEqualRoutesTheWalkBackPrefersFewerInterceptors) {
   EXPECT_EQ(path.steps.stepInterceptors[2], 2);
 }
 
+TEST_F(PathTest, TheInterceptionTestMaySearchAPathItself) {
+  const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  UnitPath plain;
+  ASSERT_EQ(FindPath(unit, 3, 1, 4, &plain, MOVE_FLAG_AVOID_INTERCEPT), 3);
+  InvalidateUnitPath(unit);
+  static uint32_t nested;
+  nested = 0;
+  gMovementHooks.MoveStep = [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool, bool, bool, bool) -> uint32_t {
+    static UnitPath inner;
+    if (FindPath(0, 0, 4, 1, &inner, 0) == 3) ++nested;
+    return 0;
+  };
+  UnitPath path;
+  ASSERT_EQ(FindPath(unit, 3, 1, 4, &path, MOVE_FLAG_AVOID_INTERCEPT), 3);
+  EXPECT_GT(nested, 0u);
+  EXPECT_EQ(Route(path), Route(plain));
+  for (uint32_t a = 1; a <= 9; ++a) EXPECT_EQ(path.nodes[a].value, plain.nodes[a].value) << a;
+}
+
 TEST_F(PathTest, AKeptCostTableIsReusedForTheSameSearch) {
   const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
   UnitPath path;
