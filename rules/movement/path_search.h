@@ -43,6 +43,9 @@ struct PathSteps {
   uint16_t mode[PATH_MAX_STEPS];
 };
 
+static_assert(sizeof(PathSteps) == 6010);
+
+// Kept in memory only (never saved nor sent).
 struct UnitPath {
   uint32_t mode;      // the mode the search used
   uint32_t unit;      // 0 for a unit-less search
@@ -54,6 +57,8 @@ struct UnitPath {
   PathNode nodes[PATH_AREAS];
   PathSteps steps;
 };
+static_assert(offsetof(UnitPath, nodes) == 28);
+static_assert(offsetof(UnitPath, steps) == 8028);
 
 // The route of the unit (0: unit-less, for the current player) from -> to in
 // the mode under the move flags; returns the step count (0 = none). Clears

@@ -152,6 +152,17 @@ TEST_F(Resources, ReachingANeighbourGoesThroughTheMoveRules) {
   EXPECT_FALSE(CanReachNeighbourOf(PLAYER_GER, 1, 6)) << "Scotland's only neighbour is British";
 }
 
+TEST_F(Resources, ReachingANeighbourByTheMovementRules) {
+  // The movement rules' own search: by rail from Berlin to Poland's
+  // neighbours (Ruhr and Paris hold German rail lines); Scotland's only
+  // neighbour is British.
+  gCurrentPlayer = PLAYER_UN;  // priced for Germany whoever is moving
+  EXPECT_TRUE(CanReachNeighbourOf(PLAYER_GER, 1, 3));
+  EXPECT_FALSE(CanReachNeighbourOf(PLAYER_GER, 1, 6));
+  for (uint32_t a = 1; a < gAreaCount; ++a) gAreas[a].transportCapacity[PLAYER_GER] = 0;
+  EXPECT_FALSE(CanReachNeighbourOf(PLAYER_GER, 1, 3)) << "no rail capacity anywhere";
+}
+
 TEST_F(Resources, ForeignSupplyUnitsPassToTheAreaOwner) {
   const uint32_t inLondon = Make(UNIT_SUPPLY, PLAYER_GER, 5);
   const uint32_t atHome = Make(UNIT_SUPPLY, PLAYER_GER, 1);
