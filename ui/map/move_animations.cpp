@@ -138,9 +138,9 @@ int32_t StartMoveAnimation(int32_t screen, uint32_t unit, uint32_t fromArea, uin
   LabelPoint(a.view, fromArea, &a.startX, &a.startY);
   LabelPoint(a.view, toArea, &a.endX, &a.endY);
   Rasterise(a);
-  if (a.pointCount <= 0 || a.picture == 0) {
+  if (a.pointCount <= 0 || a.picture == 0) {  // nothing to draw: the unit is not held back
     a.picture = 0;
-    return slot;
+    return 0;
   }
   if (gAnimationCount < slot + 1) gAnimationCount = slot + 1;
   // Along one edge the units leave one after another, a sixth of a step apart.
