@@ -72,7 +72,11 @@ uint32_t ColourEntry(uint32_t area, uint32_t owner) {
 // unit's reach while "Show Move" is on.
 uint32_t PaintTint(uint32_t area) {
   uint32_t tint = GetAreaFillColor(area, false);
-  if (gSelection.heldUnit != 0 && PreferenceWord(PREF_SHOW_MOVE) != 0 && area < 500) {
+  // The reach tables always mark the held unit's own area once they are
+  // filled for it; until then nothing is dimmed.
+  const uint32_t held = gSelection.heldArea;
+  if (gSelection.heldUnit != 0 && PreferenceWord(PREF_SHOW_MOVE) != 0 && area < 500 && held < 500 &&
+      gReachableAreas[held] != 0) {
     if (gReachableAreas[area] == 0) tint = DimColour(tint, gStrategicReachableAreas[area] != 0 ? 75 : 50);
   }
   return tint;
@@ -250,7 +254,13 @@ Rect AreaBox(uint32_t area, int32_t zoom) {
   return Rect{x - 1, y - 1, x + ScaledSize(r->width, zoom) + 1, y + ScaledSize(r->height, zoom) + 1};
 }
 
+uint32_t gTileDevice = 0;  // the device generation the tiles were painted on
+
 TileSet& TilesFor(int32_t zoom) {
+  if (gTileDevice != gDeviceGeneration) {  // a new device lost what the tiles held
+    for (TileSet& set : gTileSets) FreeTileSet(set);
+    gTileDevice = gDeviceGeneration;
+  }
   const bool rough = PreferenceWord(PREF_SHOW_ROUGH) != 0;
   ++gTileUse;
   for (TileSet& set : gTileSets) {

@@ -1,5 +1,6 @@
 #include "ui/map/unit_chips.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -366,6 +367,101 @@ void DrawInfrastructure(uint32_t area, int32_t cx, int32_t cy, int32_t zoom) {
   PopFont();
 }
 
+// Fonts 4 and 5 drop a soft shadow while the chips' texts are drawn; their
+// own layout comes back afterwards.
+class ChipTextShadows {
+ public:
+  ChipTextShadows() {
+    for (int32_t i = 0; i < 2; ++i) {
+      const int32_t number = SelectFont(static_cast<uint32_t>(kCapacityFont + i), false);
+      font_[i] = number >= 0 && gFontRecords != nullptr ? gFontRecords[number].bitmap : nullptr;
+      if (font_[i] == nullptr) continue;
+      kept_[i] = {font_[i]->shadowColour, font_[i]->shadowX, font_[i]->shadowY, font_[i]->shadowThreshold};
+      font_[i]->shadowColour = 0x90000000u;
+      font_[i]->shadowX = 1;
+      font_[i]->shadowY = 2;
+      font_[i]->shadowThreshold = 0xA0A0A0u;
+    }
+  }
+  ~ChipTextShadows() {
+    for (int32_t i = 0; i < 2; ++i) {
+      if (font_[i] == nullptr) continue;
+      font_[i]->shadowColour = kept_[i].shadowColour;
+      font_[i]->shadowX = kept_[i].shadowX;
+      font_[i]->shadowY = kept_[i].shadowY;
+      font_[i]->shadowThreshold = kept_[i].shadowThreshold;
+    }
+  }
+  ChipTextShadows(const ChipTextShadows&) = delete;
+  ChipTextShadows& operator=(const ChipTextShadows&) = delete;
+
+ private:
+  BitmapFont* font_[2] = {};
+  struct Shadow {
+    uint32_t shadowColour;
+    int32_t shadowX;
+    int32_t shadowY;
+    uint32_t shadowThreshold;
+  };
+  Shadow kept_[2] = {};
+};
+
+// The nation's flag from the flag sheet (60 x 35 cells, nation n at 55000 + n).
+int32_t NationFlag(uint32_t nation) {
+  constexpr uint32_t kFlagSheet = 55000;
+  constexpr int32_t kFlagWidth = 60, kFlagHeight = 35;
+  if (nation == 0 || nation >= NATION_SLOTS) return 0;
+  if (FindTexture(kFlagSheet + 1) == 0) {
+    const int32_t sheet = FindTexture(kFlagSheet);
+    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
+    if (r == nullptr || r->width < kFlagWidth || r->height < kFlagHeight) return 0;
+    MakeSubTextureGrid(sheet, kFlagWidth, kFlagHeight, r->width / kFlagWidth, r->height / kFlagHeight, 0, 0,
+                       kFlagSheet + 1, 0, 0);
+  }
+  return FindTexture(kFlagSheet + nation);
+}
+
+// Mode 1: the nation's flag, and under it the partisan and garrison
+// warnings of the current player's own areas.
+void DrawNationView(uint32_t area, int32_t cx, int32_t cy, int32_t zoom) {
+  const AreaRecord& a = gAreas[area];
+  if (a.kind == AREA_KIND_SEA) return;
+  const double f = zoom >= 4000 ? 1.0 : zoom / 4000.0;
+  const int32_t scale = zoom >= 4000 ? 2680 : static_cast<int32_t>(zoom * 0.67);
+  int32_t y = cy;
+  const TextureRecord* flag = TextureRecordOf(NationFlag(a.nation));
+  if (flag != nullptr && flag->texture != nullptr) {
+    const int32_t w = flag->width * scale / 4000, h = flag->height * scale / 4000;
+    const int32_t top = cy - static_cast<int32_t>(h * 0.333);
+    const int32_t left = cx - w / 2;
+    DrawSprite(flag, static_cast<float>(left + 2), static_cast<float>(top + 4), &gClipRect, 0x90000000u, 0.0f, scale, 0,
+               nullptr, 0, 0);
+    DrawSprite(flag, static_cast<float>(left), static_cast<float>(top), &gClipRect, 0xFFFFFFFFu, 0.0f, scale, 0, nullptr,
+               0, 0);
+    y = top + static_cast<int32_t>(h * 1.05);
+  }
+  if (a.owner != gCurrentPlayer || a.owner == 0 || a.owner > 6) return;
+  const int32_t u = CountLandUnits(static_cast<int32_t>(a.owner), area);
+  int32_t icons[2] = {-1, -1};
+  int32_t n = 0;
+  if (a.nation < NATION_SLOTS && gNations[a.nation].atWar[a.owner] != 0) {
+    const int32_t d = a.partisans - u;
+    icons[n++] = d >= 5 ? 63002 : d >= 1 ? 63001 : a.population > 0 ? 63000 : 63005;
+  }
+  if (a.garrisonReq > 0) icons[n++] = u >= a.garrisonReq ? 63003 : 63004;
+  const int32_t size = static_cast<int32_t>(24 * f);
+  int32_t x = cx - (n == 2 ? static_cast<int32_t>(20 * f) : 0);
+  for (int32_t i = 0; i < n; ++i) {
+    const TextureRecord* icon = TextureRecordOf(-icons[i]);
+    if (icon == nullptr || icon->texture == nullptr || icon->width <= 0) continue;
+    const int32_t s = size * 4000 / std::max(icon->width, icon->height);
+    const uint32_t colour = icons[i] == 63005 ? 0xFFFF0000u : 0xFFFFFFFFu;
+    DrawSprite(icon, static_cast<float>(x - size / 2), static_cast<float>(y), &gClipRect, colour, 0.0f, s, 0, nullptr, 0,
+               0);
+    x += static_cast<int32_t>(40 * f);
+  }
+}
+
 }  // namespace
 
 int32_t ChipTypePriority(uint32_t type) { return type >= 1 && type <= 21 ? kPriority[type] : 0; }
@@ -409,9 +505,13 @@ void DrawUnitChips(int32_t screen, uint32_t area, int32_t screenX, int32_t scree
     DrawInfrastructure(area, cx, cy, zoom);
     return;
   }
+  if (gMapDisplayMode == 1) {
+    DrawNationView(area, cx, cy, zoom);
+    return;
+  }
   if (gMapDisplayMode != 2 && gMapDisplayMode != 4) return;
   AreaChipLayout& l = gAreaChipLayouts[area];
-  SetBitmapFontLayout(0x90000000u, 1, 2, 0xA0A0A0u);
+  const ChipTextShadows shadows;
   if (l.state != CHIP_LAYOUT_VALID || gReplayScreenOpen) Recompute(l, area, cx, cy, zoom, level);
   DrawLayout(l, area, cx, cy, zoom, level);
   l.state = CHIP_LAYOUT_VALID;

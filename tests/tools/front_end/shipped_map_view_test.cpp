@@ -139,6 +139,14 @@ void ShootEverywhere() {
     const int32_t before = gMapViews[0].x;
     Shoot("map_pacific_" + zoom);
     if (level == 0) {
+      CenterViewOnRegion(67, 0, 0);
+      for (const auto& [mode, name] : {std::pair<uint32_t, const char*>{1, "nations"}, {3, "infrastructure"}}) {
+        gMapDisplayMode = mode;
+        MarkAllAreasDirty();
+        Shoot(std::string("map_europe_") + name);
+      }
+      gMapDisplayMode = 2;
+      MarkAllAreasDirty();
       gScript.scrolled = ScrollMapView(0, -200, 0) && gMapViews[0].x != before;
       CenterViewOnPoint(SCREEN_MAP, 10, 1400, 0);  // across the seam of the map
       gScript.wrapped = gMapViews[0].x > static_cast<int32_t>(gMapWidth) / 2;
@@ -225,7 +233,7 @@ TEST(ShippedMapView, TheNineteenThirtyNineMapShowsOwnersAndUnitsAtEveryZoom) {
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
-  ASSERT_GE(gScript.looks.size(), 8u);
+  ASSERT_GE(gScript.looks.size(), 10u);
   for (const Look& look : gScript.looks) {
     // The map fills the window: owners' tints, sea, chips and names make
     // many colours, and hardly any of it is the black behind the map.

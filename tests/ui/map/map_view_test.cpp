@@ -254,6 +254,9 @@ TEST_F(MapViewTest, AnOwnerChangeRepaintsThatAreaOnlyInItsNewTint) {
   EXPECT_EQ(at(3), FROZEN_SEA_COLOUR);
   EXPECT_EQ(DimColour(0xFF80C8FFu, 50), 0xFF40647Fu);
   EXPECT_EQ(DimColour(0x80FFFFFFu, 75), 0x80BFBFBFu);
+  // Strategic values and counts of 10 or more show the last of the ten icons.
+  const std::pair<int32_t, int32_t> icons[] = {{1, 0}, {9, 8}, {10, 9}, {12, 9}, {40, 9}};
+  for (const auto& [value, icon] : icons) EXPECT_EQ(StrategicIconIndex(value), icon) << value;
 }
 
 TEST_F(MapViewTest, TilesShowTheSamePixelsAsPaintingEveryPicture) {
