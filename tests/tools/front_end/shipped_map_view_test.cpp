@@ -25,6 +25,7 @@
 #include "game/records/unit_record.h"
 #include "game/startup/art_file.h"
 #include "game/startup/map_geometry.h"
+#include "game/startup/preferences.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/input_inject.h"
@@ -100,6 +101,10 @@ struct Script {
   std::vector<Look> looks;
   bool scrolled = false;
   bool wrapped = false;
+  int32_t zoomBefore = 0;
+  int32_t zoomAfterClick = 0;
+  int32_t edgeStartX = 0;
+  int32_t edgeScrolledBy = 0;
 };
 Script gScript;
 
@@ -166,10 +171,10 @@ int32_t ScriptStep() {
     gScript.started = now;
     PlatformInjectWindowEvent(WINDOW_EVENT_FOCUS_GAINED);
   }
-  if (gScript.step >= 3) return 0;
+  if (gScript.step >= 5) return 0;
   if (now - gScript.started > kGiveUpMs) {
     gScript.failure = "the game never reached Germany's movement phase";
-    gScript.step = 3;
+    gScript.step = 5;
     gRunning = 0;
     return 0;
   }
@@ -188,7 +193,28 @@ int32_t ScriptStep() {
       if (Shown(SCREEN_GAME_BAR) && gPhase == PHASE_MOVEMENT && gCurrentPlayer == PLAYER_GER &&
           !Shown(SCREEN_MESSAGE_POPUP)) {
         ShootEverywhere();
+        // The game bar's zoom button steps to the next zoom level.
+        gScript.zoomBefore = gMapZoom;
+        if (ClickValue(&gGameBarList, BAR_ZOOM)) gScript.step = 2;
+      }
+      break;
+    case 2:
+      if (gMapZoom != gScript.zoomBefore) {
+        gScript.zoomAfterClick = gMapZoom;
+        Shoot("map_after_zoom_button");
+        // The mouse at the window's left edge scrolls the map west.
+        gPrefs.words[PREF_SCROLL_STEP] = 20;
+        CenterViewOnRegion(67, 0, 0);
+        gScript.edgeStartX = gMapViews[0].x;
+        PlatformInjectMouseMove(0, gScreenHeight / 2);
         gScript.step = 3;
+      }
+      break;
+    case 3:
+      gScript.edgeScrolledBy = gScript.edgeStartX - gMapViews[0].x;
+      if (gScript.edgeScrolledBy >= 100) {
+        PlatformInjectMouseMove(gScreenWidth / 2, gScreenHeight / 2);
+        gScript.step = 5;
         gRunning = 0;
       }
       break;
@@ -242,6 +268,8 @@ TEST(ShippedMapView, TheNineteenThirtyNineMapShowsOwnersAndUnitsAtEveryZoom) {
   }
   EXPECT_TRUE(gScript.scrolled);
   EXPECT_TRUE(gScript.wrapped) << "a view over the seam starts near the map's east end";
+  EXPECT_EQ(gScript.zoomAfterClick, gZoomLevels[1]) << "from " << gScript.zoomBefore;
+  EXPECT_GE(gScript.edgeScrolledBy, 100);
   ResetNetHooks();
   std::error_code ignored;
   fs::remove_all(install, ignored);
