@@ -25,6 +25,10 @@
 #include "platform/clock.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
+#include "rules/hooks/turn_hooks.h"
+#include "rules/turn/main_loop.h"
+#include "rules/war_end/victory_hooks.h"
+#include "game/records/unit_types.h"
 #include "rules/turn/phase_machine.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
@@ -488,7 +492,7 @@ void DrawStrategicValue(uint32_t area, int32_t view, int32_t zoom, const Rect& s
   const int32_t value = gVictoryAreaTable[area][0];
   if (value <= 0) return;
   const uint32_t owner = gAreas[area].owner;
-  const bool axis = owner == 1 || owner == 2;  // the Axis row of icons
+  const bool axis = owner < 7 && gAllyList[owner] == 1;  // the second row for alliance 1
   const int32_t id = static_cast<int32_t>(kOccupationIcons + (axis ? 10 : 0)) + StrategicIconIndex(value);
   int32_t x = 0, y = 0;
   LabelOnScreen(area, view, zoom, screen, &x, &y);
@@ -676,6 +680,31 @@ int32_t StrategicIconIndex(int32_t n) {
   return n >= 10 ? 9 : n - 1;
 }
 
+void MarkReachableAreas() {
+  std::memset(gReachableAreas, 0, sizeof gReachableAreas);
+  std::memset(gStrategicReachableAreas, 0, sizeof gStrategicReachableAreas);
+  const uint32_t unit = gSelection.heldUnit;
+  const uint32_t from = gSelection.heldArea;
+  if (unit == 0 || !IsLiveUnit(unit) || from == 0 || from >= 500) return;
+  const uint32_t cls = UnitCombatClass(unit, 0);
+  const int32_t moves = GetUnitAttribute(unit, ATTR_SPEED) - static_cast<int32_t>(gUnits[unit].movementUsed);
+  const uint32_t count = gAreaCount < 500 ? gAreaCount : 500;
+  for (uint32_t area = 1; area < count; ++area) {
+    if (area == from) continue;
+    const int32_t cost = gVictoryHooks.AreaDistance(from, area, cls, 0);
+    if (cost <= moves && gTurnHooks.CanUnitEnterArea(area, unit, cls, 0, 0)) gReachableAreas[area] = 1;
+  }
+  gReachableAreas[from] = 1;
+  if (cls != COMBAT_CLASS_AIR && cls != COMBAT_CLASS_LAND) return;
+  constexpr uint32_t kStrategicMode = 5;
+  for (uint32_t area = 1; area < count; ++area) {
+    const int32_t cost = gVictoryHooks.AreaDistance(from, area, kStrategicMode, 0);
+    if (cost > 0 && cost < 9999 && gTurnHooks.CanUnitEnterArea(area, unit, kStrategicMode | 0x8000u, 0, 0)) {
+      gStrategicReachableAreas[area] = 1;
+    }
+  }
+}
+
 void PaintMapView(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
   const ScreenRecord* record = ScreenAt(screen);
@@ -709,6 +738,16 @@ MapTileStats MapTileCounters() { return gTileStats; }
 
 void SetMapTilesEnabled(bool enabled) { gTilesEnabled = enabled; }
 
+namespace {
+// Taking a unit in hand: where it can go, then the map anew.
+void RefreshAfterPickUp(uint32_t, bool refresh) {
+  MarkReachableAreas();
+  gMapDirty = 1;
+  if (refresh) RedrawScreens(0, 1);
+}
+}  // namespace
+
 void InstallMapPainting() {
+  gGameHooks.RefreshAfterPickUp = RefreshAfterPickUp;
   for (int32_t id = MAP_SCREEN_FIRST; id < MAP_SCREEN_FIRST + MAP_VIEW_COUNT; ++id) gScreenCallbacks[id].OnDraw = PaintMapView;
 }

@@ -38,6 +38,10 @@ uint32_t DimColour(uint32_t argb, int32_t percent);
 int32_t RoughOverlayTexture(uint32_t area);
 // Draws highlight slot 1 or 2 over the area's picture at screen (x, y).
 void DrawAreaHighlights(uint32_t area, int32_t x, int32_t y, int32_t slot, uint32_t rgb, int32_t zoom);
+// Fills the reach tables for the held unit (on taking it in hand): the
+// areas its moves left take it to, and for air and land units those its
+// strategic movement reaches; its own area is always marked.
+void MarkReachableAreas();
 // The icon of a strategic value or unit count n (1..): n - 1, the last icon
 // (9) from 10 up.
 int32_t StrategicIconIndex(int32_t n);

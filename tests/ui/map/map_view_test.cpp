@@ -28,6 +28,8 @@
 #include "platform/clock.h"
 #include "platform/render.h"
 #include "rules/hooks/interface_hooks.h"
+#include "rules/hooks/turn_hooks.h"
+#include "rules/war_end/victory_hooks.h"
 #include "rules/turn/main_loop.h"
 #include "tests/game/game_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -257,6 +259,33 @@ TEST_F(MapViewTest, AnOwnerChangeRepaintsThatAreaOnlyInItsNewTint) {
   // Strategic values and counts of 10 or more show the last of the ten icons.
   const std::pair<int32_t, int32_t> icons[] = {{1, 0}, {9, 8}, {10, 9}, {12, 9}, {40, 9}};
   for (const auto& [value, icon] : icons) EXPECT_EQ(StrategicIconIndex(value), icon) << value;
+}
+
+TEST_F(MapViewTest, TakingAUnitInHandDimsWhatItCannotReach) {
+  gVictoryHooks.AreaDistance = [](uint32_t from, uint32_t to, uint32_t mode, int32_t) {
+    if (mode == 5) return to == 4 ? 9999 : 2;
+    return static_cast<int32_t>(from > to ? from - to : to - from);
+  };
+  gTurnHooks.CanUnitEnterArea = [](uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return true; };
+  SetTypeValue(UNIT_ARMOR, ATTR_SPEED, 1);
+  gPrefs.words[PREF_SHOW_MOVE] = 1;
+  const uint32_t unit = Place(UNIT_ARMOR, PLAYER_GER, 1);
+  ASSERT_EQ(PickUpUnit(unit, false), unit);
+  EXPECT_EQ(gReachableAreas[1], 1u) << "its own area";
+  EXPECT_EQ(gReachableAreas[2], 1u);
+  EXPECT_EQ(gReachableAreas[3], 0u);
+  EXPECT_EQ(gStrategicReachableAreas[3], 1u);
+  EXPECT_EQ(gStrategicReachableAreas[4], 0u);
+  const Rect rect = MapRect();
+  auto at = [&](uint32_t area) { return Pixel(rect.left + gAreaImagePositions[area].x + 10, rect.top + 110); };
+  Frame();
+  EXPECT_EQ(at(1), kGermanGrey);
+  EXPECT_EQ(at(2), kAlliedGreen);
+  EXPECT_EQ(at(3), DimColour(SEA_COLOUR, 75)) << "only by strategic movement";
+  EXPECT_EQ(Pixel(rect.left + 5, rect.top + 110), DimColour(kSovietRed, 50)) << "out of reach (across the seam)";
+  DropHeldUnit(1, false);
+  ResetVictoryHooks();
+  ResetTurnHooks();
 }
 
 TEST_F(MapViewTest, TilesShowTheSamePixelsAsPaintingEveryPicture) {
