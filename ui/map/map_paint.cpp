@@ -52,7 +52,7 @@ constexpr uint32_t kRoughPatternId = 73000;
 constexpr uint32_t kOccupationIcons = 100010;    // two rows of 10
 constexpr int32_t kNameFont = 4;
 constexpr uint32_t kNameColour = 0xFF1E1B16u;    // ink on the light map
-constexpr uint32_t kSeaNameColour = 0xFF2C4660u;
+constexpr uint32_t kSeaNameColour = 0xFFE8E0C8u;  // paper on the dark sea
 constexpr int32_t kHighlightStepMs = 50;
 
 bool gTilesEnabled = true;
@@ -152,7 +152,7 @@ void DrawAreaName(uint32_t area, const Placement& p, const Rect& clip) {
   static constexpr int32_t kBelowChips[ART_ZOOM_LEVELS] = {30, 22, 16, 13};
   const int32_t below = kBelowChips[FindNearestZoomLevelOf(p.zoom)];
   const int32_t height = TextExtent(nullptr, kNameFont);
-  SetFontColour(kNameFont, gAreas[area].kind == 1 ? kSeaNameColour : kNameColour);
+  SetFontColour(gAreas[area].kind == 1 ? kSeaNameColour : kNameColour);
   const RegionLocation& at = gRegionLocations[area];
   ForEachPosition(p, at.labelX, at.labelY, [&](int32_t x, int32_t y) {
     const int32_t tx = x - width / 2;
@@ -186,7 +186,7 @@ void PaintBase(const Placement& p, const Rect& clip, const uint32_t* tints) {
   SelectFont(kNameFont, true);
   const uint32_t colour = GetFontColour();
   for (int32_t i = 0; i < gAreaDrawCount; ++i) DrawAreaName(gAreaDrawOrder[i], p, clip);
-  SetFontColour(kNameFont, colour);
+  SetFontColour(colour);
   PopFont();
 }
 
