@@ -289,7 +289,8 @@ TEST_F(MapViewTest, TakingAUnitInHandDimsWhatItCannotReach) {
 }
 
 TEST_F(MapViewTest, TilesShowTheSamePixelsAsPaintingEveryPicture) {
-  for (const int32_t viewX : {0, 5400}) {
+  for (const auto& [zoom, viewX] : {std::pair<int32_t, int32_t>{4000, 0}, {4000, 5400}, {2000, 0}, {2000, 5400}, {1400, 10}}) {
+    gMapZoom = zoom;
     gMapViews[0] = {viewX, 0};
     SetMapTilesEnabled(false);
     const std::vector<uint32_t> direct = Frame();
@@ -297,7 +298,9 @@ TEST_F(MapViewTest, TilesShowTheSamePixelsAsPaintingEveryPicture) {
     const std::vector<uint32_t> tiled = Frame();
     size_t differ = 0;
     for (size_t i = 0; i < direct.size(); ++i) differ += direct[i] != tiled[i];
-    EXPECT_EQ(differ, 0u) << "view at " << viewX;
+    // At 35% a picture's place rounds once in a tile and once from the view
+    // when painted directly: an edge may move by one pixel.
+    EXPECT_LE(differ, zoom == 1400 ? direct.size() / 1000 : 0u) << "view at " << viewX << " zoom " << zoom;
   }
 }
 
