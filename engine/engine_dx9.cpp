@@ -15,6 +15,7 @@ EngineDx9 gEngine;
 int32_t gMainWindow = 0;
 int32_t gScreenWidth = 0;
 int32_t gScreenHeight = 0;
+uint32_t gDeviceGeneration = 0;
 Rect gClientScreenRect;
 uint32_t& gTextureFormat = gEngine.textureFormat;
 char16_t gWindowTitle[WINDOW_NAME_CHARACTERS] = u"RirOd9";
@@ -149,6 +150,7 @@ bool CreateEngineWindow(EngineDx9* e, void* instance, WindowProcedure windowProc
   e->clientRect = Rect{0, 0, width, height};
   if (!ChooseDeviceSettings(e, fullScreen)) return false;
   if (CreateEngineDevice(e) != RESULT_OK) return false;
+  ++gDeviceGeneration;
   SetMainWindowHooks(CloseMainWindowForMessage, DestroyMainWindow);
   return true;
 }
@@ -214,6 +216,7 @@ EngineResult CreateEngineDevice(EngineDx9* e) {
   e->deviceCaps.maxTextureWidth = PlatformMaxTextureSize();
   e->deviceCaps.maxTextureHeight = PlatformMaxTextureSize();
   ReadBackBufferDescription(e);
+  ++gDeviceGeneration;
   EngineResult result = RestoreDeviceObjects(e);
   if (result == RESULT_OK) e->deviceReady = 1;
   return result;
@@ -247,6 +250,7 @@ EngineResult ResetDevice(EngineDx9* e) {
     return PlatformTestDevice() == DEVICE_LOST ? RESULT_DEVICE_LOST : RESULT_NOT_AVAILABLE;
   }
   ReadBackBufferDescription(e);
+  ++gDeviceGeneration;
   EngineResult result = RestoreDeviceObjects(e);
   if (result != RESULT_OK) {
     InvalidateDeviceObjects(e);

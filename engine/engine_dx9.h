@@ -151,6 +151,9 @@ extern int32_t gMainWindow;
 // The back buffer's size in pixels, updated after creation and every reset.
 extern int32_t gScreenWidth;
 extern int32_t gScreenHeight;
+// Rises whenever the device is made (a new window, a reset after a loss or a
+// resize): what was drawn into render-target textures is gone then.
+extern uint32_t gDeviceGeneration;
 // The client area in desktop coordinates (UpdateClientScreenRect).
 extern Rect gClientScreenRect;
 // The format of new textures: 21 (A8R8G8B8) or 26 (A4R4G4B4).

@@ -524,6 +524,13 @@ bool CopyTexturePixels(int32_t source, int32_t target, bool fillOutside, bool bi
   return true;
 }
 
+void SetTextureBlending(int32_t number, bool blend) {
+  if (!ValidNumber(number)) return;
+  TextureRecord* record = &Engine().textures[number];
+  if (record->parent != 0 || record->texture == nullptr) return;
+  PlatformSetTextureBlending(record->texture, blend);
+}
+
 bool DrawIntoTexture(int32_t number) {
   if (number == 0) return PlatformSetRenderTarget(nullptr);
   if (!ValidNumber(number)) return false;

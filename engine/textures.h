@@ -139,6 +139,9 @@ void GetOpaqueExtent(TexelPoint* out, int32_t numberOrMinusId);
 bool CopyTexturePixels(int32_t source, int32_t target, bool fillOutside, bool binarise,
                        bool onlyTransparent, int32_t mask);
 
+// Whether the texture is alpha blended when drawn (the default) or copied
+// as it is (for opaque pictures, the faster way).
+void SetTextureBlending(int32_t number, bool blend);
 // The record of a number (minus an id resolved), or null.
 TextureRecord* TextureRecordOf(int32_t numberOrMinusId);
 

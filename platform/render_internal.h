@@ -21,6 +21,7 @@ struct PlatformTexture {
   bool cpuStale = false;           // a render target drawn into since its last read back
   bool renderTarget = false;
   bool linearFilter = true;
+  bool blend = true;               // alpha blended when drawn; false copies texels as they are
   bool locked = false;
   bool lockedForWrite = false;
   uint8_t modR = 255, modG = 255, modB = 255, modA = 255;  // colour modulation last given

@@ -359,6 +359,12 @@ void PlatformUnlockTexture(PlatformTexture* texture) {
   texture->lockedForWrite = false;
 }
 
+void PlatformSetTextureBlending(PlatformTexture* texture, bool blend) {
+  if (!texture) return;
+  texture->blend = blend;
+  if (texture->device) SDL_SetTextureBlendMode(texture->device, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
 void PlatformSetTextureFilter(PlatformTexture* texture, bool linear) {
   if (!texture) return;
   texture->linearFilter = linear;
@@ -409,7 +415,7 @@ SDL_Texture* TextureDeviceObject(PlatformTexture* texture) {
         texture->renderTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
         texture->width, texture->height);
     if (!texture->device) return nullptr;
-    SDL_SetTextureBlendMode(texture->device, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture->device, texture->blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture->device,
                             texture->linearFilter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     texture->modR = texture->modG = texture->modB = texture->modA = 255;

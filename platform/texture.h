@@ -83,6 +83,10 @@ bool PlatformTextureIsRenderTarget(const PlatformTexture* texture);
 bool PlatformLockTexture(PlatformTexture* texture, PlatformLockedRect* out, bool readOnly);
 void PlatformUnlockTexture(PlatformTexture* texture);
 
+// Alpha blending (the default) or, with blend false, a plain copy of the
+// texels (colour modulation still applies) when the texture is drawn.
+void PlatformSetTextureBlending(PlatformTexture* texture, bool blend);
+
 // Linear (the default) or nearest-texel filtering when the texture is drawn
 // scaled or rotated.
 void PlatformSetTextureFilter(PlatformTexture* texture, bool linear);

@@ -14,6 +14,7 @@
 uint32_t gMapWidth = MAP_WIDTH_PIXELS;
 uint32_t gMapHeight;
 MapView gMapViews[MAP_VIEW_COUNT];
+int32_t gCurrentMapView = 0;
 int32_t gMapZoom = 4000;
 uint16_t gRegionPickGrid[PICK_GRID_COLUMNS * PICK_GRID_ROWS];
 uint32_t gPairChipTable[PAIR_CHIP_ROWS][PAIR_CHIP_COLUMNS];
@@ -48,16 +49,20 @@ bool BritishGraphics() { return gGameQueries.PreferenceWord(PREF_BRITISH_GRAPHIC
 
 }  // namespace
 
+int32_t WrapMapDeltaX(int32_t view, int32_t x) {
+  if (view < 0 || view >= MAP_VIEW_COUNT) view = gCurrentMapView >= 0 && gCurrentMapView < MAP_VIEW_COUNT ? gCurrentMapView : 0;
+  int32_t d = x - gMapViews[view].x;
+  const int32_t width = static_cast<int32_t>(gMapWidth);
+  const int32_t half = width >> 1;
+  if (d > half || d < -half) d += d < 0 ? width : -width;
+  return d;
+}
+
 bool MapToScreen(int32_t screenId, int32_t mapX, int32_t mapY, int32_t* screenX, int32_t* screenY) {
   int32_t view = 0;
   Rect rect{};
   if (!MapScreen(screenId, &view, &rect)) return false;
-  const int32_t width = static_cast<int32_t>(gMapWidth);
-  int32_t dx = mapX - gMapViews[view].x;
-  if (width > 0) {
-    dx %= width;
-    if (dx < 0) dx += width;
-  }
+  const int32_t dx = WrapMapDeltaX(view, mapX);
   if (screenX != nullptr) *screenX = ScaleBy4000(dx, gMapZoom) + rect.left;
   if (screenY != nullptr) *screenY = ScaleBy4000(mapY - gMapViews[view].y, gMapZoom) + rect.top;
   return true;

@@ -23,6 +23,8 @@ struct MapView {
   int32_t y;
 };
 extern MapView gMapViews[MAP_VIEW_COUNT];
+// The view the last map click chose (0..2); -1 given for a view means it.
+extern int32_t gCurrentMapView;
 // The main zoom factor, 4000 = 1:1 (the inset's own factor is gInsetZoom).
 extern int32_t gMapZoom;
 
@@ -42,6 +44,10 @@ extern uint32_t gPairChipTable[PAIR_CHIP_ROWS][PAIR_CHIP_COLUMNS];
 // Preference words these helpers read.
 inline constexpr int32_t PREF_BRITISH_GRAPHICS = 40;   // "@357@British Graphics"
 inline constexpr int32_t PREF_ONE_ALLY_ICON = 41;      // "@359@One Western Ally Icon"
+
+// x - the view's origin, taken round the map the shorter way: a difference
+// of more than half the map width (gMapWidth / 2) gains or loses one width.
+int32_t WrapMapDeltaX(int32_t view, int32_t x);
 
 // Map pixel to screen pixel of the map screen (wrapping at gMapWidth), and
 // back. ScreenToMap gives -999 for both outside the screen's rectangle; both

@@ -158,4 +158,5 @@ void ClampMapView(int32_t view) {
   } else if (v.y + h >= static_cast<int32_t>(gMapHeight)) {
     v.y = static_cast<int32_t>(gMapHeight) - h;
   }
+  if (v.y < 0) v.y = 0;  // a view taller than the map shows it from its top
 }

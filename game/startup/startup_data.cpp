@@ -1,4 +1,5 @@
 #include "game/startup/startup_data.h"
+#include "game/records/unit_queries.h"
 
 #include "engine/game_queries.h"
 #include "engine/printf.h"
@@ -176,6 +177,7 @@ void ResetStartupHooks() { gStartupHooks = kStandIns; }
 void InstallStartupQueries() {
   gGameQueries.PreferenceWord = PreferenceWord;
   gGameQueries.PictureNation = PictureNation;
+  InstallUnitQueries();
 }
 
 bool LoadChipArt() {

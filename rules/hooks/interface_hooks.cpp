@@ -16,7 +16,6 @@ int32_t NoAnimations(int32_t) { return 0; }
 int32_t NoVideo() { return -1; }
 void NoMusic(int32_t, int32_t, int32_t) {}
 bool NoScroll(int32_t, int32_t, int32_t) { return false; }
-int32_t NoOrigin(int32_t) { return 0; }
 void NoCode(int32_t) {}
 void NoCentre(uint32_t, int32_t, int32_t) {}
 void NoVideoQueued(int32_t, int32_t, int32_t) {}
@@ -25,6 +24,7 @@ void NoButtons(int32_t, int32_t) {}
 void NoCursor(bool) {}
 void NoChat(const char16_t*, const char16_t*) {}
 void PlainPopup(const char16_t* text);
+int32_t NoMoveAnimation(int32_t, uint32_t, uint32_t, uint32_t, int32_t, int32_t, const int16_t*) { return 0; }
 
 constexpr InterfaceHooks kStandIns = {
     AnswerYes,        // AskYesNo
@@ -41,7 +41,6 @@ constexpr InterfaceHooks kStandIns = {
     NoMusic,          // UpdateMusic
     NoStep,           // CalibrateScrollSpeed
     NoScroll,         // ScrollMapView
-    NoOrigin,         // MapViewOriginX
     NoCode,           // ConfirmEndPhase
     NoCode,           // ConfirmExitToMainMenu
     NoCentre,         // CenterViewOnRegion
@@ -59,6 +58,7 @@ constexpr InterfaceHooks kStandIns = {
     NoChat,           // AddChatLine
     NothingChanged,   // MoveOrderPending
     PlainPopup,       // ShowMessagePopupLogged
+    NoMoveAnimation,  // StartMoveAnimation
 };
 
 // The pop-up, its text also written to the message log.

@@ -50,7 +50,6 @@ struct InterfaceHooks {
   void (*UpdateMusic)(int32_t a, int32_t b, int32_t c);
   void (*CalibrateScrollSpeed)();
   bool (*ScrollMapView)(int32_t view, int32_t dx, int32_t dy);  // stand-in: false
-  int32_t (*MapViewOriginX)(int32_t view);                       // stand-in: 0
   void (*ConfirmEndPhase)(int32_t code);
   void (*ConfirmExitToMainMenu)(int32_t code);
   void (*CenterViewOnRegion)(uint32_t area, int32_t flag, int32_t view);
@@ -71,6 +70,11 @@ struct InterfaceHooks {
   // The message pop-up, then the text goes to the turn replay log and unit
   // box 3 is refreshed. Stand-in: the plain message pop-up.
   void (*ShowMessagePopupLogged)(const char16_t* text);
+  // Starts the map's glide of one move step; the slot, 0 when none started.
+  // sync (may be null) holds nation, type and owner of a peer's unit.
+  // Stand-in: 0 (no animation).
+  int32_t (*StartMoveAnimation)(int32_t screen, uint32_t unit, uint32_t fromArea, uint32_t toArea, int32_t delaySteps,
+                                int32_t staggerSteps, const int16_t* sync);
 };
 
 extern InterfaceHooks gInterfaceHooks;

@@ -1,4 +1,5 @@
 #include "rules/turn/main_loop.h"
+#include "game/startup/map_geometry.h"
 
 #include <cstring>
 #include <vector>
@@ -483,14 +484,7 @@ int32_t NextAnimationSlot() {
   return gAnimationCount < 1 ? 1 : gAnimationCount;
 }
 
-int32_t WrapDeltaX(int32_t view, int32_t x) {
-  int32_t d = x - gInterfaceHooks.MapViewOriginX(view);
-  const int32_t half = static_cast<int32_t>(gMapWidth / 2);
-  const int32_t width = static_cast<int32_t>(gMapWidth);
-  if (d > half) d -= width;
-  else if (d < -half) d += width;
-  return d;
-}
+int32_t WrapDeltaX(int32_t view, int32_t x) { return WrapMapDeltaX(view, x); }
 
 void MarkAllAreasDirty() {
   const uint32_t count = economy::AreaEnd();

@@ -51,15 +51,6 @@ struct ScreenCallbacks {
   ScreenKeyFn onKey;
 };
 
-// Until the map view is built its screens show an empty black map, not what
-// was drawn there before (the loading picture).
-void PaintBlankMap(int32_t screen, int32_t) {
-  SetCurrentScreen(screen);
-  Rect rect{};
-  if (!GetScreenRect(screen, &rect)) return;
-  FillRectangle(&rect, 0xFF000000u, &gClipRect);
-}
-
 // What the frame itself provides; the screens whose own parts are built
 // elsewhere are filled in by them (SetScreenCallbacks after registration).
 ScreenCallbacks CallbacksOf(int32_t id) {
@@ -74,7 +65,6 @@ ScreenCallbacks CallbacksOf(int32_t id) {
     case SCREEN_MAP:
     case SCREEN_MAP_SECOND:
     case SCREEN_MAP_INSET:
-      c.onDraw = PaintBlankMap;
       c.onMouseAway = NoOp;
       c.onDrag = NoOp;
       break;

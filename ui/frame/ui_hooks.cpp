@@ -12,6 +12,7 @@
 #include "ui/front_end/credits_language.h"
 #include "ui/screens/event_popup.h"
 #include "ui/map/game_bar.h"
+#include "ui/map/map_install.h"
 #include "ui/front_end/game_options.h"
 #include "ui/frame/interface_frame.h"
 #include "ui/front_end/main_menu.h"
@@ -87,6 +88,7 @@ void InstallInterfaceServices() {
   InstallCreditsAndLanguageScreens();
   InstallMainMenu();
   InstallGameBar();
+  InstallMapView();
   InstallSaveLoadScreens();
   InstallGameOptionsScreen();
   InstallPreferencesScreen();

@@ -32,7 +32,7 @@
 #include "ui/frame/ui_hooks.h"
 
 ListWidget gGameBarList;
-uint32_t gMapDisplayMode = 0;
+uint32_t gMapDisplayMode = 2;  // "View Combat Units" until the bar changes it
 uint32_t gCombatControlArea = 0;
 
 namespace {

@@ -1,4 +1,5 @@
 #include "rules/turn/main_loop.h"
+#include "game/startup/map_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,12 @@ TEST_F(MainLoopTest, AnimationSlots) {
 
 TEST_F(MainLoopTest, DeltasWrapAroundTheMap) {
   gMapWidth = 5595;
-  gInterfaceHooks.MapViewOriginX = [](int32_t view) { return view == 1 ? 100 : 0; };
+  gMapViews[0].x = 0;
+  gMapViews[1].x = 100;
   const std::pair<int32_t, int32_t> cases[] = {{2797, 2797}, {2798, -2797}, {-2797, -2797}, {-2798, 2797}, {0, 0}};
   for (const auto& [x, d] : cases) EXPECT_EQ(WrapDeltaX(0, x), d) << x;
   EXPECT_EQ(WrapDeltaX(1, 2898), -2797);
+  gMapViews[1].x = 0;
 }
 
 TEST_F(MainLoopTest, EveryAreaIsMarkedForRedraw) {

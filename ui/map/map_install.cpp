@@ -1,0 +1,13 @@
+#include "ui/map/map_install.h"
+
+#include "ui/map/map_paint.h"
+#include "ui/map/map_view.h"
+#include "ui/map/move_animations.h"
+#include "ui/map/unit_chips.h"
+
+void InstallMapView() {
+  InstallMapViewGeometry();
+  InstallMapPainting();
+  InstallUnitChips();
+  InstallMoveAnimations();
+}

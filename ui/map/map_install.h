@@ -1,0 +1,4 @@
+#pragma once
+// Installs the map view (geometry, painting, unit chips, move arrows and
+// animations) into the screen callbacks and the lower layers' hook tables.
+void InstallMapView();

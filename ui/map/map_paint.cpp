@@ -1,0 +1,753 @@
+#include "ui/map/map_paint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_dx9.h"
+#include "engine/fonts.h"
+#include "engine/math_util.h"
+#include "engine/picture_sets.h"
+#include "engine/primitives.h"
+#include "engine/screens.h"
+#include "engine/text_draw.h"
+#include "engine/textures.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/records/unit_slots.h"
+#include "game/startup/art_file.h"
+#include "game/startup/game_data.h"
+#include "game/startup/map_geometry.h"
+#include "game/startup/preferences.h"
+#include "game/startup/region_map.h"
+#include "game/state/hooks.h"
+#include "game/state/state_queries.h"
+#include "platform/clock.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/hooks/net_hooks.h"
+#include "rules/hooks/turn_hooks.h"
+#include "rules/turn/main_loop.h"
+#include "rules/war_end/victory_hooks.h"
+#include "game/records/unit_types.h"
+#include "rules/turn/phase_machine.h"
+#include "ui/frame/screen_ids.h"
+#include "ui/frame/screen_parts.h"
+#include "ui/map/game_bar.h"
+#include "ui/map/map_view.h"
+#include "ui/map/move_animations.h"
+#include "ui/map/move_paths.h"
+#include "ui/map/unit_chips.h"
+
+uint8_t gReplayScreenOpen = 0;
+uint32_t gReachableAreas[500];
+uint32_t gStrategicReachableAreas[500];
+uint32_t gTutorialHighlightArea = 0;
+uint32_t gLastClickedArea = 0;
+
+namespace {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kRoughPatternId = 73000;
+constexpr uint32_t kOccupationIcons = 100010;    // two rows of 10
+constexpr int32_t kNameFont = 4;
+constexpr uint32_t kNameColour = 0xFF1E1B16u;    // ink on the light map
+constexpr uint32_t kSeaNameColour = 0xFFE8E0C8u;  // paper on the dark sea
+constexpr int32_t kHighlightStepMs = 50;
+
+bool gTilesEnabled = true;
+MapTileStats gTileStats{};
+int32_t gRoughTextures[AREA_SLOTS];
+
+// --- tints ---------------------------------------------------------------
+
+uint32_t ColourEntry(uint32_t area, uint32_t owner) {
+  if (owner != 4) return owner;
+  const bool oneIcon = PreferenceWord(PREF_ONE_ALLY_ICON) != 0;
+  const bool britishForm = PreferenceWord(PREF_BRITISH_GRAPHICS) == 0;
+  if (oneIcon) return britishForm ? 11 : 4;
+  const uint32_t nation = gAreas[area].nation;
+  if (nation == 9 || nation == 37 || nation == 38 || nation == 42) return owner + 7;
+  if (nation == 10) return 4;
+  return britishForm ? 11 : 4;
+}
+
+// The tint of the area as this paint shows it: dimmed outside the held
+// unit's reach while "Show Move" is on.
+uint32_t PaintTint(uint32_t area) {
+  uint32_t tint = GetAreaFillColor(area, false);
+  // The reach tables always mark the held unit's own area once they are
+  // filled for it; until then nothing is dimmed.
+  const uint32_t held = gSelection.heldArea;
+  if (gSelection.heldUnit != 0 && PreferenceWord(PREF_SHOW_MOVE) != 0 && area < 500 && held < 500 &&
+      gReachableAreas[held] != 0) {
+    if (gReachableAreas[area] == 0) tint = DimColour(tint, gStrategicReachableAreas[area] != 0 ? 75 : 50);
+  }
+  return tint;
+}
+
+const TextureRecord* RegionRecord(uint32_t area) {
+  if (area == 0 || area >= static_cast<uint32_t>(ART_ID_SLOTS)) return nullptr;
+  const int32_t texture = gAreaImageTextures[area];
+  if (texture <= 0) return nullptr;
+  const TextureRecord* r = TextureRecordOf(texture);
+  return r != nullptr && r->texture != nullptr ? r : nullptr;
+}
+
+bool IsRough(uint32_t area) { return gAreas[area].kind == 4 || gAreas[area].kind == 5; }
+
+int32_t Scaled(int32_t v, int32_t zoom) { return ScaleBy4000(v, zoom); }
+int32_t ScaledSize(int32_t v, int32_t zoom) { return static_cast<int32_t>(static_cast<int64_t>(v) * zoom / 4000) + 1; }
+
+// --- the base layer: map edges, areas, rough overlay, names --------------
+
+// Where a map point lands in a target: the direct view (wrapped by the
+// view's origin) or a tile (absolute, with copies one map width either way).
+struct Placement {
+  bool tile = false;
+  int32_t view = 0;
+  int32_t zoom = 4000;
+  int32_t left = 0;  // the target position of the view's or tile's origin
+  int32_t top = 0;
+  int32_t originX = 0;  // tile: its scaled map position
+  int32_t originY = 0;
+  int32_t mapWidthScaled = 0;
+};
+
+template <typename Emit>
+void ForEachPosition(const Placement& p, int32_t mapX, int32_t mapY, Emit emit) {
+  if (!p.tile) {
+    emit(Scaled(WrapMapDeltaX(p.view, mapX), p.zoom) + p.left,
+         Scaled(mapY - gMapViews[p.view].y, p.zoom) + p.top);
+    return;
+  }
+  const int32_t x = Scaled(mapX, p.zoom) - p.originX + p.left;
+  const int32_t y = Scaled(mapY, p.zoom) - p.originY + p.top;
+  emit(x, y);
+  emit(x - p.mapWidthScaled, y);
+  emit(x + p.mapWidthScaled, y);
+}
+
+bool BoxMeets(int32_t x, int32_t y, int32_t w, int32_t h, const Rect& clip) {
+  return x < clip.right && x + w > clip.left && y < clip.bottom && y + h > clip.top;
+}
+
+void DrawPicture(const TextureRecord* r, const Placement& p, int32_t mapX, int32_t mapY, uint32_t colour,
+                 const Rect& clip) {
+  const int32_t w = ScaledSize(r->width, p.zoom), h = ScaledSize(r->height, p.zoom);
+  ForEachPosition(p, mapX, mapY, [&](int32_t x, int32_t y) {
+    if (BoxMeets(x, y, w, h, clip)) {
+      DrawSprite(r, static_cast<float>(x), static_cast<float>(y), &clip, colour, 0.0f, p.zoom, 0, nullptr, 0, 0);
+    }
+  });
+}
+
+// The area's name under its chips, when it fits the area's picture.
+void DrawAreaName(uint32_t area, const Placement& p, const Rect& clip) {
+  const TextureRecord* r = RegionRecord(area);
+  if (r == nullptr || gAreas[area].name[0] == 0) return;
+  const int32_t width = TextWidth(gAreas[area].name, kNameFont);
+  if (width > ScaledSize(r->width, p.zoom) + 12) return;
+  // Under the chips and their count texts at the label position.
+  static constexpr int32_t kBelowChips[ART_ZOOM_LEVELS] = {30, 22, 16, 13};
+  const int32_t below = kBelowChips[FindNearestZoomLevelOf(p.zoom)];
+  const int32_t height = TextExtent(nullptr, kNameFont);
+  SetFontColour(gAreas[area].kind == 1 ? kSeaNameColour : kNameColour);
+  const RegionLocation& at = gRegionLocations[area];
+  ForEachPosition(p, at.labelX, at.labelY, [&](int32_t x, int32_t y) {
+    const int32_t tx = x - width / 2;
+    const int32_t ty = y + below;
+    if (BoxMeets(tx, ty, width, height, clip)) DrawTextAt(tx, ty, gAreas[area].name, &clip);
+  });
+}
+
+// Paints the base layer into the target's clip rectangle (cleared first).
+void PaintBase(const Placement& p, const Rect& clip, const uint32_t* tints) {
+  Rect fill = clip;
+  FillRectangle(&fill, kBlack, nullptr);
+  for (uint32_t edge = 1; edge < gMapEdgeCount && edge < static_cast<uint32_t>(ART_ID_SLOTS); ++edge) {
+    const TextureRecord* r = TextureRecordOf(gMapEdgeTextures[edge]);
+    if (gMapEdgeTextures[edge] <= 0 || r == nullptr || r->texture == nullptr) continue;
+    DrawPicture(r, p, gMapEdgePositions[edge].x, gMapEdgePositions[edge].y, kWhite, clip);
+  }
+  const bool rough = PreferenceWord(PREF_SHOW_ROUGH) != 0;
+  for (int32_t i = 0; i < gAreaDrawCount; ++i) {
+    const uint32_t area = gAreaDrawOrder[i];
+    const TextureRecord* r = RegionRecord(area);
+    if (r == nullptr) continue;
+    const MapPoint at = gAreaImagePositions[area];
+    DrawPicture(r, p, at.x, at.y, tints[area], clip);
+    if (rough && IsRough(area)) {
+      const TextureRecord* overlay = TextureRecordOf(RoughOverlayTexture(area));
+      if (overlay != nullptr && overlay->texture != nullptr) DrawPicture(overlay, p, at.x, at.y, gRoughColor, clip);
+    }
+  }
+  PushFont(SelectFont(kNameFont, false));
+  SelectFont(kNameFont, true);
+  const uint32_t colour = GetFontColour();
+  for (int32_t i = 0; i < gAreaDrawCount; ++i) DrawAreaName(gAreaDrawOrder[i], p, clip);
+  SetFontColour(colour);
+  PopFont();
+}
+
+// --- tiles -----------------------------------------------------------------
+
+struct Tile {
+  int32_t texture = 0;
+  bool painted = false;
+  Rect dirty{};  // tile pixels to paint anew; empty when none
+};
+
+struct TileSet {
+  int32_t zoom = 0;
+  int32_t columns = 0;
+  int32_t rows = 0;
+  int32_t widthScaled = 0;
+  int32_t heightScaled = 0;
+  bool rough = false;
+  uint32_t lastUse = 0;
+  std::vector<Tile> tiles;
+  uint32_t tints[AREA_SLOTS] = {};
+};
+
+TileSet gTileSets[2];
+uint32_t gTileUse = 0;
+
+void FreeTileSet(TileSet& set) {
+  for (Tile& t : set.tiles) {
+    if (t.texture > 0) FreeTexture(t.texture);
+  }
+  set.tiles.clear();
+  set.zoom = 0;
+}
+
+bool EmptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+Rect UnionRect(const Rect& a, const Rect& b) {
+  if (EmptyRect(a)) return b;
+  if (EmptyRect(b)) return a;
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Marks the scaled map box (x may leave the map on either side) dirty in
+// every tile it meets.
+void MarkBoxDirty(TileSet& set, Rect box) {
+  for (int32_t shift = -1; shift <= 1; ++shift) {
+    const Rect b{box.left + shift * set.widthScaled, box.top, box.right + shift * set.widthScaled, box.bottom};
+    if (b.right <= 0 || b.left >= set.widthScaled) continue;
+    const int32_t c0 = std::max(b.left / MAP_TILE_SIZE, 0), c1 = std::min((b.right - 1) / MAP_TILE_SIZE, set.columns - 1);
+    const int32_t r0 = std::max(b.top / MAP_TILE_SIZE, 0), r1 = std::min((b.bottom - 1) / MAP_TILE_SIZE, set.rows - 1);
+    for (int32_t r = r0; r <= r1; ++r) {
+      for (int32_t c = c0; c <= c1; ++c) {
+        Tile& t = set.tiles[static_cast<size_t>(r * set.columns + c)];
+        if (!t.painted) continue;
+        const Rect local{b.left - c * MAP_TILE_SIZE, b.top - r * MAP_TILE_SIZE, b.right - c * MAP_TILE_SIZE,
+                         b.bottom - r * MAP_TILE_SIZE};
+        t.dirty = UnionRect(t.dirty, IntersectRects(local, Rect{0, 0, MAP_TILE_SIZE, MAP_TILE_SIZE}));
+      }
+    }
+  }
+}
+
+// The scaled box an area's tint shows in: its picture and its name.
+Rect AreaBox(uint32_t area, int32_t zoom) {
+  const TextureRecord* r = RegionRecord(area);
+  if (r == nullptr) return Rect{};
+  const MapPoint at = gAreaImagePositions[area];
+  const int32_t x = Scaled(at.x, zoom), y = Scaled(at.y, zoom);
+  return Rect{x - 1, y - 1, x + ScaledSize(r->width, zoom) + 1, y + ScaledSize(r->height, zoom) + 1};
+}
+
+uint32_t gTileDevice = 0;  // the device generation the tiles were painted on
+
+TileSet& TilesFor(int32_t zoom) {
+  if (gTileDevice != gDeviceGeneration) {  // a new device lost what the tiles held
+    for (TileSet& set : gTileSets) FreeTileSet(set);
+    gTileDevice = gDeviceGeneration;
+  }
+  const bool rough = PreferenceWord(PREF_SHOW_ROUGH) != 0;
+  ++gTileUse;
+  for (TileSet& set : gTileSets) {
+    if (set.zoom == zoom && set.rough == rough && !set.tiles.empty()) {
+      set.lastUse = gTileUse;
+      return set;
+    }
+  }
+  TileSet& set = gTileSets[0].lastUse <= gTileSets[1].lastUse ? gTileSets[0] : gTileSets[1];
+  FreeTileSet(set);
+  set.zoom = zoom;
+  set.rough = rough;
+  set.lastUse = gTileUse;
+  set.widthScaled = std::max(Scaled(static_cast<int32_t>(gMapWidth), zoom), 1);
+  set.heightScaled = std::max(Scaled(static_cast<int32_t>(gMapHeight), zoom), 1);
+  set.columns = (set.widthScaled + MAP_TILE_SIZE - 1) / MAP_TILE_SIZE;
+  set.rows = (set.heightScaled + MAP_TILE_SIZE - 1) / MAP_TILE_SIZE;
+  set.tiles.assign(static_cast<size_t>(set.columns * set.rows), Tile{});
+  for (uint32_t area = 0; area < AREA_SLOTS; ++area) set.tints[area] = area < gAreaCount ? PaintTint(area) : 0;
+  return set;
+}
+
+// Brings the tile's pixels up to date; false when it cannot be drawn.
+bool ReadyTile(TileSet& set, int32_t column, int32_t row) {
+  Tile& t = set.tiles[static_cast<size_t>(row * set.columns + column)];
+  if (!t.painted) {
+    if (t.texture == 0) {
+      t.texture = CreateBlankTexture(MAP_TILE_SIZE, MAP_TILE_SIZE, TEXTURE_FORMAT_A8R8G8B8, TEXTURE_USAGE_RENDER_TARGET,
+                                     TEXTURE_POOL_DEFAULT);
+      if (t.texture == 0) return false;
+      SetTextureBlending(t.texture, false);
+    }
+    t.dirty = Rect{0, 0, MAP_TILE_SIZE, MAP_TILE_SIZE};
+    ++gTileStats.tilesPainted;
+  } else if (!EmptyRect(t.dirty)) {
+    ++gTileStats.boxesRepainted;
+  }
+  if (EmptyRect(t.dirty)) return true;
+  if (!DrawIntoTexture(t.texture)) return false;
+  Placement p;
+  p.tile = true;
+  p.zoom = set.zoom;
+  p.originX = column * MAP_TILE_SIZE;
+  p.originY = row * MAP_TILE_SIZE;
+  p.mapWidthScaled = set.widthScaled;
+  PaintBase(p, t.dirty, set.tints);
+  DrawIntoTexture(0);
+  t.painted = true;
+  t.dirty = Rect{};
+  return true;
+}
+
+// Copies the tiles in view; false when the tiles cannot be used.
+bool DrawTiles(int32_t view, int32_t zoom, const Rect& screen) {
+  TileSet& set = TilesFor(zoom);
+  if (set.tiles.empty()) return false;
+  for (int32_t i = 0; i < gAreaDrawCount; ++i) {
+    const uint32_t area = gAreaDrawOrder[i];
+    const uint32_t tint = PaintTint(area);
+    if (tint == set.tints[area]) continue;
+    set.tints[area] = tint;
+    MarkBoxDirty(set, AreaBox(area, zoom));
+  }
+  const int32_t ox = Scaled(gMapViews[view].x, zoom);
+  const int32_t oy = Scaled(gMapViews[view].y, zoom);
+  const int32_t w = screen.right - screen.left, h = screen.bottom - screen.top;
+  const int32_t r0 = std::max(oy / MAP_TILE_SIZE, 0);
+  const int32_t r1 = std::min((oy + h - 1) / MAP_TILE_SIZE, set.rows - 1);
+  for (int32_t shift = 0; shift <= (w / std::max(set.widthScaled, 1)) + 1; ++shift) {
+    const int32_t from = ox - shift * set.widthScaled;  // tile-space x at the screen's left edge
+    const int32_t c0 = std::max(from / MAP_TILE_SIZE, 0);
+    const int32_t c1 = std::min((from + w - 1) / MAP_TILE_SIZE, set.columns - 1);
+    if (from + w <= 0) break;
+    for (int32_t r = r0; r <= r1; ++r) {
+      for (int32_t c = c0; c <= c1; ++c) {
+        if (!ReadyTile(set, c, r)) return false;
+        const Tile& t = set.tiles[static_cast<size_t>(r * set.columns + c)];
+        const int32_t tw = std::min(MAP_TILE_SIZE, set.widthScaled - c * MAP_TILE_SIZE);
+        const int32_t th = std::min(MAP_TILE_SIZE, set.heightScaled - r * MAP_TILE_SIZE);
+        const Rect source{0, 0, tw, th};
+        const int32_t x = screen.left + c * MAP_TILE_SIZE - from;
+        const int32_t y = screen.top + r * MAP_TILE_SIZE - oy;
+        DrawSprite(TextureRecordOf(t.texture), static_cast<float>(x), static_cast<float>(y), &screen, kWhite, 0.0f,
+                   4000, 0, &source, 0, 0);
+      }
+    }
+  }
+  return true;
+}
+
+// --- highlights --------------------------------------------------------------
+
+struct HighlightSlot {
+  uint32_t area = 0;
+  int32_t texture = 0;
+  uint32_t nextStep = 0;
+  bool rising = true;
+  uint32_t colour = 0;
+};
+HighlightSlot gHighlights[3];
+int32_t gHighlightWidth = 0, gHighlightHeight = 0;
+
+// The region picture as a white silhouette in the slot's scratch texture.
+bool MakeSilhouette(HighlightSlot& s, const TextureRecord* region) {
+  const TextureRecord* scratch = TextureRecordOf(s.texture);
+  if (s.texture > 0 && (scratch == nullptr || scratch->width < region->width || scratch->height < region->height)) {
+    FreeTexture(s.texture);
+    s.texture = 0;
+  }
+  if (s.texture == 0) {
+    gHighlightWidth = std::max(gHighlightWidth, region->width);
+    gHighlightHeight = std::max(gHighlightHeight, region->height);
+    s.texture = CreateBlankTexture(gHighlightWidth, gHighlightHeight, TEXTURE_FORMAT_A8R8G8B8, 0, TEXTURE_POOL_MANAGED);
+    if (s.texture == 0) return false;
+  }
+  if (!CopyTexturePixels(gAreaImageTextures[s.area], s.texture, true, true, false, 0)) {
+    FreeTexture(s.texture);
+    s.texture = 0;
+    return false;
+  }
+  return true;
+}
+
+// --- map art, strategic points, ports, icons ----------------------------------
+
+constexpr int32_t kPortIconId = 33000;     // eight port icons
+constexpr int32_t kWarningIconId = 63000;  // five warning icons
+
+int32_t Season() {
+  if (gMonth == 1) return 2;
+  return PreferenceWord(PREF_SHOW_COLD_REGIONS) != 0 ? 1 : 0;
+}
+
+void CloseSeams(Rect& box, const std::vector<Rect>& seen) {
+  for (const Rect& r : seen) {
+    if (box.top < r.bottom && box.bottom > r.top) {
+      const int32_t gapLeft = box.left - r.right;
+      if (gapLeft >= 1 && gapLeft <= 4) box.left = r.right;
+      const int32_t gapRight = r.left - box.right;
+      if (gapRight >= 1 && gapRight <= 3) box.right = r.left;
+    }
+    if (box.left < r.right && box.right > r.left) {
+      const int32_t gapTop = box.top - r.bottom;
+      if (gapTop >= 1 && gapTop <= 4) box.top = r.bottom;
+      const int32_t gapBottom = r.top - box.bottom;
+      if (gapBottom >= 1 && gapBottom <= 3) box.bottom = r.top;
+    }
+  }
+}
+
+void DrawMapArt(int32_t view, int32_t zoom, const Rect& screen) {
+  const int32_t season = Season();
+  std::vector<Rect> seasonal;
+  for (int32_t i = 1; i < gPictureSets.count; ++i) {
+    const PictureSet& s = gPictureSets.sets[i];
+    if (s.showCondition != 0 && s.showCondition != season) continue;
+    const uint32_t area = s.ownerArea > 0 && s.ownerArea < static_cast<int32_t>(AREA_SLOTS) ? static_cast<uint32_t>(s.ownerArea) : 0;
+    const uint32_t owner = area != 0 ? gAreas[area].owner : 0;
+    int32_t texture = owner < 7 ? s.textures[owner] : 0;
+    if (texture <= 0) texture = s.textures[0];
+    if (texture <= 0) continue;
+    if (s.viewMode >= 1000 && ((s.viewMode / 1000) & 1) != 0) {
+      const int32_t fortArea = s.viewMode % 1000;
+      if (fortArea <= 0 || fortArea >= static_cast<int32_t>(AREA_SLOTS) || gAreas[fortArea].fort == 0) continue;
+    }
+    const TextureRecord* r = TextureRecordOf(texture);
+    if (r == nullptr || r->texture == nullptr || r->width <= 0 || r->height <= 0) continue;
+    const int32_t sx = Scaled(WrapMapDeltaX(view, s.x), zoom) + screen.left;
+    const int32_t sy = Scaled(s.y - gMapViews[view].y, zoom) + screen.top;
+    Rect box{sx, sy, static_cast<int32_t>(sx + r->width * zoom / 4000.0 + 0.5),
+             static_cast<int32_t>(sy + r->height * zoom / 4000.0 + 0.5)};
+    if (!BoxMeets(box.left, box.top, box.right - box.left, box.bottom - box.top, screen)) continue;
+    if ((season == 1 || season == 2) && (s.showCondition == 1 || s.showCondition == 2)) {
+      CloseSeams(box, seasonal);
+      if (seasonal.size() < 500) seasonal.push_back(box);
+    }
+    const float scaleX = static_cast<float>(box.right - box.left) / static_cast<float>(r->width);
+    const float scaleY = static_cast<float>(box.bottom - box.top) / static_cast<float>(r->height);
+    DrawSprite(r, static_cast<float>(box.left), static_cast<float>(box.top), &screen, s.tint, 0.0f, 4000, 0, nullptr,
+               scaleX, scaleY);
+  }
+}
+
+// The viewer: the local player's side in a network game, else the viewing
+// player.
+uint32_t Viewer() {
+  if (gGameKind == 2) {
+    for (uint32_t p = 1; p <= 6; ++p) {
+      if (gNetHooks.IsLocallyControlled(p, 0) != 0) return p;
+    }
+    return 0;
+  }
+  return gViewingPlayer;
+}
+
+bool SeesWithoutFog(uint32_t player) { return PlayerOptionWord(player, OPTION_FOG_OF_WAR) == 0; }
+
+bool ViewerSees(uint32_t viewer, uint32_t area) {
+  if (viewer == 6) {
+    for (uint32_t p = 1; p <= 5; ++p) {
+      if (gAreas[area].visibleTo[p] == 0 && !SeesWithoutFog(p)) return false;
+    }
+    return true;
+  }
+  if (viewer >= 7) return false;
+  return gAreas[area].visibleTo[viewer] != 0 || SeesWithoutFog(viewer);
+}
+
+bool PictureVisible(uint32_t area, int32_t view, int32_t zoom, const Rect& screen, int32_t* x, int32_t* y) {
+  const TextureRecord* r = RegionRecord(area);
+  if (r == nullptr) return false;
+  const MapPoint at = gAreaImagePositions[area];
+  *x = Scaled(WrapMapDeltaX(view, at.x), zoom) + screen.left;
+  *y = Scaled(at.y - gMapViews[view].y, zoom) + screen.top;
+  return BoxMeets(*x, *y, ScaledSize(r->width, zoom), ScaledSize(r->height, zoom), screen);
+}
+
+void LabelOnScreen(uint32_t area, int32_t view, int32_t zoom, const Rect& screen, int32_t* x, int32_t* y) {
+  const RegionLocation& at = gRegionLocations[area];
+  *x = Scaled(WrapMapDeltaX(view, at.labelX), zoom) + screen.left;
+  *y = Scaled(at.labelY - gMapViews[view].y, zoom) + screen.top;
+}
+
+void DrawStrategicValue(uint32_t area, int32_t view, int32_t zoom, const Rect& screen) {
+  const int32_t value = gVictoryAreaTable[area][0];
+  if (value <= 0) return;
+  const uint32_t owner = gAreas[area].owner;
+  const bool axis = owner < 7 && gAllyList[owner] == 1;  // the second row for alliance 1
+  const int32_t id = static_cast<int32_t>(kOccupationIcons + (axis ? 10 : 0)) + StrategicIconIndex(value);
+  int32_t x = 0, y = 0;
+  LabelOnScreen(area, view, zoom, screen, &x, &y);
+  DrawSpriteById(-id, static_cast<float>(x), static_cast<float>(y), &screen, kWhite, 0.0f, 4000, 0, nullptr);
+}
+
+void DrawPorts(uint32_t area, int32_t view, int32_t zoom, const Rect& screen) {
+  if (gAreas[area].portCount == 0) return;
+  const RegionLocation& at = gRegionLocations[area];
+  const int32_t x = Scaled(WrapMapDeltaX(view, at.portX), zoom) + screen.left;
+  const int32_t y = Scaled(at.portY - gMapViews[view].y, zoom) + screen.top;
+  const int32_t scale = std::min(zoom, 4000);
+  auto draw = [&](int32_t icon) {
+    DrawSpriteById(-(kPortIconId + icon), static_cast<float>(x), static_cast<float>(y), &screen, kWhite, 0.0f, scale,
+                   0, nullptr);
+  };
+  draw(gAreas[area].fort != 0 ? 1 : 0);
+  auto count = [&](int type) { return static_cast<int32_t>(gAreas[area].unitCount[type][0]); };
+  if (count(12) > 0) draw(3);
+  else if (count(13) > 0) draw(4);
+  else if (count(14) > 0) draw(5);
+  else if (count(16) > 0) draw(6);
+  else if (count(15) <= 0) draw(2);
+  if (count(15) > 0) draw(7);
+}
+
+void DrawAreaIcons(int32_t screen, uint32_t area, int32_t view, int32_t zoom, const Rect& rect) {
+  (void)screen;
+  if (PreferenceWord(PREF_SHOW_PARTISAN_WARNINGS) == 0) return;
+  const AreaRecord& a = gAreas[area];
+  if (a.owner != gCurrentPlayer || a.owner == 0 || a.kind == 1) return;
+  const int32_t u = CountLandUnits(static_cast<int32_t>(a.owner), area);
+  int32_t partisan = -1;
+  if (a.nation < NATION_SLOTS && a.owner < 7 && gNations[a.nation].atWar[a.owner] != 0) {
+    const int32_t p = a.partisans;
+    if (gPhase == PHASE_PRODUCTION) {
+      partisan = p >= 5 ? 2 : p > 0 ? 1 : -1;
+    } else {
+      partisan = p - u >= 5 ? 2 : p > u ? 1 : -1;
+    }
+  }
+  const int32_t garrison = a.garrisonReq > 0 && u < a.garrisonReq ? 4 : -1;
+  if (partisan < 0 && garrison < 0) return;
+  int32_t cw = 0, ch = 0;
+  UnitChipSize(&cw, &ch);
+  const int32_t level = FindNearestZoomLevelOf(zoom);
+  const int32_t scale = std::min(zoom, 4000);
+  const int32_t bw = static_cast<int32_t>(static_cast<int64_t>(cw) * gChipScales[level] / 4000 * scale / 4000);
+  const int32_t bh = static_cast<int32_t>(static_cast<int64_t>(ch) * gChipScales[level] / 4000 * scale / 4000);
+  int32_t x = 0, y = 0;
+  LabelOnScreen(area, view, zoom, rect, &x, &y);
+  x -= bw / 2;
+  y -= bh / 2;
+  const int32_t first = partisan >= 0 ? partisan : garrison;
+  const TextureRecord* r = TextureRecordOf(-(kWarningIconId + first));
+  DrawSprite(r, static_cast<float>(x), static_cast<float>(y), &rect, kWhite, 0.0f, zoom, 0, nullptr, 0, 0);
+  if (partisan >= 0 && garrison >= 0 && r != nullptr) {
+    x -= r->width * scale / 4000;
+    DrawSprite(TextureRecordOf(-(kWarningIconId + garrison)), static_cast<float>(x), static_cast<float>(y), &rect, kWhite,
+               0.0f, zoom, 0, nullptr, 0, 0);
+  }
+}
+
+void DrawHighlightsOf(uint32_t area, int32_t view, int32_t zoom, const Rect& screen) {
+  int32_t x = 0, y = 0;
+  if (!PictureVisible(area, view, zoom, screen, &x, &y)) return;
+  if (gPendingCombatArea == area && area != 0) {
+    if (gGameHooks.IsCombatPending(gCurrentPlayer, area)) {
+      DrawAreaHighlights(area, x, y, 2, 0xFF0000, zoom);
+      return;
+    }
+    gPendingCombatArea = 0;
+  }
+  const bool heldHere = gSelection.heldUnit != 0 && gSelection.heldArea == area;
+  const bool clickedHere = area == gLastClickedArea &&
+                           (PreferenceWord(PREF_DEBUG_IDS) > 0 || IsScreenShown(SCREEN_MAP_INSET));
+  if (heldHere || clickedHere) {
+    DrawAreaHighlights(area, x, y, 2, 0, zoom);
+    return;
+  }
+  if (area == gTutorialHighlightArea) DrawAreaHighlights(area, x, y, 2, 0, zoom);
+}
+
+// Every layer above the base, in the order the map shows them.
+void PaintOverlays(int32_t screen, int32_t view, int32_t zoom, const Rect& rect) {
+  const uint32_t viewer = Viewer();
+  std::vector<uint32_t> listed;
+  listed.reserve(static_cast<size_t>(gAreaDrawCount));
+  for (int32_t i = 0; i < gAreaDrawCount; ++i) {
+    const uint32_t area = gAreaDrawOrder[i];
+    DrawHighlightsOf(area, view, zoom, rect);
+    if (ViewerSees(viewer, area) || gPhase == 9 || (gMapDisplayMode != 2 && gMapDisplayMode != 4)) listed.push_back(area);
+  }
+  DrawMapArt(view, zoom, rect);
+  const bool strategic = PreferenceWord(PREF_SHOW_STRATEGIC_POINTS) != 0 && zoom > 3000;
+  for (int32_t i = 0; i < gAreaDrawCount; ++i) {
+    const uint32_t area = gAreaDrawOrder[i];
+    int32_t x = 0, y = 0;
+    if (!PictureVisible(area, view, zoom, rect, &x, &y)) continue;
+    if (strategic) DrawStrategicValue(area, view, zoom, rect);
+    DrawPorts(area, view, zoom, rect);
+    if (!gReplayScreenOpen && gMapDisplayMode == 2) DrawAreaIcons(screen, area, view, zoom, rect);
+  }
+  for (uint32_t area : listed) DrawUnitChips(screen, area, rect.left, rect.top, 2);
+  if (!IsScreenShown(SCREEN_YES_NO)) {
+    DrawMovePaths(view, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  }
+  UpdateMoveAnimations(1);
+}
+
+}  // namespace
+
+uint32_t DimColour(uint32_t c, int32_t p) {
+  auto dim = [&](int shift) { return ((((c >> shift) & 0xFFu) * static_cast<uint32_t>(p)) / 100u) << shift; };
+  return (c & 0xFF000000u) | dim(16) | dim(8) | dim(0);
+}
+
+uint32_t GetAreaFillColor(uint32_t area, bool useHistoryOwner) {
+  (void)useHistoryOwner;  // the history recorder keeps no per-area owners yet: the area's own
+  if (area == 0 || area >= AREA_SLOTS) return SEA_COLOUR;
+  const AreaRecord& a = gAreas[area];
+  if (a.kind == 1) return a.frozen != 0 ? FROZEN_SEA_COLOUR : SEA_COLOUR;
+  const uint32_t owner = a.owner < 7 ? a.owner : 0;
+  const PlayerColourPair& pair = gPlayerColours[ColourEntry(area, owner)];
+  return pair.colours[a.frozen != 0 ? 1 : 0];
+}
+
+int32_t RoughOverlayTexture(uint32_t area) {
+  if (area == 0 || area >= AREA_SLOTS) return 0;
+  if (gRoughTextures[area] != 0) return gRoughTextures[area];
+  const TextureRecord* region = RegionRecord(area);
+  const int32_t pattern = FindTexture(kRoughPatternId);
+  if (region == nullptr || pattern == 0) return 0;
+  const int32_t texture = CreateBlankTexture(region->width, region->height, region->format, 0, TEXTURE_POOL_MANAGED);
+  if (texture == 0) return 0;
+  if (!CopyTexturePixels(pattern, texture, true, false, false, 0) ||
+      !CopyTexturePixels(gAreaImageTextures[area], texture, false, false, true, 0)) {
+    FreeTexture(texture);
+    return 0;
+  }
+  gRoughTextures[area] = texture;
+  return texture;
+}
+
+void DrawAreaHighlights(uint32_t area, int32_t x, int32_t y, int32_t slot, uint32_t rgb, int32_t zoom) {
+  if (slot < 1 || slot > 2) return;
+  const TextureRecord* region = RegionRecord(area);
+  if (region == nullptr) return;
+  if (zoom < 1) zoom = gMapZoom;
+  if (rgb == 0) rgb = 0xFFFFFF;
+  HighlightSlot& s = gHighlights[slot];
+  const uint32_t now = PlatformMilliseconds();
+  if (s.area != area) {
+    s.area = area;
+    if (!MakeSilhouette(s, region)) return;
+    s.nextStep = now + kHighlightStepMs;
+    s.rising = true;
+    s.colour = rgb & 0xFFFFFFu;
+  }
+  if (s.texture == 0) return;
+  if (static_cast<int32_t>(now - s.nextStep) > 0) {
+    uint32_t alpha = s.colour >> 24;
+    if (s.rising) {
+      if (alpha >= 0x60) {
+        s.rising = false;
+        alpha = 0x5E;
+      } else {
+        alpha += 2;
+      }
+    } else if (alpha == 0) {
+      s.rising = true;
+      alpha = 2;
+    } else {
+      alpha -= 2;
+    }
+    s.colour = (alpha << 24) | (rgb & 0xFFFFFFu);
+    s.nextStep = now + kHighlightStepMs;
+  }
+  DrawSprite(TextureRecordOf(s.texture), static_cast<float>(x), static_cast<float>(y), &gClipRect,
+             (s.colour & 0xFF000000u) | (rgb & 0xFFFFFFu), 0.0f, zoom, 0, nullptr, 0, 0);
+}
+
+int32_t StrategicIconIndex(int32_t n) {
+  if (n < 1) return 0;
+  return n >= 10 ? 9 : n - 1;
+}
+
+void MarkReachableAreas() {
+  std::memset(gReachableAreas, 0, sizeof gReachableAreas);
+  std::memset(gStrategicReachableAreas, 0, sizeof gStrategicReachableAreas);
+  const uint32_t unit = gSelection.heldUnit;
+  const uint32_t from = gSelection.heldArea;
+  if (unit == 0 || !IsLiveUnit(unit) || from == 0 || from >= 500) return;
+  const uint32_t cls = UnitCombatClass(unit, 0);
+  const int32_t moves = GetUnitAttribute(unit, ATTR_SPEED) - static_cast<int32_t>(gUnits[unit].movementUsed);
+  const uint32_t count = gAreaCount < 500 ? gAreaCount : 500;
+  for (uint32_t area = 1; area < count; ++area) {
+    if (area == from) continue;
+    const int32_t cost = gVictoryHooks.AreaDistance(from, area, cls, 0);
+    if (cost <= moves && gTurnHooks.CanUnitEnterArea(area, unit, cls, 0, 0)) gReachableAreas[area] = 1;
+  }
+  gReachableAreas[from] = 1;
+  if (cls != COMBAT_CLASS_AIR && cls != COMBAT_CLASS_LAND) return;
+  constexpr uint32_t kStrategicMode = 5;
+  for (uint32_t area = 1; area < count; ++area) {
+    const int32_t cost = gVictoryHooks.AreaDistance(from, area, kStrategicMode, 0);
+    if (cost > 0 && cost < 9999 && gTurnHooks.CanUnitEnterArea(area, unit, kStrategicMode | 0x8000u, 0, 0)) {
+      gStrategicReachableAreas[area] = 1;
+    }
+  }
+}
+
+void PaintMapView(int32_t screen, int32_t) {
+  SetCurrentScreen(screen);
+  const ScreenRecord* record = ScreenAt(screen);
+  Rect rect{};
+  if (record == nullptr || !GetScreenRect(screen, &rect)) return;
+  const int32_t view = record->id - MAP_SCREEN_FIRST;
+  if (view < 0 || view >= MAP_VIEW_COUNT) return;
+  if (view > gSplitViewCount && view != MAP_VIEW_INSET) return;
+  const int32_t zoom = ViewZoom(view);
+  rect = IntersectRects(rect, Rect{0, 0, gScreenWidth, gScreenHeight});
+  if (EmptyRect(rect)) return;
+  SetFontColour(0xFFE0E0E0u);
+  if (!gTilesEnabled || !DrawTiles(view, zoom, rect)) {
+    uint32_t tints[AREA_SLOTS] = {};
+    for (uint32_t area = 1; area < gAreaCount && area < AREA_SLOTS; ++area) tints[area] = PaintTint(area);
+    Placement p;
+    p.view = view;
+    p.zoom = zoom;
+    p.left = rect.left;
+    p.top = rect.top;
+    PaintBase(p, rect, tints);
+  }
+  PaintOverlays(screen, view, zoom, rect);
+}
+
+void ForgetMapTiles() {
+  for (TileSet& set : gTileSets) FreeTileSet(set);
+}
+
+MapTileStats MapTileCounters() { return gTileStats; }
+
+void SetMapTilesEnabled(bool enabled) { gTilesEnabled = enabled; }
+
+namespace {
+// Taking a unit in hand: where it can go, then the map anew.
+void RefreshAfterPickUp(uint32_t, bool refresh) {
+  MarkReachableAreas();
+  gMapDirty = 1;
+  if (refresh) RedrawScreens(0, 1);
+}
+}  // namespace
+
+void InstallMapPainting() {
+  gGameHooks.RefreshAfterPickUp = RefreshAfterPickUp;
+  for (int32_t id = MAP_SCREEN_FIRST; id < MAP_SCREEN_FIRST + MAP_VIEW_COUNT; ++id) gScreenCallbacks[id].OnDraw = PaintMapView;
+}
