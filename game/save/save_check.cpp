@@ -11,6 +11,12 @@ namespace {
 
 constexpr uint32_t kRandomWords = 624;
 constexpr uint32_t kMaxPhase = 13;
+// Phases a loaded game cannot go on from: none (0: no step ever ends it)
+// and the quit request (12: it ends the program at once).
+constexpr uint32_t kNoPhase = 0;
+constexpr uint32_t kQuitPhase = 12;
+
+bool PhaseCanContinue(uint32_t phase) { return phase != kNoPhase && phase != kQuitPhase && phase <= kMaxPhase; }
 
 template <class T>
 const T* As(const uint8_t* image) {
@@ -178,7 +184,7 @@ SaveLoadError CheckStagedGame(const StagedGame& staged) {
   const uint8_t* names = table(CHUNK_NATION_NAMES);
 
   const TurnState& t = *As<TurnState>(turn);
-  if (t.phase > kMaxPhase || t.currentPlayer >= PLAYER_COUNT || t.viewingPlayer >= PLAYER_COUNT) {
+  if (!PhaseCanContinue(t.phase) || t.currentPlayer >= PLAYER_COUNT || t.viewingPlayer >= PLAYER_COUNT) {
     return SaveLoadError::BAD_RECORDS;
   }
   SaveLoadError error = CheckGameState(*As<GameStateBlock>(game));
@@ -196,4 +202,25 @@ SaveLoadError CheckStagedGame(const StagedGame& staged) {
   error = CheckUnitRecords(As<UnitRecord>(units), unitCount, head);
   if (error != SaveLoadError::NONE) return error;
   return CheckUnitLists(As<UnitRecord>(units), unitCount, As<AreaRecord>(areas));
+}
+
+SaveLoadError CheckHeaderAgainstBody(const SaveHeader& header, const StagedGame& staged) {
+  const uint8_t* game = staged.Table(CHUNK_GAME_STATE);
+  const uint8_t* turn = staged.Table(CHUNK_TURN_STATE);
+  const uint32_t bodyTurn = game != nullptr ? As<GameStateBlock>(game)->turn : 0;
+  const uint32_t bodyYear = game != nullptr ? As<GameStateBlock>(game)->year : 0;
+  const uint32_t bodyPlayer = turn != nullptr ? As<TurnState>(turn)->currentPlayer : 0;
+  if (header.turn != bodyTurn || header.year != bodyYear || header.currentPlayer != bodyPlayer) {
+    return SaveLoadError::HEADER_MISMATCH;
+  }
+  bool orderSaved = false;
+  if (game != nullptr) {
+    for (uint32_t player : As<GameStateBlock>(game)->playerOrderCopy) orderSaved = orderSaved || player != 0;
+  }
+  if (!orderSaved) {
+    for (uint32_t player : header.playerOrder) {
+      if (player >= PLAYER_COUNT) return SaveLoadError::BAD_RECORDS;
+    }
+  }
+  return SaveLoadError::NONE;
 }

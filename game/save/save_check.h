@@ -40,3 +40,10 @@ struct StagedGame {
 // strings, the generator's index, phase and players, and file names that stay
 // inside the data folders.
 SaveLoadError CheckStagedGame(const StagedGame& staged);
+
+// The header against the body it stands before: the turn, the year and the
+// side to move must be the body's (the load screen shows the header), and a
+// player order the header gives for a body without one must name players.
+// The play-by-e-mail summary, which is updated in the header alone, is not
+// compared.
+SaveLoadError CheckHeaderAgainstBody(const SaveHeader& header, const StagedGame& staged);

@@ -11,6 +11,10 @@
 #include "game/startup/region_map.h"
 #include "game/scenario/scenario_hooks.h"
 #include "game/scenario/scenario_list.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
 
 namespace {
 
@@ -173,9 +177,41 @@ bool RunStage(Stage stage) {
 StartupHooks gStartupHooks = kStandIns;
 void ResetStartupHooks() { gStartupHooks = kStandIns; }
 
+namespace {
+
+// The engine's picture tables ask with signed ids.
+int32_t ImageVariant(int32_t player, int32_t type, int32_t state) {
+  if (player < 0 || type < 0) return state;
+  return UnitImageVariant(static_cast<uint32_t>(player), static_cast<uint32_t>(type), state);
+}
+
+int32_t ImageVariantOfUnit(int32_t unit, int32_t state) {
+  return unit < 0 ? state : UnitImageVariantOfUnit(static_cast<uint32_t>(unit), state);
+}
+
+int32_t UnitHighWater() { return static_cast<int32_t>(gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS); }
+
+bool DescribeUnitForPicture(int32_t unit, UnitPictureSubject* out) {
+  if (out == nullptr || unit < 1 || unit >= UnitHighWater()) return false;
+  const uint32_t id = static_cast<uint32_t>(unit);
+  const UnitRecord& u = gUnits[id];
+  out->owner = static_cast<int32_t>(u.owner);
+  out->type = static_cast<int32_t>(u.type);
+  out->nation = static_cast<int32_t>(u.nation);
+  out->carriesUnits =
+      IsLiveUnit(id) && ListCarriedUnits(id, nullptr, nullptr, true, nullptr, 0, nullptr) != 0;
+  return true;
+}
+
+}  // namespace
+
 void InstallStartupQueries() {
   gGameQueries.PreferenceWord = PreferenceWord;
   gGameQueries.PictureNation = PictureNation;
+  gGameQueries.UnitImageVariant = ImageVariant;
+  gGameQueries.UnitImageVariantOfUnit = ImageVariantOfUnit;
+  gGameQueries.UnitCount = UnitHighWater;
+  gGameQueries.DescribeUnit = DescribeUnitForPicture;
 }
 
 bool LoadChipArt() {
@@ -219,10 +255,10 @@ void LoadStartupData() {
   gSplashTexture = LoadPicture(SPLASH_PICTURE, kSplashId);
   gLoadProgressHooks.DrawSplash();
   LoadProgressTimes();
-  gLoadProgress.left = 312;
-  gLoadProgress.top = 603;
-  gLoadProgress.right = 712;
-  gLoadProgress.bottom = 631;
+  gLoadProgress.left = LOAD_BAR_LEFT;
+  gLoadProgress.top = LOAD_BAR_TOP;
+  gLoadProgress.right = LOAD_BAR_RIGHT;
+  gLoadProgress.bottom = LOAD_BAR_BOTTOM;
   LoadProgressTick();
 
   const bool done =
