@@ -1,5 +1,6 @@
 #include "game/save/save_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/files.h"
@@ -81,7 +82,8 @@ SaveLoadError CheckAreas(const AreaRecord* areas) {
   return SaveLoadError::NONE;
 }
 
-SaveLoadError CheckUnitRecords(const UnitRecord* units, uint32_t count, uint32_t freeHead) {
+// slotsGiven: the unit slots the file may have filled (the rest are zero).
+SaveLoadError CheckUnitRecords(const UnitRecord* units, uint32_t count, uint32_t freeHead, uint32_t slotsGiven) {
   static const UnitRecord kEmpty{};
   if (count > UNIT_SLOTS || freeHead > UNIT_FREE_SENTINEL) return SaveLoadError::BAD_RECORDS;
   if (freeHead == UNIT_FREE_SENTINEL && (count < 2 || units[UNIT_FREE_SENTINEL].type != UNIT_FREE_SLOT)) {
@@ -100,7 +102,7 @@ SaveLoadError CheckUnitRecords(const UnitRecord* units, uint32_t count, uint32_t
     }
   }
   // Slots at and above the high-water mark were never used.
-  for (uint32_t id = count < 1 ? 1 : count; id < UNIT_SLOTS; ++id) {
+  for (uint32_t id = count < 1 ? 1 : count; id < slotsGiven; ++id) {
     if (std::memcmp(&units[id], &kEmpty, sizeof kEmpty) != 0) return SaveLoadError::BAD_RECORDS;
   }
   return SaveLoadError::NONE;
@@ -199,7 +201,9 @@ SaveLoadError CheckStagedGame(const StagedGame& staged) {
   uint32_t head;
   std::memcpy(&unitCount, count, sizeof unitCount);
   std::memcpy(&head, freeHead, sizeof head);
-  error = CheckUnitRecords(As<UnitRecord>(units), unitCount, head);
+  const size_t unitBytes = staged.Filled(CHUNK_UNITS);
+  const auto slotsGiven = static_cast<uint32_t>(std::min<size_t>(UNIT_SLOTS, (unitBytes + sizeof(UnitRecord) - 1) / sizeof(UnitRecord)));
+  error = CheckUnitRecords(As<UnitRecord>(units), unitCount, head, slotsGiven);
   if (error != SaveLoadError::NONE) return error;
   return CheckUnitLists(As<UnitRecord>(units), unitCount, As<AreaRecord>(areas));
 }

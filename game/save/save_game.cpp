@@ -633,6 +633,7 @@ bool IsForeignHandler(uint32_t id) {
 SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame* staged) {
   staged->tables.clear();
   staged->tables.resize(SAVE_CHUNK_TABLE_SIZE);
+  staged->filled.assign(SAVE_CHUNK_TABLE_SIZE, 0);
   bool seen[SAVE_CHUNK_TABLE_SIZE] = {};
   size_t at = 0;
   bool first = true;
@@ -665,10 +666,12 @@ SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame*
       if (uint64_t{head.elementSize} * head.count != head.total) return SaveLoadError::BAD_CHUNK;
       if (d.data == nullptr) continue;
       // The image starts cleared, as the table does after a reset.
-      std::unique_ptr<uint8_t[]>& image = staged->tables[static_cast<size_t>(index)];
-      image.reset(new (std::nothrow) uint8_t[d.capacity]());
+      StagedImage& image = staged->tables[static_cast<size_t>(index)];
+      image = MakeStagedImage(d.capacity);
       if (!image) return SaveLoadError::NO_MEMORY;
       StageTable(d, head, data, image.get());
+      staged->filled[static_cast<size_t>(index)] =
+          head.elementSize == d.elementSize ? std::min<size_t>(head.total, d.capacity) : d.capacity;
       continue;
     }
     if (!SaveChunkFormatOk(head)) return SaveLoadError::BAD_CHUNK;

@@ -593,6 +593,7 @@ TEST_F(SaveTest, FuzzSeeds) {
   }
   ASSERT_EQ(CheckSaveBody(small), SaveLoadError::NONE);
   seed("body_units", 1, small);
+  seed("small_body_units", 5, small);
 
   std::vector<uint8_t> events;
   for (const Chunk& c : Chunks(body)) {
@@ -602,6 +603,7 @@ TEST_F(SaveTest, FuzzSeeds) {
   }
   ASSERT_EQ(CheckSaveBody(events), SaveLoadError::NONE);
   seed("body_events", 1, events);
+  seed("small_body_events", 5, events);
 }
 
 }  // namespace
