@@ -283,7 +283,7 @@ void BuildBody(const FormatSpec& spec, const FormatArg* arg, char16_t* numberTex
       break;
     case FORMAT_KIND_STRING:
       if (arg->type == FormatArg::Type::String && arg->text != nullptr) {
-        conversion.body = ResolveTextId(gLanguageTable, arg->text, true);
+        conversion.body = arg->literal ? arg->text : ResolveTextId(gLanguageTable, arg->text, true);
         conversion.bodyLength = WideLength(conversion.body);
       }
       return;

@@ -15,7 +15,8 @@
 //   %d %i %u    32-bit signed decimal ("-" when negative; flag "+" puts "+"
 //               before a value of 0 or more). %u is signed as well.
 //   %s %S       a wide string, translated when it is a numbered text
-//               ("@id@default"); a null pointer prints nothing
+//               ("@id@default") unless given as LiteralText; a null
+//               pointer prints nothing
 //   %c %C       one character (the low 16 bits of the argument)
 //   %<n>@       nothing; consumes no argument
 //   %e %E %f %g %G
@@ -98,6 +99,13 @@ struct FormatSpec {
 };
 static_assert(sizeof(FormatSpec) == 28);
 
+// A string argument shown as it stands, never looked up as a numbered text:
+// for texts a player typed (names of saved games, of players).
+//     FormatN(n, out, u"@1095@Saved game %s", LiteralText{name});
+struct LiteralText {
+  const char16_t* text;
+};
+
 // One typed argument.
 struct FormatArg {
   enum class Type : int32_t { Integer, Double, String };
@@ -108,6 +116,7 @@ struct FormatArg {
     double real;
     const char16_t* text;
   };
+  bool literal = false;  // a string not to be translated
 
   constexpr FormatArg(int value) : type(Type::Integer), integer(value) {}
   constexpr FormatArg(unsigned value) : type(Type::Integer), integer(value) {}
@@ -120,6 +129,7 @@ struct FormatArg {
   constexpr FormatArg(char16_t value) : type(Type::Integer), integer(value) {}
   constexpr FormatArg(double value) : type(Type::Double), real(value) {}
   constexpr FormatArg(const char16_t* value) : type(Type::String), text(value) {}
+  constexpr FormatArg(LiteralText value) : type(Type::String), text(value.text), literal(true) {}
   constexpr FormatArg(std::nullptr_t) : type(Type::String), text(nullptr) {}
   // Narrow and wchar_t texts are not game text.
   FormatArg(const char*) = delete;

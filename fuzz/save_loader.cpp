@@ -1,11 +1,19 @@
 // The saved-game loader over any input. The first byte chooses the form: bit
 // 0 clear, the rest is a whole saved file (header and gzip member); bit 0
-// set, the rest is the body, which is compressed and given a header here so
-// that the chunks themselves are explored; bit 1 asks for a peek. A load may
-// fail, but it must never read or write outside its buffers, and a refused
-// file must leave the running game as it was; a game that loads must pass
-// its own checks when written back, and walk its unit lists without finding
-// damage.
+// set, the rest is the body, which is compressed and given the header a save
+// of it would have here so that the chunks themselves are explored; bit 1
+// asks for a peek. A load may fail, but it must never read or write outside
+// its buffers, and a refused file must leave the running game as it was; a
+// game that loads must pass its own checks when written back, and walk its
+// unit lists without finding damage.
+//
+// Bit 2 set is the small-body mode: the rest is a body (the seeds are a game
+// of five areas and a few units) that goes through the loader's reading and
+// checking of every chunk and record (CheckSaveBody) without replacing a
+// running game, so that no input pays for clearing and copying the whole
+// fixed-size tables: it runs many times faster than a whole load and spends
+// its time in the chunk formats, the political-event stream and the record
+// checks.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,16 +46,44 @@ void RunningGame() {
   gCurrentPlayer = 1;
 }
 
+// The header a save of the body writes: the turn and year of its game-state
+// chunk and the side to move of its turn-state chunk.
+SaveHeader HeaderOf(const uint8_t* body, size_t size) {
+  SaveHeader header{};
+  size_t at = 0;
+  SaveChunkHeader head;
+  while (size - at >= sizeof head) {
+    std::memcpy(&head, body + at, sizeof head);
+    at += sizeof head;
+    if (head.id == CHUNK_END || head.total > size - at) break;
+    if (head.id == CHUNK_GAME_STATE && head.total >= sizeof(GameStateBlock)) {
+      std::memcpy(&header.turn, body + at + offsetof(GameStateBlock, turn), sizeof header.turn);
+      std::memcpy(&header.year, body + at + offsetof(GameStateBlock, year), sizeof header.year);
+    }
+    if (head.id == CHUNK_TURN_STATE && head.total >= sizeof(TurnState)) {
+      std::memcpy(&header.currentPlayer, body + at + offsetof(TurnState, currentPlayer), sizeof header.currentPlayer);
+    }
+    at += head.total;
+  }
+  return header;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t mode = data[0];
+  if (mode & 4) {
+    const std::vector<uint8_t> body(data + 1, data + size);
+    CheckSaveBody(body);
+    return 0;
+  }
   std::vector<uint8_t> file;
   if (mode & 1) {
     std::vector<uint8_t> packed;
     if (!PlatformGzipCompress(data + 1, size - 1, 1, &packed)) return 0;
-    file.assign(SAVE_HEADER_BYTES, 0);
+    const SaveHeader header = HeaderOf(data + 1, size - 1);
+    file.assign(reinterpret_cast<const uint8_t*>(&header), reinterpret_cast<const uint8_t*>(&header) + sizeof header);
     file.insert(file.end(), packed.begin(), packed.end());
   } else {
     file.assign(data + 1, data + size);

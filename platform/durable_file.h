@@ -3,7 +3,8 @@
 // goes to a temporary file of a unique name in the same folder, is flushed to
 // the disk and is then renamed over the target. On any failure the target is
 // left as it was and the temporary file is removed. Two writers never share
-// a temporary file.
+// a temporary file. Temporary files of the target that a stopped writer left
+// behind (none holds them locked) are removed after a successful replace.
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 ./tools/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/release -j "$(nproc)"
+# Only what the player plays: the program and its data set (the world map,
+# the scenarios and the art, fonts, sounds and music); no tests or benchmarks.
+cmake --build build/release -j "$(nproc)" --target ostravo world_map scenarios game_art
 cd build/release
 # The game takes the folder it starts in as its install folder when the data
 # folder holds the marker file.

@@ -117,10 +117,27 @@ void WriteEvent(WordWriter& w, const PoliticalEvent& e) {
 
 // Reads items while words remain; the first missing item makes ok false and
 // leaves that field (and every later one) at its default.
+//
+// A budget, when given, bounds the memory the strings and arrays read may
+// take: each item charges its size in memory, and an item beyond the budget
+// fails the read before it is made. A stream of many small elements (an
+// empty area condition is 3 words but 56 bytes in memory) cannot so make the
+// reader ask for many times the memory of the stream itself.
 class WordReader {
  public:
-  WordReader(const uint32_t*& cursor, const uint32_t* end) : cursor_(cursor), end_(end) {}
+  WordReader(const uint32_t*& cursor, const uint32_t* end, int64_t* budget = nullptr)
+      : cursor_(cursor), end_(end), budget_(budget) {}
   bool ok() const { return ok_; }
+
+  bool Charge(size_t bytes) {
+    if (budget_ == nullptr) return true;
+    if (static_cast<int64_t>(bytes) > *budget_) {
+      ok_ = false;
+      return false;
+    }
+    *budget_ -= static_cast<int64_t>(bytes);
+    return true;
+  }
 
   bool Word(uint32_t* out) {
     if (cursor_ >= end_) {
@@ -148,7 +165,7 @@ class WordReader {
     s.clear();
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t w;
-      if (!Word(&w)) return;
+      if (!Word(&w) || !Charge(sizeof(char16_t))) return;
       s.push_back(static_cast<char16_t>(w & 0xffff));
     }
   }
@@ -159,7 +176,7 @@ class WordReader {
     const int32_t count = static_cast<int32_t>(n);
     for (int32_t i = 0; i < count; ++i) {
       uint32_t w;
-      if (!Word(&w)) return;
+      if (!Word(&w) || !Charge(sizeof(int32_t))) return;
       v.push_back(static_cast<int32_t>(w));
     }
   }
@@ -174,6 +191,7 @@ class WordReader {
         ok_ = false;
         return;
       }
+      if (!Charge(sizeof(T))) return;
       T item{};
       each(*this, item);
       v.push_back(std::move(item));
@@ -183,8 +201,13 @@ class WordReader {
  private:
   const uint32_t*& cursor_;
   const uint32_t* end_;
+  int64_t* budget_;
   bool ok_ = true;
 };
+
+// The memory the strings and arrays of a stream may take: four times the
+// stream's own bytes, well above what any scenario's events need.
+constexpr int64_t kDecodedBytesPerStreamByte = 4;
 
 void ReadCondition(WordReader& r, EventAreaCondition& c) {
   r.I32(c.requiredCount);
@@ -303,9 +326,10 @@ bool ReadEvents(const uint32_t*& cursor, const uint32_t* end, PoliticalEventList
   const uint64_t left = static_cast<uint64_t>(end - cursor);
   if (static_cast<uint64_t>(count) > left / EVENT_STREAM_MIN_WORDS + 1) return false;
   bool ok = true;
+  int64_t budget = kDecodedBytesPerStreamByte * 4 * static_cast<int64_t>(left);
   for (int32_t i = 0; i < count && cursor < end; ++i) {
     PoliticalEvent event;
-    WordReader r(cursor, end);
+    WordReader r(cursor, end, &budget);
     ReadEvent(r, event);
     ok = ok && r.ok();
     events->push_back(std::move(event));

@@ -1,5 +1,6 @@
 #include "game/save/save_check.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/files.h"
@@ -11,6 +12,12 @@ namespace {
 
 constexpr uint32_t kRandomWords = 624;
 constexpr uint32_t kMaxPhase = 13;
+// Phases a loaded game cannot go on from: none (0: no step ever ends it)
+// and the quit request (12: it ends the program at once).
+constexpr uint32_t kNoPhase = 0;
+constexpr uint32_t kQuitPhase = 12;
+
+bool PhaseCanContinue(uint32_t phase) { return phase != kNoPhase && phase != kQuitPhase && phase <= kMaxPhase; }
 
 template <class T>
 const T* As(const uint8_t* image) {
@@ -75,7 +82,8 @@ SaveLoadError CheckAreas(const AreaRecord* areas) {
   return SaveLoadError::NONE;
 }
 
-SaveLoadError CheckUnitRecords(const UnitRecord* units, uint32_t count, uint32_t freeHead) {
+// slotsGiven: the unit slots the file may have filled (the rest are zero).
+SaveLoadError CheckUnitRecords(const UnitRecord* units, uint32_t count, uint32_t freeHead, uint32_t slotsGiven) {
   static const UnitRecord kEmpty{};
   if (count > UNIT_SLOTS || freeHead > UNIT_FREE_SENTINEL) return SaveLoadError::BAD_RECORDS;
   if (freeHead == UNIT_FREE_SENTINEL && (count < 2 || units[UNIT_FREE_SENTINEL].type != UNIT_FREE_SLOT)) {
@@ -94,7 +102,7 @@ SaveLoadError CheckUnitRecords(const UnitRecord* units, uint32_t count, uint32_t
     }
   }
   // Slots at and above the high-water mark were never used.
-  for (uint32_t id = count < 1 ? 1 : count; id < UNIT_SLOTS; ++id) {
+  for (uint32_t id = count < 1 ? 1 : count; id < slotsGiven; ++id) {
     if (std::memcmp(&units[id], &kEmpty, sizeof kEmpty) != 0) return SaveLoadError::BAD_RECORDS;
   }
   return SaveLoadError::NONE;
@@ -178,7 +186,7 @@ SaveLoadError CheckStagedGame(const StagedGame& staged) {
   const uint8_t* names = table(CHUNK_NATION_NAMES);
 
   const TurnState& t = *As<TurnState>(turn);
-  if (t.phase > kMaxPhase || t.currentPlayer >= PLAYER_COUNT || t.viewingPlayer >= PLAYER_COUNT) {
+  if (!PhaseCanContinue(t.phase) || t.currentPlayer >= PLAYER_COUNT || t.viewingPlayer >= PLAYER_COUNT) {
     return SaveLoadError::BAD_RECORDS;
   }
   SaveLoadError error = CheckGameState(*As<GameStateBlock>(game));
@@ -193,7 +201,30 @@ SaveLoadError CheckStagedGame(const StagedGame& staged) {
   uint32_t head;
   std::memcpy(&unitCount, count, sizeof unitCount);
   std::memcpy(&head, freeHead, sizeof head);
-  error = CheckUnitRecords(As<UnitRecord>(units), unitCount, head);
+  const size_t unitBytes = staged.Filled(CHUNK_UNITS);
+  const auto slotsGiven = static_cast<uint32_t>(std::min<size_t>(UNIT_SLOTS, (unitBytes + sizeof(UnitRecord) - 1) / sizeof(UnitRecord)));
+  error = CheckUnitRecords(As<UnitRecord>(units), unitCount, head, slotsGiven);
   if (error != SaveLoadError::NONE) return error;
   return CheckUnitLists(As<UnitRecord>(units), unitCount, As<AreaRecord>(areas));
+}
+
+SaveLoadError CheckHeaderAgainstBody(const SaveHeader& header, const StagedGame& staged) {
+  const uint8_t* game = staged.Table(CHUNK_GAME_STATE);
+  const uint8_t* turn = staged.Table(CHUNK_TURN_STATE);
+  const uint32_t bodyTurn = game != nullptr ? As<GameStateBlock>(game)->turn : 0;
+  const uint32_t bodyYear = game != nullptr ? As<GameStateBlock>(game)->year : 0;
+  const uint32_t bodyPlayer = turn != nullptr ? As<TurnState>(turn)->currentPlayer : 0;
+  if (header.turn != bodyTurn || header.year != bodyYear || header.currentPlayer != bodyPlayer) {
+    return SaveLoadError::HEADER_MISMATCH;
+  }
+  bool orderSaved = false;
+  if (game != nullptr) {
+    for (uint32_t player : As<GameStateBlock>(game)->playerOrderCopy) orderSaved = orderSaved || player != 0;
+  }
+  if (!orderSaved) {
+    for (uint32_t player : header.playerOrder) {
+      if (player >= PLAYER_COUNT) return SaveLoadError::BAD_RECORDS;
+    }
+  }
+  return SaveLoadError::NONE;
 }

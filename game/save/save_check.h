@@ -3,6 +3,7 @@
 // the game replaces the running one. Used by save_game.cpp only.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -17,9 +18,17 @@ struct HandlerChunk {
   const uint8_t* data;
 };
 
+// A staging image: zeroed memory (calloc), released with free.
+struct FreeImage {
+  void operator()(uint8_t* image) const { std::free(image); }
+};
+using StagedImage = std::unique_ptr<uint8_t[], FreeImage>;
+inline StagedImage MakeStagedImage(size_t size) { return StagedImage(static_cast<uint8_t*>(std::calloc(size, 1))); }
+
 // Everything a body holds, read and checked, not yet applied.
 struct StagedGame {
-  std::vector<std::unique_ptr<uint8_t[]>> tables;  // by descriptor index; null for chunks that are not tables
+  std::vector<StagedImage> tables;  // by descriptor index; null for chunks that are not tables
+  std::vector<size_t> filled;       // by descriptor index: the bytes of the image the file gave (the rest is 0)
   SaveSignature signature{};
   bool hasThumbnail = false;
   std::vector<uint8_t> thumbnail;
@@ -33,6 +42,11 @@ struct StagedGame {
     return index >= 0 && static_cast<size_t>(index) < tables.size() ? tables[static_cast<size_t>(index)].get()
                                                                      : nullptr;
   }
+  // The bytes of the table's image that may be other than 0.
+  size_t Filled(uint32_t id) const {
+    const int32_t index = FindSaveChunk(id);
+    return index >= 0 && static_cast<size_t>(index) < filled.size() ? filled[static_cast<size_t>(index)] : 0;
+  }
 };
 
 // The invariants of the staged records: the unit count and the free list,
@@ -40,3 +54,10 @@ struct StagedGame {
 // strings, the generator's index, phase and players, and file names that stay
 // inside the data folders.
 SaveLoadError CheckStagedGame(const StagedGame& staged);
+
+// The header against the body it stands before: the turn, the year and the
+// side to move must be the body's (the load screen shows the header), and a
+// player order the header gives for a body without one must name players.
+// The play-by-e-mail summary, which is updated in the header alone, is not
+// compared.
+SaveLoadError CheckHeaderAgainstBody(const SaveHeader& header, const StagedGame& staged);

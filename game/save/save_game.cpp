@@ -3,6 +3,7 @@
 #include "game/startup/map_geometry.h"
 #include "game/records/research_tables.h"
 #include "game/startup/rule_conditions.h"
+#include "game/startup/preferences.h"
 #include "game/startup/rules_script.h"
 
 #include <algorithm>
@@ -234,12 +235,17 @@ bool SaveChunkFormatOk(const SaveChunkHeader& head) {
       const uint32_t limit = head.id == CHUNK_AI_BUILD_LIST ? kAiBuildRecordBytes : kAiResearchRecordBytes;
       // Records of no bytes would let any count through.
       if (head.elementSize > limit || (head.elementSize == 0 && n > 0)) return false;
-      return total == kRecordListHeadBytes + uint64_t{head.elementSize} * n;
+      if (total != kRecordListHeadBytes + uint64_t{head.elementSize} * n) return false;
+      // The list is made at its records' real size: the chunk must hold that many bytes.
+      return uint64_t{limit} * n <= total - kRecordListHeadBytes;
     }
     case CHUNK_REPLAY_RECORDER: {
       if (head.elementSize > kRecorderEventBytes || (head.elementSize == 0 && n > 0)) return false;
       const uint64_t fixed = kRecorderObjectBytes + uint64_t{head.elementSize} * n;
-      return total >= fixed && (total - fixed) % kRecorderSnapshotBytes == 0;
+      if (total < fixed || (total - fixed) % kRecorderSnapshotBytes != 0) return false;
+      // The events are made at their real size of 10 bytes, whatever size the
+      // file gives them: the chunk must hold that many bytes.
+      return total >= kRecorderObjectBytes && uint64_t{kRecorderEventBytes} * n <= total - kRecorderObjectBytes;
     }
     case CHUNK_POLITICAL_EVENTS:
       return head.elementSize == 4 && total == 4 * n;
@@ -268,6 +274,8 @@ bool ReadRecordListChunk(SaveStream& stream, const SaveChunkHeader& head, uint32
   if (head.total == 0) return true;
   if (head.elementSize > recordSize || (head.elementSize == 0 && head.count > 0)) return false;
   if (uint64_t{head.total} != kRecordListHeadBytes + uint64_t{head.elementSize} * head.count) return false;
+  // The records are made at recordSize bytes each: no more than the chunk's bytes hold.
+  if (uint64_t{recordSize} * head.count > uint64_t{head.total} - kRecordListHeadBytes) return false;
   uint32_t listHead[3];
   if (!stream.Read(listHead, sizeof listHead)) return false;
   const uint32_t n = listHead[1];
@@ -428,6 +436,7 @@ const char16_t* SaveLoadErrorText(SaveLoadError error) {
     case SaveLoadError::BAD_NAME: return u"The saved game names a file outside the data folders";
     case SaveLoadError::HANDLER_FAILED: return u"A part of the saved game could not be restored";
     case SaveLoadError::CANNOT_WRITE: return u"The file cannot be written";
+    case SaveLoadError::HEADER_MISMATCH: return u"The saved game is damaged (its header and its game disagree)";
   }
   return u"Unknown error";
 }
@@ -625,6 +634,7 @@ bool IsForeignHandler(uint32_t id) {
 SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame* staged) {
   staged->tables.clear();
   staged->tables.resize(SAVE_CHUNK_TABLE_SIZE);
+  staged->filled.assign(SAVE_CHUNK_TABLE_SIZE, 0);
   bool seen[SAVE_CHUNK_TABLE_SIZE] = {};
   size_t at = 0;
   bool first = true;
@@ -657,10 +667,12 @@ SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame*
       if (uint64_t{head.elementSize} * head.count != head.total) return SaveLoadError::BAD_CHUNK;
       if (d.data == nullptr) continue;
       // The image starts cleared, as the table does after a reset.
-      std::unique_ptr<uint8_t[]>& image = staged->tables[static_cast<size_t>(index)];
-      image.reset(new (std::nothrow) uint8_t[d.capacity]());
+      StagedImage& image = staged->tables[static_cast<size_t>(index)];
+      image = MakeStagedImage(d.capacity);
       if (!image) return SaveLoadError::NO_MEMORY;
       StageTable(d, head, data, image.get());
+      staged->filled[static_cast<size_t>(index)] =
+          head.elementSize == d.elementSize ? std::min<size_t>(head.total, d.capacity) : d.capacity;
       continue;
     }
     if (!SaveChunkFormatOk(head)) return SaveLoadError::BAD_CHUNK;
@@ -717,7 +729,28 @@ bool CommitStaged(StagedGame& staged) {
   return true;
 }
 
+// CommitStaged, with a handler that runs out of memory counted as one that
+// refused its chunk.
+bool CommitStagedOrRefuse(StagedGame& staged) {
+  try {
+    return CommitStaged(staged);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) == 0; }
+
+// The rules script is read again for its settings that the saved game does
+// not hold; the victory conditions and resource reductions it adds are held
+// by the saved game already and stay exactly as they were saved.
+void ReloadRulesScriptKeepingSavedEntries() {
+  const auto victory = gVictoryRules;
+  const auto reductions = gResourceReductionTable;
+  gSaveHooks.ReloadRulesScript(gRulesScriptPath);
+  gVictoryRules = victory;
+  gResourceReductionTable = reductions;
+}
 
 // The steps after a successful full load.
 void AfterLoad(const SaveHeader& header) {
@@ -739,8 +772,10 @@ void AfterLoad(const SaveHeader& header) {
     }
   }
   for (UnitRecord& u : gUnits) u.animationEnd = 0;
+  // Option words of a file, in the ranges the options screen allows.
+  ClampOptionWords(gPlayers, PLAYER_COUNT);
   if (gReplayLogDropped) gSaveHooks.ReplayLogDropped(gCurrentPlayer);
-  if (gRulesScriptPath[0] != 0) gSaveHooks.ReloadRulesScript(gRulesScriptPath);
+  if (gRulesScriptPath[0] != 0) ReloadRulesScriptKeepingSavedEntries();
   // The main generator continues exactly where it stood when the game was saved.
   std::memcpy(&gRandom, gRandomState, sizeof gRandomState);
   gLoadSucceeded = 1;
@@ -777,6 +812,7 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
     return SaveLoadError::NONE;
   }
   error = CheckStagedGame(staged);
+  if (error == SaveLoadError::NONE) error = CheckHeaderAgainstBody(header, staged);
   if (error != SaveLoadError::NONE) return error;
 
   // A handler of a table kept elsewhere may still refuse its chunk: the
@@ -788,10 +824,10 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
   std::vector<uint8_t> thumbnail = std::move(staged.thumbnail);
   // The reset before the commit clears the signature; the file's is kept.
   const SaveSignature signature = staged.signature;
-  if (!CommitStaged(staged)) {
+  if (!CommitStagedOrRefuse(staged)) {
     StagedGame previous;
     gReplayLogDropped = false;
-    if (ParseBody(backup, false, &previous) == SaveLoadError::NONE) CommitStaged(previous);
+    if (ParseBody(backup, false, &previous) == SaveLoadError::NONE) CommitStagedOrRefuse(previous);
     return SaveLoadError::HANDLER_FAILED;
   }
   sThumbnail = std::move(thumbnail);
@@ -801,13 +837,24 @@ SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& 
   return SaveLoadError::NONE;
 }
 
+// LoadBytes; memory that cannot be had refuses the file (the running game is
+// put back when it had been replaced already).
+SaveLoadError LoadBytesOrRefuse(const uint8_t* file, size_t size, const std::u16string& path, bool peek,
+                                SaveSummary* summaryOut) {
+  try {
+    return LoadBytes(file, size, path, peek, summaryOut);
+  } catch (const std::bad_alloc&) {
+    return SaveLoadError::NO_MEMORY;
+  }
+}
+
 SaveLoadError LoadFile(const std::u16string& path, bool peek, SaveSummary* summaryOut) {
   std::vector<uint8_t> file;
   if (!ReadFileBytes(path, SAVE_BODY_MAX_BYTES + SAVE_HEADER_BYTES, &file)) {
     const int64_t size = GetFileSizeByName(path.c_str());
     return size >= 0 && size <= SAVE_HEADER_BYTES ? SaveLoadError::TOO_SHORT : SaveLoadError::CANNOT_READ;
   }
-  return LoadBytes(file.data(), file.size(), path, peek, summaryOut);
+  return LoadBytesOrRefuse(file.data(), file.size(), path, peek, summaryOut);
 }
 
 }  // namespace
@@ -836,7 +883,7 @@ bool LoadGameFromMemory(const uint8_t* file, size_t size, bool peek, SaveSummary
   if (summaryOut != nullptr) *summaryOut = SaveSummary{};
   gSaveSignature = SaveSignature{};
   if (peek) sThumbnail.clear();
-  gLastSaveLoadError = file == nullptr ? SaveLoadError::TOO_SHORT : LoadBytes(file, size, u"", peek, summaryOut);
+  gLastSaveLoadError = file == nullptr ? SaveLoadError::TOO_SHORT : LoadBytesOrRefuse(file, size, u"", peek, summaryOut);
   return gLastSaveLoadError == SaveLoadError::NONE;
 }
 

@@ -218,7 +218,8 @@ struct SaveHooks {
   void (*ReplayLogDropped)(uint32_t player);
   // The phase of the network game, 0 outside one. Stand-in: 0.
   uint32_t (*NetworkPhase)();
-  // Wait cursor on (true) or the arrow back (false). Stand-in: nothing.
+  // Wait cursor on (true) or the arrow back, shown (false); the rules'
+  // start-up installs it. Stand-in: nothing.
   void (*SetWaitCursor)(bool wait);
 };
 
@@ -261,6 +262,7 @@ enum class SaveLoadError : uint32_t {
   BAD_NAME,             // a file name in the save leaves the data folders
   HANDLER_FAILED,       // a chunk handler refused its chunk
   CANNOT_WRITE,
+  HEADER_MISMATCH,      // the header's turn, year or side to move is not the body's
 };
 extern SaveLoadError gLastSaveLoadError;
 // A short description of the error for the player (English).

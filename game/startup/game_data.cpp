@@ -250,7 +250,16 @@ void ParseLiveTextLine(ScriptFile* sf) {
   }
 }
 
+bool PlayerOrderLineValid(ScriptFile* sf) {
+  for (int k = 1; k < sf->tokenCount && k <= static_cast<int>(PLAYER_COUNT); ++k) {
+    const int32_t player = Number(sf, k);
+    if (player < 0 || player >= static_cast<int32_t>(PLAYER_COUNT)) return false;
+  }
+  return true;
+}
+
 void ParsePlayerOrderLine(ScriptFile* sf) {
+  if (!PlayerOrderLineValid(sf)) return;
   for (int k = 1; k < sf->tokenCount && k <= static_cast<int>(PLAYER_COUNT); ++k) {
     gPlayerOrder[k - 1] = static_cast<uint32_t>(Number(sf, k));
   }

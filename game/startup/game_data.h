@@ -68,7 +68,9 @@ void LoadGameData();
 void ParseGameDataLine(ScriptFile* sf);
 // LiveTextExtraTime and LiveText lines (game data file and rules scripts).
 void ParseLiveTextLine(ScriptFile* sf);
-// PlayerOrder: entry k - 1 = token k for the tokens given.
+// PlayerOrder: entry k - 1 = token k for the tokens given. A line with a
+// value that names no player (0 none .. 6) is ignored: the order stays.
+bool PlayerOrderLineValid(ScriptFile* sf);
 void ParsePlayerOrderLine(ScriptFile* sf);
 // Empties every table of the game data file.
 void ClearGameDataTables();

@@ -58,9 +58,14 @@ void LoadProgressTimes() {
   if (TimingPath(path) && GetFileSizeByName(path) == static_cast<int64_t>(sizeof(LoadProgress))) {
     auto stored = std::make_unique<LoadProgress>();
     if (ReadWholeFile(path, stored.get(), false, sizeof(LoadProgress)) != nullptr) {
+      // The file gives the timings; the bar's place is the program's own.
       const uint32_t mode = gLoadProgress.mode;
       gLoadProgress = *stored;
       gLoadProgress.mode = mode;
+      gLoadProgress.left = LOAD_BAR_LEFT;
+      gLoadProgress.top = LOAD_BAR_TOP;
+      gLoadProgress.right = LOAD_BAR_RIGHT;
+      gLoadProgress.bottom = LOAD_BAR_BOTTOM;
       // The stored count indexes the tick tables: a damaged file cannot send
       // it past their end.
       if (gLoadProgress.storedCount > LOAD_PROGRESS_TICKS) gLoadProgress.storedCount = LOAD_PROGRESS_TICKS;
@@ -80,9 +85,10 @@ void LoadProgressTick() {
   if (p.index < p.storedCount && p.index < LOAD_PROGRESS_TICKS && p.storedDuration != 0) {
     const double fraction =
         static_cast<double>(p.storedTicks[p.index] - p.firstStoredTick) / static_cast<double>(p.storedDuration);
-    int64_t width = static_cast<int64_t>(fraction * static_cast<double>(p.right - p.left));
+    const int64_t full = static_cast<int64_t>(p.right) - p.left;
+    int64_t width = static_cast<int64_t>(fraction * static_cast<double>(full));
     if (width < static_cast<int64_t>(p.barWidth)) width = p.barWidth;
-    if (width > p.right - p.left) width = p.right - p.left;
+    if (width > full) width = full;
     if (width < 0) width = 0;
     p.barWidth = static_cast<uint32_t>(width);
     Rect bar{p.left, p.top, p.left + static_cast<int32_t>(width), p.bottom};

@@ -47,6 +47,11 @@ extern int32_t gPopupFlag;
 inline constexpr char16_t STARTUP_TIMING_FILE[] = u"splashTime.dat";
 inline constexpr char16_t SCENARIO_TIMING_FILE[] = u"scenloadtime.dat";
 inline constexpr uint32_t LOAD_BAR_COLOUR = 0xFFFF0000u;
+// The bar's rectangle, (312, 603)-(712, 631): the program's, never a file's.
+inline constexpr int32_t LOAD_BAR_LEFT = 312;
+inline constexpr int32_t LOAD_BAR_TOP = 603;
+inline constexpr int32_t LOAD_BAR_RIGHT = 712;
+inline constexpr int32_t LOAD_BAR_BOTTOM = 631;
 
 // Calls into the start-up, the frame pump and the splash picture, which live
 // above the game state. Stand-ins: the program runs, no frame is pumped, the
@@ -68,7 +73,8 @@ extern int32_t gSplashTexture;
 // mode.
 void ResetLoadProgress();
 // Reads the timing file of the current mode: a file of exactly the record's
-// size replaces the record (its stored count bounded by the table); the
+// size replaces the record (its stored count bounded by the table, the bar's
+// rectangle kept at the program's); the
 // tick count of this run and the index start at 0 in any case. Screens stop
 // drawing and taking input while loading.
 void LoadProgressTimes();

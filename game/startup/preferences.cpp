@@ -1,5 +1,7 @@
 #include "game/startup/preferences.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "engine/engine_dx9.h"
@@ -94,6 +96,15 @@ void SetDefaultPlayerSetup() {
   }
 }
 
+void ClampOptionWords(PlayerRecord* records, uint32_t count) {
+  if (records == nullptr) return;
+  for (uint32_t p = 0; p < count; ++p) {
+    int32_t* w = records[p].words;
+    w[OPTION_SUPPLY_HELP] = std::clamp(w[OPTION_SUPPLY_HELP], 0, SUPPLY_HELP_MAX);
+    w[OPTION_ATTACK_HELP] = std::clamp(w[OPTION_ATTACK_HELP], -ATTACK_HELP_LIMIT, ATTACK_HELP_LIMIT);
+  }
+}
+
 void LoadPreferences(bool readFiles) {
   char16_t path[PATH_CHARACTERS] = {};
   bool read = false;
@@ -109,6 +120,7 @@ void LoadPreferences(bool readFiles) {
         std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
         SetDefaultPlayerSetup();
       }
+      ClampOptionWords(gPlayerSetup, PLAYER_COUNT);
     }
   }
   if (!read) UseDefaults();

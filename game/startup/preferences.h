@@ -51,6 +51,14 @@ void SetDefaultPreferences();
 void SetDefaultPreferences2();
 void SetDefaultPlayerSetup();
 
+// Limits of the typed help values of the game options screen.
+inline constexpr int32_t SUPPLY_HELP_MAX = 999;
+inline constexpr int32_t ATTACK_HELP_LIMIT = 9;
+// Brings the help words of the records into the ranges the game options
+// screen allows (Supply Help 0 .. 999, Attack Help -9 .. 9): for records
+// read from a file.
+void ClampOptionWords(PlayerRecord* records, uint32_t count);
+
 // Word 0 .. 199 of gPrefs; 0 for other words.
 int32_t PreferenceWord(int32_t word);
 // Word 0 .. 49 of the player's record: the set-up record while the main menu

@@ -173,8 +173,10 @@ void ParseScriptLine(ScriptFile* sf) {
   } else if (Is(keyword, u"LiveTextExtraTime") || Is(keyword, u"LiveText")) {
     ParseLiveTextLine(sf);
   } else if (Is(keyword, u"PlayerOrder")) {
-    std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
-    ParsePlayerOrderLine(sf);
+    if (PlayerOrderLineValid(sf)) {
+      std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
+      ParsePlayerOrderLine(sf);
+    }
   } else if (Is(keyword, u"ResourceReduction")) {
     ResourceReductionLine(sf);
   } else if (Is(keyword, u"UnitImageVarient")) {

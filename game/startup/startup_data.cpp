@@ -12,6 +12,10 @@
 #include "game/startup/region_map.h"
 #include "game/scenario/scenario_hooks.h"
 #include "game/scenario/scenario_list.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
 
 namespace {
 
@@ -174,10 +178,26 @@ bool RunStage(Stage stage) {
 StartupHooks gStartupHooks = kStandIns;
 void ResetStartupHooks() { gStartupHooks = kStandIns; }
 
+namespace {
+
+// The engine's picture tables ask with signed ids.
+int32_t ImageVariant(int32_t player, int32_t type, int32_t state) {
+  if (player < 0 || type < 0) return state;
+  return UnitImageVariant(static_cast<uint32_t>(player), static_cast<uint32_t>(type), state);
+}
+
+int32_t ImageVariantOfUnit(int32_t unit, int32_t state) {
+  return unit < 0 ? state : UnitImageVariantOfUnit(static_cast<uint32_t>(unit), state);
+}
+
+}  // namespace
+
 void InstallStartupQueries() {
   gGameQueries.PreferenceWord = PreferenceWord;
   gGameQueries.PictureNation = PictureNation;
   InstallUnitQueries();
+  gGameQueries.UnitImageVariant = ImageVariant;
+  gGameQueries.UnitImageVariantOfUnit = ImageVariantOfUnit;
 }
 
 bool LoadChipArt() {
@@ -221,10 +241,10 @@ void LoadStartupData() {
   gSplashTexture = LoadPicture(SPLASH_PICTURE, kSplashId);
   gLoadProgressHooks.DrawSplash();
   LoadProgressTimes();
-  gLoadProgress.left = 312;
-  gLoadProgress.top = 603;
-  gLoadProgress.right = 712;
-  gLoadProgress.bottom = 631;
+  gLoadProgress.left = LOAD_BAR_LEFT;
+  gLoadProgress.top = LOAD_BAR_TOP;
+  gLoadProgress.right = LOAD_BAR_RIGHT;
+  gLoadProgress.bottom = LOAD_BAR_BOTTOM;
   LoadProgressTick();
 
   const bool done =

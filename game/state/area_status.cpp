@@ -79,7 +79,9 @@ void CountUnit(uint32_t id, bool all) {
   const uint32_t at = u.area != 0 ? u.area : u.buildArea;
   if (!IsMapArea(at)) return;
   AreaRecord& a = gAreas[at];
-  if (all && a.owner == p && u.buildArea == at && u.buildRemaining > 0 && u.frozen == 0) {
+  // An instant unit (still to pay -1) has nothing left to pay: it is not building.
+  const int64_t toPay = static_cast<int32_t>(u.buildRemaining);
+  if (all && a.owner == p && u.buildArea == at && toPay > 0 && u.frozen == 0) {
     if (u.buildRemaining == 1 && t != UNIT_SUPPLY) a.unitsFinishing += 2;
     a.unitsBuilding += 1;
     AddTo(a.buildingCount[t], 1);

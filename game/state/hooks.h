@@ -60,7 +60,8 @@ struct GameHooks {
   void (*RecomputeAreaStatus)(uint32_t area);                  // 0 = all areas
   void (*UndoPendingSupplyMoves)();                            // the held unit's pending supply moves
 
-  // Engine.
+  // Engine. The rules' start-up installs the sound table's player (stand-in:
+  // silence); the clock is the platform's.
   void (*PlaySoundEntry)(int32_t category, int32_t kind, int32_t variant, int32_t volume, int32_t flags);
   uint32_t (*Milliseconds)();                                  // the millisecond clock
 

@@ -28,7 +28,8 @@
 
 namespace {
 
-int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, player); }
+// Infantry, militia, airborne and armor, without the units the rules made.
+int32_t LandUnitsOf(uint32_t player, uint32_t area) { return CountLandUnits(static_cast<int32_t>(player), area); }
 
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}

@@ -39,8 +39,9 @@ struct TurnHooks {
   // Non-zero when the player is out of the game (the turn it left).
   // Stand-in: gPlayerOut of the player, 0 for player 0.
   uint32_t (*IsPlayerOut)(uint32_t player);
-  // The player's land units in the area, by the area's unit counts of types
-  // 5-10.
+  // The player's infantry, militia, airborne and armor in the area (types
+  // 5-8), without units whose creation flag is set (the war-readiness
+  // garrison count).
   int32_t (*CountLandUnits)(uint32_t player, uint32_t area);
 
   // --- economy and upkeep ---

@@ -16,6 +16,7 @@
 #include "engine/printf.h"
 #include "engine/screens.h"
 #include "engine/script_file.h"
+#include "engine/sound_table.h"
 #include "engine/text_lines.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
@@ -393,6 +394,20 @@ void WritePreferenceFiles() {
   if (gHostPort != 0) WriteOrLog(u"ipport.dat", &gHostPort, sizeof gHostPort);
 }
 
+namespace {
+
+void PlayGameSound(int32_t category, int32_t kind, int32_t variant, int32_t volume, int32_t loopCount) {
+  PlaySoundEntry(category, kind, variant, volume, loopCount);
+}
+
+// While a game is saved or loaded: the hourglass; afterwards the arrow, shown.
+void SaveLoadCursor(bool wait) {
+  SetMouseCursor(wait ? IDC_WAIT : IDC_ARROW, true);
+  if (!wait) PlatformShowCursor(true);
+}
+
+}  // namespace
+
 void InstallRulesHooks() {
   // The load progress bar runs on the frame pump and stops with the program.
   gLoadProgressHooks.Running = [] { return gRunning != 0; };
@@ -404,6 +419,8 @@ void InstallRulesHooks() {
   // The history recorder is saved with the game and starts again with a new one.
   gSaveHooks.ReplayRecorderChunk = ReplayRecorderChunk;
   gGameHooks.ResetReplayTimeIndex = [] { ReplaySetTime(0); };
+  gGameHooks.PlaySoundEntry = PlayGameSound;
+  gSaveHooks.SetWaitCursor = SaveLoadCursor;
   InstallMovementHooks();
 }
 

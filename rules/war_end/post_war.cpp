@@ -13,6 +13,7 @@
 #include "rules/economy/economy_util.h"
 #include "rules/turn/main_loop.h"
 #include "rules/hooks/net_hooks.h"
+#include "rules/turn/replay_recorder.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void ChinaToNeutral() {
   for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
     if (gAreas[a].owner != PLAYER_CHI) continue;
     gAreas[a].owner = PLAYER_NEU;
+    ReplayAppendEvent(a, PLAYER_NEU, PLAYER_CHI);
     gChanged.areas[a] = true;
   }
 }

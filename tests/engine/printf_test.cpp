@@ -313,3 +313,23 @@ TEST_F(PrintfTest, DrawHelpersFormatIntoTheSharedBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A string given as LiteralText is printed as it stands, even when it reads
+// like a numbered text; the same string given plainly is translated.
+TEST_F(PrintfTest, ALiteralStringIsNeverTranslated) {
+  char16_t out[FORMAT_BUFFER_SIZE];
+  FormatToBuffer(out, u"[%s]", u"@858@Default");
+  EXPECT_EQ(std::u16string(out), u"[Default]");
+  FormatToBuffer(out, u"[%s]", LiteralText{u"@858@Default"});
+  EXPECT_EQ(std::u16string(out), u"[@858@Default]");
+  FormatToBuffer(out, u"[%5s|%.3s]", LiteralText{u"@1@"}, LiteralText{u"@12@x"});
+  EXPECT_EQ(std::u16string(out), u"[  @1@|@12]");
+  FormatToBuffer(out, u"[%s]", LiteralText{nullptr});
+  EXPECT_EQ(std::u16string(out), u"[]");
+  FormatToBuffer(out, u"[%d]", LiteralText{u"5"});
+  EXPECT_EQ(std::u16string(out), u"[0]");
+}
+
+}  // namespace

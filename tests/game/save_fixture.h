@@ -158,6 +158,9 @@ class SaveTest : public ::testing::Test {
     std::memset(gPbemPasswords, 0, sizeof gPbemPasswords);
     for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
       gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = p == 2 ? 1 : 0;
+      // The help words in the ranges of the options screen.
+      gPlayers[p].words[OPTION_SUPPLY_HELP] = static_cast<int32_t>(p * 100);
+      gPlayers[p].words[OPTION_ATTACK_HELP] = static_cast<int32_t>(p) - 3;
     }
     fill(gNations, sizeof gNations);
     fill(gPlayerStates, sizeof gPlayerStates);
@@ -268,9 +271,27 @@ class SaveTest : public ::testing::Test {
     return Chunk{0, {}};
   }
 
+  // The header a save of the body writes: its turn, year and side to move.
+  static SaveHeader HeaderOf(const std::vector<uint8_t>& body) {
+    SaveHeader header{};
+    for (const Chunk& c : Chunks(body)) {
+      const uint8_t* data = body.data() + c.offset + sizeof(SaveChunkHeader);
+      if (c.head.id == CHUNK_GAME_STATE && c.head.total >= sizeof(GameStateBlock)) {
+        std::memcpy(&header.turn, data + offsetof(GameStateBlock, turn), 4);
+        std::memcpy(&header.year, data + offsetof(GameStateBlock, year), 4);
+      }
+      if (c.head.id == CHUNK_TURN_STATE && c.head.total >= sizeof(TurnState)) {
+        std::memcpy(&header.currentPlayer, data + offsetof(TurnState, currentPlayer), 4);
+      }
+    }
+    return header;
+  }
+
   // A saved file of the header and the body compressed.
   static std::vector<uint8_t> FileOf(const std::vector<uint8_t>& body) {
     std::vector<uint8_t> file(SAVE_HEADER_BYTES, 0);
+    const SaveHeader header = HeaderOf(body);
+    std::memcpy(file.data(), &header, sizeof header);
     std::vector<uint8_t> packed;
     EXPECT_TRUE(PlatformGzipCompress(body.data(), body.size(), 9, &packed));
     file.insert(file.end(), packed.begin(), packed.end());

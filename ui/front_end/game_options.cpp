@@ -402,9 +402,9 @@ void InputGameOptionValue(int32_t value) {
       if (p == first && !AskOptionNumber(row, p, first == last, &typed)) return;
       words[word] = typed;
     } else if (row.kind == PREF_KIND_ON_OFF || row.kind == PREF_KIND_ON_OFF_ALT) {
-      words[word] = 1 - words[word];
+      words[word] = words[word] != 0 ? 0 : 1;
     } else if (row.kind == PREF_KIND_GLOBAL_ON_OFF) {
-      records[0].words[word] = 1 - records[0].words[word];
+      records[0].words[word] = records[0].words[word] != 0 ? 0 : 1;
     } else if (row.kind == PREF_KIND_DIFFICULTY) {
       ChangeDifficultyLevel(1);
       break;

@@ -21,9 +21,8 @@ inline constexpr int32_t GAME_OPTION_ROWS_USED = 15;
 inline constexpr int32_t GAME_OPTION_LABEL_VALUE = 10000000;
 inline constexpr int32_t GAME_OPTION_CELL_STEP = 1000;
 
-// Limits of the typed help values.
-inline constexpr int32_t SUPPLY_HELP_MAX = 999;
-inline constexpr int32_t ATTACK_HELP_LIMIT = 9;
+// The limits of the typed help values, SUPPLY_HELP_MAX and ATTACK_HELP_LIMIT,
+// are the game state's (game/startup/preferences.h).
 
 extern PreferenceDescriptor gGameOptionTable[GAME_OPTION_TABLE_ROWS];
 extern ListWidget gGameOptionsList;

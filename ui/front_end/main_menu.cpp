@@ -436,8 +436,9 @@ void ToggleSideControl(int32_t value) {
   const int32_t side = value >= 20 ? value - 20 : (value >= 10 ? value - 10 : value);
   if (side < 1 || side >= static_cast<int32_t>(PLAYER_COUNT)) return;
   const uint32_t p = static_cast<uint32_t>(side);
-  if (movement) SetupWord(p, OPTION_COMPUTER_CONTROLLED) = 1 - SetupWord(p, OPTION_COMPUTER_CONTROLLED);
-  if (production) SetupWord(p, OPTION_COMPUTER_PRODUCTION) = 1 - SetupWord(p, OPTION_COMPUTER_PRODUCTION);
+  auto toggle = [p](uint32_t word) { SetupWord(p, word) = SetupWord(p, word) != 0 ? 0 : 1; };
+  if (movement) toggle(OPTION_COMPUTER_CONTROLLED);
+  if (production) toggle(OPTION_COMPUTER_PRODUCTION);
   if (gGameKind == 1 && gHumanPlayerNumber[p] == 0) gHumanPlayerNumber[p] = 1;
   ClearHoverTexts();
   ChangeDifficultyLevel(0);

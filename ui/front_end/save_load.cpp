@@ -138,6 +138,15 @@ int32_t TextRow(ListWidget* w, int32_t x, int32_t y, int32_t font, const char16_
   return row;
 }
 
+// A row of a text the player typed: shown as it stands.
+int32_t PlayerTextRow(ListWidget* w, int32_t x, int32_t y, int32_t font, const char16_t* text) {
+  SelectFont(static_cast<uint32_t>(font), true);
+  const int32_t row = GetCurrentRow(w);
+  SetRowColours(w, row, x, y);
+  AddTextCell(w, u"%s", LiteralText{text});
+  return row;
+}
+
 void PictureRow(ListWidget* w, int32_t x, int32_t y, int32_t picture, int32_t scale) {
   if (picture == 0) return;
   const int32_t row = GetCurrentRow(w);
@@ -208,13 +217,21 @@ std::vector<ListedSave> ListSaves() {
   return listed;
 }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 // The name as the list shows it: control characters as "?", at most 30
-// characters.
+// UTF-16 units, cut between whole characters (a surrogate pair stays whole
+// or goes).
 void ShownName(const std::u16string& name, char16_t* out) {
   int32_t n = 0;
-  for (char16_t c : name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
     if (n >= kNameShown) break;
+    const bool pair = IsHighSurrogate(c) && i + 1 < name.size() && IsLowSurrogate(name[i + 1]);
+    if (pair && n + 2 > kNameShown) break;
     out[n++] = c < 32 || c == 127 ? u'?' : c;
+    if (pair) out[n++] = name[++i];
   }
   out[n] = 0;
 }
@@ -543,7 +560,7 @@ void BuildSaveLoadScreen(int32_t screen) {
     const int32_t y = i * lineHeight;
     char16_t shown[kNameShown + 1];
     ShownName(saves[k].name, shown);
-    TextRow(list, 1, y, kNameFont, shown);
+    PlayerTextRow(list, 1, y, kNameFont, shown);
     SetCurrentRowFlags(list, kRowFlags);
     SetCurrentRowValue(list, SAVE_ROW + i);
     SetCurrentRowCallback(list, SelectSaveRow);
@@ -630,14 +647,14 @@ void PromptSaveName(int32_t value) {
     DropHeldUnit(gSelection.heldArea, false);
   }
   if (SaveGame(gSaveName)) {
-    ShowMessagePopup(u"@1095@Saved game %s", gSaveName);
+    ShowMessagePopup(u"@1095@Saved game %s", LiteralText{gSaveName});
     SetScreenLayerById(SCREEN_SAVE, 0);
     if (gGameKind == 1 && gPhase != PHASE_TURN_START) {
       ConfirmExitToMainMenu(-1);
       return;
     }
   } else {
-    ShowMessagePopup(u"@1096@ERROR unable to save into slot %s", gSaveName);
+    ShowMessagePopup(u"@1096@ERROR unable to save into slot %s", LiteralText{gSaveName});
   }
   BackToMap();
 }
@@ -648,7 +665,7 @@ void DeleteSelectedSave(int32_t) {
     ShowMessagePopup(u"%s", kRefusedName);
     return;
   }
-  if (AskYesNo(u"Delete the saved game %s? It cannot be brought back.", gSaveName) == 0) return;
+  if (AskYesNo(u"Delete the saved game %s? It cannot be brought back.", LiteralText{gSaveName}) == 0) return;
   const std::u16string path = SaveGamePath(gSaveName);
   if (!path.empty()) PlatformDeleteFile(path.c_str());
   RebuildShownScreens();
@@ -715,7 +732,7 @@ bool LoadWithPasswords(int32_t nameIsFullPath) {
     // was read but is refused is not played.
     gLoadSucceeded = 0;
     if (loaded) gPhase = PHASE_GAME_OVER;
-    ShowMessagePopup(u"@859@ERROR loading save file %s failed!", gSaveName);
+    ShowMessagePopup(u"@859@ERROR loading save file %s failed!", LiteralText{gSaveName});
     return false;
   }
   gSideToMove = gCurrentPlayer;
@@ -735,9 +752,9 @@ bool LoadWithPasswords(int32_t nameIsFullPath) {
   const uint32_t side = gSideToMove < PLAYER_COUNT ? gSideToMove : 0;
   const int32_t counter = static_cast<int32_t>(gSaveSummary.words[SUMMARY_COUNTERS + side]);
   if (counter > 1) {
-    ShowMessagePopup(u"@857@%s loaded. Load counter is %d", gSaveName, counter);
+    ShowMessagePopup(u"@857@%s loaded. Load counter is %d", LiteralText{gSaveName}, counter);
   } else {
-    ShowMessagePopup(u"@857@%s loaded", gSaveName);
+    ShowMessagePopup(u"@857@%s loaded", LiteralText{gSaveName});
   }
   return true;
 }

@@ -172,7 +172,8 @@ TEST_F(PbemTest, PasswordsAreKeptAsSaltAndHashAndComparedWhole) {
   EXPECT_FALSE(PbemPasswordIsSet(5));
   EXPECT_FALSE(SetPbemPassword(7, u"x"));
 
-  // The hash travels with the saved game.
+  // The hash travels with the saved game (of a game in its movement phase).
+  gPhase = 2;
   ASSERT_TRUE(SaveGame(u"locked"));
   std::memset(gPbemPasswords, 0, sizeof gPbemPasswords);
   ASSERT_TRUE(LoadGame(u"locked", false, nullptr, false));

@@ -1,7 +1,11 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
+#include "game/startup/rules_script.h"
 #include "tests/game/save_fixture.h"
 
 namespace {
@@ -148,6 +152,28 @@ void InsertChunk(std::vector<uint8_t>& body, uint32_t beforeId, const SaveChunkH
   body.insert(body.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
 }
 
+// The body with its political events replaced by the stream of these events.
+void ReplaceEvents(std::vector<uint8_t>& body, const PoliticalEventList& events) {
+  const size_t at = DataOffset(body, CHUNK_POLITICAL_EVENTS) - 16;
+  SaveChunkHeader old;
+  std::memcpy(&old, body.data() + at, sizeof old);
+  body.erase(body.begin() + static_cast<std::ptrdiff_t>(at), body.begin() + static_cast<std::ptrdiff_t>(at + 16 + old.total));
+  std::vector<uint32_t> words;
+  WriteEvents(events, &words);
+  std::vector<uint8_t> data(words.size() * 4);
+  std::memcpy(data.data(), words.data(), data.size());
+  const auto n = static_cast<uint32_t>(words.size());
+  InsertChunk(body, CHUNK_END, {CHUNK_POLITICAL_EVENTS, 4, n, 4 * n}, std::move(data));
+}
+
+// One event whose control conditions are `count` empty ones: three words
+// each in the stream, many times that in memory.
+PoliticalEventList EventOfEmptyConditions(size_t count) {
+  PoliticalEventList events(1);
+  events[0].controlConditions.resize(count);
+  return events;
+}
+
 std::vector<Damage> DamageTable() {
   const size_t unitLink = offsetof(UnitRecord, link);
   return {
@@ -249,6 +275,31 @@ std::vector<Damage> DamageTable() {
        nullptr},
       {"phase out of range", SaveLoadError::BAD_RECORDS,
        [](auto& b) { Poke(b, DataOffset(b, CHUNK_TURN_STATE), 40u); }, nullptr},
+      {"no phase (the turn would never end)", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_TURN_STATE), 0u); }, nullptr},
+      {"the quit request as its phase", SaveLoadError::BAD_RECORDS,
+       [](auto& b) { Poke(b, DataOffset(b, CHUNK_TURN_STATE), 12u); }, nullptr},
+      {"a header of another turn", SaveLoadError::HEADER_MISMATCH, nullptr,
+       [](auto& f) { Poke(f, offsetof(SaveHeader, turn), 77u); }},
+      {"a header of another year", SaveLoadError::HEADER_MISMATCH, nullptr,
+       [](auto& f) { Poke(f, offsetof(SaveHeader, year), 1950u); }},
+      {"a header of another side to move", SaveLoadError::HEADER_MISMATCH, nullptr,
+       [](auto& f) { Poke(f, offsetof(SaveHeader, currentPlayer), 4u); }},
+      {"history recorder of ten million one-byte events", SaveLoadError::BAD_CHUNK,
+       [](auto& b) {
+         InsertChunk(b, CHUNK_END, {CHUNK_REPLAY_RECORDER, 1, 10000000, 2160 + 10000000},
+                     std::vector<uint8_t>(2160 + 10000000));
+       },
+       nullptr},
+      {"computer research list of a million one-byte records", SaveLoadError::BAD_CHUNK,
+       [](auto& b) {
+         std::vector<uint8_t> data(12 + 1000000);
+         Poke(data, 4, 1000000u);
+         InsertChunk(b, CHUNK_END, {CHUNK_AI_RESEARCH_LIST, 1, 1000000, 12 + 1000000}, std::move(data));
+       },
+       nullptr},
+      {"political events of 300,000 empty conditions", SaveLoadError::BAD_POLITICAL_EVENTS,
+       [](auto& b) { ReplaceEvents(b, EventOfEmptyConditions(300000)); }, nullptr},
       {"current player out of range", SaveLoadError::BAD_RECORDS,
        [](auto& b) { Poke(b, DataOffset(b, CHUNK_TURN_STATE) + 4, 9u); }, nullptr},
       {"generator index out of range", SaveLoadError::BAD_RECORDS,
@@ -369,6 +420,7 @@ TEST_F(SaveTest, ASaveThatFailsOnTheDiskLeavesTheOldFileWholeAndNoTemporaryFile)
 }
 
 TEST_F(SaveTest, NamesAndFolders) {
+  gPhase = 2;  // a game in its movement phase
   EXPECT_FALSE(SaveGame(u""));
   EXPECT_EQ(gLastSaveLoadError, SaveLoadError::NO_NAME);
   gGameKind = 1;
@@ -541,6 +593,7 @@ TEST_F(SaveTest, FuzzSeeds) {
   }
   ASSERT_EQ(CheckSaveBody(small), SaveLoadError::NONE);
   seed("body_units", 1, small);
+  seed("small_body_units", 5, small);
 
   std::vector<uint8_t> events;
   for (const Chunk& c : Chunks(body)) {
@@ -550,6 +603,7 @@ TEST_F(SaveTest, FuzzSeeds) {
   }
   ASSERT_EQ(CheckSaveBody(events), SaveLoadError::NONE);
   seed("body_events", 1, events);
+  seed("small_body_events", 5, events);
 }
 
 }  // namespace
@@ -621,6 +675,120 @@ TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   EXPECT_EQ(gPlayers[3].words[OPTION_COMPUTER_PRODUCTION], 0);
   EXPECT_EQ(gLoadingSide, 1u);
   EXPECT_EQ(std::memcmp(&gRandom, &seeded, sizeof seeded), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- What a load takes from the file, and what it leaves ----------------------------
+
+int ResourceReductions() {
+  int n = 0;
+  for (const ResourceReduction& r : gResourceReductionTable.entries) n += r.player != 0 ? 1 : 0;
+  return n;
+}
+
+TEST_F(SaveTest, ALoadedGameHasExactlyTheRulesScriptEntriesItWasSavedWith) {
+  Populate(4);
+  std::ofstream(root / "dat" / "rules.txt") << "Victory(1, 0, 0, 100)\nResourceReduction(2, 5, 10)\n";
+  WideCopyN(gRulesScriptPath, 512, u"rules.txt");
+  gVictoryRules.count = 0;
+  gResourceReductionTable = ResourceReductionTable{};
+  ASSERT_GT(LoadRulesScript(gRulesScriptPath, true), 0);  // as the scenario's INCLUDE_NEW reads it
+  ASSERT_EQ(gVictoryRules.count, 1u);
+  ASSERT_EQ(ResourceReductions(), 1);
+  ASSERT_TRUE(SaveGame(u"scripted"));
+  for (int load = 1; load <= 2; ++load) {
+    ASSERT_TRUE(LoadGame(u"scripted", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+    EXPECT_EQ(gVictoryRules.count, 1u) << "load " << load;
+    EXPECT_EQ(ResourceReductions(), 1) << "load " << load;
+    ASSERT_TRUE(SaveGame(u"scripted"));
+  }
+}
+
+TEST_F(SaveTest, HelpOptionWordsOfAFileComeInTheRangesOfTheOptionsScreen) {
+  Populate(4);
+  gPlayers[2].words[OPTION_SUPPLY_HELP] = INT32_MAX;
+  gPlayers[3].words[OPTION_SUPPLY_HELP] = -5;
+  gPlayers[3].words[OPTION_ATTACK_HELP] = -50;
+  gPlayers[4].words[OPTION_ATTACK_HELP] = INT32_MIN;
+  gPlayers[5].words[OPTION_ATTACK_HELP] = 1000;
+  gPlayers[1].words[OPTION_SUPPLY_HELP] = 250;
+  ASSERT_TRUE(SaveGame(u"help"));
+  ASSERT_TRUE(LoadGame(u"help", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(gPlayers[2].words[OPTION_SUPPLY_HELP], 999);
+  EXPECT_EQ(gPlayers[3].words[OPTION_SUPPLY_HELP], 0);
+  EXPECT_EQ(gPlayers[3].words[OPTION_ATTACK_HELP], -9);
+  EXPECT_EQ(gPlayers[4].words[OPTION_ATTACK_HELP], -9);
+  EXPECT_EQ(gPlayers[5].words[OPTION_ATTACK_HELP], 9);
+  EXPECT_EQ(gPlayers[1].words[OPTION_SUPPLY_HELP], 250) << "a value in range stays";
+}
+
+TEST_F(SaveTest, AHeaderOrderIsTakenOnlyWhenItNamesPlayers) {
+  Populate(4);
+  ASSERT_TRUE(SaveGame(u"order"));
+  std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath("order")));
+  // A body without its order: the header's is used.
+  const size_t copy = DataOffset(body, CHUNK_GAME_STATE) + offsetof(GameStateBlock, playerOrderCopy);
+  std::memset(body.data() + copy, 0, sizeof(gPlayerOrderCopy));
+  const SaveHeader header = HeaderOf(body);
+
+  struct Case {
+    std::vector<uint32_t> order;
+    bool loads;
+  };
+  const Case cases[] = {{{1, 2, 40000, 4, 6}, false}, {{1, 7}, false}, {{4, 1, 6}, true}};
+  ResetGameState();
+  Populate(12);
+  const std::vector<uint8_t> running = Body();
+  for (const Case& c : cases) {
+    SaveHeader h = header;
+    std::memset(h.playerOrder, 0, sizeof h.playerOrder);
+    std::copy(c.order.begin(), c.order.end(), h.playerOrder);
+    std::vector<uint8_t> file = FileOf(body);
+    std::memcpy(file.data(), &h, sizeof h);
+    WriteBytes(SavePath("order"), file);
+    EXPECT_EQ(LoadGame(u"order", false, nullptr, false), c.loads) << c.order[1];
+    if (!c.loads) {
+      EXPECT_EQ(gLastSaveLoadError, SaveLoadError::BAD_RECORDS);
+      EXPECT_EQ(FirstDifference(Body(), running), "");
+    } else {
+      EXPECT_EQ(std::vector<uint32_t>(gPlayerOrder, gPlayerOrder + 4), (std::vector<uint32_t>{4, 1, 6, 0}));
+    }
+  }
+}
+
+TEST_F(SaveTest, EventsOfManyRealConditionsStillLoad) {
+  Populate(4);
+  PoliticalEventList events(1);
+  events[0].controlConditions.assign(2000, EventAreaCondition{1, {2}, {3, 4}});
+  gPoliticalEvents = events;
+  ASSERT_TRUE(SaveGame(u"conditions"));
+  ClearPoliticalEvents();
+  ASSERT_TRUE(LoadGame(u"conditions", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  ASSERT_EQ(gPoliticalEvents.size(), 1u);
+  EXPECT_EQ(gPoliticalEvents[0].controlConditions.size(), 2000u);
+}
+
+TEST_F(SaveTest, TemporaryFilesLeftByAStoppedSaveGoWithTheNextSave) {
+  Populate(4);
+  const std::filesystem::path folder = root / "dat" / "save";
+  // Two saves stopped between creating their temporary file and renaming it,
+  // one of another save, and one that a live writer still holds.
+  for (const char* name : {".kept.sav.a1B2c3", ".kept.sav.ZZZZZZ", ".other.sav.q1w2e3", ".kept.sav.live00"}) {
+    std::ofstream(folder / name) << "partial";
+  }
+  const int held = open((folder / ".kept.sav.live00").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(SaveGame(u"kept"));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".kept.sav.a1B2c3"));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".kept.sav.ZZZZZZ"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".other.sav.q1w2e3")) << "another target's";
+  EXPECT_TRUE(std::filesystem::exists(folder / ".kept.sav.live00")) << "a writer still holds it";
+  EXPECT_TRUE(std::filesystem::exists(folder / "kept.sav"));
+  close(held);
 }
 
 }  // namespace

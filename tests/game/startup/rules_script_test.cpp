@@ -254,3 +254,30 @@ TEST(KeyedTexts, FindCopyAndClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PlayerOrder line that names something other than a player (0 none .. 6)
+// is ignored, in the rules script as in the game data file: the order the
+// game had stays, so NextPlayer never hands the turn to a player id that a
+// saved game could not hold.
+TEST_F(RulesScript, APlayerOrderNamingNoPlayerLeavesTheOrderAsItWas) {
+  const uint32_t order[PLAYER_COUNT] = {1, 2, 3, 4, 5, 6, 0};
+  std::memcpy(gPlayerOrder, order, sizeof order);
+  for (const char16_t* line : {u"PlayerOrder(1, 2, 40000, 4, -1, 6)\n", u"PlayerOrder(1, 7)\n"}) {
+    Run(line);
+    EXPECT_EQ(std::vector<uint32_t>(gPlayerOrder, gPlayerOrder + PLAYER_COUNT),
+              std::vector<uint32_t>(order, order + PLAYER_COUNT));
+    ScriptFile reader;
+    SetScriptLineHandler(&reader, ParseGameDataLine);
+    RunScriptText(&reader, u"PlayerOrder(1, 70000, 3)\n", 25);
+    FreeScriptFile(&reader);
+    EXPECT_EQ(std::vector<uint32_t>(gPlayerOrder, gPlayerOrder + PLAYER_COUNT),
+              std::vector<uint32_t>(order, order + PLAYER_COUNT));
+  }
+  for (uint32_t p = 1; p <= 6; ++p) EXPECT_LT(NextPlayer(p, 0), PLAYER_COUNT);
+  Run(u"PlayerOrder(4, 1)\n");
+  EXPECT_EQ(std::vector<uint32_t>(gPlayerOrder, gPlayerOrder + 3), (std::vector<uint32_t>{4, 1, 0}));
+}
+
+}  // namespace

@@ -77,6 +77,36 @@ TEST_F(Startup, OnlyTheFirstTicksAreKeptAndADamagedTimingFileIsBounded) {
   EXPECT_EQ(gLoadProgress.storedCount, 0u);
 }
 
+// The timing file gives the times; the bar's place is the program's, so a
+// file with a rectangle across the whole 32-bit range draws the usual bar.
+TEST_F(Startup, TheBarKeepsItsOwnPlaceWhateverTheTimingFileHolds) {
+  LoadProgress stored{};
+  stored.left = INT32_MIN;
+  stored.top = INT32_MIN;
+  stored.right = INT32_MAX;
+  stored.bottom = INT32_MAX;
+  stored.storedCount = 5;
+  for (uint32_t i = 0; i < 5; ++i) stored.storedTicks[i] = 100 + 10 * i;
+  stored.firstStoredTick = 100;
+  stored.storedDuration = 40;
+  WriteBytes("scenloadtime.dat", std::vector<uint8_t>(reinterpret_cast<uint8_t*>(&stored),
+                                                      reinterpret_cast<uint8_t*>(&stored) + sizeof stored));
+  std::memset(&gLoadProgress, 0, sizeof gLoadProgress);
+  gLoadProgress.mode = LOAD_MODE_SCENARIO;
+  LoadProgressTimes();
+  EXPECT_EQ(gLoadProgress.left, LOAD_BAR_LEFT);
+  EXPECT_EQ(gLoadProgress.top, LOAD_BAR_TOP);
+  EXPECT_EQ(gLoadProgress.right, LOAD_BAR_RIGHT);
+  EXPECT_EQ(gLoadProgress.bottom, LOAD_BAR_BOTTOM);
+  EXPECT_EQ(gLoadProgress.storedCount, 5u);
+  std::vector<uint32_t> widths;
+  for (int i = 0; i < 5; ++i) {
+    LoadProgressTick();
+    widths.push_back(gLoadProgress.barWidth);
+  }
+  EXPECT_EQ(widths, std::vector<uint32_t>({0, 100, 200, 300, 400}));
+}
+
 TEST_F(Startup, TheWholeLoadRunsInOrderAndKeepsItsTimes) {
   WriteDataSet();
   std::vector<std::string> order;

@@ -81,6 +81,20 @@ TEST_F(AreaStatus, OneAreaLeavesTheBuildingFiguresAndResetsThePlayerTotals) {
   RecomputeAreaStatus(600);  // ignored
 }
 
+// An instant unit (still to pay -1) has nothing left to pay: the recount
+// does not take it for a unit building, and production plans nothing for it.
+TEST_F(AreaStatus, AnInstantUnitIsNoUnitBuilding) {
+  const uint32_t instant = CreateUnits(UNIT_ARMOR, PLAYER_GER, 1, 1, true, true, 0);
+  gUnits[instant].buildRemaining = static_cast<uint32_t>(-1);
+  gAreas[1].factoryPoints = 5;
+  RecomputeAreaStatus(0);
+  EXPECT_EQ(gAreas[1].unitsBuilding, 0u);
+  EXPECT_EQ(gAreas[1].unitsFinishing, 0u);
+  EXPECT_EQ(gAreas[1].buildingCount[UNIT_ARMOR], 0);
+  CollectAreaResources(PLAYER_GER);
+  EXPECT_EQ(gAreas[1].plannedProduction, 0u);
+}
+
 // A damaged area list that runs in a circle is rebuilt, and the area counted
 // once, instead of being walked for ever.
 TEST_F(AreaStatus, AnAreaListThatRunsInACircleIsRepairedAndCountedOnce) {

@@ -12,6 +12,7 @@
 #include "game/startup/preferences.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/message_log.h"
@@ -253,6 +254,40 @@ TEST_F(PhaseMachineTest, PlayByEmailHandsOverOnlyBetweenPasswordGroups) {
       EXPECT_EQ(gViewingPlayer, gCurrentPlayer);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The war-readiness garrison rule counts infantry, militia, airborne and
+// armor that the player raised itself: artillery, flak and the militia the
+// rules made stand in no garrison.
+TEST_F(PhaseMachineTest, AGarrisonDeficitCountsOnlyTheLandUnitsOfTheGarrisonRule) {
+  static std::vector<std::pair<int32_t, int32_t>> changes;  // code, amount
+  changes.clear();
+  gTurnHooks.ChangeUsWarReadiness = [](int32_t code, int32_t fixed, int32_t, int32_t, const char16_t*) {
+    changes.emplace_back(code, fixed);
+    return true;
+  };
+  AreaRecord& a = gAreas[3];
+  a.node = ListNode{3, LIST_KIND_AREA};
+  a.garrisonReq = 5;
+  a.garrisonRule[0] = 1;
+  a.garrisonRule[1] = PLAYER_UN;
+  a.garrisonRule[20] = 50;  // percent of the deficit
+  for (uint32_t type : {UNIT_INFANTRY, UNIT_INFANTRY, UNIT_ARTILLERY, UNIT_ARTILLERY, UNIT_FLAK}) {
+    ASSERT_NE(CreateUnits(type, PLAYER_UN, 1, 3, false, true, 0), 0u);
+  }
+  const uint32_t made = CreateUnits(UNIT_MILITIA, PLAYER_UN, 1, 3, false, true, 0);
+  ASSERT_NE(made, 0u);
+  gUnits[made].creationFlag = 1;
+
+  gCurrentPlayer = PLAYER_UN;
+  gPhase = PHASE_TURN_START;
+  UpdateGamePhase();
+  // The yearly change (30), then the deficit: 5 - 2 infantry = 3, half of it.
+  EXPECT_EQ(changes, (std::vector<std::pair<int32_t, int32_t>>{{30, 0}, {31, 1}}));
 }
 
 }  // namespace

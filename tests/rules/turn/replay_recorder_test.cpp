@@ -187,6 +187,11 @@ TEST_F(ReplayRecorderTest, ASavedGameKeepsTheHistory) {
   std::vector<uint8_t> body;
   ASSERT_TRUE(WriteSaveBody(&body));
   std::vector<uint8_t> file(SAVE_HEADER_BYTES, 0);
+  SaveHeader header{};
+  header.turn = gTurn;
+  header.year = gYear;
+  header.currentPlayer = gCurrentPlayer;
+  std::memcpy(file.data(), &header, sizeof header);
   std::vector<uint8_t> packed;
   ASSERT_TRUE(PlatformGzipCompress(body.data(), body.size(), 1, &packed));
   file.insert(file.end(), packed.begin(), packed.end());

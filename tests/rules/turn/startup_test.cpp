@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine_dx9.h"
+#include "engine/game_queries.h"
 #include "engine/files.h"
 #include "engine/heap.h"
 #include "engine/menu_buttons.h"
@@ -22,6 +23,12 @@
 #include "rules/hooks/interface_hooks.h"
 #include "game/startup/preferences.h"
 #include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_types.h"
+#include "game/save/save_game.h"
+#include "game/startup/startup_data.h"
+#include "game/state/hooks.h"
+#include "platform/input.h"
 #include "rules/turn/main_loop.h"
 #include "rules/hooks/turn_hooks.h"
 #include "tests/platform/media_test_files.h"
@@ -328,6 +335,66 @@ TEST_F(StartupTest, TheWindowCountsAsInFrontWithoutADisplay) {
   PumpMessages();
   EXPECT_TRUE(MainWindowInFront());  // the dummy driver gives no window the keyboard
   DestroyEngine(&gEngine);
+}
+
+}  // namespace
+
+namespace {
+
+// What the program's own installation puts in the tables: the real
+// services wherever they exist, not the stand-ins tests start from.
+TEST(HookInstallation, TheProgramInstallsTheRealServices) {
+  ResetGameHooks();
+  ResetSaveHooks();
+  ResetGameQueries();
+  const GameHooks standInGame = gGameHooks;
+  const GameQueries standInQueries = gGameQueries;
+  InstallRulesHooks();
+  InstallStartupQueries();
+
+  EXPECT_NE(gGameHooks.PlaySoundEntry, standInGame.PlaySoundEntry) << "the sound table plays";
+  gSaveHooks.SetWaitCursor(true);
+  EXPECT_EQ(gCursorShown, IDC_WAIT);
+  gSaveHooks.SetWaitCursor(false);
+  EXPECT_EQ(gCursorShown, IDC_ARROW);
+
+  // The picture variants of the rules script answer through the engine's table.
+  const UnitImageVariantTable keptVariants = gUnitImageVariantTable;
+  const UnitTypeTable keptType = gUnitTypes[UNIT_FIGHTER];
+  UnitImageVariantRules& r = gUnitImageVariantTable.rules[PLAYER_GER][UNIT_FIGHTER];
+  r = UnitImageVariantRules{};
+  gUnitTypes[UNIT_FIGHTER].sets[PLAYER_GER][ATTR_AIR_ATTACK] = 4;
+  r.attribute1[0] = ATTR_AIR_ATTACK;
+  r.level1[0] = 4;
+  r.pictureState[0] = 11;
+  EXPECT_NE(gGameQueries.UnitImageVariant, standInQueries.UnitImageVariant);
+  EXPECT_EQ(gGameQueries.UnitImageVariant(PLAYER_GER, UNIT_FIGHTER, 1), 11);
+  EXPECT_EQ(gGameQueries.UnitImageVariant(PLAYER_JAP, UNIT_FIGHTER, 1), 1);
+  const uint32_t unitCount = gUnitCount;
+  const UnitRecord keptUnit = gUnits[5];
+  gUnitCount = 6;
+  gUnits[5] = UnitRecord{};
+  gUnits[5].type = UNIT_FIGHTER;
+  gUnits[5].owner = PLAYER_GER;
+  gUnits[5].nation = 3;
+  gUnits[5].node = ListNode{5, LIST_KIND_UNIT};
+  EXPECT_EQ(gGameQueries.UnitImageVariantOfUnit(5, 2), 11);
+  EXPECT_EQ(gGameQueries.UnitCount(), 6);
+  UnitPictureSubject subject{};
+  ASSERT_TRUE(gGameQueries.DescribeUnit(5, &subject));
+  EXPECT_EQ(subject.owner, static_cast<int32_t>(PLAYER_GER));
+  EXPECT_EQ(subject.type, static_cast<int32_t>(UNIT_FIGHTER));
+  EXPECT_EQ(subject.nation, 3);
+  EXPECT_FALSE(subject.carriesUnits);
+  EXPECT_FALSE(gGameQueries.DescribeUnit(6, &subject));
+
+  gUnits[5] = keptUnit;
+  gUnitCount = unitCount;
+  gUnitTypes[UNIT_FIGHTER] = keptType;
+  gUnitImageVariantTable = keptVariants;
+  ResetGameHooks();
+  ResetSaveHooks();
+  ResetGameQueries();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/turn/replay_recorder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +109,19 @@ TEST_F(PostWarTest, InANetworkGameTheChangedRecordsAreSent) {
     EXPECT_NE(std::find(gEndLog.nationsSent.begin(), gEndLog.nationsSent.end(), n), gEndLog.nationsSent.end()) << n;
   }
   EXPECT_EQ(gEndLog.blocksSent, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PostWarTest, ChinasAreasGoingToNeutralAreRecordedInTheHistory) {
+  InitReplayRecorder();
+  RecordTurnStartHistory(PLAYER_SOV);
+  StartPostWarGame();
+  ReplaySeek(INT16_MAX, false);
+  EXPECT_EQ(gReplayRecorder.shownOwner[6], PLAYER_NEU);
+  FreeReplayRecorder();
 }
 
 }  // namespace

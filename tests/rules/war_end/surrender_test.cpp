@@ -7,6 +7,7 @@
 #include "tests/rules/end_of_war_fixture.h"
 #include "engine/wide.h"
 #include "game/state/state_queries.h"
+#include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "rules/hooks/turn_hooks.h"
 
@@ -500,6 +501,36 @@ TEST_F(FrozenAreaTest, AnAttackThawsAnAreaWithOtherConditions) {
 TEST_F(FrozenAreaTest, TheGameLayerReachesTheEvaluationOnceTheRulesAreInstalled) {
   InstallRulesHooks();
   EXPECT_EQ(gGameHooks.EvaluateFrozenAreas, &EvaluateFrozenAreas);
+}
+
+}  // namespace
+
+namespace {
+
+// The owner the history shows for the area at the latest recorded time.
+int32_t HistoryOwner(uint32_t area) {
+  ReplaySeek(INT16_MAX, false);
+  return static_cast<int32_t>(gReplayRecorder.shownOwner[area]);
+}
+
+// Every change of an area's owner is in the history: the hand-over of a
+// surrendered player's areas and the Vichy hand-over.
+TEST_F(SurrenderTest, TheHandOversOfASurrenderAreRecordedInTheHistory) {
+  InitReplayRecorder();
+  gAreas[3].nation = 8;
+  gAreas[6].owner = PLAYER_NEU;
+  gAreas[6].nation = 21;
+  RecordTurnStartHistory(PLAYER_GER);
+  EXPECT_EQ(HistoryOwner(1), static_cast<int32_t>(PLAYER_GER));
+  Entry(0, 10, 1);
+  gAreas[10].owner = PLAYER_SOV;
+  CheckPlayerSurrender(PLAYER_GER);
+  ASSERT_NE(IsPlayerOut(PLAYER_GER), 0);
+  for (uint32_t a : {1u, 2u, 3u, 6u, 8u}) {
+    EXPECT_EQ(HistoryOwner(a), static_cast<int32_t>(gAreas[a].owner)) << "area " << a;
+  }
+  EXPECT_EQ(HistoryOwner(6), static_cast<int32_t>(PLAYER_UN));
+  FreeReplayRecorder();
 }
 
 }  // namespace

@@ -40,6 +40,10 @@
 #include "rules/hooks/turn_hooks.h"
 #include "rules/turn/unit_dice.h"
 #include "tools/scencheck/scencheck.h"
+#include "game/state/area_status.h"
+#include "rules/economy/resources.h"
+#include "rules/war_end/victory.h"
+#include "ui/frame/ui_hooks.h"
 
 namespace {
 
@@ -471,4 +475,96 @@ TEST_F(ShippedGame, The1939GameResetsUnitsAndAreasAtEachTurnStart) {
   ResetLoadProgressHooks();
   ResetRuleActionHooks();
 }
+
+// Victory points against a recount by the rule itself, with the economy's
+// own counts: min(R + R6, F + F6) plus the strategic points, per player.
+void ExpectVictoryPointsRecounted(const std::string& when) {
+  SCOPED_TRACE(when);
+  ComputeVictoryPoints();
+  if (gVictoryByStrat != 0) return;
+  for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
+    int64_t factories = 0;
+    int64_t resources = 0;
+    for (uint32_t a = 1; a < gAreaCount; ++a) {
+      const AreaRecord& area = gAreas[a];
+      if (area.kind == AREA_KIND_SEA || AreaIsolatedFor(a, p)) continue;
+      const uint32_t o = area.owner;
+      const uint32_t leaning = area.nation < NATION_SLOTS ? gNeutralStatus.leaning[area.nation] : 3;
+      const bool leansOurWay =
+          o == PLAYER_NEU && ((gAllyList[p] == 1 && leaning <= 2) || (gAllyList[p] == 2 && leaning >= 4));
+      if (o != p && !leansOurWay) continue;
+      const uint32_t counted = o == p ? p : PLAYER_NEU;
+      factories += CountFactoryPoints(counted, a, nullptr, 0, false);
+      resources += CountResourcePoints(static_cast<int32_t>(counted), -static_cast<int32_t>(a), nullptr, 0, false,
+                                       false);
+    }
+    const int64_t strategic = gVictoryPointTotals[2 * 7 + p];
+    EXPECT_EQ(static_cast<int64_t>(gPlayerVictoryPoints[p]), std::min(factories, resources) + strategic)
+        << "player " << p;
+  }
+}
+
+// Area counts of units being built against the unit records: a unit counts
+// while it has something left to pay (an instant unit, still to pay -1,
+// does not). Only a full recount refreshes them, so this is checked right
+// after one.
+void ExpectBuildingCountsRecounted(const std::string& when) {
+  SCOPED_TRACE(when);
+  RecomputeAreaStatus(0);
+  std::vector<uint32_t> building(AREA_SLOTS, 0);
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (!IsLiveUnit(id) || u.area != 0 || u.buildArea == 0 || u.buildArea >= AREA_SLOTS || u.frozen != 0) continue;
+    if (static_cast<int32_t>(u.buildRemaining) <= 0 || gAreas[u.buildArea].owner != u.owner) continue;
+    ++building[u.buildArea];
+  }
+  for (uint32_t a = 1; a < gAreaCount; ++a) EXPECT_EQ(gAreas[a].unitsBuilding, building[a]) << "area " << a;
+}
+
+// Each shipped game played for three game turns with the program's own hook
+// installation (the rules' and the interface's), every side left to the
+// computer: after every step of the phase machine the unit lists and area
+// counts agree, and at every movement phase the victory points are those of
+// their rule with the economy's real counts and the building counts those
+// of the unit records.
+TEST_F(ShippedGame, EachGamePlaysThreeTurnsWithTheProgramsOwnHooks) {
+  InstallRulesHooks();
+  InstallInterfaceServices();
+  // What the fixture records instead of showing: pop-ups are load faults.
+  gScenarioHooks.ShowMessagePopup = [](const char16_t* t) { gLoadFaults.push_back("pop-up: " + Narrow(t)); };
+  ASSERT_EQ(gScenarioCount, 4u);
+  for (uint32_t index = 0; index < gScenarioCount; ++index) {
+    SCOPED_TRACE(Narrow(gScenarioFiles[index]));
+    ASSERT_TRUE(StartGame(index)) << Faults();
+    const bool opening1939 = Narrow(gScenarioFiles[index]) == "regions39.txt";
+    bool germanyCounted = false;
+    std::pair<uint32_t, uint32_t> at{gCurrentPlayer, gPhase};
+    for (int step = 0; step < 5000 && gTurn <= 3 && gPhase != PHASE_GAME_OVER && !HasFatalFailure(); ++step) {
+      // No screen shows the event messages here; they are emptied as the
+      // event pop-up would, so that the phases do not wait for it to close.
+      ClearMessages();
+      UpdateGamePhase();
+      if (std::make_pair(gCurrentPlayer, gPhase) == at) continue;
+      at = {gCurrentPlayer, gPhase};
+      const std::string when = "turn " + std::to_string(gTurn) + ", player " + std::to_string(gCurrentPlayer) +
+                               ", phase " + std::to_string(gPhase);
+      ExpectRecordsConsistent(when);
+      if (gPhase != PHASE_MOVEMENT) continue;
+      ExpectVictoryPointsRecounted(when);
+      if (opening1939 && !germanyCounted && gCurrentPlayer == PLAYER_GER) {
+        // Germany's factory and resource points count (its strategic points alone are 50).
+        EXPECT_EQ(gPlayerVictoryPoints[PLAYER_GER], 73u);
+        germanyCounted = true;
+      }
+      ExpectBuildingCountsRecounted(when);
+    }
+    EXPECT_EQ(germanyCounted, opening1939);
+    EXPECT_EQ(gTurn, 4u);
+    EXPECT_TRUE(gLoadFaults.empty()) << Faults();
+  }
+  ResetInterfaceHooks();
+  ResetSaveHooks();
+}
+
 }  // namespace

@@ -301,6 +301,20 @@ TEST_F(GameOptionsTest, CheckBoxesToggleOneSideAndARowLabelEverySide) {
   SaveScreenshot("game_options_toggled");
 }
 
+// A set-up file may hold any word: a check box turns any value that is not 0
+// off, and 0 on (INT32_MIN included, which "1 - word" would overflow).
+TEST_F(GameOptionsTest, ACheckBoxTurnsAnyWordOffOrOn) {
+  gPlayerSetup[PLAYER_SOV].words[OPTION_FOG_OF_WAR] = INT32_MIN;
+  gPlayerSetup[0].words[OPTION_NO_END_DATE] = INT32_MIN;
+  OpenFromMenu();
+  ClickCell(kFog, PLAYER_SOV);
+  EXPECT_EQ(SetupWord(PLAYER_SOV, OPTION_FOG_OF_WAR), 0);
+  ClickCell(kFog, PLAYER_SOV);
+  EXPECT_EQ(SetupWord(PLAYER_SOV, OPTION_FOG_OF_WAR), 1);
+  ClickCell(kNoEndDate, PLAYER_GER);
+  EXPECT_EQ(SetupWord(0, OPTION_NO_END_DATE), 0);
+}
+
 TEST_F(GameOptionsTest, AdvancedSupplyDecidesWhetherAutoAndAreaSupplyCanBeSet) {
   OpenFromMenu();
   for (int32_t d : {kAuto, kArea}) {

@@ -424,6 +424,25 @@ TEST_F(SaveLoadTest, TheListStripsOnlyATrailingExtension) {
   EXPECT_EQ(std::u16string(gPopupText), u"a.savings loaded");
 }
 
+// A name the player typed is shown as it stands, never looked up as a text
+// id, and a long one is cut between whole characters.
+TEST_F(SaveLoadTest, NamesAreShownAsTypedAndCutOnWholeCharacters) {
+  StartGame();
+  const std::u16string longName = std::u16string(29, u'a') + u"\U0001F600" + u"b";  // a pair at units 30 and 31
+  SaveAs(u"@858@.sav");
+  SaveAs(longName + u".sav");
+  OpenLoadScreenFromMenu();
+  const std::vector<std::u16string> names = ListedNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), u"@858@"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), std::u16string(29, u'a')), names.end())
+      << "the pair that does not fit whole is left out";
+  SaveScreenshot("save_list_player_names");
+  SelectListed(u"@858@");
+  ClickValue(LOAD_GAME);
+  EXPECT_EQ(gLoadSucceeded, 1u);
+  EXPECT_EQ(std::u16string(gPopupText), u"@858@ loaded");
+}
+
 TEST_F(SaveLoadTest, SortingByNameAndDateAndTheAutoSaveFilter) {
   StartGame();
   SaveAs(u"Charlie.sav");
