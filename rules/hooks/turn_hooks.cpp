@@ -17,6 +17,7 @@
 #include "rules/economy/research.h"
 #include "rules/economy/resources.h"
 #include "rules/economy/upkeep.h"
+#include "rules/politics/political_phase.h"
 #include "game/records/unit_types.h"
 #include "rules/war_end/intelligence.h"
 #include "rules/war_end/surrender.h"
@@ -73,7 +74,7 @@ constexpr TurnHooks kStandIns = {
     CheckPlayerSurrender,    // CheckPlayerSurrender
     EvaluateFrozenAreas,     // EvaluateFrozenAreas
     ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
-    NoStep,                  // PoliticalPhase
+    PoliticalPhase,          // PoliticalPhase
     NoStep,                  // TechnologyBreakthroughs
     NoStep,                  // RecordSovietBorderForces
     NoStep,                  // SovietBorderBuildup
