@@ -18,6 +18,7 @@
 #include "rules/economy/resources.h"
 #include "rules/economy/upkeep.h"
 #include "rules/politics/political_phase.h"
+#include "rules/politics/war_readiness.h"
 #include "game/records/unit_types.h"
 #include "rules/war_end/intelligence.h"
 #include "rules/war_end/surrender.h"
@@ -30,10 +31,7 @@ int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, p
 
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}
-int32_t NoLevel(int32_t) { return 0; }
 void NoAdmission(uint32_t, uint32_t, bool) {}
-bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
-int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
 bool NoEntry(uint32_t, uint32_t, int32_t, uint32_t) { return false; }
 bool NoPath(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return false; }
@@ -76,11 +74,11 @@ constexpr TurnHooks kStandIns = {
     ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
     PoliticalPhase,          // PoliticalPhase
     NoStep,                  // TechnologyBreakthroughs
-    NoStep,                  // RecordSovietBorderForces
-    NoStep,                  // SovietBorderBuildup
-    NoStep,                  // SovietAreaHandover
-    NoLevel,                 // SovietWarReadinessLevel
-    NoLevel,                 // UsWarReadinessLevel
+    RecordSovietBorderForces,  // RecordSovietBorderForces
+    SovietBorderBuildup,     // SovietBorderBuildup
+    SovietAreaHandover,      // SovietAreaHandover
+    SovietWarReadinessLevel,  // SovietWarReadinessLevel
+    UsWarReadinessLevel,     // UsWarReadinessLevel
     HasAtomicBomb,           // HasAtomicBomb
     NoStep,                  // JoinWesternAlliance
     NoStep,                  // OfferAllianceAdmission
@@ -88,12 +86,12 @@ constexpr TurnHooks kStandIns = {
     NoPlayerStep,            // SpiesStealData
     NoPlayerStep,            // SpiesStealTechnology
     NoPlayerStep,            // SignalsSecurity
-    NoReadinessChange,       // ChangeSovietWarReadiness
-    NoReadinessChange,       // ChangeUsWarReadiness
-    NoStep,                  // SovietEntersWar
-    NoStep,                  // UsEntersWar
-    NoPlayerStep,            // CheckWarEntry
-    NoAllowance,             // FrozenStratMove
+    ChangeSovietWarReadiness,  // ChangeSovietWarReadiness
+    ChangeUsWarReadiness,    // ChangeUsWarReadiness
+    SovietEntersWar,         // SovietEntersWar
+    UsEntersWar,             // UsEntersWar
+    CheckWarEntry,           // CheckWarEntry
+    FrozenStratMove,         // FrozenStratMove
     ScheduledWarDeclarations,  // ScheduledWarDeclarations
     WarRuleDeclarations,     // WarRuleDeclarations
     IntelligenceRolls,       // IntelligenceRolls
