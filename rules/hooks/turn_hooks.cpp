@@ -17,6 +17,7 @@
 #include "rules/economy/research.h"
 #include "rules/economy/resources.h"
 #include "rules/economy/upkeep.h"
+#include "rules/politics/alliances.h"
 #include "rules/politics/political_phase.h"
 #include "rules/politics/war_readiness.h"
 #include "game/records/unit_types.h"
@@ -31,7 +32,6 @@ int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, p
 
 void NoPlayerStep(uint32_t) {}
 void NoStep() {}
-void NoAdmission(uint32_t, uint32_t, bool) {}
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
 bool NoEntry(uint32_t, uint32_t, int32_t, uint32_t) { return false; }
 bool NoPath(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return false; }
@@ -80,9 +80,9 @@ constexpr TurnHooks kStandIns = {
     SovietWarReadinessLevel,  // SovietWarReadinessLevel
     UsWarReadinessLevel,     // UsWarReadinessLevel
     HasAtomicBomb,           // HasAtomicBomb
-    NoStep,                  // JoinWesternAlliance
-    NoStep,                  // OfferAllianceAdmission
-    NoAdmission,             // AdmitNationToAlliance
+    JoinWesternAlliance,     // JoinWesternAlliance
+    OfferAllianceAdmission,  // OfferAllianceAdmission
+    AdmitNationToAlliance,   // AdmitNationToAlliance
     NoPlayerStep,            // SpiesStealData
     NoPlayerStep,            // SpiesStealTechnology
     NoPlayerStep,            // SignalsSecurity
