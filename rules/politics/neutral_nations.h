@@ -24,3 +24,19 @@ bool HasSovietNeighbour(uint32_t area);
 // The area borders a Soviet land area, itself or through another
 // Neutral-owned area of its nation.
 bool BordersSoviet(uint32_t area);
+
+// The trade button of the political status screen: the player offers the
+// nation a trade agreement for 5 supplies, once a turn, while the nation is
+// Balanced; a signed agreement leans the nation toward the player's side.
+void OfferTradeAgreement(uint32_t player, uint32_t nation);
+// A capture by the current player next to neutral nations: each bordering
+// nation that already leans toward the captor may lean one step further.
+void DiplomaticEffects(uint32_t player, uint32_t area);
+// An attack on the area of the nation: readiness changes, the three shift
+// rules, and the attacked nation turns to the other side.
+void NeutralAttackedEffects(uint32_t attacker, uint32_t area, uint32_t nation);
+// The three shift rules, in this order, for the neighbours of the attacked
+// nation, the nations friendly to it and the others.
+void LeaningShiftNeighbours(uint32_t attacker, uint32_t area, uint32_t nation);
+void LeaningShiftFriends(uint32_t attacker, uint32_t area, uint32_t nation);
+void LeaningShiftOthers(uint32_t attacker, uint32_t area, uint32_t nation);

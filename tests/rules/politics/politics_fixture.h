@@ -80,7 +80,11 @@ class PoliticsWorld : public ::testing::Test {
     };
     gNetGameActive = 1;  // the senders run, into the recorders
     gAreaCount = 500;
+    // The sides of the scenarios: the Axis 1, the Allies 2.
     SetStandardSides();
+    gAllyList[PLAYER_UN] = 2;
+    gAllyList[PLAYER_CHI] = 2;
+    gAllyList[PLAYER_NEU] = 6;
     for (uint32_t p = 1; p < PLAYER_COUNT; ++p) {
       gPlayerList[p] = p == PLAYER_UN ? 37 : (p == PLAYER_SOV ? 8 : p);
       gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
