@@ -10,6 +10,7 @@
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/politics/politics_util.h"
+#include "rules/politics/vichy.h"
 #include "rules/turn/message_log.h"
 #include "rules/turn/replay_recorder.h"
 #include "rules/war_end/surrender.h"
@@ -54,6 +55,7 @@ void PlainOwnerChange(uint32_t area, uint32_t owner, bool restore) {
     gNations[a.nation].controller = owner;
     gNations[a.nation].originalController = owner;
   }
+  CreateVichy();
   gNetHooks.NetSendAreaRecord(-1, area, 0);
   politics::SendPoliticalBlock();
   gGameHooks.RecomputeAreaStatus(0);
