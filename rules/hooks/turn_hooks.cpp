@@ -18,6 +18,7 @@
 #include "rules/economy/resources.h"
 #include "rules/economy/upkeep.h"
 #include "rules/politics/alliances.h"
+#include "rules/politics/espionage.h"
 #include "rules/politics/political_phase.h"
 #include "rules/politics/war_readiness.h"
 #include "game/records/unit_types.h"
@@ -83,9 +84,9 @@ constexpr TurnHooks kStandIns = {
     JoinWesternAlliance,     // JoinWesternAlliance
     OfferAllianceAdmission,  // OfferAllianceAdmission
     AdmitNationToAlliance,   // AdmitNationToAlliance
-    NoPlayerStep,            // SpiesStealData
-    NoPlayerStep,            // SpiesStealTechnology
-    NoPlayerStep,            // SignalsSecurity
+    SpiesStealData,          // SpiesStealData
+    SpiesStealTechnology,    // SpiesStealTechnology
+    SignalsSecurity,         // SignalsSecurity
     ChangeSovietWarReadiness,  // ChangeSovietWarReadiness
     ChangeUsWarReadiness,    // ChangeUsWarReadiness
     SovietEntersWar,         // SovietEntersWar
