@@ -18,6 +18,7 @@
 #include "rules/economy/resources.h"
 #include "rules/economy/upkeep.h"
 #include "rules/politics/alliances.h"
+#include "rules/politics/breakthroughs.h"
 #include "rules/politics/espionage.h"
 #include "rules/politics/political_phase.h"
 #include "rules/politics/war_readiness.h"
@@ -32,7 +33,6 @@ namespace {
 int32_t LandUnitsOf(uint32_t player, uint32_t area) { return AiCountLand(area, player); }
 
 void NoPlayerStep(uint32_t) {}
-void NoStep() {}
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
 bool NoEntry(uint32_t, uint32_t, int32_t, uint32_t) { return false; }
 bool NoPath(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return false; }
@@ -74,7 +74,7 @@ constexpr TurnHooks kStandIns = {
     EvaluateFrozenAreas,     // EvaluateFrozenAreas
     ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
     PoliticalPhase,          // PoliticalPhase
-    NoStep,                  // TechnologyBreakthroughs
+    TechnologyBreakthroughs,  // TechnologyBreakthroughs
     RecordSovietBorderForces,  // RecordSovietBorderForces
     SovietBorderBuildup,     // SovietBorderBuildup
     SovietAreaHandover,      // SovietAreaHandover

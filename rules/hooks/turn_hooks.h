@@ -69,7 +69,7 @@ struct TurnHooks {
 
   // --- politics, war readiness and espionage ---
   void (*PoliticalPhase)();
-  void (*TechnologyBreakthroughs)();
+  bool (*TechnologyBreakthroughs)();                      // true when one happened
   void (*RecordSovietBorderForces)();
   void (*SovietBorderBuildup)();
   void (*SovietAreaHandover)();
