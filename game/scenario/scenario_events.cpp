@@ -165,25 +165,30 @@ void HistoryRule(const ScenarioLine& line, PoliticalEvent& e) {
 // --- Effects ---------------------------------------------------------------------
 
 void NationStatus(const ScenarioLine& line, PoliticalEvent& e) {
+  if (!IsNationId(line.Value(1))) return ReportBadLine(line, u"nation out of range, line dropped");
   e.statusChanges.push_back({line.Value(1), line.Value(2), line.Value(3), line.Value(4)});
 }
 
 void BuildMil(const ScenarioLine& line, PoliticalEvent& e) {
+  if (!IsAreaId(line.Value(1))) return ReportBadLine(line, u"area out of range, line dropped");
   e.militiaArea = line.Value(1);
   e.militiaCount = line.Value(2);
 }
 
 void BuildSup(const ScenarioLine& line, PoliticalEvent& e) {
+  if (!IsAreaId(line.Value(1))) return ReportBadLine(line, u"area out of range, line dropped");
   e.supplyArea = line.Value(1);
   e.supplyCount = line.Value(2);
 }
 
 void RegionCtlPlayer(const ScenarioLine& line, PoliticalEvent& e) {
+  if (!IsPlayerNumber(line.Value(1))) return ReportBadLine(line, u"player out of range, line dropped");
   e.newController = line.Value(1);
   AppendValues(line, 2, e.controlAreas);
 }
 
 void GiftAdjust(const ScenarioLine& line, PoliticalEvent& e) {
+  if (!IsPlayerNumber(line.Value(1))) return ReportBadLine(line, u"player out of range, line dropped");
   e.giftAdjustPlayer = line.Value(1);
   e.giftAdjustAmount = line.Value(2);
 }
@@ -240,6 +245,10 @@ void WrGarrison(const ScenarioLine& line, PoliticalEvent& e) {
   w[WRG_DETERRING_WORDING] = value(9);
   w[WRG_POINTS_PER_100] = value(10);
   w[WRG_WORD22] = value(5) + (line.Value(6) != 0 ? 1000u : 0u);
+  bool sound = w[WRG_AREA] < AREA_SLOTS && IsPlayerNumber(line.Value(3)) &&
+               w[WRG_DETERRING_COUNT] <= WR_GARRISON_DETERRING_AREAS;
+  for (uint32_t k = 0; k < WR_GARRISON_DETERRING_AREAS; ++k) sound = sound && w[WRG_DETERRING_AREAS + k] < AREA_SLOTS;
+  if (!sound) return ReportBadLine(line, u"area, player or deterring count out of range, line dropped");
   e.occupationRules.push_back(rule);
 }
 
@@ -258,9 +267,23 @@ void FreezeWarReadiness(const ScenarioLine& line, PoliticalEvent& e) {
   }
 }
 
-void AddUnits(const ScenarioLine& line, PoliticalEvent& e) { AppendValues(line, 1, e.addUnits); }
+// Quadruples of area, player, unit type and count; one naming an area,
+// player or unit type outside the tables is dropped.
+void AddUnits(const ScenarioLine& line, PoliticalEvent& e) {
+  std::vector<int32_t> values;
+  AppendValues(line, 1, values);
+  for (size_t i = 0; i + 4 <= values.size(); i += 4) {
+    if (!IsAreaId(values[i]) || !IsPlayerNumber(values[i + 1]) || !IsUnitTypeId(values[i + 2])) {
+      ReportBadLine(line, u"area, player or unit type out of range, entry dropped");
+      continue;
+    }
+    e.addUnits.insert(e.addUnits.end(), values.begin() + static_cast<std::ptrdiff_t>(i),
+                      values.begin() + static_cast<std::ptrdiff_t>(i + 4));
+  }
+}
 
 void NationFacmult(const ScenarioLine& line, PoliticalEvent& e) {
+  if (!IsNationId(line.Value(1))) return ReportBadLine(line, u"nation out of range, line dropped");
   e.facmultNation = line.Value(1);
   e.facmultValue = line.Value(2);
 }
@@ -271,6 +294,9 @@ void EventGift(const ScenarioLine& line, PoliticalEvent& e) {
   const int32_t area = line.Value(3);
   const int32_t amount = line.Value(4);
   if (giver < 1 || e.giftTarget < 1 || area < 1 || amount < 1) return;
+  if (!IsPlayerNumber(giver) || !IsPlayerNumber(e.giftTarget) || !IsAreaId(area)) {
+    return ReportBadLine(line, u"player or area out of range, line dropped");
+  }
   e.giftValue1 = giver;
   e.giftValue2 = amount;
   e.giftValue3 = area;

@@ -1,5 +1,16 @@
 #include "game/scenario/scenario_family_fields.h"
 
+#include <string>
+#include <vector>
+
+#include "game/scenario/scenario_list.h"
+
+void ReportBadLine(const ScenarioLine& line, const char16_t* error) {
+  std::vector<std::u16string> fields;
+  for (int i = 0; i < line.count; ++i) fields.emplace_back(line.starts[i], static_cast<size_t>(line.lengths[i]));
+  ReportDataFileError(line.fileName.c_str(), line.lineNumber, error, fields);
+}
+
 bool EndsValueList(const ScenarioLine& line, int i) {
   if (i < 0 || i >= line.count) return false;
   const char16_t* at = line.starts[i];

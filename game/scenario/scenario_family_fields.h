@@ -13,6 +13,15 @@ inline uint8_t Low8(int32_t v) { return static_cast<uint8_t>(v); }
 // An id of the area table (1 .. 499), as the area keywords accept it.
 inline bool IsAreaId(int32_t id) { return InRange(id, 1, static_cast<int32_t>(AREA_SLOTS) - 1); }
 
+// A nation of the nation table (1 .. 49), a player (0 .. 6), a unit type
+// (1 .. 21).
+inline bool IsNationId(int32_t id) { return InRange(id, 1, static_cast<int32_t>(NATION_SLOTS) - 1); }
+inline bool IsPlayerNumber(int32_t id) { return InRange(id, 0, static_cast<int32_t>(PLAYER_COUNT) - 1); }
+inline bool IsUnitTypeId(int32_t id) { return InRange(id, 1, static_cast<int32_t>(UNIT_RESEARCH_POINT)); }
+
+// The data-file error report of the line (its file, number and fields).
+void ReportBadLine(const ScenarioLine& line, const char16_t* error);
+
 // True when field i ends an open list of values: its first character (after
 // leading blanks) is the letter e, as in "end", or a slash.
 bool EndsValueList(const ScenarioLine& line, int i);

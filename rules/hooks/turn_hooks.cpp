@@ -20,6 +20,11 @@
 #include "rules/movement/path_search.h"
 #include "rules/movement/step_cost.h"
 #include "rules/turn/turn_reset.h"
+#include "rules/politics/alliances.h"
+#include "rules/politics/breakthroughs.h"
+#include "rules/politics/espionage.h"
+#include "rules/politics/political_phase.h"
+#include "rules/politics/war_readiness.h"
 #include "game/records/unit_types.h"
 #include "rules/war_end/intelligence.h"
 #include "rules/war_end/surrender.h"
@@ -32,11 +37,6 @@ namespace {
 int32_t LandUnitsOf(uint32_t player, uint32_t area) { return CountLandUnits(static_cast<int32_t>(player), area); }
 
 void NoPlayerStep(uint32_t) {}
-void NoStep() {}
-int32_t NoLevel(int32_t) { return 0; }
-void NoAdmission(uint32_t, uint32_t, bool) {}
-bool NoReadinessChange(int32_t, int32_t, int32_t, int32_t, const char16_t*) { return false; }
-int32_t NoAllowance(uint32_t, uint32_t, bool) { return 0; }
 int32_t NoSpotting(uint32_t, uint32_t, int32_t, uint32_t) { return 0; }
 bool NoStanding(uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return false; }
 
@@ -75,26 +75,26 @@ constexpr TurnHooks kStandIns = {
     CheckPlayerSurrender,    // CheckPlayerSurrender
     EvaluateFrozenAreas,     // EvaluateFrozenAreas
     ClearAtomicSurrenderMark,  // ClearAtomicSurrenderMark
-    NoStep,                  // PoliticalPhase
-    NoStep,                  // TechnologyBreakthroughs
-    NoStep,                  // RecordSovietBorderForces
-    NoStep,                  // SovietBorderBuildup
-    NoStep,                  // SovietAreaHandover
-    NoLevel,                 // SovietWarReadinessLevel
-    NoLevel,                 // UsWarReadinessLevel
+    PoliticalPhase,          // PoliticalPhase
+    TechnologyBreakthroughs,  // TechnologyBreakthroughs
+    RecordSovietBorderForces,  // RecordSovietBorderForces
+    SovietBorderBuildup,     // SovietBorderBuildup
+    SovietAreaHandover,      // SovietAreaHandover
+    SovietWarReadinessLevel,  // SovietWarReadinessLevel
+    UsWarReadinessLevel,     // UsWarReadinessLevel
     HasAtomicBomb,           // HasAtomicBomb
-    NoStep,                  // JoinWesternAlliance
-    NoStep,                  // OfferAllianceAdmission
-    NoAdmission,             // AdmitNationToAlliance
-    NoPlayerStep,            // SpiesStealData
-    NoPlayerStep,            // SpiesStealTechnology
-    NoPlayerStep,            // SignalsSecurity
-    NoReadinessChange,       // ChangeSovietWarReadiness
-    NoReadinessChange,       // ChangeUsWarReadiness
-    NoStep,                  // SovietEntersWar
-    NoStep,                  // UsEntersWar
-    NoPlayerStep,            // CheckWarEntry
-    NoAllowance,             // FrozenStratMove
+    JoinWesternAlliance,     // JoinWesternAlliance
+    OfferAllianceAdmission,  // OfferAllianceAdmission
+    AdmitNationToAlliance,   // AdmitNationToAlliance
+    SpiesStealData,          // SpiesStealData
+    SpiesStealTechnology,    // SpiesStealTechnology
+    SignalsSecurity,         // SignalsSecurity
+    ChangeSovietWarReadiness,  // ChangeSovietWarReadiness
+    ChangeUsWarReadiness,    // ChangeUsWarReadiness
+    SovietEntersWar,         // SovietEntersWar
+    UsEntersWar,             // UsEntersWar
+    CheckWarEntry,           // CheckWarEntry
+    FrozenStratMove,         // FrozenStratMove
     ScheduledWarDeclarations,  // ScheduledWarDeclarations
     WarRuleDeclarations,     // WarRuleDeclarations
     IntelligenceRolls,       // IntelligenceRolls

@@ -70,12 +70,12 @@ struct TurnHooks {
 
   // --- politics, war readiness and espionage ---
   void (*PoliticalPhase)();
-  void (*TechnologyBreakthroughs)();
+  bool (*TechnologyBreakthroughs)();                      // true when one happened
   void (*RecordSovietBorderForces)();
   void (*SovietBorderBuildup)();
   void (*SovietAreaHandover)();
-  int32_t (*SovietWarReadinessLevel)(int32_t factoryMultiplierWord);  // stand-in: 0
-  int32_t (*UsWarReadinessLevel)(int32_t factoryMultiplierWord);      // stand-in: 0
+  int32_t (*SovietWarReadinessLevel)(int32_t factoryMultiplierWord);
+  int32_t (*UsWarReadinessLevel)(int32_t factoryMultiplierWord);
   bool (*HasAtomicBomb)(uint32_t player);                              // stand-in: false
   void (*JoinWesternAlliance)();
   void (*OfferAllianceAdmission)();
@@ -88,7 +88,7 @@ struct TurnHooks {
   void (*SovietEntersWar)();
   void (*UsEntersWar)();
   void (*CheckWarEntry)(uint32_t player);
-  // The frozen strategic-move allowance for the year. Stand-in: 0.
+  // The frozen strategic-move allowance for the year.
   int32_t (*FrozenStratMove)(uint32_t player, uint32_t year, bool apply);
   void (*ScheduledWarDeclarations)(uint32_t player);
   void (*WarRuleDeclarations)(uint32_t player);

@@ -1,8 +1,11 @@
 #pragma once
-// The calls the political-event rules make into parts of the program that
-// live elsewhere: the event message list, the message pop-up, the
-// surrender state, placing a newly made unit and the move check. Unit counts
-// are the game state's own queries (game/state/state_queries.h).
+// The calls the politics rules make into parts of the program that live
+// elsewhere: the event message list, the message pop-up, the surrender
+// state, placing a newly made unit, the move check, the combat rules' retreat
+// of beaten units, the change of an area's owner, the computer opponent's
+// direct placement of units, repair, supply spending and the networked
+// question. Unit counts are the game state's own queries
+// (game/state/state_queries.h).
 // Each is a function pointer of gPoliticalEventHooks; the owning part
 // installs its own function at start-up, for example
 //     gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
@@ -31,6 +34,28 @@ struct PoliticalEventHooks {
   // possible (budget left -999).
   bool (*CanMoveUnit)(uint32_t unit, uint32_t from, uint32_t to, int32_t* mode, int32_t* budgetLeft,
                       int32_t* interceptorTotal, uint32_t flags, UnitPath* path);
+  // The player's beaten units in the area retreat or are destroyed (supply,
+  // installations and, unless allowSea, submarines at sea stay). Stand-in:
+  // no retreat area is known, so each such unit is destroyed.
+  void (*DestroySurroundedUnits)(uint32_t area, uint32_t player, bool allowSea);
+  // An area the unit may retreat to from the area, 0 when none. Stand-in: 0.
+  uint32_t (*ChooseRetreatArea)(uint32_t unit, uint32_t area, int32_t unused, bool allowFrozen, bool allowSea);
+  // Hands the area to a new owner (with restore, its nation's controller
+  // too). Stand-in: the owner changes, the peers and the area status are
+  // told, and the Vichy rule runs.
+  void (*ChangeAreaOwner)(uint32_t area, uint32_t owner, bool restore);
+  // Places up to n free units of the player and type standing in area from
+  // directly into area to; how many it placed. Stand-in: the player's units
+  // of the type that are neither carried nor carrying, in id order.
+  int32_t (*AiPlaceUnits)(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n);
+  // The damaged units leave the map for repair. Stand-in: nothing.
+  void (*SendDamagedUnitsToRepair)();
+  // Pays n supplies of the player; the shortfall (0 = paid). Stand-in: from
+  // the player's banked supply when it holds enough, else nothing is paid.
+  int32_t (*SpendSupplies)(uint32_t player, int32_t n, uint32_t area, int32_t flag);
+  // The yes/no question of the side to move, asked on the machine that
+  // controls it; non-zero for yes. Stand-in: the local question.
+  int32_t (*AskYesNoNetworked)(const char16_t* text);
 };
 
 extern PoliticalEventHooks gPoliticalEventHooks;

@@ -441,7 +441,10 @@ void NextPlayerStep(uint32_t p) {
   if (ClosesRound(p, n)) {
     NewGameTurn(n);
     victory = gTurnHooks.CheckVictory(1);
-    gTurnHooks.CheckWarEntry(gCurrentPlayer);
+    // The United States and the Soviet Union enter the war at the turn
+    // change, whoever opens the round.
+    gTurnHooks.CheckWarEntry(kWesternAllies);
+    gTurnHooks.CheckWarEntry(kSoviet);
   }
   for (uint32_t s = 1; s <= 5; ++s) gTurnHooks.CheckPlayerSurrender(s);
   gPhase = PHASE_TURN_START;

@@ -29,6 +29,7 @@
 #include "rules/turn/startup.h"
 #include "rules/hooks/turn_hooks.h"
 #include "ui/map/game_bar.h"
+#include "rules/politics/war_readiness.h"
 #include "ui/frame/interface_frame.h"
 #include "ui/front_end/main_menu.h"
 #include "ui/frame/message_popup.h"
@@ -735,6 +736,7 @@ bool LoadWithPasswords(int32_t nameIsFullPath) {
     ShowMessagePopup(u"@859@ERROR loading save file %s failed!", LiteralText{gSaveName});
     return false;
   }
+  FixWarReadinessTables();
   gSideToMove = gCurrentPlayer;
 
   if (gViewModeLoad != 0) {

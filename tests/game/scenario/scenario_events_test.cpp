@@ -2,6 +2,7 @@
 
 #include "game/save/political_event.h"
 #include "game/records/records.h"
+#include "game/scenario/scenario_hooks.h"
 #include "tests/game/scenario_family_fixture.h"
 
 namespace {
@@ -271,6 +272,38 @@ TEST_F(EventKeywordsTest, StateLineRestatesEveryMatchingEvent) {
   EXPECT_EQ(gPoliticalEvents[0].occurrences, 1);   // only the exact id and name matched
   EXPECT_EQ(gPoliticalEvents[0].exhausted, 0);
   EXPECT_EQ(gPoliticalEvents[1].occurrences, 0);
+}
+
+// Entries naming nations, players, unit types or areas outside the tables
+// are dropped with a data-file error report; the others stay.
+TEST_F(EventKeywordsTest, EntriesOutsideTheTablesAreDroppedWithAReport) {
+  static std::vector<std::u16string> reported;
+  reported.clear();
+  ResetScenarioHooks();
+  gScenarioHooks.AddMessage = [](const char16_t* t) {
+    reported.emplace_back(t);
+    return 0;
+  };
+  Lines({u"EVENT_POLI,1,2,0,1,E", u"EVENT_NATION_STATUS,50,0,3,2", u"EVENT_NATION_STATUS,12,0,3,2",
+         u"EVENT_BUILD_MIL,500,4", u"EVENT_BUILD_SUP,0,2", u"EVENT_REGION_CTL_PLAYER,7,10",
+         u"EVENT_GIFT_ADJUST,9,-5", u"EVENT_NATION_FACMULT,-1,150", u"EVENT_GIFT,1,4,600,5,0,3",
+         u"EVENT_ADD_UNITS,20,1,5,3,21,9,8,1,22,1,23,1,23,1,8,2,e",
+         u"EVENT_WR_GARRISON,14,40,4,4,0,0,0,0,0,0,41", u"EVENT_WR_GARRISON,2,40,8,4,0,0,0,0,0,0,41,900"});
+  const PoliticalEvent& e = Last();
+  ASSERT_EQ(e.statusChanges.size(), 1u);
+  EXPECT_EQ(e.statusChanges[0].nation, 12);
+  EXPECT_EQ(e.militiaArea, 0);
+  EXPECT_EQ(e.supplyArea, 0);
+  EXPECT_EQ(e.newController, -1);
+  EXPECT_EQ(e.giftAdjustPlayer, 0);
+  EXPECT_EQ(e.facmultNation, 0);
+  EXPECT_EQ(e.giftValue1, 0);
+  EXPECT_EQ(e.addUnits, (std::vector<int32_t>{20, 1, 5, 3, 23, 1, 8, 2}));
+  EXPECT_TRUE(e.occupationRules.empty());
+  int reports = 0;
+  for (const std::u16string& line : reported) reports += line.rfind(u"EngText Error", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(reports, 11);
+  ResetScenarioHooks();
 }
 
 TEST_F(EventKeywordsTest, TableHoldsEveryKeywordOfTheFamily) {

@@ -159,6 +159,16 @@ TEST_F(PhaseMachineTest, DiceAreRefilledWhenTheGameTurnChanges) {
   EXPECT_EQ(gUnits[2].dice.count, 0);  // a free record keeps its pool
 }
 
+// A round opened by Germany still checks the war entry of the United States
+// and of the Soviet Union at the turn change, once each.
+TEST_F(PhaseMachineTest, TheTurnChangeChecksTheWarEntryOfBothPowers) {
+  static std::vector<uint32_t> checked;
+  checked.clear();
+  gTurnHooks.CheckWarEntry = [](uint32_t player) { checked.push_back(player); };
+  RunUntilTurn(2);
+  EXPECT_EQ(checked, (std::vector<uint32_t>{PLAYER_UN, PLAYER_SOV}));
+}
+
 TEST_F(PhaseMachineTest, AnOrderWithoutNeutralStillClosesItsRound) {
   gPlayerOrder[2] = 0;
   gMonth = 11;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/files.h"
+#include "engine/random.h"
 #include "engine/wide.h"
 #include "game/records/area_record.h"
 #include "game/state/hooks.h"
@@ -568,3 +569,69 @@ TEST_F(ShippedGame, EachGamePlaysThreeTurnsWithTheProgramsOwnHooks) {
 }
 
 }  // namespace
+
+// Game turns of the July 1939 game with every side left to the computer and
+// the program's own politics: the political phase tests and rolls the
+// scenario's events at the start of each game turn, each event fires only
+// inside the date window the scenario gives it, the war readiness of the
+// United States and the Soviet Union rises every turn, and the neutrals'
+// leanings move with the events (a nation brought to the Axis end joins
+// Germany on Germany's turn).
+TEST_F(ShippedGame, TheJuly1939GameRunsItsPoliticsTurnByTurn) {
+  ASSERT_EQ(Narrow(gScenarioFiles[0]), "regions39.txt");
+  ASSERT_TRUE(StartGame(0)) << Faults();
+  ASSERT_FALSE(gPoliticalEvents.empty());
+  // A game of seed 1, in which the Winter War breaks out in its window.
+  SeedTwister(gRandom, 1);
+  uint32_t startLeaning[NATION_SLOTS];
+  std::memcpy(startLeaning, gNeutralStatus.leaning, sizeof startLeaning);
+  const uint32_t usStart = gWarReadinessUS[0];
+  const uint32_t sovietStart = gWarReadinessSoviet[0];
+  std::vector<int32_t> occurrences;
+  for (const PoliticalEvent& e : gPoliticalEvents) occurrences.push_back(e.occurrences);
+
+  // The event pop-up is read and closed at once (the frame pump calls the
+  // tutorial's update on every frame).
+  gInterfaceHooks.UpdateTutorial = [] { ClearMessages(); };
+  std::vector<std::string> fired;
+  const uint32_t lastTurn = 9;  // July 1939 to July 1941
+  for (int step = 0; step < 20000 && gTurn <= lastTurn && gPhase != PHASE_GAME_OVER; ++step) {
+    const bool politicalPhaseNext = gPhase == PHASE_TURN_START && gCurrentPlayer == PLAYER_GER;
+    UpdateGamePhase();
+    if (!politicalPhaseNext) continue;
+    const int64_t quarter = 4 * static_cast<int64_t>(gYear) + (static_cast<int64_t>(gMonth) - 1) / 3;
+    for (size_t i = 0; i < gPoliticalEvents.size(); ++i) {
+      const PoliticalEvent& e = gPoliticalEvents[i];
+      if (e.occurrences == occurrences[i]) continue;
+      SCOPED_TRACE(Narrow(e.name) + " in " + std::to_string(gMonth) + "/" + std::to_string(gYear));
+      fired.push_back(Narrow(e.name));
+      EXPECT_GT(gTurn, 1u) << "nothing fires on the first turn";
+      EXPECT_GE(quarter, 4 * static_cast<int64_t>(e.minYear) + e.minQuarter);
+      EXPECT_LE(quarter, 4 * static_cast<int64_t>(e.maxYear) + e.maxQuarter);
+      EXPECT_EQ(e.exhausted, e.occurrences >= e.maxOccurrences ? 1 : 0);
+      occurrences[i] = e.occurrences;
+    }
+  }
+  EXPECT_EQ(gTurn, lastTurn + 1);
+  // Italy and Spain need German conquests that nobody makes here; the Winter
+  // War and lend-lease come by their dice.
+  EXPECT_EQ(fired, (std::vector<std::string>{"Winter War", "Lend-lease"}));
+  EXPECT_EQ(gNeutralStatus.leaning[7], startLeaning[7] - 1) << "Finland looks to Germany";
+  EXPECT_GT(gWarReadinessUS[0], usStart + 8) << "the United States' yearly increases";
+  EXPECT_GT(gWarReadinessSoviet[0], sovietStart + 8) << "the Soviet yearly increases";
+  int moved = 0;
+  for (uint32_t n = 1; n < NATION_SLOTS; ++n) moved += gNeutralStatus.leaning[n] != startLeaning[n] ? 1 : 0;
+  EXPECT_GE(moved, 1) << "no neutral's leaning moved";
+  // A neutral at the Axis end does not stay neutral past Germany's turn.
+  for (uint32_t n = 1; n < NATION_SLOTS; ++n) {
+    if (n == 24) continue;  // Siam waits for Japan
+    EXPECT_FALSE(gNations[n].controller == PLAYER_NEU && gNeutralStatus.leaning[n] == 0 && gCurrentPlayer != PLAYER_GER)
+        << "nation " << n;
+  }
+  bool readinessLogged = false;
+  for (uint32_t i = 0; i < gMessageLog.count && i < MESSAGE_LOG_LINES; ++i) {
+    readinessLogged = readinessLogged || Narrow(gMessageLog.lines[i]).rfind("US WR: ", 0) == 0;
+  }
+  EXPECT_TRUE(readinessLogged);
+  ExpectRecordsConsistent("after two years of politics");
+}
