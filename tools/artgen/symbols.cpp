@@ -623,6 +623,16 @@ void DrawIcon(cairo_t* cr, Icon icon, double x, double y, double w, double h, Rg
       Poly(cr, {3, 9, 8, 9, 14, 4, 14, 20, 8, 15, 3, 15});
       cairo_fill(cr);
       break;
+    case Icon::kRadar:  // a scope: two rings, the sweep and a contact
+      Circle(cr, 12, 12, 9);
+      cairo_stroke(cr);
+      Circle(cr, 12, 12, 4.5);
+      cairo_stroke(cr);
+      Poly(cr, {12, 12, 19, 5, 21, 9});
+      cairo_fill(cr);
+      Circle(cr, 7, 15, 1.8);
+      cairo_fill(cr);
+      break;
   }
   cairo_restore(cr);
   cairo_pop_group_to_source(cr);

@@ -170,7 +170,7 @@ void RefreshAndRedraw() {
   RedrawScreens(0, 1);
 }
 
-bool PromptCancelled() { return gTextEntryDialog.result != 0; }
+bool PromptCancelled() { return PromptAnswerRefused(); }
 
 // --- building ---
 

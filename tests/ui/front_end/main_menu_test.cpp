@@ -172,10 +172,38 @@ TEST_F(MainMenuTest, PbemNumbersThePeopleInTurnOrderAndGroupsWrap) {
   EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 5u) << "the right button steps down, 1 wraps to 5";
   ClickValue(PLAYER_CHI + 50, true);
   EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 4u);
+  // With network play's set-up screen in place the network button switches
+  // the kind.
+  ScreenRecord* setup = ScreenAt(FindScreen(SCREEN_ONLINE_SETUP));
+  ASSERT_NE(setup, nullptr);
+  setup->OnOpen = [](int32_t) {};
+  setup->OnDraw = [](int32_t, int32_t) {};
   ClickValue(MENU_NETWORK);
   EXPECT_EQ(gGameKind, 2);
   ClickValue(MENU_NETWORK);
   EXPECT_EQ(gGameKind, 0);
+}
+
+// Network play is not built: its choices say so, the kind stays, and the
+// menu keeps taking clicks (no empty set-up screen catches them).
+TEST_F(MainMenuTest, NetworkChoicesSaySoWhileNetworkPlayIsMissingAndTheMenuStaysLive) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
+  ASSERT_FALSE(NetworkPlayAvailable());
+  ClickValue(MENU_NETWORK);
+  EXPECT_EQ(gGameKind, 0);
+  EXPECT_EQ(std::u16string(gPopupText), kNoNetworkPlay);
+  EXPECT_EQ(RowState(&gMainMenuList, MENU_NETWORK), 0) << "not highlighted";
+  // A network kind left over from elsewhere: start refuses in the same words.
+  gGameKind = 2;
+  gPopupText[0] = 0;
+  ClickValue(MENU_START);
+  EXPECT_EQ(std::u16string(gPopupText), kNoNetworkPlay);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_ONLINE_SETUP), 0);
+  EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+  gGameKind = 0;
+  ClickValue(MENU_PBEM);
+  EXPECT_EQ(gGameKind, 1) << "the menu still answers";
+  SaveScreenshot("main_menu_after_network_choice");
 }
 
 TEST_F(MainMenuTest, EscapeAsksBeforeTheGameEnds) {

@@ -353,7 +353,7 @@ TEST_F(PreferencesScreenTest, TypedTimesAreClampedBeforeTheyBecomeMilliseconds) 
   } cases[] = {
       {u"0.005", 5},      {u"45", 30000},  {u"1e300", 30000}, {u"99999999999999999999", 30000},
       {u"inf", 30000},    {u"-inf", 0},    {u"-3", 0},        {u"0.29", 290},
-      {u"2.5", 2500},     {u"nan", 2500},  // not a number: nothing changes
+      {u"2.5", 2500},     {u"nan", 2500},  {u"abc", 2500},  {u"", 2500},  // not a number: nothing changes
   };
   for (const Case& c : cases) {
     Answer(PREF_VALUE_MAIN + kMessageDelayRow, {c.typed});
@@ -374,7 +374,8 @@ TEST_F(PreferencesScreenTest, VolumesStayBetweenNothingAndTen) {
   struct Case {
     const char16_t* typed;
     uint32_t volume;
-  } cases[] = {{u"3", 3}, {u"99", 10}, {u"-4", 0}, {u"99999999999", 0}};
+  } cases[] = {{u"3", 3},    {u"99", 10}, {u"abc", 10}, {u"", 10}, {u"4x", 10},  // no number: the volume stays
+               {u"-4", 0},   {u"99999999999", 0}};
   for (const Case& c : cases) {
     Answer(PREF_VALUE_MAIN + kMusicVolumeRow, {c.typed});
     EXPECT_EQ(Word(kMusicVolumeRow), c.volume);
