@@ -123,11 +123,15 @@ void AnswerRow(ListWidget* w, int32_t x, int32_t y, const char16_t* text, int32_
   SetCurrentRowData(w, key);
 }
 
-// The current row answers to clicks anywhere in the box of the yes-no
+// The answer row of the value answers to clicks anywhere in the box of the yes-no
 // picture centred on (x, y) (YES_NO_BOX_WIDTH x YES_NO_BOX_HEIGHT), and
 // never beyond the word's own extent when that is wider.
-void TakeClicksInAnswerBox(ListWidget* w, int32_t x, int32_t y) {
-  ListRow* row = GetListRow(w, GetCurrentRow(w));
+void TakeClicksInAnswerBox(ListWidget* w, int32_t value, int32_t x, int32_t y) {
+  ListRow* row = nullptr;
+  for (int32_t i = 0; i < GetListRowCount(w); ++i) {
+    ListRow* r = GetListRow(w, i);
+    if (r != nullptr && r->value == value) row = r;
+  }
   if (row == nullptr) return;
   const Rect word = row->content;
   row->content = Rect{std::min(word.left, x - YES_NO_BOX_WIDTH / 2), std::min(word.top, y - YES_NO_BOX_HEIGHT / 2),
@@ -373,9 +377,9 @@ void BuildYesNoPopup(int32_t screen) {
     // The picture frames each answer in a box centred on its word; the
     // whole box takes the click.
     AnswerRow(w, 280, 235 - LineHeight() / 2, u"@1030@YES", YES_NO_YES, 'y', true);
-    TakeClicksInAnswerBox(w, 280, 235);
+    TakeClicksInAnswerBox(w, YES_NO_YES, 280, 235);
     AnswerRow(w, 360, 235 - LineHeight() / 2, u"@1032@NO", YES_NO_NO, 'n', true);
-    TakeClicksInAnswerBox(w, 360, 235);
+    TakeClicksInAnswerBox(w, YES_NO_NO, 360, 235);
   }
   SetHelpText(screen, YES_NO_YES, u"@1036@Yes");
   SetHelpText(screen, YES_NO_NO, u"@1037@No");

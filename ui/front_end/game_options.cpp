@@ -213,7 +213,7 @@ void AddCellRow(ListWidget* w, int32_t screen, int32_t d, uint32_t p, int32_t cx
       const bool named = level >= 0 && level <= 4;
       PlacePicture(w, kDifficultyPictures + static_cast<uint32_t>(named ? level : 0), 0, 0, fw, fh);
       if (!named) {
-        ListRow* r = GetListRow(w, GetCurrentRow(w));
+        ListRow* r = GetListRow(w, start);
         if (r != nullptr && r->cellCount > 0) r->cells[r->cellCount - 1].pictureColour = 0x00FFFFFFu;
       }
       char16_t name[64];

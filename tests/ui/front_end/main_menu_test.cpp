@@ -13,6 +13,7 @@
 
 #include "engine/list_widget.h"
 #include "engine/wide.h"
+#include "platform/clock.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/save/save_game.h"
@@ -204,6 +205,33 @@ TEST_F(MainMenuTest, NetworkChoicesSaySoWhileNetworkPlayIsMissingAndTheMenuStays
   ClickValue(MENU_PBEM);
   EXPECT_EQ(gGameKind, 1) << "the menu still answers";
   SaveScreenshot("main_menu_after_network_choice");
+}
+
+// Resting the mouse on a button shows its help text after the pop-up delay,
+// drawn by the movement overlay over everything.
+TEST_F(MainMenuTest, HoveringAButtonShowsItsHelpText) {
+  ShowScreen(SCREEN_LIVE_OVERLAY);
+  gPrefs.words[16] = 300;  // Pop-up Delay, ms
+  struct Case {
+    int32_t value;
+    const char16_t* help;
+  } cases[] = {
+      {MENU_START, u"Start the selected scenario."},
+      {MENU_NETWORK, u"Start a game in network mode."},
+      {MENU_PBEM, u"Start a game in PBEM -play by email- mode."},
+  };
+  for (const Case& c : cases) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(FindValue(c.value, &x, &y)) << c.value;
+    ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+    Frames(2);
+    EXPECT_EQ(std::u16string(gHoverMainText), c.help);
+    const uint32_t until = PlatformMilliseconds() + 450;
+    while (static_cast<int32_t>(PlatformMilliseconds() - until) < 0) Frames(1);
+    RedrawScreens(0, 1);
+    EXPECT_EQ(std::u16string(gHoverShownText), c.help) << "drawn once the delay has passed";
+    if (c.value == MENU_START) SaveScreenshot("main_menu_hover_help");
+  }
 }
 
 TEST_F(MainMenuTest, EscapeAsksBeforeTheGameEnds) {
