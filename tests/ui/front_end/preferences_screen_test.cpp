@@ -291,12 +291,14 @@ TEST_F(PreferencesScreenTest, CheckBoxesToggleAndBritishGraphicsIsTickedWhileOff
 }
 
 TEST_F(PreferencesScreenTest, EitherBoxOfTheTwoBoxRowsToggles) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
   OpenFromMenu();
   ASSERT_EQ(Word(kScreenModeRow), 1u);
   EXPECT_EQ(State(PREF_VALUE_MAIN + kScreenModeRow), 2);
   EXPECT_EQ(State(PREF_VALUE_REDUCE + kScreenModeRow), 0);
   ClickValue(PREF_VALUE_MAIN + kScreenModeRow);
   EXPECT_EQ(Word(kScreenModeRow), 0u);
+  EXPECT_EQ(std::u16string(gPopupText), kTakesEffectAtNextStart) << "the window is made at start-up";
   EXPECT_EQ(State(PREF_VALUE_REDUCE + kScreenModeRow) & 2, 2);
   ClickValue(PREF_VALUE_REDUCE + kScreenModeRow);
   EXPECT_EQ(Word(kScreenModeRow), 1u);
@@ -405,8 +407,17 @@ TEST_F(PreferencesScreenTest, OpacityIsTypedAsAPercentageAndShownBackAsOne) {
 }
 
 TEST_F(PreferencesScreenTest, TypedPositionsStayInSixteenBitsAndTheWindowSizeInItsRange) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
   OpenFromMenu();
   EXPECT_EQ(BoxText(PREF_VALUE_MAIN + kWindowSizeRow), u"1024,768");
+  // The window size asks for a width and a height, and says when it counts.
+  Answer(PREF_VALUE_MAIN + kWindowSizeRow, {u"1200", u"850"});
+  EXPECT_EQ(Word(kWindowSizeRow), 1200u | (850u << 16));
+  EXPECT_EQ(std::u16string(gTextEntryDialog.prompt), u"Enter window height (768 to 4800):");
+  EXPECT_EQ(std::u16string(gPopupText), kTakesEffectAtNextStart);
+  gPopupText[0] = 0;
+  Answer(PREF_VALUE_MAIN + kWindowSizeRow, {u"1200", u"850"});
+  EXPECT_EQ(std::u16string(gPopupText), u"") << "an unchanged size says nothing";
   struct Case {
     std::initializer_list<const char16_t*> typed;
     uint32_t word;
