@@ -286,6 +286,7 @@ void SetEntryText(EntryDialog* dialog, const char16_t* text) {
   if (dialog == nullptr) return;
   dialog->length = CopyWhole(dialog->text, ENTRY_TEXT_CHARACTERS, text);
   dialog->caret = dialog->length;
+  dialog->selected = 0;
 }
 
 void RunEntryDialog(EntryDialog* dialog, bool modal) {
@@ -325,6 +326,7 @@ void RunEntryDialog(EntryDialog* dialog, bool modal) {
 bool AskText(EntryDialog* dialog, char16_t* out, const char16_t* prompt, const char16_t* initial, int32_t max) {
   if (dialog == nullptr) return false;
   SetEntryText(dialog, initial);
+  dialog->selected = dialog->length > 0 ? 1 : 0;
   WideCopyN(dialog->prompt, ENTRY_TEXT_CHARACTERS, prompt);
   dialog->result = 1;
   RunEntryDialog(dialog, true);
@@ -419,8 +421,11 @@ void LayoutEntryDialog(int32_t index) {
 void PaintEntryDialog(int32_t index, int32_t /*level*/) {
   EntryDialog* dialog = DialogOf(index);
   if (dialog == nullptr) return;
-  Rect clip;
-  SetClipToScreen(index, &clip);
+  // The dialog's own screen becomes the clip: the list widget of its
+  // buttons is clipped by the global clip, which the screen drawn before
+  // (the game bar along the top) may have left far from the dialog.
+  SetCurrentScreen(index);
+  const Rect clip = gClipRect;
   if (dialog->backgroundTexture <= 0) {
     if (IsSet(dialog->promptBox)) {
       Rect box = dialog->promptBox;
@@ -451,6 +456,10 @@ void PaintEntryDialog(int32_t index, int32_t /*level*/) {
   // The text and the caret are drawn inside the text box only.
   const Rect boxClip = IntersectRects(clip, dialog->textBox);
   const int32_t textTop = dialog->textBox.top + (dialog->textBox.bottom - dialog->textBox.top - lineHeight) / 2;
+  if (dialog->selected && dialog->length > 0) {
+    Rect selection{dialog->positions[0], textTop, dialog->positions[dialog->length], textTop + lineHeight};
+    FillRectangle(&selection, dialog->selectionColour, &boxClip);
+  }
   for (int32_t i = 0; i < dialog->length; ++i) {
     if (dialog->positions[i + 1] <= boxClip.left || dialog->positions[i] >= boxClip.right) continue;
     const char16_t one[2] = {dialog->masked ? u'*' : dialog->text[i], 0};
@@ -477,6 +486,7 @@ int32_t ClickEntryDialog(int32_t index, int32_t x, int32_t y, int32_t /*arg*/) {
       if (std::abs(dialog->positions[i] - x) < std::abs(dialog->positions[best] - x)) best = i;
     }
     dialog->caret = WholeCaret(dialog, best);
+    dialog->selected = 0;
     RedrawScreenArea(0, 1, dialog->screenId);
   }
   PumpMessages();
@@ -511,9 +521,34 @@ bool PasteEntryText(EntryDialog* dialog, const char16_t* pasted) {
   return changed;
 }
 
+namespace {
+
+// A key that writes (a character, a paste, Backspace, Delete) replaces a
+// selected text: it is removed first.
+bool ReplacesSelection(int32_t keyCode, bool shiftHeld) {
+  return keyCode == ENTRY_KEY_DELETE || keyCode == ENTRY_KEY_BACKSPACE || keyCode == ENTRY_KEY_CTRL_V ||
+         (keyCode == ENTRY_KEY_INSERT && shiftHeld) || (keyCode >= 32 && keyCode <= 255 && !IsControl(keyCode));
+}
+
+}  // namespace
+
 bool EditEntryText(EntryDialog* dialog, int32_t keyCode, int32_t lastKeyDown, bool shiftHeld) {
   if (dialog == nullptr) return false;
   dialog->caret = WholeCaret(dialog, std::clamp(dialog->caret, 0, dialog->length));
+  if (dialog->selected) {
+    if (ReplacesSelection(keyCode, shiftHeld)) {
+      const bool refused = keyCode >= 32 && keyCode <= 255 && dialog->filter == ENTRY_FILTER_ALPHANUMERIC &&
+                           !Alphanumeric(keyCode);
+      if (refused) return false;
+      dialog->selected = 0;
+      dialog->length = 0;
+      dialog->caret = 0;
+      dialog->text[0] = 0;
+      if (keyCode == ENTRY_KEY_DELETE || keyCode == ENTRY_KEY_BACKSPACE) return true;
+    } else if (lastKeyDown == 37 || lastKeyDown == 39) {
+      dialog->selected = 0;  // the caret moves within the kept text
+    }
+  }
   if (keyCode == ENTRY_KEY_DELETE) {
     if (dialog->caret >= dialog->length) return false;
     RemoveAt(dialog, dialog->caret, UnitsAt(dialog, dialog->caret));

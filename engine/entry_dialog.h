@@ -62,6 +62,10 @@ struct EntryDialog {
   int32_t filter = ENTRY_FILTER_NONE;
   // Masked: every character is shown (and measured) as '*'; for passwords.
   uint8_t masked = 0;
+  // The whole text is selected: a prefilled answer, which the first typed
+  // character, paste, Backspace or Delete replaces; a caret move or click
+  // keeps it and ends the selection.
+  uint8_t selected = 0;
   // The most characters typed or pasted (1 .. ENTRY_MAX_LENGTH).
   int32_t maxLength = ENTRY_MAX_LENGTH;
   char16_t* resultBuffer = nullptr;
@@ -69,6 +73,7 @@ struct EntryDialog {
   int32_t refreshScreenId = 0;
   int32_t confirmed = 0;  // 1 after Enter
   int32_t keepOpen = 0;
+  uint32_t selectionColour = 0xFF3A5F8Cu;  // behind a selected text
   uint32_t promptBoxColour = 0xFF000000u;
   uint32_t textBoxColour = 0xFF000000u;
   // How far a text longer than its box is moved left, so that the caret
@@ -105,8 +110,9 @@ void WipeEntryText(EntryDialog* dialog);
 
 // Shows the dialog on top; modal: runs input until its screen is hidden.
 void RunEntryDialog(EntryDialog* dialog, bool modal);
-// Modal: text = initial, the prompt shown; then out = the text cut to
-// max - 1 characters. True when accepted, false when cancelled.
+// Modal: text = initial (selected, so that typing replaces it), the prompt
+// shown; then out = the text cut to max - 1 characters. True when accepted,
+// false when cancelled.
 bool AskText(EntryDialog* dialog, char16_t* out, const char16_t* prompt, const char16_t* initial, int32_t max);
 // The answer read as a decimal integer (the default shown as its text).
 int32_t AskNumber(EntryDialog* dialog, const char16_t* prompt, bool hasDefault, int32_t defaultValue);

@@ -14,12 +14,12 @@ struct ArtFrameSet {
   int32_t y;
 };
 
-// "gui/mainmenu_but.bmp" (61001): 61010, 61050 (spare sets), 61055 + level
-// the difficulty pictures (single frames), 61060 increase, 61065 decrease,
-// 61070 PBEM / network face, 61075 start, 61080 game options, 61085
+// "gui/mainmenu_but.bmp" (61001): 61010 (spare set), 61050 network, 61055 +
+// level the difficulty pictures (single frames), 61060 increase, 61065
+// decrease, 61070 PBEM, 61075 start, 61080 game options, 61085
 // preferences, 61090 saved games, 61200 credits.
 inline constexpr ArtFrameSet kMainMenuButtonSets[] = {
-    {61010, 5, 60, 40, 0, 0},    {61050, 5, 60, 40, 0, 40},   {61055, 5, 90, 40, 0, 80},
+    {61010, 5, 60, 40, 0, 0},    {61050, 5, 40, 40, 0, 40},   {61055, 5, 90, 40, 0, 80},
     {61060, 5, 24, 24, 0, 120},  {61065, 5, 24, 24, 0, 144},  {61070, 5, 40, 40, 0, 168},
     {61075, 5, 90, 50, 0, 208},  {61080, 5, 66, 50, 0, 258},  {61085, 5, 66, 50, 0, 308},
     {61090, 5, 66, 50, 0, 358},  {61200, 5, 50, 50, 0, 408},

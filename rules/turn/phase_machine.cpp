@@ -456,6 +456,10 @@ void NextPlayerStep(uint32_t p) {
       !IsComputer(c)) {
     while (Shown(kEventPopupScreen) && gRunning) PumpFrame(5);
     gInterfaceHooks.CaptureSaveThumbnail(0);
+    // As from the bar's save button: the save screen comes without the bar,
+    // which would lie over its title and exit; leaving the screen brings the
+    // bar back.
+    SetScreenLayerById(kGameBarScreen, 0);
     ShowScreen(kSaveScreen);
     gInterfaceHooks.UpdateGameBarButtons(1, 0);
     Redraw();

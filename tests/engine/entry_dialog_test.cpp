@@ -78,6 +78,43 @@ TEST(EntryEditing, KeysEditTheTextAtTheCaret) {
   }
 }
 
+// A prefilled answer is selected: a typed character, Backspace or Delete
+// replaces it; a caret move keeps it and ends the selection; a refused
+// character leaves it as it was.
+TEST(EntryEditing, ASelectedTextIsReplacedByWhatIsTyped) {
+  auto d = std::make_unique<EntryDialog>();
+  struct Case {
+    int32_t filter;
+    Key key;
+    const char16_t* text;
+    int32_t caretAfter;
+    bool stillSelected;
+  } cases[] = {
+      {0, {'P'}, u"P", 1, false},
+      {0, {ENTRY_KEY_BACKSPACE}, u"", 0, false},
+      {0, {ENTRY_KEY_DELETE}, u"", 0, false},
+      {0, {0, 37}, u"Pbem One", 7, false},
+      {0, {0, 39}, u"Pbem One", 8, false},
+      {1, {'!'}, u"Pbem One", 8, true},
+      {0, {9}, u"Pbem One", 8, true},
+  };
+  for (const Case& c : cases) {
+    SetEntryText(d.get(), u"Pbem One");
+    d->selected = 1;
+    d->filter = c.filter;
+    EditEntryText(d.get(), c.key.code, c.key.lastKeyDown, c.key.shift);
+    EXPECT_EQ(TextOf(*d), std::u16string(c.text)) << c.key.code << " " << c.key.lastKeyDown;
+    EXPECT_EQ(d->caret, c.caretAfter) << c.key.code;
+    EXPECT_EQ(d->selected != 0, c.stillSelected) << c.key.code;
+  }
+  // Typing on after the replacement appends as usual.
+  SetEntryText(d.get(), u"Pbem One");
+  d->selected = 1;
+  d->filter = 0;
+  for (char16_t ch : std::u16string(u"Two")) EditEntryText(d.get(), ch, 0, false);
+  EXPECT_EQ(TextOf(*d), u"Two");
+}
+
 TEST(EntryEditing, PasteInsertsPrintableCharactersAndNeverPassesTheLimit) {
   auto d = std::make_unique<EntryDialog>();
   struct Case {

@@ -34,7 +34,7 @@ inline bool Write(const std::filesystem::path& dat) {
                          "engl-neutral.tga",   "allied-russia.tga",  "frpricon.tga"};
   bool ok = true;
   for (const char* chip : chips) ok = WritePicture(dat, chip, 4, 4) && ok;
-  ok = WritePicture(dat, "gui/topgui-but.bmp", 1024, 50) && ok;
+  ok = WritePicture(dat, "gui/topgui-but.bmp", 1024, 300) && ok;  // the bar, then its buttons
   ok = WritePicture(dat, "gui/AttackSelecGUI.bmp", 8, 8) && ok;
   ok = WritePicture(dat, "gui/attackselec-but.bmp", 220, 227) && ok;
   ok = WritePicture(dat, "gui/popupicons.tga", 60, 20) && ok;

@@ -37,8 +37,8 @@ std::string Utf8(int code) {
 bool Printable(int code) { return (code >= 32 && code <= 126) || code >= 160; }
 
 // Sets a line of text the way the game's bitmap text does (each glyph from
-// its leftmost ink, advancing by its ink width and one pixel; the space as
-// wide as the digit one), white and in a dark ink, for the contact sheet.
+// its leftmost marked texel, advancing by the marked width), white and in a
+// dark ink, for the contact sheet.
 void Sample(Output& out, const Canvas& sheet, int id, int cellW, int cellH) {
   const mapgen::Image img = sheet.ToImage();
   auto extent = [&](int code, int& left, int& width) {
@@ -69,7 +69,7 @@ void Sample(Output& out, const Canvas& sheet, int id, int cellW, int cellH) {
       for (unsigned char ch : lines[l]) {
         int left = 0, width = 0;
         extent(ch, left, width);
-        if (ch == ' ') width = oneWidth;
+        if (width == 0) width = oneWidth;
         if (width > 0 && ch != ' ') {
           cairo_save(cr);
           cairo_rectangle(cr, pen, y, width, cellH);
@@ -84,7 +84,7 @@ void Sample(Output& out, const Canvas& sheet, int id, int cellW, int cellH) {
           }
           cairo_restore(cr);
         }
-        pen += width + 1;
+        pen += width;
       }
     }
   out.Preview("font" + std::to_string(id) + " sample", c);
@@ -106,7 +106,12 @@ std::string WriteFonts(Output& out) {
     pango_layout_context_changed(layout);
     PangoFontDescription* desc = pango_font_description_from_string(Font(f.face, f.px).c_str());
     pango_layout_set_font_description(layout, desc);
-    int maxInk = 0, top = 0, bottom = 0, spaceWidth = 3;
+    // The game measures a glyph by the ink its cell holds and advances the
+    // pen by that width. So that text keeps the face's own spacing (side
+    // bearings, the width of a space), every glyph's advance box is marked
+    // with two near-invisible texels at its ends: the engine then finds the
+    // face's advance, not the bare ink.
+    int maxBox = 0, top = 0, bottom = 0;
     for (int code = 32; code < 256; ++code) {
       if (!Printable(code)) continue;
       const std::string s = Utf8(code);
@@ -114,36 +119,38 @@ std::string WriteFonts(Output& out) {
       PangoRectangle ink, logical;
       pango_layout_get_pixel_extents(layout, &ink, &logical);
       const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
-      maxInk = std::max(maxInk, ink.width);
+      const int left = std::min(0, ink.width > 0 ? ink.x : 0);
+      const int right = std::max(logical.width, ink.width > 0 ? ink.x + ink.width : 0);
+      maxBox = std::max(maxBox, right - left);
       if (ink.height > 0) {
         top = std::min(top, ink.y - baseline);
         bottom = std::max(bottom, ink.y + ink.height - baseline);
       }
-      if (code == 32) spaceWidth = std::max(2, logical.width);
     }
-    const int cellW = maxInk + 3, cellH = bottom - top + 3;
+    const int cellW = maxBox + 3, cellH = bottom - top + 3;
     const int baseline = 1 - top;
     Canvas sheet(cellW * 16, cellH * 16);
     cairo_t* cr = sheet.cr();
-    for (int code = 33; code < 256; ++code) {
+    for (int code = 32; code < 256; ++code) {
       if (!Printable(code)) continue;
       const int cx = (code % 16) * cellW, cy = (code / 16) * cellH;
-      if (code == 160) {
-        // the no-break space: two near-invisible texels give it a space's width
-        FillRect(cr, cx + 1, cy + baseline - 1, 1, 1, Hex(0xFFFFFF), 1.0 / 255);
-        FillRect(cr, cx + spaceWidth, cy + baseline - 1, 1, 1, Hex(0xFFFFFF), 1.0 / 255);
-        continue;
-      }
       // the soft hyphen shows as a hyphen where the text breaks it
       const std::string s = Utf8(code == 173 ? '-' : code);
       pango_layout_set_text(layout, s.c_str(), -1);
       PangoRectangle ink, logical;
       pango_layout_get_pixel_extents(layout, &ink, &logical);
       const int layoutBaseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+      // the pen's origin, right of any ink that reaches left of it
+      const int origin = cx + 1 + std::max(0, ink.width > 0 ? -ink.x : 0);
+      if (logical.width > 0) {
+        FillRect(cr, origin, cy + baseline - 1, 1, 1, Hex(0xFFFFFF), 1.0 / 255);
+        FillRect(cr, origin + logical.width - 1, cy + baseline - 1, 1, 1, Hex(0xFFFFFF), 1.0 / 255);
+      }
+      if (ink.width <= 0) continue;  // the spaces: their width only
       cairo_save(cr);
       cairo_rectangle(cr, cx, cy, cellW, cellH);
       cairo_clip(cr);
-      cairo_move_to(cr, cx + 1 - ink.x, cy + baseline - layoutBaseline);
+      cairo_move_to(cr, origin, cy + baseline - layoutBaseline);
       cairo_set_source_rgb(cr, 1, 1, 1);
       pango_cairo_show_layout(cr, layout);
       cairo_restore(cr);

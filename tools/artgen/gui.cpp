@@ -198,10 +198,13 @@ void WriteRootArt(Output& out) {
 
 namespace {
 
+// The bar's sheet: the top band is the bar itself (drawn under the buttons,
+// so it shows only empty slots: a button left out never looks usable), the
+// buttons' five states follow below it, a column per button.
 void GameBar(Output& out) {
-  Canvas c(1024, 250);
+  Canvas c(1024, 300);
   cairo_t* cr = c.cr();
-  for (int s = 0; s < 5; ++s) Board(cr, 0, 50 * s, 1024, 50, 7, false);
+  for (int s = 0; s < 6; ++s) Board(cr, 0, 50 * s, 1024, 50, 7, false);
   // the left block of the visible bar: player picture, phase picture, date
   Well(cr, 2, 1, 48, 47);
   Well(cr, 52, 1, 48, 23);
@@ -212,16 +215,17 @@ void GameBar(Output& out) {
     std::vector<std::pair<Icon, const char*>> buttons;
   };
   const Group groups[] = {
-      {105, 37, {{Icon::kGlobe, "F1"}, {Icon::kReport, "F2"}, {Icon::kTank, "F3"}, {Icon::kMagnify, "F4"}}},
+      {105, 37, {{Icon::kGlobe, "F1"}, {Icon::kReport, "F2"}, {Icon::kTank, "F3"}, {Icon::kQuestion, "F4"}}},
       {256, 37, {{Icon::kFactory, "F5"}, {Icon::kBeaker, "F6"}, {Icon::kStack, "F7"}, {Icon::kWrench, "F8"}}},
-      {407, 37, {{Icon::kGlobe, "F9"}, {Icon::kShield, "F10"}, {Icon::kChain, "F11"}}},
+      {407, 37, {{Icon::kPin, "F9"}, {Icon::kShield, "F10"}, {Icon::kChain, "F11"}}},
       {521, 37, {{Icon::kSwords, "C"}, {Icon::kCrate, "U"}, {Icon::kPerson, "G"}, {Icon::kRail, "I"}}},
-      {672, 37, {{Icon::kShip, "L"}, {Icon::kMagnify, "Z"}, {Icon::kNet, "J"}, {Icon::kClock, "R"}}},
+      {672, 37, {{Icon::kShip, "L"}, {Icon::kMagnify, "Z"}, {Icon::kRadar, "J"}, {Icon::kClock, "R"}}},
       {823, 37, {{Icon::kGear, "O"}, {Icon::kHand, "P"}, {Icon::kDoor, "X"}, {Icon::kDisk, "S"}}},
       {974, 49, {{Icon::kToEnd, "N"}}},
   };
   for (const Group& g : groups) {
-    const auto frames = ColumnFrames(g.w, 50, int(g.buttons.size()) * 5, g.x, 0, 250);
+    for (size_t b = 0; b < g.buttons.size(); ++b) Well(cr, g.x + double(b) * g.w + 1, 3, g.w - 2, 44);
+    const auto frames = ColumnFrames(g.w, 50, int(g.buttons.size()) * 5, g.x, 50, 300, 0, 0, 50);
     for (size_t i = 0; i < frames.size(); ++i) {
       const auto& b = g.buttons[i / 5];
       IconCaption(b.first, b.second)(cr, frames[i].x, frames[i].y, frames[i].w, frames[i].h, int(i % 5));
@@ -913,8 +917,6 @@ void LayoutSheet(Output& out, const std::string& name, const ArtFrameSet* sets, 
   out.Bmp(name, c);
 }
 
-const char* kLevels[5] = {"Recruit", "Regular", "Veteran", "Elite", "Field Marshal"};
-
 // A check box: frames 0-3 by button state (ticked when pressed), 4 disabled
 // and ticked, 5 disabled.
 void CheckMark(cairo_t* cr, int frame, double x, double y, double w, double h) {
@@ -926,14 +928,16 @@ void CheckMark(cairo_t* cr, int frame, double x, double y, double w, double h) {
   if (ticked) DrawIcon(cr, Icon::kTick, x + 2, y + 2, w - 4, h - 4, st >= 4 ? Hex(0x888070) : pal::kBrassLight);
 }
 
+// The difficulty level as a row of stars, one for EASY to five for
+// IMPOSSIBLE, centred; the level's name is drawn beside the picture in the
+// player's language, so the picture carries no words of its own.
 void DifficultyPicture(cairo_t* cr, int level, double x, double y, double w, double h) {
   Board(cr, x, y, w, h, 30 + level, false);
-  const double star = std::min(11.0, h * 0.45);
-  for (int p = 0; p <= level; ++p) DrawIcon(cr, Icon::kStar, x + 4 + p * (star + 1), y + 3, star, star, Hex(0xE8C048));
-  if (h >= 30)
-    Text(cr, x + 2, y + h * 0.4, w - 4, h * 0.55, kLevels[level], Font(kLabelFont, 11), pal::kPaper);
-  else
-    Text(cr, x + 50, y, w - 52, h, kLevels[level], Font(kLabelFont, 9), pal::kPaper, kLeft);
+  const double star = std::min((w - 8) / 5 - 1, h - 6);
+  const double row = (level + 1) * (star + 1) - 1;
+  for (int p = 0; p <= level; ++p) {
+    DrawIcon(cr, Icon::kStar, x + (w - row) / 2 + p * (star + 1), y + (h - star) / 2, star, star, Hex(0xE8C048));
+  }
 }
 
 void MenuSheets(Output& out) {
@@ -945,7 +949,8 @@ void MenuSheets(Output& out) {
                   case 61055: DifficultyPicture(cr, f, x, y, w, h); break;
                   case 61060: IconButton(Icon::kPlus, 0.7)(cr, x, y, w, h, f); break;
                   case 61065: IconButton(Icon::kMinus, 0.7)(cr, x, y, w, h, f); break;
-                  case 61070: IconButton(Icon::kNet, 0.6)(cr, x, y, w, h, f); break;
+                  case 61050: IconButton(Icon::kNet, 0.6)(cr, x, y, w, h, f); break;
+                  case 61070: IconButton(Icon::kMail, 0.6)(cr, x, y, w, h, f); break;
                   case 61075: Label("Start", 18)(cr, x, y, w, h, f); break;
                   case 61080: IconButton(Icon::kGear, 0.55)(cr, x, y, w, h, f); break;
                   case 61085: IconButton(Icon::kHand, 0.55)(cr, x, y, w, h, f); break;

@@ -210,8 +210,9 @@ void WriteScreens(Output& out) {
     // black text: the question, YES and NO, the warning line
     Board(cr, 0, 0, 680, 320, 114);
     Paper(cr, 16, 16, 648, 288, 0, 115);
-    StrokeRect(cr, 262, 226, 64, 30, Hex(0x8C7F60));
-    StrokeRect(cr, 342, 226, 64, 30, Hex(0x8C7F60));
+    // the answer boxes, centred on YES (280, 235) and NO (360, 235)
+    StrokeRect(cr, 246, 219, 68, 32, Hex(0x8C7F60));
+    StrokeRect(cr, 326, 219, 68, 32, Hex(0x8C7F60));
     out.Tga("gui/yes-no.tga", c);
   }
   {

@@ -623,6 +623,16 @@ void DrawIcon(cairo_t* cr, Icon icon, double x, double y, double w, double h, Rg
       Poly(cr, {3, 9, 8, 9, 14, 4, 14, 20, 8, 15, 3, 15});
       cairo_fill(cr);
       break;
+    case Icon::kRadar:  // a scope: two rings, the sweep and a contact
+      Circle(cr, 12, 12, 9);
+      cairo_stroke(cr);
+      Circle(cr, 12, 12, 4.5);
+      cairo_stroke(cr);
+      Poly(cr, {12, 12, 19, 5, 21, 9});
+      cairo_fill(cr);
+      Circle(cr, 7, 15, 1.8);
+      cairo_fill(cr);
+      break;
   }
   cairo_restore(cr);
   cairo_pop_group_to_source(cr);
@@ -738,10 +748,29 @@ void DrawFlag(cairo_t* cr, int n, double x, double y, double w, double h) {
     case 5: Stripes(cr, x, y, w, h, {{0xCE2939, 1}, {0xF4F4F0, 1}, {0x477050, 1}}, false); break;
     case 6: Stripes(cr, x, y, w, h, {{0xF4F4F0, 1}, {0x00966E, 1}, {0xD62612, 1}}, false); break;
     case 7: NordicCross(cr, x, y, w, h, 0xF4F4F0, 0x003580); break;
-    case 8:
+    case 8: {
+      // red, with the gold hammer and sickle under a small star in the
+      // canton: not to be taken for another red flag with a star
       FillRect(cr, x, y, w, h, Hex(0xCC0000));
-      StarAt(cr, x + w * 0.2, y + h * 0.27, h * 0.17, 0xFFD700);
+      const double s = h * 0.5;  // the emblem's size
+      const double ex = x + w * 0.06, ey = y + h * 0.08;
+      StarAt(cr, ex + s * 0.5, ey + s * 0.12, s * 0.14, 0xFFD700);
+      cairo_save(cr);
+      SetColour(cr, Hex(0xFFD700));
+      cairo_set_line_width(cr, std::max(1.0, s * 0.13));
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, ex + s * 0.5, ey + s * 0.62, s * 0.32, -M_PI * 0.25, M_PI * 0.95);  // the sickle
+      cairo_stroke(cr);
+      cairo_move_to(cr, ex + s * 0.25, ey + s * 0.42);  // the hammer's handle
+      cairo_line_to(cr, ex + s * 0.8, ey + s * 0.97);
+      cairo_stroke(cr);
+      cairo_move_to(cr, ex + s * 0.12, ey + s * 0.55);  // its head
+      cairo_line_to(cr, ex + s * 0.38, ey + s * 0.29);
+      cairo_stroke(cr);
+      cairo_restore(cr);
       break;
+    }
     case 9: FillRect(cr, x, y, w, h, Hex(0x1F3A7A)); Union(cr, x, y, w / 2, h / 2); StarAt(cr, x + w * 0.75, cy + h * 0.1, h * 0.16, 0xF4F4F0); break;
     case 10: {
       for (int k = 0; k < 13; ++k)

@@ -16,7 +16,7 @@ enum class Icon {
   kFactory, kBomb, kWarning, kSwords, kDash, kReport, kPlay, kPause, kStepForward, kStepBack, kFastForward,
   kRewind, kToStart, kToEnd, kBackward, kBurst, kAnchor, kShield, kMagnify, kGear, kDisk, kFolder, kTrash,
   kBattle, kClock, kHand, kGlobe, kChain, kFuel, kRail, kOre, kPeople, kBeaker, kPlane, kShip, kSub, kTank,
-  kTorpedo, kUndo, kStack, kCrate, kLamp, kCircle, kComputer, kPerson, kQuestion, kNet, kMail, kSpeaker,
+  kTorpedo, kUndo, kStack, kCrate, kLamp, kCircle, kComputer, kPerson, kQuestion, kNet, kMail, kSpeaker, kRadar,
 };
 // An icon in dark or light ink (colour), centred in the box.
 void DrawIcon(cairo_t* cr, Icon icon, double x, double y, double w, double h, Rgb colour);

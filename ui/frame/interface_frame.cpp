@@ -1,9 +1,13 @@
 #include "ui/frame/interface_frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/engine_dx9.h"
 #include "engine/entry_dialog.h"
+#include "engine/fonts.h"
+#include "engine/text_draw.h"
 #include "engine/list_widget.h"
 #include "engine/menu_buttons.h"
 #include "engine/primitives.h"
@@ -23,6 +27,7 @@
 #include "rules/turn/startup.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/frame/message_popup.h"
+#include "ui/frame/popup_art.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 
@@ -37,6 +42,7 @@ namespace {
 
 constexpr int32_t kPrefDiagnosticIds = 14;
 constexpr int32_t kPrefPopupDelay = 16;
+constexpr uint32_t kHoverFont = 4;
 
 // The callbacks of one screen, in the order of the screen record (without
 // OnScreenEvent, which no screen of the game has).
@@ -50,6 +56,15 @@ struct ScreenCallbacks {
   ScreenPointFn onDrag;
   ScreenKeyFn onKey;
 };
+
+// The movement overlay (screen 6) draws last, over every screen: the hover
+// help of the control under the mouse once its pop-up delay has passed.
+// The map's own overlay parts (held unit, move verdicts) join it when the
+// map input is built; it calls DrawHoverText as its last step.
+void PaintLiveOverlay(int32_t, int32_t) {
+  gMapDirty = 0;
+  DrawHoverText();
+}
 
 // What the frame itself provides; the screens whose own parts are built
 // elsewhere are filled in by them (SetScreenCallbacks after registration).
@@ -67,6 +82,9 @@ ScreenCallbacks CallbacksOf(int32_t id) {
     case SCREEN_MAP_INSET:
       c.onMouseAway = NoOp;
       c.onDrag = NoOp;
+      break;
+    case SCREEN_LIVE_OVERLAY:
+      c.onDraw = PaintLiveOverlay;
       break;
     case SCREEN_DEBUG_OVERLAY:
       c.onMouseButton = ClickDebugOverlay;
@@ -191,6 +209,33 @@ int32_t ShowHoverHelp(int32_t screen, int32_t x, int32_t y, int32_t) {
   gHoverShowTime = PlatformMilliseconds() + static_cast<uint32_t>(delay);
   gMapDirty = 1;
   return 0;
+}
+
+void DrawHoverText() {
+  if (gHoverMainText[0] == 0 || gHoverShowTime != 0) return;
+  static WrapLine lines[WRAP_MAX_LINES];
+  if (SelectFont(kHoverFont, true) < 0) return;
+  const int32_t count = WrapText(gHoverMainText, lines, gScreenWidth / 2);
+  if (count <= 0) {
+    PopFont();
+    return;
+  }
+  WideCopyN(gHoverShownText, HOVER_TEXT_CHARACTERS, gHoverMainText);
+  int32_t widest = 0;
+  for (int32_t i = 0; i < count; ++i) widest = std::max(widest, TextWidth(lines[i], -1));
+  const int32_t lineHeight = TextExtent(nullptr, -1);
+  int32_t x = gHoverX + 20;
+  if (x + widest > gScreenWidth - 7) x = gScreenWidth - widest - 7;
+  int32_t y = gHoverY + 25;
+  const int32_t bottom = gScreenHeight * 9 / 10;
+  if (y + count * (lineHeight + 1) > bottom) y = bottom - count * (lineHeight + 1) + 4;
+  Rect frame{x, y, x + widest, y + count * (lineHeight + 1)};
+  DrawPopupFrame(&frame);
+  const Rect whole{0, 0, gScreenWidth, gScreenHeight};
+  SetFontColour(0xFFFFFFFFu);
+  for (int32_t i = 0; i < count; ++i) DrawTextAt(x, y + (lineHeight + 1) * i, lines[i], &whole);
+  RestoreFontColour();
+  PopFont();
 }
 
 void ClearHoverTexts() {

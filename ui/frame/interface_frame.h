@@ -80,6 +80,10 @@ extern char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];  // the text last drawn
 extern int32_t gHoverX;
 extern int32_t gHoverY;
 void ClearHoverTexts();
+// Draws the hover text in its pop-up frame near its anchor once its delay
+// has passed (the movement overlay's last step); copies it to
+// gHoverShownText.
+void DrawHoverText();
 
 // --- list widget frames, busy test, chat ---
 

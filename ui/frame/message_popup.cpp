@@ -1,5 +1,9 @@
 #include "ui/frame/message_popup.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/engine_dx9.h"
 #include "engine/entry_dialog.h"
 #include "engine/fonts.h"
@@ -117,6 +121,22 @@ void AnswerRow(ListWidget* w, int32_t x, int32_t y, const char16_t* text, int32_
   SetCurrentRowValue(w, value);
   SetCurrentRowCallback(w, AnswerYesNo);
   SetCurrentRowData(w, key);
+}
+
+// The answer row of the value answers to clicks anywhere in the box of the yes-no
+// picture centred on (x, y) (YES_NO_BOX_WIDTH x YES_NO_BOX_HEIGHT), and
+// never beyond the word's own extent when that is wider.
+void TakeClicksInAnswerBox(ListWidget* w, int32_t value, int32_t x, int32_t y) {
+  ListRow* row = nullptr;
+  for (int32_t i = 0; i < GetListRowCount(w); ++i) {
+    ListRow* r = GetListRow(w, i);
+    if (r != nullptr && r->value == value) row = r;
+  }
+  if (row == nullptr) return;
+  const Rect word = row->content;
+  row->content = Rect{std::min(word.left, x - YES_NO_BOX_WIDTH / 2), std::min(word.top, y - YES_NO_BOX_HEIGHT / 2),
+                      std::max(word.right, x + YES_NO_BOX_WIDTH / 2), std::max(word.bottom, y + YES_NO_BOX_HEIGHT / 2)};
+  row->visibility = 0;
 }
 
 void AddProductionWarning(ListWidget* w) {
@@ -354,8 +374,12 @@ void BuildYesNoPopup(int32_t screen) {
     if (gYesNoMode == 2) AddProductionWarning(w);
     if (gYesNoMode == 1) AddOpFireThreats(w);
     SelectFont(2, true);
+    // The picture frames each answer in a box centred on its word; the
+    // whole box takes the click.
     AnswerRow(w, 280, 235 - LineHeight() / 2, u"@1030@YES", YES_NO_YES, 'y', true);
+    TakeClicksInAnswerBox(w, YES_NO_YES, 280, 235);
     AnswerRow(w, 360, 235 - LineHeight() / 2, u"@1032@NO", YES_NO_NO, 'n', true);
+    TakeClicksInAnswerBox(w, YES_NO_NO, 360, 235);
   }
   SetHelpText(screen, YES_NO_YES, u"@1036@Yes");
   SetHelpText(screen, YES_NO_NO, u"@1037@No");
@@ -419,6 +443,41 @@ uint32_t ParseHexAnswer(const char16_t* text) {
   return value;
 }
 
+bool gPromptRefused = false;
+
+namespace {
+
+// The text without its blanks as 8-bit characters (non-ASCII becomes '?'),
+// at most 63.
+void Narrow(const char16_t* text, char* out) {
+  int32_t i = 0;
+  while (text[i] == u' ' || text[i] == u'\t') ++i;
+  int32_t n = 0;
+  for (; text[i] != 0 && n < 63; ++i) out[n++] = text[i] < 128 ? static_cast<char>(text[i]) : '?';
+  while (n > 0 && (out[n - 1] == ' ' || out[n - 1] == '\t')) --n;
+  out[n] = 0;
+}
+
+}  // namespace
+
+bool IsNumberAnswer(const char16_t* text, bool fraction) {
+  if (text == nullptr) return false;
+  if (fraction) {
+    char narrow[64];
+    Narrow(text, narrow);
+    char* end = nullptr;
+    const double value = std::strtod(narrow, &end);
+    return narrow[0] != 0 && end != nullptr && *end == 0 && !std::isnan(value);
+  }
+  int32_t i = 0;
+  while (text[i] == u' ' || text[i] == u'\t') ++i;
+  if (text[i] == u'-' || text[i] == u'+') ++i;
+  int32_t digits = 0;
+  for (; text[i] >= u'0' && text[i] <= u'9'; ++i) ++digits;
+  while (text[i] == u' ' || text[i] == u'\t') ++i;
+  return digits > 0 && text[i] == 0;
+}
+
 namespace {
 
 // Runs the text-input box with the formatted prompt and no initial text.
@@ -434,27 +493,38 @@ bool AskPromptText(const char16_t* format, FormatArgs args, char16_t* answer) {
   return AskText(&gTextEntryDialog, answer, prompt, u"", ENTRY_TEXT_CHARACTERS);
 }
 
+// A number prompt's answer: refused (and said so) when it is no number, so
+// that the caller keeps the value it had.
+bool TakeNumberAnswer(bool accepted, const char16_t* answer, bool fraction) {
+  gPromptRefused = !accepted;
+  if (!accepted) return false;
+  if (IsNumberAnswer(answer, fraction)) return true;
+  gPromptRefused = true;
+  return false;
+}
+
 }  // namespace
+
+bool PromptAnswerRefused() { return gPromptRefused; }
 
 int32_t PromptForIntegerV(const char16_t* format, FormatArgs args) {
   char16_t answer[ENTRY_TEXT_CHARACTERS];
-  AskPromptText(format, args, answer);
+  const bool accepted = AskPromptText(format, args, answer);
+  if (!TakeNumberAnswer(accepted, answer, false)) return 0;
   return ParseIntegerAnswer(answer);
 }
 
 double PromptForFloatV(const char16_t* format, FormatArgs args) {
-  char16_t prompt[POPUP_TEXT_CHARACTERS];
-  if (format == nullptr) {
-    prompt[0] = 0;
-  } else {
-    FormatV(prompt, format, args);
-  }
-  SetDialogFont(&gTextEntryDialog, kPopupFont);
-  return AskFloat(&gTextEntryDialog, prompt);
+  char16_t answer[ENTRY_TEXT_CHARACTERS];
+  const bool accepted = AskPromptText(format, args, answer);
+  if (!TakeNumberAnswer(accepted, answer, true)) return 0.0;
+  char narrow[64];
+  Narrow(answer, narrow);
+  return std::strtod(narrow, nullptr);
 }
 
 uint32_t PromptForHexV(const char16_t* format, FormatArgs args) {
   char16_t answer[ENTRY_TEXT_CHARACTERS];
-  AskPromptText(format, args, answer);
+  gPromptRefused = !AskPromptText(format, args, answer);
   return ParseHexAnswer(answer);
 }

@@ -42,6 +42,9 @@ inline constexpr int32_t POPUP_CLOSE_PICTURE = 67020;
 inline constexpr int32_t POPUP_KEEP_PICTURE = 67030;
 inline constexpr int32_t YES_NO_YES = 2;
 inline constexpr int32_t YES_NO_NO = 1;
+// The answer boxes of "gui/yes-no.tga", centred on (280, 235) and (360, 235).
+inline constexpr int32_t YES_NO_BOX_WIDTH = 68;
+inline constexpr int32_t YES_NO_BOX_HEIGHT = 32;
 
 void ShowMessagePopupV(const char16_t* format, FormatArgs args);
 void ShowAiMessagePopupV(const char16_t* format, FormatArgs args);
@@ -50,6 +53,12 @@ uint32_t AskYesNoV(const char16_t* format, FormatArgs args);
 int32_t PromptForIntegerV(const char16_t* format, FormatArgs args);
 double PromptForFloatV(const char16_t* format, FormatArgs args);
 uint32_t PromptForHexV(const char16_t* format, FormatArgs args);
+// True when the last number prompt was cancelled or its answer was no
+// number; the caller then keeps its value.
+bool PromptAnswerRefused();
+// An integer: blanks, an optional sign, digits, blanks. With fraction: a
+// whole floating-point text between blanks ("2.5", "1e3", "-inf"), not NaN.
+bool IsNumberAnswer(const char16_t* text, bool fraction);
 
 template <typename... Args>
 void ShowMessagePopup(const char16_t* format, const Args&... args) {

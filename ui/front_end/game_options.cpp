@@ -204,12 +204,18 @@ void AddCellRow(ListWidget* w, int32_t screen, int32_t d, uint32_t p, int32_t cx
       break;
     case PREF_KIND_DIFFICULTY: {
       const int32_t level = records[0].words[OPTION_DIFFICULTY];
-      const uint32_t picture = kDifficultyPictures + static_cast<uint32_t>(level >= 0 && level <= 4 ? level : 0);
       const int32_t fw = PictureWidth(MinusId(kDifficultyFrame), 101);
       const int32_t fh = PictureHeight(MinusId(kDifficultyFrame), 24);
       SetRowColours(w, start, cx - fw / 2, cy - fh / 2);
       AddPictureCell(w, -static_cast<int32_t>(kDifficultyFrame));
-      PlacePicture(w, picture, 0, 0, fw, fh);
+      // A custom level shows no level's picture: the frame stays empty
+      // beside its name (the picture keeps its place, drawn transparent).
+      const bool named = level >= 0 && level <= 4;
+      PlacePicture(w, kDifficultyPictures + static_cast<uint32_t>(named ? level : 0), 0, 0, fw, fh);
+      if (!named) {
+        ListRow* r = GetListRow(w, start);
+        if (r != nullptr && r->cellCount > 0) r->cells[r->cellCount - 1].pictureColour = 0x00FFFFFFu;
+      }
       char16_t name[64];
       FormatN(64, name, u"%s", DifficultyName());
       PlaceText(w, fw + 10, (fh - TextExtent(nullptr, -1)) / 2, name);
@@ -290,7 +296,7 @@ bool AskOptionNumber(const PreferenceDescriptor& row, int32_t side, bool oneSide
   } else {
     parsed = PromptForInteger(u"@1090@Input value for %s:", row.label);
   }
-  if (gTextEntryDialog.result != 0) return false;
+  if (PromptAnswerRefused()) return false;
   *out = TypedOptionValue(static_cast<uint32_t>(row.index), parsed);
   return true;
 }

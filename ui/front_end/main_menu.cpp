@@ -64,7 +64,8 @@ constexpr uint32_t kButtonSheet = 61001;
 constexpr uint32_t kDifficultyPictures = 61055;
 constexpr uint32_t kEasierButton = 61065;
 constexpr uint32_t kHarderButton = 61060;
-constexpr uint32_t kKindButton = 61070;
+constexpr uint32_t kKindButton = 61070;     // play by e-mail
+constexpr uint32_t kNetworkButton = 61050;  // its own pictogram, unlike the PBEM button
 constexpr uint32_t kStartButton = 61075;
 constexpr uint32_t kOptionsButton = 61080;
 constexpr uint32_t kPreferencesButton = 61085;
@@ -307,6 +308,9 @@ void StartNewGame() {
   SetScreenLayerById(SCREEN_MAIN_MENU, 0);
   gCurrentPlayer = NextPlayer(0, 0);
   gPhase = 1;
+  // The bar was built when it was shown, for the game before: it shows this
+  // game's first side from its first prompt on.
+  RefreshScreen(SCREEN_GAME_BAR, false);
   for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
     if (PlayerOrderPosition(p) > 0) GiveSupplyHelp(p);
   }
@@ -396,7 +400,7 @@ void BuildMainMenu(int32_t screen) {
   SetHelpText(screen, MENU_START, u"@844@Start the selected scenario.");
   ButtonRow(w, 0, 0, kCreditsButton, MENU_CREDITS, OpenCreditsFromMenu);
   SetHelpText(screen, MENU_CREDITS, u"@846@Go to credits screen.");
-  ButtonRow(w, 840, 636, kKindButton, MENU_NETWORK, ToggleGameKind);
+  ButtonRow(w, 840, 636, kNetworkButton, MENU_NETWORK, ToggleGameKind);
   SetRowCellsScale(w, GetCurrentRow(w) - 1, 4400);
   if (gGameKind == 2) SetCurrentRowState(w, 2);
   SetHelpText(screen, MENU_NETWORK, u"@2016@Start a game in network mode.");
@@ -458,8 +462,25 @@ void StepPbemGroup(int32_t value) {
   RebuildMenu();
 }
 
+bool NetworkPlayAvailable() {
+  const ScreenRecord* setup = ScreenAt(FindScreen(SCREEN_ONLINE_SETUP));
+  return setup != nullptr && setup->OnOpen != nullptr && setup->OnDraw != nullptr;
+}
+
+bool RefuseNetworkPlay() {
+  if (NetworkPlayAvailable()) return false;
+  ShowMessagePopup(u"%s", kNoNetworkPlay);
+  return true;
+}
+
 void ToggleGameKind(int32_t value) {
   if (value == MENU_NETWORK) {
+    // Until the network set-up screen exists a network game could never
+    // start; the choice says so and the game kind stays.
+    if (gGameKind != 2 && RefuseNetworkPlay()) {
+      RebuildMenu();
+      return;
+    }
     gGameKind = gGameKind == 2 ? 0 : 2;
   } else {
     gGameKind = gGameKind == 1 ? 0 : 1;
@@ -534,6 +555,7 @@ int32_t ConfirmQuitFromMenu(int32_t) {
 void StartSelectedGame(int32_t value) {
   if (value < MENU_LOBBY_START) gLoadSavedGame = 0;
   if (gGameKind == 2 && value < MENU_LOBBY_START) {
+    if (RefuseNetworkPlay()) return;
     ShowScreen(SCREEN_ONLINE_SETUP);
     gMapDirty = 1;
     return;

@@ -48,6 +48,12 @@ void InstallMainMenu();
 void ToggleSideControl(int32_t value);
 void StepPbemGroup(int32_t value);
 void ToggleGameKind(int32_t value);
+// Whether network play has installed its set-up screen (43). Until it has,
+// RefuseNetworkPlay shows kNoNetworkPlay and returns true: the network
+// choices of the menu and the load screen leave the game kind as it was.
+bool NetworkPlayAvailable();
+bool RefuseNetworkPlay();
+inline constexpr char16_t kNoNetworkPlay[] = u"Network play is not available in this version.";
 void ChangeDifficultyLevel(int32_t value);
 void SelectScenarioRow(int32_t value);
 void StartSelectedGame(int32_t value);

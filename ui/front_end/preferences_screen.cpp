@@ -170,7 +170,7 @@ void RefreshAndRedraw() {
   RedrawScreens(0, 1);
 }
 
-bool PromptCancelled() { return gTextEntryDialog.result != 0; }
+bool PromptCancelled() { return PromptAnswerRefused(); }
 
 // --- building ---
 
@@ -533,11 +533,24 @@ void InputPreferenceVolume(int32_t value) {
   RefreshAndRedraw();
 }
 
+// The window is made once, at start-up: a new screen mode or window size
+// waits for the next start, and the player is told so.
+void SayWhenItTakesEffect(int32_t d, uint32_t old) {
+  const PreferenceDescriptor& pd = gPreferenceTable[d];
+  if (gPrefs.words[pd.index] == old) return;
+  if (pd.kind == PREF_KIND_SCREEN_MODE || pd.index == PREF_WINDOW_SIZE) {
+    RefreshAndRedraw();
+    ShowMessagePopup(u"%s", kTakesEffectAtNextStart);
+  }
+}
+
 void TogglePreference(int32_t value) {
   const int32_t d = RowOfValue(value);
   if (d < 0) return;
+  const uint32_t old = gPrefs.words[gPreferenceTable[d].index];
   SetPreferenceValue(d, -1);
   RefreshAndRedraw();
+  SayWhenItTakesEffect(d, old);
 }
 
 void ResetPreferences(int32_t value) {
@@ -563,21 +576,26 @@ void InputPreferencePercent(int32_t value) {
 void InputPreferencePosition(int32_t value) {
   const int32_t d = RowOfValue(value);
   if (d < 0) return;
-  const int32_t x = PromptForInteger(u"Enter X position (-1 use default):");
+  // The window size asks for a width and a height, the positions for x and y.
+  const bool size = gPreferenceTable[d].index == PREF_WINDOW_SIZE;
+  const int32_t x = size ? PromptForInteger(u"Enter window width (1024 to 6400, -1 use default):")
+                         : PromptForInteger(u"Enter X position (-1 use default):");
   if (PromptCancelled()) {
     RefreshAndRedraw();
     return;
   }
   int32_t y = 0;
   if (x >= 0) {
-    y = PromptForInteger(u"Enter Y position:");
+    y = size ? PromptForInteger(u"Enter window height (768 to 4800):") : PromptForInteger(u"Enter Y position:");
     if (PromptCancelled()) {
       RefreshAndRedraw();
       return;
     }
   }
+  const uint32_t old = gPrefs.words[gPreferenceTable[d].index];
   SetPreferenceValue(d, static_cast<int32_t>(PreferencePositionWord(gPreferenceTable[d].index, x, y)));
   RefreshAndRedraw();
+  SayWhenItTakesEffect(d, old);
 }
 
 void OpenLanguageChoice(int32_t) {

@@ -57,6 +57,9 @@ void TogglePreference(int32_t value);
 void ResetPreferences(int32_t value);
 void InputPreferencePercent(int32_t value);
 void InputPreferencePosition(int32_t value);
+// Shown when the screen mode or the window size has changed.
+inline constexpr char16_t kTakesEffectAtNextStart[] =
+    u"The new screen mode and window size take effect when the game is started again.";
 void OpenLanguageChoice(int32_t value);
 
 // The conversions of typed answers (true when the answer is taken).

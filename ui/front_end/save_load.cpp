@@ -676,6 +676,7 @@ void LoadSelectedSave(int32_t) {
   if (gSaveName[0] == 0) return;
   gLoadSavedGame = 1;
   if (gGameKind == 2) {
+    if (RefuseNetworkPlay()) return;
     SetScreenLayerById(SCREEN_LOAD, 0);
     ShowScreen(SCREEN_ONLINE_SETUP);
     RedrawScreens(0, 1);
@@ -687,6 +688,10 @@ void LoadSelectedSave(int32_t) {
 
 void ToggleLoadGameKind(int32_t value) {
   const uint8_t kind = value == LOAD_NETWORK_GAME ? 2 : 1;
+  if (kind == 2 && gGameKind != 2 && RefuseNetworkPlay()) {
+    RebuildShownScreens();
+    return;
+  }
   gGameKind = gGameKind == kind ? 0 : kind;
   RefreshScreen(SCREEN_MAIN_MENU, false);
   RebuildShownScreens();

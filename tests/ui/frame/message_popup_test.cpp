@@ -187,6 +187,45 @@ TEST_F(YesNoTest, AnsweredByKeyAndByMouseInBothLayouts) {
   }
 }
 
+// The generated picture frames YES and NO in boxes; each box answers
+// wherever it is clicked, and the two never overlap.
+TEST_F(YesNoTest, TheGeneratedPictureAnswersAnywhereInItsBoxes) {
+  FrameArt();
+  CopyGeneratedArt({"yes-no.tga"});
+  struct Case {
+    int32_t centreX;  // of the box, in the picture
+    int32_t dx, dy;   // from the box's centre
+    uint32_t answer;
+  } cases[] = {
+      {280, 0, 0, 1},   {280, -31, -13, 1}, {280, 31, 13, 1}, {280, -31, 13, 1},
+      {360, 0, 0, 0},   {360, 31, -13, 0},  {360, -31, 13, 0},
+  };
+  bool shot = false;
+  for (const Case& c : cases) {
+    gYesNoPicture = 0;
+    gPumpCalls = 0;
+    gPumpStep = [&](int32_t call) {
+      if (call != 1) return;
+      Rect rect{};
+      ComputeYesNoRect(&rect);
+      ASSERT_EQ(rect.right - rect.left, 680) << "the generated picture";
+      const ListRow* yes = RowOf(&gYesNoList, YES_NO_YES);
+      const ListRow* no = RowOf(&gYesNoList, YES_NO_NO);
+      ASSERT_NE(yes, nullptr);
+      ASSERT_NE(no, nullptr);
+      EXPECT_LE(yes->content.right, no->content.left) << "the answers do not overlap";
+      if (!shot) {
+        SaveScreenshot("yes_no_generated_picture");
+        shot = true;
+      }
+      const int32_t x = rect.left + c.centreX + c.dx, y = rect.top + 235 + c.dy;
+      Click(x, y);
+    };
+    EXPECT_EQ(AskYesNo(u"Exit the game and go to the main menu?"), c.answer) << c.centreX << " " << c.dx << " " << c.dy;
+    EXPECT_EQ(GetScreenLayerById(SCREEN_YES_NO), 0);
+  }
+}
+
 TEST_F(YesNoTest, ClosingTheQuestionAnotherWayAnswersNo) {
   gPumpStep = [](int32_t call) {
     if (call == 2) SetScreenLayerById(SCREEN_YES_NO, 0);

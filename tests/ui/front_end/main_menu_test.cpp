@@ -13,6 +13,7 @@
 
 #include "engine/list_widget.h"
 #include "engine/wide.h"
+#include "platform/clock.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/save/save_game.h"
@@ -172,10 +173,65 @@ TEST_F(MainMenuTest, PbemNumbersThePeopleInTurnOrderAndGroupsWrap) {
   EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 5u) << "the right button steps down, 1 wraps to 5";
   ClickValue(PLAYER_CHI + 50, true);
   EXPECT_EQ(gHumanPlayerNumber[PLAYER_CHI], 4u);
+  // With network play's set-up screen in place the network button switches
+  // the kind.
+  ScreenRecord* setup = ScreenAt(FindScreen(SCREEN_ONLINE_SETUP));
+  ASSERT_NE(setup, nullptr);
+  setup->OnOpen = [](int32_t) {};
+  setup->OnDraw = [](int32_t, int32_t) {};
   ClickValue(MENU_NETWORK);
   EXPECT_EQ(gGameKind, 2);
   ClickValue(MENU_NETWORK);
   EXPECT_EQ(gGameKind, 0);
+}
+
+// Network play is not built: its choices say so, the kind stays, and the
+// menu keeps taking clicks (no empty set-up screen catches them).
+TEST_F(MainMenuTest, NetworkChoicesSaySoWhileNetworkPlayIsMissingAndTheMenuStaysLive) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
+  ASSERT_FALSE(NetworkPlayAvailable());
+  ClickValue(MENU_NETWORK);
+  EXPECT_EQ(gGameKind, 0);
+  EXPECT_EQ(std::u16string(gPopupText), kNoNetworkPlay);
+  EXPECT_EQ(RowState(&gMainMenuList, MENU_NETWORK), 0) << "not highlighted";
+  // A network kind left over from elsewhere: start refuses in the same words.
+  gGameKind = 2;
+  gPopupText[0] = 0;
+  ClickValue(MENU_START);
+  EXPECT_EQ(std::u16string(gPopupText), kNoNetworkPlay);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_ONLINE_SETUP), 0);
+  EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+  gGameKind = 0;
+  ClickValue(MENU_PBEM);
+  EXPECT_EQ(gGameKind, 1) << "the menu still answers";
+  SaveScreenshot("main_menu_after_network_choice");
+}
+
+// Resting the mouse on a button shows its help text after the pop-up delay,
+// drawn by the movement overlay over everything.
+TEST_F(MainMenuTest, HoveringAButtonShowsItsHelpText) {
+  ShowScreen(SCREEN_LIVE_OVERLAY);
+  gPrefs.words[16] = 300;  // Pop-up Delay, ms
+  struct Case {
+    int32_t value;
+    const char16_t* help;
+  } cases[] = {
+      {MENU_START, u"Start the selected scenario."},
+      {MENU_NETWORK, u"Start a game in network mode."},
+      {MENU_PBEM, u"Start a game in PBEM -play by email- mode."},
+  };
+  for (const Case& c : cases) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(FindValue(c.value, &x, &y)) << c.value;
+    ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+    Frames(2);
+    EXPECT_EQ(std::u16string(gHoverMainText), c.help);
+    const uint32_t until = PlatformMilliseconds() + 450;
+    while (static_cast<int32_t>(PlatformMilliseconds() - until) < 0) Frames(1);
+    RedrawScreens(0, 1);
+    EXPECT_EQ(std::u16string(gHoverShownText), c.help) << "drawn once the delay has passed";
+    if (c.value == MENU_START) SaveScreenshot("main_menu_hover_help");
+  }
 }
 
 TEST_F(MainMenuTest, EscapeAsksBeforeTheGameEnds) {

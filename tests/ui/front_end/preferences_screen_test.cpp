@@ -291,12 +291,14 @@ TEST_F(PreferencesScreenTest, CheckBoxesToggleAndBritishGraphicsIsTickedWhileOff
 }
 
 TEST_F(PreferencesScreenTest, EitherBoxOfTheTwoBoxRowsToggles) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
   OpenFromMenu();
   ASSERT_EQ(Word(kScreenModeRow), 1u);
   EXPECT_EQ(State(PREF_VALUE_MAIN + kScreenModeRow), 2);
   EXPECT_EQ(State(PREF_VALUE_REDUCE + kScreenModeRow), 0);
   ClickValue(PREF_VALUE_MAIN + kScreenModeRow);
   EXPECT_EQ(Word(kScreenModeRow), 0u);
+  EXPECT_EQ(std::u16string(gPopupText), kTakesEffectAtNextStart) << "the window is made at start-up";
   EXPECT_EQ(State(PREF_VALUE_REDUCE + kScreenModeRow) & 2, 2);
   ClickValue(PREF_VALUE_REDUCE + kScreenModeRow);
   EXPECT_EQ(Word(kScreenModeRow), 1u);
@@ -353,7 +355,7 @@ TEST_F(PreferencesScreenTest, TypedTimesAreClampedBeforeTheyBecomeMilliseconds) 
   } cases[] = {
       {u"0.005", 5},      {u"45", 30000},  {u"1e300", 30000}, {u"99999999999999999999", 30000},
       {u"inf", 30000},    {u"-inf", 0},    {u"-3", 0},        {u"0.29", 290},
-      {u"2.5", 2500},     {u"nan", 2500},  // not a number: nothing changes
+      {u"2.5", 2500},     {u"nan", 2500},  {u"abc", 2500},  {u"", 2500},  // not a number: nothing changes
   };
   for (const Case& c : cases) {
     Answer(PREF_VALUE_MAIN + kMessageDelayRow, {c.typed});
@@ -374,7 +376,8 @@ TEST_F(PreferencesScreenTest, VolumesStayBetweenNothingAndTen) {
   struct Case {
     const char16_t* typed;
     uint32_t volume;
-  } cases[] = {{u"3", 3}, {u"99", 10}, {u"-4", 0}, {u"99999999999", 0}};
+  } cases[] = {{u"3", 3},    {u"99", 10}, {u"abc", 10}, {u"", 10}, {u"4x", 10},  // no number: the volume stays
+               {u"-4", 0},   {u"99999999999", 0}};
   for (const Case& c : cases) {
     Answer(PREF_VALUE_MAIN + kMusicVolumeRow, {c.typed});
     EXPECT_EQ(Word(kMusicVolumeRow), c.volume);
@@ -404,8 +407,17 @@ TEST_F(PreferencesScreenTest, OpacityIsTypedAsAPercentageAndShownBackAsOne) {
 }
 
 TEST_F(PreferencesScreenTest, TypedPositionsStayInSixteenBitsAndTheWindowSizeInItsRange) {
+  gPrefs.words[PREF_MESSAGE_DELAY] = 0;
   OpenFromMenu();
   EXPECT_EQ(BoxText(PREF_VALUE_MAIN + kWindowSizeRow), u"1024,768");
+  // The window size asks for a width and a height, and says when it counts.
+  Answer(PREF_VALUE_MAIN + kWindowSizeRow, {u"1200", u"850"});
+  EXPECT_EQ(Word(kWindowSizeRow), 1200u | (850u << 16));
+  EXPECT_EQ(std::u16string(gTextEntryDialog.prompt), u"Enter window height (768 to 4800):");
+  EXPECT_EQ(std::u16string(gPopupText), kTakesEffectAtNextStart);
+  gPopupText[0] = 0;
+  Answer(PREF_VALUE_MAIN + kWindowSizeRow, {u"1200", u"850"});
+  EXPECT_EQ(std::u16string(gPopupText), u"") << "an unchanged size says nothing";
   struct Case {
     std::initializer_list<const char16_t*> typed;
     uint32_t word;

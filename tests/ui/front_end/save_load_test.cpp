@@ -327,6 +327,38 @@ TEST_F(SaveLoadTest, AGameIsSavedUnderATypedNameListedAndLoadedBack) {
   EXPECT_GT(GetScreenLayerById(SCREEN_GAME_BAR), 0);
 }
 
+// The save screen's name prompt comes with the selected save's name
+// selected: what is typed replaces it.
+TEST_F(SaveLoadTest, TypingIntoThePrefilledNamePromptReplacesTheName) {
+  StartGame();
+  OpenSaveScreen();
+  ClickAndType(SAVE_NEW_GAME, u"Pbem One");
+  OpenSaveScreen();
+  ASSERT_EQ(std::u16string(gSaveName), u"Pbem One") << "the listed save is selected";
+  ClickAndType(SAVE_NEW_GAME, u"Pbem Two");
+  EXPECT_TRUE(fs::exists(saves_ / "Pbem Two.sav"));
+  EXPECT_FALSE(fs::exists(saves_ / "Pbem OnePbem Two.sav"));
+  OpenSaveScreen();
+  EXPECT_EQ(ListedNames().size(), 2u);
+}
+
+// Until network play exists the load screen's network box says so and the
+// screen goes on answering.
+TEST_F(SaveLoadTest, TheNetworkBoxSaysNetworkPlayIsMissingAndTheScreenStaysLive) {
+  ConfirmExitToMainMenu(-1);
+  ClickValue(MENU_SAVED_GAMES);
+  ASSERT_GT(GetScreenLayerById(SCREEN_LOAD), 0);
+  ClickValue(LOAD_NETWORK_GAME);
+  EXPECT_EQ(gGameKind, 0);
+  EXPECT_EQ(std::u16string(gPopupText), kNoNetworkPlay);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_ONLINE_SETUP), 0);
+  ClickValue(LOAD_PBEM_SAVES);
+  EXPECT_EQ(gGameKind, 1) << "the screen still answers";
+  ClickValue(EXIT_BUTTON_VALUE);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_LOAD), 0);
+  EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+}
+
 TEST_F(SaveLoadTest, DeletingAsksFirstAndDeletesOnlyOnYes) {
   StartGame();
   SaveAs(u"Keep me.sav");

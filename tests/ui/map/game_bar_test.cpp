@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/list_widget.h"
+#include "engine/primitives.h"
+#include "engine/textures.h"
+#include "platform/render.h"
 #include "engine/screens.h"
 #include "engine/wide.h"
 #include "game/startup/preferences.h"
@@ -127,6 +132,26 @@ class GameBarTest : public UiTest {
     const ListRow* r = Row(value);
     return r == nullptr ? -1 : r->state;
   }
+  // The back buffer as drawn now.
+  std::vector<uint32_t> ReadBack() {
+    RedrawScreens(0, 0);
+    std::vector<uint32_t> px(static_cast<size_t>(width_ * height_));
+    EXPECT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), width_ * 4));
+    return px;
+  }
+  // Pixels of the rectangle brighter than the bar's wells: a button's
+  // pictogram and caption.
+  int32_t BrightPixels(const std::vector<uint32_t>& px, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    int32_t n = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+      for (int32_t x = left; x < right; ++x) {
+        const uint32_t p = px[static_cast<size_t>(y * width_ + x)];
+        const int32_t luma = static_cast<int32_t>(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+        if (luma > 150) ++n;
+      }
+    }
+    return n;
+  }
   std::u16string Help(int32_t value) {
     char16_t text[FORMAT_BUFFER_SIZE];
     char16_t second[FORMAT_BUFFER_SIZE];
@@ -209,6 +234,57 @@ TEST_F(GameBarTest, ViewingModeHasNoSaveAndNoEndOfPhase) {
   EXPECT_EQ(Row(BAR_END_PHASE), nullptr);
   EXPECT_EQ(Help(1000), u"Viewing the Japan turn.");
   EXPECT_EQ(Help(1001), u"Viewing mode for Soviet Union");
+  // Nothing in the window looks like the missing buttons: their slots in
+  // the bar are empty, while the exit beside them shows its pictogram.
+  const std::vector<uint32_t> px = ReadBack();
+  EXPECT_LT(BrightPixels(px, 936, 2, 970, 48), 5) << "the save slot";
+  EXPECT_LT(BrightPixels(px, 976, 2, 1022, 48), 5) << "the end-of-phase slot";
+  EXPECT_GT(BrightPixels(px, 899, 2, 933, 48), 40) << "the exit";
+  SaveScreenshot("game_bar_viewing");
+}
+
+// The side pictures at the bar's size: the flags of every two sides differ
+// in at least a canton's worth of their pixels (the Soviet Union's and
+// China's red flags included).
+TEST_F(GameBarTest, EverySidesPictureIsToldApartFromTheOthers) {
+  const char* names[6] = {"Western Allies", "Soviet Union", "Neutral", "Japan", "Germany", "China"};
+  std::vector<std::vector<uint32_t>> pictures;
+  for (uint32_t k = 0; k < 6; ++k) {
+    Rect all{0, 0, width_, height_};
+    FillRectangle(&all, 0xFF000000u, nullptr);
+    DrawSpriteById(-static_cast<int32_t>(40020 + k), 100.0f, 100.0f, nullptr, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
+    std::vector<uint32_t> px(static_cast<size_t>(width_ * height_));
+    ASSERT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), width_ * 4));
+    std::vector<uint32_t> cell;
+    // the flag of the picture (34 x 21 at (6, 9))
+    for (int32_t y = 109; y < 130; ++y) {
+      for (int32_t x = 106; x < 140; ++x) cell.push_back(px[static_cast<size_t>(y * width_ + x)]);
+    }
+    pictures.push_back(cell);
+  }
+  // All six side by side, for a person to look at.
+  Rect all{0, 0, width_, height_};
+  FillRectangle(&all, 0xFF202020u, nullptr);
+  for (uint32_t k = 0; k < 6; ++k) {
+    DrawSpriteById(-static_cast<int32_t>(40020 + k), 20.0f + 56.0f * static_cast<float>(k), 20.0f, nullptr,
+                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
+  }
+  SaveScreenshot("side_pictures");
+  auto channel = [](uint32_t p, int shift) { return static_cast<int32_t>((p >> shift) & 0xFF); };
+  for (size_t a = 0; a < pictures.size(); ++a) {
+    for (size_t b = a + 1; b < pictures.size(); ++b) {
+      int32_t differing = 0;
+      for (size_t i = 0; i < pictures[a].size(); ++i) {
+        const uint32_t p = pictures[a][i], q = pictures[b][i];
+        const int32_t d = std::abs(channel(p, 16) - channel(q, 16)) + std::abs(channel(p, 8) - channel(q, 8)) +
+                          std::abs(channel(p, 0) - channel(q, 0));
+        if (d > 90) ++differing;
+      }
+      const int32_t percent = differing * 100 / static_cast<int32_t>(pictures[a].size());
+      // two red fields may share the field: a canton's worth must differ
+      EXPECT_GE(percent, 15) << names[a] << " and " << names[b] << ": " << percent << "%";
+    }
+  }
 }
 
 TEST_F(GameBarTest, WhileTheComputerBuildsOnlyTheMapCanBeUsed) {
