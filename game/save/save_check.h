@@ -20,6 +20,9 @@ struct HandlerChunk {
 // Everything a body holds, read and checked, not yet applied.
 struct StagedGame {
   std::vector<std::unique_ptr<uint8_t[]>> tables;  // by descriptor index; null for chunks that are not tables
+  // The staged image of each table: its own storage in tables, or, for a
+  // chunk that is the table's exact image, the chunk's data in the body.
+  std::vector<const uint8_t*> images;
   SaveSignature signature{};
   bool hasThumbnail = false;
   std::vector<uint8_t> thumbnail;
@@ -30,8 +33,7 @@ struct StagedGame {
   // table is then cleared).
   const uint8_t* Table(uint32_t id) const {
     const int32_t index = FindSaveChunk(id);
-    return index >= 0 && static_cast<size_t>(index) < tables.size() ? tables[static_cast<size_t>(index)].get()
-                                                                     : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < images.size() ? images[static_cast<size_t>(index)] : nullptr;
   }
 };
 
