@@ -58,6 +58,7 @@ constexpr GameHooks kStandIns = {
     NoUnit,                   // InvalidateUnitPath
     NoBattleTally,            // CountBattleCargoLoss
     RecomputeAreaStatus,      // RecomputeAreaStatus
+    RecountPlacedUnit,        // RecountPlacedUnit
     UndoPendingSupplyMoves,   // UndoPendingSupplyMoves
     NoSound,                  // PlaySoundEntry
     PlatformMilliseconds,     // Milliseconds

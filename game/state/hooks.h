@@ -55,6 +55,7 @@ struct GameHooks {
   // the real functions (game/state/area_status.h, game/state/supply.h); a test may put a
   // recorder in their place.
   void (*RecomputeAreaStatus)(uint32_t area);                  // 0 = all areas
+  void (*RecountPlacedUnit)(uint32_t unit);                    // after a unit came onto the map
   void (*UndoPendingSupplyMoves)();                            // the held unit's pending supply moves
 
   // Engine.
