@@ -9,6 +9,9 @@
 //                    (ratio: to libdeflate compressing the body)
 //   BM_LoadGame      LoadGame: read, inflate with CRC, stage, check, replace
 //                    (ratio: to libdeflate inflating the member)
+//   BM_PeekGame      LoadGame's peek for the load screen: the signature and
+//                    the thumbnail (ratio: to libdeflate inflating the whole
+//                    member, which the peek no longer does)
 //   BM_ZlibCompress  compress2 of the body at the save level (the stream writer)
 //   BM_ZlibInflate   uncompress of that
 //   BM_WriteBody     the body alone (no compression, no file)
@@ -183,6 +186,37 @@ void BM_LoadGame(benchmark::State& state) {
   ReportRatio(state, least, anchor);
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PeekGame(benchmark::State& state) {
+  FullGame();
+  std::vector<uint8_t> picture(60000, 7);
+  SetCapturedThumbnail(picture.data(), picture.size());
+  SaveGame(u"bench");
+  SetCapturedThumbnail(nullptr, 0);
+  const std::vector<uint8_t> body = Body();
+  libdeflate_compressor* c = libdeflate_alloc_compressor(SAVE_COMPRESSION_LEVEL);
+  const std::vector<uint8_t> packed = DeflateBody(c, body);
+  libdeflate_free_compressor(c);
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::vector<uint8_t> out(body.size());
+  double least = 1e9;
+  double anchor = 1e9;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (!LoadGame(u"bench", true, nullptr, false)) state.SkipWithError("peek failed");
+    const double took = Seconds(start);
+    least = std::min(least, took);
+    state.SetIterationTime(took);
+    start = std::chrono::steady_clock::now();
+    size_t produced = 0;
+    libdeflate_gzip_decompress(d, packed.data(), packed.size(), out.data(), out.size(), &produced);
+    benchmark::DoNotOptimize(out.data());
+    anchor = std::min(anchor, Seconds(start));
+  }
+  libdeflate_free_decompressor(d);
+  ReportRatio(state, least, anchor);
+}
+BENCHMARK(BM_PeekGame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ZlibCompress(benchmark::State& state) {
   FullGame();

@@ -263,3 +263,38 @@ GunzipResult PlatformGunzip(const uint8_t* data, size_t size, size_t maxOut, Gzi
   out->size = grown.size();
   return GunzipResult::OK;
 }
+
+GunzipResult PlatformGunzipPrefix(const uint8_t* data, size_t size, size_t want, std::vector<uint8_t>* out) {
+  out->clear();
+  z_stream z{};
+  if (inflateInit2(&z, kGzipWindowBits) != Z_OK) return GunzipResult::NO_MEMORY;
+  GunzipResult result = GunzipResult::OK;
+  try {
+    out->resize(want);
+    size_t inDone = 0;
+    size_t produced = 0;
+    while (produced < want) {
+      FeedInput(&z, data, size, &inDone);
+      const size_t room = std::min(want - produced, kMaxPiece);
+      z.next_out = out->data() + produced;
+      z.avail_out = static_cast<uInt>(room);
+      const int r = inflate(&z, Z_NO_FLUSH);
+      produced += room - z.avail_out;
+      if (r == Z_STREAM_END) break;
+      if (r == Z_OK) continue;
+      if (r == Z_BUF_ERROR && z.avail_in == 0 && inDone == size) {
+        result = GunzipResult::TRUNCATED;
+        break;
+      }
+      if (r == Z_BUF_ERROR) continue;
+      result = r == Z_MEM_ERROR ? GunzipResult::NO_MEMORY : GunzipResult::CORRUPT;
+      break;
+    }
+    if (result == GunzipResult::OK) out->resize(produced);
+  } catch (const std::bad_alloc&) {
+    result = GunzipResult::NO_MEMORY;
+  }
+  inflateEnd(&z);
+  if (result != GunzipResult::OK) out->clear();
+  return result;
+}

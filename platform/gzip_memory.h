@@ -39,3 +39,10 @@ struct GzipBytes {
 };
 bool PlatformGzipCompress(const uint8_t* data, size_t size, int level, GzipBytes* out);
 GunzipResult PlatformGunzip(const uint8_t* data, size_t size, size_t maxOut, GzipBytes* out);
+
+// The first `want` bytes a gzip member inflates to (all of them when it
+// inflates to fewer), read as a stream: for a look at the start of a large
+// member. The CRC is checked only when the member ends within the bytes
+// read. OK, or what PlatformGunzip would report for the part read; anything
+// but OK leaves out empty.
+GunzipResult PlatformGunzipPrefix(const uint8_t* data, size_t size, size_t want, std::vector<uint8_t>* out);

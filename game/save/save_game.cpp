@@ -805,23 +805,49 @@ void AfterLoad(const SaveHeader& header) {
   gScenarioHooks.LoadRegionLocations(nullptr);
 }
 
+// The start of a packed body up to the end of its second chunk (the
+// thumbnail, after the signature), at most the body limit. False when it
+// cannot be read.
+bool ReadBodyStart(const uint8_t* packed, size_t size, std::vector<uint8_t>* start) {
+  constexpr size_t kFirstLook = size_t{64} << 10;
+  if (PlatformGunzipPrefix(packed, size, kFirstLook, start) != GunzipResult::OK) return false;
+  uint64_t end = 0;
+  for (int chunk = 0; chunk < 2; ++chunk) {
+    SaveChunkHeader head;
+    if (start->size() < end + sizeof head) return true;
+    std::memcpy(&head, start->data() + end, sizeof head);
+    end += sizeof head + uint64_t{head.total};
+  }
+  if (end <= start->size() || start->size() < kFirstLook || end > SAVE_BODY_MAX_BYTES) return true;
+  return PlatformGunzipPrefix(packed, size, static_cast<size_t>(end), start) == GunzipResult::OK;
+}
+
 SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& path, bool peek,
                         SaveSummary* summaryOut) {
   if (size <= SAVE_HEADER_BYTES) return SaveLoadError::TOO_SHORT;
   SaveHeader header;
   std::memcpy(&header, file, sizeof header);
 
-  GzipBytes& inflated = sBodyBuffer;
-  switch (PlatformGunzip(file + SAVE_HEADER_BYTES, size - SAVE_HEADER_BYTES, SAVE_BODY_MAX_BYTES, &inflated)) {
-    case GunzipResult::OK: break;
-    case GunzipResult::TOO_LARGE: return SaveLoadError::TOO_LARGE;
-    case GunzipResult::NO_MEMORY: return SaveLoadError::NO_MEMORY;
-    default: return SaveLoadError::BAD_COMPRESSION;
-  }
-  const BodyView body(inflated.data.get(), inflated.size);
-
+  // A peek needs only the start of the body. When the start does not give
+  // what it needs, the body is read whole, so that a file is refused for
+  // the same reason as before.
   StagedGame staged;
-  SaveLoadError error = ParseBody(body, peek, &staged);
+  SaveLoadError error = SaveLoadError::NO_END_MARKER;
+  std::vector<uint8_t> start;
+  if (peek && ReadBodyStart(file + SAVE_HEADER_BYTES, size - SAVE_HEADER_BYTES, &start)) {
+    error = ParseBody(start, true, &staged);
+  }
+  if (error != SaveLoadError::NONE) {
+    staged = StagedGame{};
+    GzipBytes& inflated = sBodyBuffer;
+    switch (PlatformGunzip(file + SAVE_HEADER_BYTES, size - SAVE_HEADER_BYTES, SAVE_BODY_MAX_BYTES, &inflated)) {
+      case GunzipResult::OK: break;
+      case GunzipResult::TOO_LARGE: return SaveLoadError::TOO_LARGE;
+      case GunzipResult::NO_MEMORY: return SaveLoadError::NO_MEMORY;
+      default: return SaveLoadError::BAD_COMPRESSION;
+    }
+    error = ParseBody(BodyView(inflated.data.get(), inflated.size), peek, &staged);
+  }
   // A peek refused for its signature still tells which program or format
   // version wrote the file (the load screen names the version).
   if (peek && error == SaveLoadError::OTHER_PROGRAM) gSaveSignature = staged.signature;
