@@ -8,6 +8,8 @@
 //
 //   BM_StartUpToMainMenu   exec to the first main-menu frame (min of the runs)
 //   presents               frames presented while loading
+//   first_frame_ms         exec to the program's first frame (the window is up,
+//                          nothing loaded yet): the part the loading cannot cut
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +70,7 @@ pid_t Start(const fs::path& log) {
 
 // Exec to the first frame presented after the timing file was rewritten;
 // -1 when the program ended or did not get there within 30 s.
-double OneStart(const fs::path& log, size_t* loadingPresents) {
+double OneStart(const fs::path& log, size_t* loadingPresents, double* firstFrame) {
   fs::remove(log);
   const fs::path timing = kDat / "splashTime.dat";
   const int64_t timingBefore = ModifiedNanos(timing);
@@ -86,6 +89,7 @@ double OneStart(const fs::path& log, size_t* loadingPresents) {
       if (before < times.size()) {
         seconds = static_cast<double>(times[before] - start) * 1e-9;
         *loadingPresents = before;
+        *firstFrame = static_cast<double>(times[0] - start) * 1e-9;
         break;
       }
     }
@@ -105,8 +109,11 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
   if (!fs::exists(kDat / "ostravofind.txt")) std::ofstream(kDat / "ostravofind.txt") << "ostravo\n";
   const fs::path log = fs::temp_directory_path() / ("ostravo_presents_" + std::to_string(getpid()));
   size_t presents = 0;
+  double firstFrame = 0;
+  double leastFirstFrame = 1e9;
   for (auto _ : state) {
-    const double seconds = OneStart(log, &presents);
+    const double seconds = OneStart(log, &presents, &firstFrame);
+    leastFirstFrame = std::min(leastFirstFrame, firstFrame);
     if (seconds < 0) {
       state.SkipWithError("the program did not reach the main menu");
       break;
@@ -115,6 +122,7 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
   }
   fs::remove(log);
   state.counters["presents"] = static_cast<double>(presents);
+  state.counters["first_frame_ms"] = leastFirstFrame * 1e3;
 }
 BENCHMARK(BM_StartUpToMainMenu)
     ->Unit(benchmark::kMillisecond)
