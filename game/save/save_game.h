@@ -12,10 +12,12 @@
 // Saving builds the whole body in memory, compresses it and replaces the
 // target file in one step (a temporary file of a unique name, flushed, then
 // renamed), so a failed save leaves the previous file whole. Loading reads the
-// file into memory, inflates it with its CRC checked, reads every chunk into
-// staging buffers, checks every size and count before it is used and the
+// file into memory, inflates it with its CRC checked, stages every chunk (a
+// chunk that is a table's whole image where it lies in the body, any other in
+// a buffer of its own), checks every size and count before it is used and the
 // invariants of the records after, and only then replaces the running game.
-// A refused file leaves the running game exactly as it was.
+// A refused file leaves the running game exactly as it was. A peek inflates
+// the body only as far as its signature and thumbnail.
 
 #include <cstddef>
 #include <cstdint>
