@@ -2,13 +2,21 @@
 // scenario-sized force of 6,000 units: the resource phase (pools at the turn
 // start, factory points, neutral trade), the research phase and the
 // production phase, from the same starting state in every iteration.
+//
+// BM_PlacementRecount: the recount after a unit comes onto the map, beside
+// a recount of every area and the anchor, one pass over the same units
+// adding each into a table of counts per area and type (ratios of the least
+// times of each, measured in turn).
 
 #include <benchmark/benchmark.h>
 
 #include "bench/world_map_bench.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/random.h"
 #include "game/records/area_record.h"
@@ -167,6 +175,54 @@ void AllThree() {
   ResearchPhases();
   ProductionPhases();
 }
+
+double Seconds(const std::chrono::steady_clock::time_point& from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void BM_PlacementRecount(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  Restore();
+  RecomputeAreaStatus(0);
+  // A unit standing in a land area, as one just finished there.
+  uint32_t placed = 0;
+  for (uint32_t id = 2; id < gUnitCount && placed == 0; ++id) {
+    if (IsLiveUnit(id) && IsLandArea(gUnits[id].area) && gUnits[id].type == UNIT_INFANTRY) placed = id;
+  }
+  std::vector<uint32_t> counts(static_cast<size_t>(AREA_SLOTS) * UNIT_TYPE_SLOTS);
+  double least = 1e9;
+  double full = 1e9;
+  double anchor = 1e9;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    RecountPlacedUnit(placed);
+    least = std::min(least, Seconds(start));
+    start = std::chrono::steady_clock::now();
+    RecomputeAreaStatus(0);
+    RecomputeAreaStatus(gUnits[placed].area);
+    full = std::min(full, Seconds(start));
+    start = std::chrono::steady_clock::now();
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (uint32_t id = 1; id < gUnitCount; ++id) {
+      const UnitRecord& u = gUnits[id];
+      if (IsUnitType(u.type) && u.area < AREA_SLOTS) {
+        counts[size_t{u.area} * UNIT_TYPE_SLOTS + u.type] += static_cast<uint32_t>(UnitMultiplicity(id));
+      }
+    }
+    benchmark::DoNotOptimize(counts.data());
+    anchor = std::min(anchor, Seconds(start));
+  }
+  state.counters["placement_us"] = least * 1e6;
+  state.counters["full_us"] = full * 1e6;
+  state.counters["pass_us"] = anchor * 1e6;
+  state.counters["ratio_to_pass"] = least / anchor;
+  state.counters["ratio_to_full"] = least / full;
+  state.counters["units"] = static_cast<double>(gUnitCount - 2);
+}
+BENCHMARK(BM_PlacementRecount)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Phase<ResourcePhases, false>)->Name("BM_ResourcePhaseAllPlayers")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Phase<ResearchPhases, true>)->Name("BM_ResearchPhaseAllPlayers")->Unit(benchmark::kMillisecond);

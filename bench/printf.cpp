@@ -1,6 +1,15 @@
 // Formatting cost per call for the kinds of text the game builds every
 // frame: numbers, names, percentages and translated numbered texts.
+//
+// BM_StringsVsSwprintf and BM_TranslatedVsSwprintf time the engine beside
+// its anchor, glibc's swprintf on the same format (for a translated text:
+// on the translation), in turns of 1000 calls each, and report the ratio of
+// the least times (goal: at most 1.0).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
 
 #include "engine/language.h"
 #include "engine/printf.h"
@@ -44,6 +53,52 @@ void BM_Translated(benchmark::State& state) {
   ClearLanguageTable(gLanguageTable);
 }
 BENCHMARK(BM_Translated);
+
+wchar_t gWideOut[FORMAT_BUFFER_SIZE];
+
+template <typename Ours, typename Anchor>
+void TimeBesideAnchor(benchmark::State& state, Ours ours, Anchor anchor) {
+  constexpr int kCalls = 1000;
+  double least = 1e9;
+  double leastAnchor = 1e9;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+      ours();
+      benchmark::DoNotOptimize(gOut);
+    }
+    auto mid = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+      anchor();
+      benchmark::DoNotOptimize(gWideOut);
+    }
+    auto end = std::chrono::steady_clock::now();
+    least = std::min(least, std::chrono::duration<double>(mid - start).count() / kCalls);
+    leastAnchor = std::min(leastAnchor, std::chrono::duration<double>(end - mid).count() / kCalls);
+  }
+  state.counters["ns"] = least * 1e9;
+  state.counters["swprintf_ns"] = leastAnchor * 1e9;
+  state.counters["ratio"] = least / leastAnchor;
+}
+
+void BM_StringsVsSwprintf(benchmark::State& state) {
+  TimeBesideAnchor(
+      state,
+      [] { FormatToBuffer(gOut, u"%s occupation garrison: %-12s(%s)", u"German", u"Warsaw", u"Poland"); },
+      [] { swprintf(gWideOut, FORMAT_BUFFER_SIZE, L"%ls occupation garrison: %-12ls(%ls)", L"German", L"Warsaw", L"Poland"); });
+}
+BENCHMARK(BM_StringsVsSwprintf);
+
+void BM_TranslatedVsSwprintf(benchmark::State& state) {
+  ClearLanguageTable(gLanguageTable);
+  AddLanguageText(gLanguageTable, u"Kampf erforderlich in %s", 0, 854, false);
+  AddLanguageText(gLanguageTable, u"Deutschland", 0, 4142, false);
+  TimeBesideAnchor(
+      state, [] { FormatToBuffer(gOut, u"@854@Combat required in %s", u"@4142@Germany"); },
+      [] { swprintf(gWideOut, FORMAT_BUFFER_SIZE, L"Kampf erforderlich in %ls", L"Deutschland"); });
+  ClearLanguageTable(gLanguageTable);
+}
+BENCHMARK(BM_TranslatedVsSwprintf);
 
 void BM_UntranslatedDefault(benchmark::State& state) {
   ClearLanguageTable(gLanguageTable);

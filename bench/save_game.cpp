@@ -1,15 +1,28 @@
-// Saving and loading a full game (every unit slot 2..11999 in use) beside
-// zlib compressing and inflating the same body at the same level.
+// Saving and loading a full game (every unit slot 2..11999 in use), each
+// beside its anchor measured in the same run on the same body: libdeflate
+// writing one gzip member of the body at the save level, and inflating it.
+// Each repetition times the program's step and its anchor in turn and the
+// ratio of their least times is reported (goals: a save within 1.2 times
+// the compression, a load within 2 times the inflate).
 //
 //   BM_SaveGame      SaveGame: body, compression, temporary file, flush, rename
+//                    (ratio: to libdeflate compressing the body)
 //   BM_LoadGame      LoadGame: read, inflate with CRC, stage, check, replace
-//   BM_ZlibCompress  compress2 of the body at level 9
+//                    (ratio: to libdeflate inflating the member)
+//   BM_PeekGame      LoadGame's peek for the load screen: the signature and
+//                    the thumbnail (ratio: to libdeflate inflating the whole
+//                    member, which the peek no longer does)
+//   BM_ZlibCompress  compress2 of the body at the save level (the stream writer)
 //   BM_ZlibInflate   uncompress of that
 //   BM_WriteBody     the body alone (no compression, no file)
 //   BM_CheckBody     the staging and checks of the body alone
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -100,24 +113,110 @@ std::vector<uint8_t> Body() {
   return body;
 }
 
+double Seconds(const std::chrono::steady_clock::time_point& from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// libdeflate's one gzip member of the body at the save level.
+std::vector<uint8_t> DeflateBody(libdeflate_compressor* c, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> out(libdeflate_gzip_compress_bound(c, body.size()));
+  out.resize(libdeflate_gzip_compress(c, body.data(), body.size(), out.data(), out.size()));
+  return out;
+}
+
+void ReportRatio(benchmark::State& state, double least, double anchor) {
+  state.counters["least_ms"] = least * 1e3;
+  state.counters["anchor_ms"] = anchor * 1e3;
+  state.counters["ratio"] = anchor > 0 ? least / anchor : 0;
+}
+
 void BM_SaveGame(benchmark::State& state) {
   FullGame();
+  const std::vector<uint8_t> body = Body();
+  libdeflate_compressor* c = libdeflate_alloc_compressor(SAVE_COMPRESSION_LEVEL);
+  // The anchor compresses into storage made ready before it is timed.
+  std::vector<uint8_t> out(libdeflate_gzip_compress_bound(c, body.size()));
+  double least = 1e9;
+  double anchor = 1e9;
+  size_t packed = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     if (!SaveGame(u"bench")) state.SkipWithError("save failed");
+    const double took = Seconds(start);
+    least = std::min(least, took);
+    state.SetIterationTime(took);
+    start = std::chrono::steady_clock::now();
+    packed = libdeflate_gzip_compress(c, body.data(), body.size(), out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+    anchor = std::min(anchor, Seconds(start));
   }
+  libdeflate_free_compressor(c);
+  ReportRatio(state, least, anchor);
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(gRoot / "dat" / "save" / "bench.sav"));
+  state.counters["anchor_bytes"] = static_cast<double>(packed);
   state.counters["units"] = gUnitCount - 2;
 }
-BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_LoadGame(benchmark::State& state) {
   FullGame();
   SaveGame(u"bench");
+  const std::vector<uint8_t> body = Body();
+  libdeflate_compressor* c = libdeflate_alloc_compressor(SAVE_COMPRESSION_LEVEL);
+  // The anchor inflates into storage made ready before it is timed.
+  const std::vector<uint8_t> packed = DeflateBody(c, body);
+  libdeflate_free_compressor(c);
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::vector<uint8_t> out(body.size());
+  double least = 1e9;
+  double anchor = 1e9;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     if (!LoadGame(u"bench", false, nullptr, false)) state.SkipWithError("load failed");
+    const double took = Seconds(start);
+    least = std::min(least, took);
+    state.SetIterationTime(took);
+    start = std::chrono::steady_clock::now();
+    size_t produced = 0;
+    libdeflate_gzip_decompress(d, packed.data(), packed.size(), out.data(), out.size(), &produced);
+    benchmark::DoNotOptimize(out.data());
+    anchor = std::min(anchor, Seconds(start));
   }
+  libdeflate_free_decompressor(d);
+  ReportRatio(state, least, anchor);
 }
-BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_PeekGame(benchmark::State& state) {
+  FullGame();
+  std::vector<uint8_t> picture(60000, 7);
+  SetCapturedThumbnail(picture.data(), picture.size());
+  SaveGame(u"bench");
+  SetCapturedThumbnail(nullptr, 0);
+  const std::vector<uint8_t> body = Body();
+  libdeflate_compressor* c = libdeflate_alloc_compressor(SAVE_COMPRESSION_LEVEL);
+  const std::vector<uint8_t> packed = DeflateBody(c, body);
+  libdeflate_free_compressor(c);
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::vector<uint8_t> out(body.size());
+  double least = 1e9;
+  double anchor = 1e9;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (!LoadGame(u"bench", true, nullptr, false)) state.SkipWithError("peek failed");
+    const double took = Seconds(start);
+    least = std::min(least, took);
+    state.SetIterationTime(took);
+    start = std::chrono::steady_clock::now();
+    size_t produced = 0;
+    libdeflate_gzip_decompress(d, packed.data(), packed.size(), out.data(), out.size(), &produced);
+    benchmark::DoNotOptimize(out.data());
+    anchor = std::min(anchor, Seconds(start));
+  }
+  libdeflate_free_decompressor(d);
+  ReportRatio(state, least, anchor);
+}
+BENCHMARK(BM_PeekGame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ZlibCompress(benchmark::State& state) {
   FullGame();

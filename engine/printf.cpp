@@ -1,8 +1,11 @@
 #include "engine/printf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "engine/language.h"
 #include "engine/text_buffer.h"
@@ -93,8 +96,11 @@ struct Conversion {
       }
     };
     put(padChar, padLeft);
-    for (int64_t i = 0; i < bodyLength && left > 0; ++i, --left) {
-      *dest++ = body[i];
+    const int64_t taken = std::min(bodyLength, left);
+    if (taken > 0) {
+      std::memcpy(dest, body, static_cast<size_t>(taken) * sizeof(char16_t));
+      dest += taken;
+      left -= taken;
     }
     put(u' ', padRight);
     put(u'.', dotExtension);
@@ -388,8 +394,10 @@ void ReleaseScratchTexts(const char16_t* format, const FormatArgs& args) {
 
 }  // namespace
 
-int32_t ParseFormatSpecs(const char16_t* format, FormatSpec* specs) {
-  const int32_t length = WideLength(format);
+namespace {
+
+// ParseFormatSpecs over a format of known length.
+int32_t ParseSpecs(const char16_t* format, int32_t length, FormatSpec* specs) {
   if (length >= FORMAT_BUFFER_SIZE) {
     return -1;
   }
@@ -397,8 +405,11 @@ int32_t ParseFormatSpecs(const char16_t* format, FormatSpec* specs) {
   int32_t i = 0;
   while (i < length && count < MAX_FORMAT_SPECS) {
     if (format[i] != u'%') {
-      ++i;
-      continue;
+      const char16_t* next = std::char_traits<char16_t>::find(format + i, static_cast<size_t>(length - i), u'%');
+      if (next == nullptr) {
+        break;
+      }
+      i = static_cast<int32_t>(next - format);
     }
     FormatSpec spec{};
     spec.ordinal = count;
@@ -454,6 +465,19 @@ int32_t ParseFormatSpecs(const char16_t* format, FormatSpec* specs) {
   return count;
 }
 
+// Copies count characters (none when count is not above 0).
+void CopyText(char16_t* dest, const char16_t* from, int32_t count) {
+  if (count > 0) {
+    std::memcpy(dest, from, static_cast<size_t>(count) * sizeof(char16_t));
+  }
+}
+
+}  // namespace
+
+int32_t ParseFormatSpecs(const char16_t* format, FormatSpec* specs) {
+  return ParseSpecs(format, WideLength(format), specs);
+}
+
 void FormatWide(int32_t n, char16_t* out, const char16_t* format, FormatArgs args) {
   if (out == nullptr || n < 1) {
     return;
@@ -469,24 +493,24 @@ void FormatWide(int32_t n, char16_t* out, const char16_t* format, FormatArgs arg
   }
   const char16_t* text = ResolveTextId(gLanguageTable, format, true);
   FormatSpec specs[MAX_FORMAT_SPECS];
-  const int32_t count = ParseFormatSpecs(text, specs);
   const int32_t textLength = WideLength(text);
+  const int32_t count = ParseSpecs(text, textLength, specs);
   char16_t* result = gFormatResult.buffer;
   int32_t length = 0;
 
   if (count <= 0) {
     if (textLength < n) {
-      for (; length < textLength; ++length) {
-        result[length] = text[length];
-      }
+      CopyText(result, text, textLength);
+      length = textLength;
     }
   } else {
     int32_t literal = 0;  // start of the literal text before the next spec
     for (int32_t s = 0; s < count; ++s) {
       const FormatSpec& spec = specs[s];
-      for (int32_t i = literal; i < spec.start && length < n - 1; ++i) {
-        result[length++] = text[i];
-      }
+      // The literal text before the spec, as much of it as fits.
+      const int32_t literalLength = std::min(spec.start - literal, n - 1 - length);
+      CopyText(result + length, text + literal, literalLength);
+      length += std::max(literalLength, 0);
       char16_t numberText[NUMBER_TEXT_SIZE];
       Conversion conversion;
       BuildBody(spec, ConsumesArgument(spec.kind) ? args.Next() : nullptr, numberText,
@@ -501,15 +525,12 @@ void FormatWide(int32_t n, char16_t* out, const char16_t* format, FormatArgs arg
       literal = spec.end + 1;
     }
     if (length + (textLength - literal) < n) {
-      for (int32_t i = literal; i < textLength; ++i) {
-        result[length++] = text[i];
-      }
+      CopyText(result + length, text + literal, textLength - literal);
+      length += std::max(textLength - literal, 0);
     }
   }
   result[length] = 0;
-  for (int32_t i = 0; i <= length; ++i) {
-    out[i] = result[i];
-  }
+  CopyText(out, result, length + 1);
 }
 
 void FormatV(char16_t* out, const char16_t* format, FormatArgs args) {

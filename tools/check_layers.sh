@@ -39,7 +39,7 @@ violations() {
           esac
           if [ "$layer" != platform ]; then
             case $inc in
-              SDL*|ft2build.h|freetype/*|fontconfig/*|libav*/*|libsw*/*|asio.hpp|asio/*|unistd.h|fcntl.h|dirent.h|pthread.h|sys/*|strings.h|dlfcn.h|poll.h|netinet/*|arpa/*)
+              SDL*|ft2build.h|freetype/*|fontconfig/*|libav*/*|libsw*/*|asio.hpp|asio/*|libdeflate.h|unistd.h|fcntl.h|dirent.h|pthread.h|sys/*|strings.h|dlfcn.h|poll.h|netinet/*|arpa/*)
                 echo "$f includes the outside header $inc (only platform/ may)" ;;
             esac
           fi

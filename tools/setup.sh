@@ -12,7 +12,7 @@ PACKAGES="
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2 fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libasio-dev zlib1g-dev libsodium-dev
+  libasio-dev zlib1g-dev libdeflate-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   libcairo2-dev libpango1.0-dev fluidsynth fluid-soundfont-gm

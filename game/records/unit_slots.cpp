@@ -803,7 +803,13 @@ void PlaceUnit(uint32_t unit, uint32_t area, bool keepStack, bool fullRecount) {
 
   if (fullRecount || u.type == UNIT_TRANSPORT_FLEET) {
     ResetSupplyRequests(u.owner);
-    gGameHooks.RecomputeAreaStatus(oldArea);
+    // A unit that comes onto the map from construction or from off it
+    // changes only its new area and the building figures.
+    if (oldArea == 0 && area != 0) {
+      gGameHooks.RecountPlacedUnit(unit);
+    } else {
+      gGameHooks.RecomputeAreaStatus(oldArea);
+    }
     if (u.type == UNIT_SUPPLY && IsLandArea(area)) {
       const uint32_t areaOwner = gAreas[area].owner;
       if (areaOwner >= 1 && areaOwner < PLAYER_COUNT && areaOwner != u.owner && SameSide(areaOwner, u.owner)) {

@@ -29,6 +29,9 @@ inline StagedImage MakeStagedImage(size_t size) { return StagedImage(static_cast
 struct StagedGame {
   std::vector<StagedImage> tables;  // by descriptor index; null for chunks that are not tables
   std::vector<size_t> filled;       // by descriptor index: the bytes of the image the file gave (the rest is 0)
+  // The staged image of each table: its own storage in tables, or, for a
+  // chunk that is the table's exact image, the chunk's data in the body.
+  std::vector<const uint8_t*> images;
   SaveSignature signature{};
   bool hasThumbnail = false;
   std::vector<uint8_t> thumbnail;
@@ -39,8 +42,7 @@ struct StagedGame {
   // table is then cleared).
   const uint8_t* Table(uint32_t id) const {
     const int32_t index = FindSaveChunk(id);
-    return index >= 0 && static_cast<size_t>(index) < tables.size() ? tables[static_cast<size_t>(index)].get()
-                                                                     : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < images.size() ? images[static_cast<size_t>(index)] : nullptr;
   }
   // The bytes of the table's image that may be other than 0.
   size_t Filled(uint32_t id) const {

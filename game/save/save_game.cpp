@@ -7,6 +7,8 @@
 #include "game/startup/rules_script.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -27,6 +29,16 @@
 #include "game/records/unit_types.h"
 #include "platform/durable_file.h"
 #include "platform/gzip_memory.h"
+
+namespace {
+
+// The body of the last save and the packed or inflated body of the last save
+// or load: kept for the next one, which then neither asks for the memory of
+// a full body again nor clears it.
+std::vector<uint8_t> sSaveBody;
+GzipBytes sBodyBuffer;
+
+}  // namespace
 
 SaveLoadError gLastSaveLoadError = SaveLoadError::NONE;
 char16_t gSaveFolder[SAVE_FOLDER_CHARS] = {};
@@ -399,20 +411,28 @@ const SaveHeader& LoadedHeader() { return sPeekedHeader; }
 
 // --- Reset -------------------------------------------------------------------------
 
-void ResetGameState() {
+namespace {
+
+// ResetGameState, leaving out the tables that have a staged image (by
+// descriptor index; none when null): those are about to be overwritten whole.
+void ResetTables(const uint8_t* const* overwritten) {
   for (uint32_t i = 0; i < SAVE_CHUNK_TABLE_SIZE; ++i) {
     SaveChunkDescriptor& d = gSaveChunkTable[i];
     if (d.id == 0 || d.reset == 0) continue;
     if (d.handler != nullptr) {
       SaveStream none(nullptr, 0);
       d.handler(i, none, SAVE_CHUNK_CLEAR, SaveChunkHeader{d.id, d.elementSize, d.count, d.capacity});
-    } else if (d.data != nullptr) {
+    } else if (d.data != nullptr && (overwritten == nullptr || overwritten[i] == nullptr)) {
       std::memset(d.data, 0, d.capacity);
     }
   }
   gSaveHooks.ClearLiveTexts();
   gGameHooks.ClearMovementCaches();
 }
+
+}  // namespace
+
+void ResetGameState() { ResetTables(nullptr); }
 
 // --- Error texts ----------------------------------------------------------------------
 
@@ -445,6 +465,17 @@ const char16_t* SaveLoadErrorText(SaveLoadError error) {
 
 bool WriteSaveBody(std::vector<uint8_t>* body) {
   body->clear();
+  // Room for the tables at once, so that the body is not copied as it grows
+  // (the handlers' chunks may still add to it).
+  size_t tables = sizeof(SaveChunkHeader);
+  for (const SaveChunkDescriptor& d : gSaveChunkTable) {
+    if (d.id != 0 && d.saved != 0) tables += sizeof(SaveChunkHeader) + (d.data != nullptr ? d.capacity : 0);
+  }
+  try {
+    body->reserve(tables);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   SaveStream stream(body);
   for (uint32_t i = 0; i < SAVE_CHUNK_TABLE_SIZE; ++i) {
     const SaveChunkDescriptor& d = gSaveChunkTable[i];
@@ -534,23 +565,21 @@ bool SaveGameTo(const std::u16string& path) {
   // a game saved right after its start does not replay the same numbers.
   if (gRandom.left == 0) SeedTwister(gRandom, gGameHooks.Milliseconds());
 
-  std::vector<uint8_t> body;
+  std::vector<uint8_t>& body = sSaveBody;
   if (!WriteSaveBody(&body)) {
     gLastSaveLoadError = SaveLoadError::NO_MEMORY;
     return false;
   }
-  std::vector<uint8_t> packed;
+  GzipBytes& packed = sBodyBuffer;
   if (!PlatformGzipCompress(body.data(), body.size(), SAVE_COMPRESSION_LEVEL, &packed)) {
     gLastSaveLoadError = SaveLoadError::NO_MEMORY;
     return false;
   }
-  body.clear();
-  body.shrink_to_fit();
 
   bool marked = false;
   const SaveSummary after = SummaryAfterSave(&marked);
   const SaveHeader header = BuildHeader(after);
-  const PlatformBytes pieces[2] = {{&header, sizeof header}, {packed.data(), packed.size()}};
+  const PlatformBytes pieces[2] = {{&header, sizeof header}, {packed.data.get(), packed.size}};
   if (!PlatformReplaceFile(path.c_str(), pieces, 2)) {
     gLastSaveLoadError = SaveLoadError::CANNOT_WRITE;
     return false;
@@ -601,7 +630,8 @@ bool ReadFileBytes(const std::u16string& path, uint64_t limit, std::vector<uint8
   return ReadWholeFile(path.c_str(), bytes->data(), false, size) != nullptr;
 }
 
-// Copies a table chunk into its staging image by the size rules: the same
+// Copies a table chunk into its staging image (which starts cleared) by the
+// size rules: the same
 // element size and a total within the capacity are taken whole; a smaller
 // element size (or a larger total) element by element, each at the table's
 // stride; a larger element size copies nothing. The battle state of another
@@ -623,18 +653,36 @@ void StageTable(const SaveChunkDescriptor& d, const SaveChunkHeader& head, const
 
 namespace {
 
+// The alignment the checks read the staged records at.
+constexpr size_t kRecordAlignment =
+    std::max({alignof(AreaRecord), alignof(UnitRecord), alignof(GameStateBlock), alignof(TurnState)});
+
 bool IsForeignHandler(uint32_t id) {
   return id == CHUNK_REPLAY_LOG || id == CHUNK_AI_BUILD_LIST || id == CHUNK_AI_RESEARCH_LIST ||
          id == CHUNK_REPLAY_RECORDER;
 }
 
+// The bytes of an inflated body.
+class BodyView {
+ public:
+  BodyView(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  BodyView(const std::vector<uint8_t>& body) : data_(body.data()), size_(body.size()) {}  // NOLINT: implicit
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
 // Reads the chunks of the body into staged, checking every size against the
 // data that hold it. peek: only the signature and the thumbnail are taken,
 // and reading stops at the thumbnail.
-SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame* staged) {
+SaveLoadError ParseBody(const BodyView& body, bool peek, StagedGame* staged) {
   staged->tables.clear();
   staged->tables.resize(SAVE_CHUNK_TABLE_SIZE);
   staged->filled.assign(SAVE_CHUNK_TABLE_SIZE, 0);
+  staged->images.assign(SAVE_CHUNK_TABLE_SIZE, nullptr);
   bool seen[SAVE_CHUNK_TABLE_SIZE] = {};
   size_t at = 0;
   bool first = true;
@@ -666,13 +714,23 @@ SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame*
     if (d.handler == nullptr) {
       if (uint64_t{head.elementSize} * head.count != head.total) return SaveLoadError::BAD_CHUNK;
       if (d.data == nullptr) continue;
-      // The image starts cleared, as the table does after a reset.
-      StagedImage& image = staged->tables[static_cast<size_t>(index)];
+      // A chunk that is the whole table as it stands is staged where it is
+      // in the body (when it lies there as the records' alignment needs);
+      // any other gets an image of its own, which starts cleared, as the
+      // table does after a reset.
+      const size_t at = static_cast<size_t>(index);
+      if (head.elementSize == d.elementSize && head.total == d.capacity &&
+          reinterpret_cast<uintptr_t>(data) % kRecordAlignment == 0) {
+        staged->images[at] = data;
+        staged->filled[at] = d.capacity;
+        continue;
+      }
+      StagedImage& image = staged->tables[at];
       image = MakeStagedImage(d.capacity);
       if (!image) return SaveLoadError::NO_MEMORY;
       StageTable(d, head, data, image.get());
-      staged->filled[static_cast<size_t>(index)] =
-          head.elementSize == d.elementSize ? std::min<size_t>(head.total, d.capacity) : d.capacity;
+      staged->filled[at] = head.elementSize == d.elementSize ? std::min<size_t>(head.total, d.capacity) : d.capacity;
+      staged->images[at] = image.get();
       continue;
     }
     if (!SaveChunkFormatOk(head)) return SaveLoadError::BAD_CHUNK;
@@ -715,10 +773,11 @@ SaveLoadError ParseBody(const std::vector<uint8_t>& body, bool peek, StagedGame*
 // Replaces the running game by the staged one. False when a handler of a
 // table kept elsewhere refused its chunk (the game is then cleared).
 bool CommitStaged(StagedGame& staged) {
-  ResetGameState();
+  // The tables the file fills are written once, not cleared first.
+  ResetTables(staged.images.data());
   for (uint32_t i = 0; i < SAVE_CHUNK_TABLE_SIZE; ++i) {
     const SaveChunkDescriptor& d = gSaveChunkTable[i];
-    if (staged.tables[i] && d.data != nullptr) std::memcpy(d.data, staged.tables[i].get(), d.capacity);
+    if (staged.images[i] != nullptr && d.data != nullptr) std::memcpy(d.data, staged.images[i], d.capacity);
   }
   gPoliticalEvents = std::move(staged.events);
   for (const HandlerChunk& c : staged.handlers) {
@@ -782,22 +841,49 @@ void AfterLoad(const SaveHeader& header) {
   gScenarioHooks.LoadRegionLocations(nullptr);
 }
 
+// The start of a packed body up to the end of its second chunk (the
+// thumbnail, after the signature), at most the body limit. False when it
+// cannot be read.
+bool ReadBodyStart(const uint8_t* packed, size_t size, std::vector<uint8_t>* start) {
+  constexpr size_t kFirstLook = size_t{64} << 10;
+  if (PlatformGunzipPrefix(packed, size, kFirstLook, start) != GunzipResult::OK) return false;
+  uint64_t end = 0;
+  for (int chunk = 0; chunk < 2; ++chunk) {
+    SaveChunkHeader head;
+    if (start->size() < end + sizeof head) return true;
+    std::memcpy(&head, start->data() + end, sizeof head);
+    end += sizeof head + uint64_t{head.total};
+  }
+  if (end <= start->size() || start->size() < kFirstLook || end > SAVE_BODY_MAX_BYTES) return true;
+  return PlatformGunzipPrefix(packed, size, static_cast<size_t>(end), start) == GunzipResult::OK;
+}
+
 SaveLoadError LoadBytes(const uint8_t* file, size_t size, const std::u16string& path, bool peek,
                         SaveSummary* summaryOut) {
   if (size <= SAVE_HEADER_BYTES) return SaveLoadError::TOO_SHORT;
   SaveHeader header;
   std::memcpy(&header, file, sizeof header);
 
-  std::vector<uint8_t> body;
-  switch (PlatformGunzip(file + SAVE_HEADER_BYTES, size - SAVE_HEADER_BYTES, SAVE_BODY_MAX_BYTES, &body)) {
-    case GunzipResult::OK: break;
-    case GunzipResult::TOO_LARGE: return SaveLoadError::TOO_LARGE;
-    case GunzipResult::NO_MEMORY: return SaveLoadError::NO_MEMORY;
-    default: return SaveLoadError::BAD_COMPRESSION;
-  }
-
+  // A peek needs only the start of the body. When the start does not give
+  // what it needs, the body is read whole, so that a file is refused for
+  // the same reason as before.
   StagedGame staged;
-  SaveLoadError error = ParseBody(body, peek, &staged);
+  SaveLoadError error = SaveLoadError::NO_END_MARKER;
+  std::vector<uint8_t> start;
+  if (peek && ReadBodyStart(file + SAVE_HEADER_BYTES, size - SAVE_HEADER_BYTES, &start)) {
+    error = ParseBody(start, true, &staged);
+  }
+  if (error != SaveLoadError::NONE) {
+    staged = StagedGame{};
+    GzipBytes& inflated = sBodyBuffer;
+    switch (PlatformGunzip(file + SAVE_HEADER_BYTES, size - SAVE_HEADER_BYTES, SAVE_BODY_MAX_BYTES, &inflated)) {
+      case GunzipResult::OK: break;
+      case GunzipResult::TOO_LARGE: return SaveLoadError::TOO_LARGE;
+      case GunzipResult::NO_MEMORY: return SaveLoadError::NO_MEMORY;
+      default: return SaveLoadError::BAD_COMPRESSION;
+    }
+    error = ParseBody(BodyView(inflated.data.get(), inflated.size), peek, &staged);
+  }
   // A peek refused for its signature still tells which program or format
   // version wrote the file (the load screen names the version).
   if (peek && error == SaveLoadError::OTHER_PROGRAM) gSaveSignature = staged.signature;

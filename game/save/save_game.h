@@ -12,10 +12,12 @@
 // Saving builds the whole body in memory, compresses it and replaces the
 // target file in one step (a temporary file of a unique name, flushed, then
 // renamed), so a failed save leaves the previous file whole. Loading reads the
-// file into memory, inflates it with its CRC checked, reads every chunk into
-// staging buffers, checks every size and count before it is used and the
+// file into memory, inflates it with its CRC checked, stages every chunk (a
+// chunk that is a table's whole image where it lies in the body, any other in
+// a buffer of its own), checks every size and count before it is used and the
 // invariants of the records after, and only then replaces the running game.
-// A refused file leaves the running game exactly as it was.
+// A refused file leaves the running game exactly as it was. A peek inflates
+// the body only as far as its signature and thumbnail.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,10 @@ inline constexpr uint32_t SAVE_HEADER_BYTES = 7696;
 inline constexpr uint32_t SAVE_SIGNATURE_TITLE_CHARS = 1536;
 // The most a body may inflate to; a larger one is refused before it is used.
 inline constexpr size_t SAVE_BODY_MAX_BYTES = size_t{256} << 20;
-inline constexpr int SAVE_COMPRESSION_LEVEL = 9;
+// The level saves are written at. Any level reads back the same; 6 keeps an
+// autosave of a full game short (level 9 takes twenty times as long for a
+// file 5% smaller).
+inline constexpr int SAVE_COMPRESSION_LEVEL = 6;
 
 struct SaveHeader {
   PlayerRecord players[PLAYER_COUNT];   // 0: the first 1400 bytes of the game-state block

@@ -1,5 +1,6 @@
 #include "game/startup/load_progress.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -35,6 +36,26 @@ bool TimingPath(char16_t* path) {
   return BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", name);
 }
 
+// The bar is drawn again only when it has grown by a visible step or a
+// moment has passed since it was last shown: presenting a frame costs more
+// than most loading steps.
+constexpr uint32_t kRedrawIntervalMs = 100;
+constexpr int64_t kRedrawSteps = 10;  // a tenth of the bar is a visible step
+
+struct BarRedraw {
+  bool shown = false;
+  uint32_t time = 0;
+  int64_t width = 0;
+};
+BarRedraw sRedraw;
+
+bool RedrawDue(const LoadProgress& p, uint32_t now, int64_t width) {
+  if (!sRedraw.shown) return true;
+  if (now - sRedraw.time >= kRedrawIntervalMs) return true;
+  const int64_t step = std::max<int64_t>(1, (int64_t{p.right} - p.left) / kRedrawSteps);
+  return width - sRedraw.width >= step;
+}
+
 }  // namespace
 
 LoadProgressHooks gLoadProgressHooks = kStandIns;
@@ -50,6 +71,7 @@ void ResetLoadProgress() {
   gLoadProgress.changed = 0;
   gLoadProgress.barWidth = 0;
   gLoadProgress.mode = 0;
+  sRedraw = BarRedraw{};
 }
 
 void LoadProgressTimes() {
@@ -75,31 +97,37 @@ void LoadProgressTimes() {
   }
   gLoadProgress.count = 0;
   gLoadProgress.index = 0;
+  sRedraw = BarRedraw{};
 }
 
 void LoadProgressTick() {
   if (gLoadProgressSuppressed != 0) return;
   LoadProgress& p = gLoadProgress;
   gLoadProgressHooks.PumpFrame();
-  gLoadProgressHooks.DrawSplash();
-  if (p.index < p.storedCount && p.index < LOAD_PROGRESS_TICKS && p.storedDuration != 0) {
+  const bool calibrated = p.index < p.storedCount && p.index < LOAD_PROGRESS_TICKS && p.storedDuration != 0;
+  int64_t width = 0;
+  if (calibrated) {
     const double fraction =
         static_cast<double>(p.storedTicks[p.index] - p.firstStoredTick) / static_cast<double>(p.storedDuration);
     const int64_t full = static_cast<int64_t>(p.right) - p.left;
-    int64_t width = static_cast<int64_t>(fraction * static_cast<double>(full));
+    width = static_cast<int64_t>(fraction * static_cast<double>(full));
     if (width < static_cast<int64_t>(p.barWidth)) width = p.barWidth;
     if (width > full) width = full;
     if (width < 0) width = 0;
     p.barWidth = static_cast<uint32_t>(width);
-    Rect bar{p.left, p.top, p.left + static_cast<int32_t>(width), p.bottom};
-    if (width > 0) FillRectangle(&bar, LOAD_BAR_COLOUR, nullptr);
   }
+  const uint32_t now = gGameHooks.Milliseconds();
   if (p.count < LOAD_PROGRESS_TICKS) {
-    p.ticks[p.count++] = gGameHooks.Milliseconds();
+    p.ticks[p.count++] = now;
     p.changed = 1;
   }
   ++p.index;
+  if (!RedrawDue(p, now, width)) return;
+  gLoadProgressHooks.DrawSplash();
+  Rect bar{p.left, p.top, p.left + static_cast<int32_t>(width), p.bottom};
+  if (calibrated && width > 0) FillRectangle(&bar, LOAD_BAR_COLOUR, nullptr);
   gLoadProgressHooks.PresentFrame();
+  sRedraw = BarRedraw{true, now, width};
 }
 
 void SaveProgressTimes() {

@@ -78,7 +78,10 @@ void ResetLoadProgress();
 // tick count of this run and the index start at 0 in any case. Screens stop
 // drawing and taking input while loading.
 void LoadProgressTimes();
-// One step of the bar.
+// One step of the bar: pumps a frame and takes the clock value of the step;
+// the splash and the bar are drawn and presented again only on the first
+// step of a load, once the bar has grown by a tenth of its length, or 100 ms
+// after they were last shown.
 void LoadProgressTick();
 // Keeps this run's ticks when they differ from the stored ones and writes the
 // record to the timing file of the mode.

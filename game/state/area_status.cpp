@@ -63,6 +63,20 @@ uint32_t PendingBattleClasses(uint32_t area) {
   return classes;
 }
 
+// The figures the interface reads for the player on the move; they need
+// the area's counts.
+void UpdateMoverFigures(uint32_t area) {
+  AreaRecord& r = gAreas[area];
+  r.pendingBattleClasses = PendingBattleClasses(area);
+  // Without supply units of the player there is nothing to spare (the
+  // counts hold the same units as the walk would).
+  int32_t spare = 0;
+  if (gCurrentPlayer < PLAYER_COUNT && r.unitCount[UNIT_SUPPLY][gCurrentPlayer] > 0) {
+    SpareSupplyInArea(area, gCurrentPlayer, 0, &spare);
+  }
+  r.spareSupply = static_cast<uint32_t>(std::max(spare, 0));
+}
+
 void CountUnit(uint32_t id, bool all) {
   UnitRecord& u = gUnits[id];
   const uint32_t p = u.owner;
@@ -203,16 +217,82 @@ void RecomputeAreaStatus(uint32_t area) {
         }
       }
     }
-    // The figures the interface reads for the player on the move; they need
-    // the counts just made.
-    r.pendingBattleClasses = PendingBattleClasses(a);
-    // Without supply units of the player there is nothing to spare (the
-    // counts just made hold the same units as the walk would).
-    int32_t spare = 0;
-    if (gCurrentPlayer < PLAYER_COUNT && r.unitCount[UNIT_SUPPLY][gCurrentPlayer] > 0) {
-      SpareSupplyInArea(a, gCurrentPlayer, 0, &spare);
-    }
-    r.spareSupply = static_cast<uint32_t>(std::max(spare, 0));
+    UpdateMoverFigures(a);
+  }
+}
+
+namespace {
+
+// What a recount of every area does for a unit beyond the counts of the
+// area it stands in: where it is seen, its cached path, and for a unit under
+// construction the building figures of its build area. True when the unit
+// is under construction and counted there.
+bool NoteUnitEverywhere(uint32_t id) {
+  UnitRecord& u = gUnits[id];
+  const uint32_t p = u.owner;
+  const uint32_t t = u.type;
+  if (p >= PLAYER_COUNT) return true;
+  if (IsMapArea(u.area)) {
+    AreaRecord& seen = gAreas[u.area];
+    seen.visibleTo[p] = 1;
+    if (seen.spyRevealed[p] == 0) seen.spyRevealed[p] = 2;
+  }
+  gGameHooks.InvalidateUnitPath(id);
+  const uint32_t at = u.area != 0 ? u.area : u.buildArea;
+  if (!IsMapArea(at)) return true;
+  AreaRecord& a = gAreas[at];
+  if (a.owner == p && u.buildArea == at && u.buildRemaining > 0 && u.frozen == 0) {
+    if (u.buildRemaining == 1 && t != UNIT_SUPPLY) a.unitsFinishing += 2;
+    a.unitsBuilding += 1;
+    AddTo(a.buildingCount[t], 1);
+    return true;
+  }
+  return u.area != at;
+}
+
+// The parts of counting a unit into its own area that reach beyond the
+// area's own counts: a factory's nation, and the reach of an air unit at its
+// base (which only ever grows).
+void NoteStandingUnit(uint32_t id) {
+  const UnitRecord& u = gUnits[id];
+  const uint32_t p = u.owner;
+  AreaRecord& a = gAreas[u.area];
+  if (u.type == UNIT_FACTORY) ClearNationWarWithController(u.nation);
+  if (u.baseArea == u.area && a.airReach[p] < 2 && UnitCombatClass(id, 0) == COMBAT_CLASS_AIR) {
+    const uint32_t reach = static_cast<uint32_t>(std::clamp(GetUnitAttribute(id, ATTR_SPEED, false), 0, 2));
+    if (reach > a.airReach[p]) a.airReach[p] = reach;
+  }
+}
+
+}  // namespace
+
+void RecountPlacedUnit(uint32_t unit) {
+  const uint32_t area = IsLiveUnit(unit) ? gUnits[unit].area : 0;
+  // Supply drawn at sea goes to a land area beside it, which only a recount
+  // of every area puts right.
+  if (!IsMapArea(area) || IsSeaArea(area)) {
+    RecomputeAreaStatus(0);
+    return;
+  }
+  const uint32_t end = AreaLimit();
+  for (uint32_t a = 1; a < end; ++a) {
+    AreaRecord& r = gAreas[a];
+    r.unitsBuilding = 0;
+    r.unitsFinishing = 0;
+    std::memset(r.buildingCount, 0, sizeof r.buildingCount);
+  }
+  const uint32_t limit = UnitLimit();
+  for (uint32_t id = 1; id < limit; ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (!IsUnitType(u.type) || u.supplyReservedFor != 0) continue;
+    if (NoteUnitEverywhere(id)) continue;
+    NoteStandingUnit(id);
+  }
+  // The area's own counts, then what the player on the move reads of every
+  // area (supply requests may have been reset).
+  RecomputeAreaStatus(area);
+  for (uint32_t a = 1; a < end; ++a) {
+    if (a != area) UpdateMoverFigures(a);
   }
 }
 

@@ -11,6 +11,14 @@
 // areas recomputed. Units under construction are counted into the building
 // figures only when every area is recomputed.
 void RecomputeAreaStatus(uint32_t area);
+// After a unit has come onto the map from construction or from off the map,
+// with every other area's counts standing: the recount of every area
+// followed by the recount of the unit's area, done for only what the unit
+// changed. The counts of the unit's area are made afresh; of every area the
+// building figures, where units are seen, the units' cached paths and what
+// the player on the move reads. A unit at sea (whose supply is drawn from
+// the land beside it) or off the map takes the recount of every area.
+void RecountPlacedUnit(uint32_t unit);
 
 // Traces the player's supply network from its factory areas along its
 // connected areas (rail lines on land, transport fleets at sea), reaching one

@@ -59,6 +59,7 @@ constexpr GameHooks kStandIns = {
     NoAction,                 // ClearMovementCaches
     NoBattleTally,            // CountBattleCargoLoss
     RecomputeAreaStatus,      // RecomputeAreaStatus
+    RecountPlacedUnit,        // RecountPlacedUnit
     UndoPendingSupplyMoves,   // UndoPendingSupplyMoves
     NoSound,                  // PlaySoundEntry
     PlatformMilliseconds,     // Milliseconds

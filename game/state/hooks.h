@@ -58,6 +58,7 @@ struct GameHooks {
   // the real functions (game/state/area_status.h, game/state/supply.h); a test may put a
   // recorder in their place.
   void (*RecomputeAreaStatus)(uint32_t area);                  // 0 = all areas
+  void (*RecountPlacedUnit)(uint32_t unit);                    // after a unit came onto the map
   void (*UndoPendingSupplyMoves)();                            // the held unit's pending supply moves
 
   // Engine. The rules' start-up installs the sound table's player (stand-in:

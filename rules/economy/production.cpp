@@ -139,6 +139,10 @@ int32_t MakeSupplyUnits(uint32_t owner, uint32_t nation, uint32_t area, bool asB
   if (asBuilt && IsLiveUnit(last) && gUnits[last].area == area) {
     gUnits[last].buildArea = area;
     PlaceBuiltUnit(last);
+    // CreateUnits has placed the units already, so the placement above
+    // found them in the area and did not recount it: the area that receives
+    // them counts them now.
+    gGameHooks.RecountPlacedUnit(last);
   }
   const int64_t after = int64_t{CountUnits(static_cast<int32_t>(owner), area, UNIT_SUPPLY)} + gBankedSupply[owner];
   return economy::Clamp32(after > before ? after - before : 0);

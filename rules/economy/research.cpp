@@ -170,8 +170,8 @@ void BuildResearchPoint(uint32_t player, uint32_t area) {
 void ResearchPhase(uint32_t player) {
   if (player >= PLAYER_COUNT) return;
   // The unit counts do not change during the phase: count them once.
-  std::array<int64_t, UNIT_TYPE_SLOTS> units{};
-  for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) units[t] = CountPlayerUnitsOfType(player, t);
+  std::array<int32_t, UNIT_TYPE_SLOTS> units{};
+  CountPlayerUnitsByType(player, &units);
   for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) {
     for (uint32_t a = 1; a < ATTRIBUTE_COUNT; ++a) {
       if (a == ATTR_COST) continue;

@@ -126,15 +126,36 @@ int32_t CountResourcePoints(int32_t player, int32_t area, int32_t* buildingOut, 
   return Clamp32(sum);
 }
 
+namespace {
+
+// A unit record that counts for its owner and type: on the map or still
+// being paid for.
+bool CountsForItsType(uint32_t id) {
+  const UnitRecord& u = gUnits[id];
+  return IsLiveUnit(id) && (u.area > 0 || (u.buildArea > 0 && economy::BuildRemaining(u) > 0));
+}
+
+}  // namespace
+
 int32_t CountPlayerUnitsOfType(uint32_t player, uint32_t type) {
   int32_t n = 0;
   const uint32_t end = UnitEnd();
   for (uint32_t id = 1; id < end; ++id) {
     const UnitRecord& u = gUnits[id];
-    if (u.owner != player || u.type != type || !IsLiveUnit(id)) continue;
-    if (u.area > 0 || (u.buildArea > 0 && economy::BuildRemaining(u) > 0)) ++n;
+    if (u.owner != player || u.type != type || !CountsForItsType(id)) continue;
+    ++n;
   }
   return n;
+}
+
+void CountPlayerUnitsByType(uint32_t player, std::array<int32_t, UNIT_TYPE_SLOTS>* counts) {
+  counts->fill(0);
+  const uint32_t end = UnitEnd();
+  for (uint32_t id = 1; id < end; ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (u.owner != player || u.type >= UNIT_TYPE_SLOTS || !CountsForItsType(id)) continue;
+    ++(*counts)[u.type];
+  }
 }
 
 bool ChinaKeyAreaLost() {

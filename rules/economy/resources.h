@@ -5,7 +5,10 @@
 // the production, research and victory rules and the production screens ask
 // for.
 
+#include <array>
 #include <cstdint>
+
+#include "game/records/ids.h"
 
 // max(0, factory points - used factory points).
 int32_t UnusedFactoryPoints(uint32_t area);
@@ -28,6 +31,8 @@ int32_t CountResourcePoints(int32_t player, int32_t area, int32_t* buildingOut, 
                             bool addUsed);
 // Unit records of the player and type on the map or still being paid for.
 int32_t CountPlayerUnitsOfType(uint32_t player, uint32_t type);
+// The same for every type at once, in one pass over the units.
+void CountPlayerUnitsByType(uint32_t player, std::array<int32_t, UNIT_TYPE_SLOTS>* counts);
 // China has lost one of its seven key areas.
 bool ChinaKeyAreaLost();
 

@@ -409,9 +409,12 @@ void SaveLoadCursor(bool wait) {
 }  // namespace
 
 void InstallRulesHooks() {
-  // The load progress bar runs on the frame pump and stops with the program.
+  // The load progress bar runs on the frame pump and stops with the program;
+  // a step that comes before the next frame is due does not wait for it.
   gLoadProgressHooks.Running = [] { return gRunning != 0; };
-  gLoadProgressHooks.PumpFrame = [] { PumpFrame(0); };
+  gLoadProgressHooks.PumpFrame = [] {
+    if (TimeReached(gGameHooks.Milliseconds(), gNextFrameTime)) PumpFrame(0);
+  };
   gScenarioHooks.AddMessage = AddMessage;
   gGameHooks.RefillUnitDice = RefillUnitDice;
   InstallEconomyHooks();

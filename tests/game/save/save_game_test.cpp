@@ -459,6 +459,35 @@ TEST_F(SaveTest, APeekReadsTheSignatureThumbnailAndSummaryAndChangesNothing) {
   EXPECT_TRUE(LoadedThumbnail().empty());
 }
 
+// The load screen's peek reads the body only as far as the thumbnail: a
+// large picture comes back whole, damage after it is found by the load
+// alone, and damage before it refuses the peek as before.
+TEST_F(SaveTest, APeekReadsTheBodyOnlyAsFarAsTheThumbnail) {
+  Populate(4);
+  std::vector<uint8_t> picture(100000);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 31 + (i >> 7));
+  SetCapturedThumbnail(picture.data(), picture.size());
+  ASSERT_TRUE(SaveGame(u"peek"));
+  const std::vector<uint8_t> running = Body();
+  ASSERT_TRUE(LoadGame(u"peek", true, nullptr, false));
+  EXPECT_EQ(LoadedThumbnail(), picture);
+
+  std::vector<uint8_t> file = ReadBytes(SavePath("peek"));
+  file[file.size() - 8] ^= 1;  // the member's CRC
+  WriteBytes(SavePath("peek"), file);
+  ASSERT_TRUE(LoadGame(u"peek", true, nullptr, false));
+  EXPECT_EQ(LoadedThumbnail(), picture);
+  EXPECT_FALSE(LoadGame(u"peek", false, nullptr, false));
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::BAD_COMPRESSION);
+  EXPECT_EQ(Body(), running);
+
+  file[SAVE_HEADER_BYTES] ^= 1;  // the member's first byte
+  WriteBytes(SavePath("peek"), file);
+  EXPECT_FALSE(LoadGame(u"peek", true, nullptr, false));
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::BAD_COMPRESSION);
+  EXPECT_TRUE(LoadedThumbnail().empty());
+}
+
 TEST_F(SaveTest, SignatureChecks) {
   struct Case {
     const char16_t* title;

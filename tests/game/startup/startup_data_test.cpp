@@ -51,6 +51,56 @@ TEST_F(Startup, TheBarStaysEmptyOnTheFirstRunAndGrowsOnTheNext) {
   EXPECT_EQ(widths, std::vector<uint32_t>({0, 100, 200, 300, 400}));
 }
 
+// Many quick steps: every step pumps a frame and takes its time, but the
+// splash and the bar are shown again only when the bar has grown by a tenth
+// or 100 ms have passed; an uncalibrated bar is shown every 100 ms.
+TEST_F(Startup, TheBarIsShownAgainOnlyWhenItHasMovedOrAMomentHasPassed) {
+  static int pumps;
+  static int shown;
+  pumps = 0;
+  shown = 0;
+  gLoadProgressHooks.PumpFrame = [] { ++pumps; };
+  gLoadProgressHooks.DrawSplash = [] {};
+  gLoadProgressHooks.PresentFrame = [] { ++shown; };
+  struct Case {
+    const char* what;
+    bool calibrated;
+    uint32_t stepMs;
+    int shownAtMost;
+    int shownAtLeast;
+  };
+  // 400 steps over a stored run of 400 steps: the bar moves 1 pixel a step.
+  const Case cases[] = {
+      {"1 ms steps, calibrated: the tenths", true, 1, 1 + 10 + 4, 10},
+      {"1 ms steps, uncalibrated: every 100 ms", false, 1, 1 + 4, 4},
+      {"30 ms steps: every 100 ms or tenth", true, 30, 1 + 10 + 120, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memset(&gLoadProgress, 0, sizeof gLoadProgress);
+    LoadProgressTimes();
+    gLoadProgress.left = 0;
+    gLoadProgress.right = 400;
+    if (c.calibrated) {
+      gLoadProgress.storedCount = 401;
+      for (uint32_t i = 0; i <= 400; ++i) gLoadProgress.storedTicks[i] = i;
+      gLoadProgress.storedDuration = 400;
+    }
+    static uint32_t step;
+    step = c.stepMs;
+    gGameHooks.Milliseconds = [] { return gClock += step; };
+    pumps = 0;
+    shown = 0;
+    for (int i = 0; i <= 400; ++i) LoadProgressTick();
+    EXPECT_EQ(pumps, 401);
+    EXPECT_EQ(gLoadProgress.count, 401u);
+    EXPECT_LE(shown, c.shownAtMost);
+    EXPECT_GE(shown, c.shownAtLeast);
+    EXPECT_EQ(gLoadProgress.barWidth, c.calibrated ? 400u : 0u);
+  }
+  ResetLoadProgressHooks();
+}
+
 TEST_F(Startup, OnlyTheFirstTicksAreKeptAndADamagedTimingFileIsBounded) {
   LoadProgressTimes();
   for (int i = 0; i < 2100; ++i) LoadProgressTick();

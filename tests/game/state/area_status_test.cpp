@@ -1,6 +1,8 @@
 // Area status figures, the supply network and the garrison requirement on
 // the small hand-made map.
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "tests/game/small_map_fixture.h"
@@ -351,6 +353,74 @@ TEST_F(AreaStatus, MovesEndWithPendingBattlesFoughtAndAlliesSent) {
   CleanUpAreasAfterMoves(PLAYER_GER);
   EXPECT_EQ(attacks, (std::vector<uint32_t>{9 * 100 + PLAYER_GER * 10 + PLAYER_UN}));
   EXPECT_TRUE(IsLiveUnit(german));
+}
+
+// Units coming onto the map from construction or from off it, in random
+// order, with build payments between them: after each placement the counts
+// are those of a recount of every area followed by one of the unit's area
+// (what a placement did before it recounted only what it changed).
+TEST_F(AreaStatus, APlacementRecountsWhatARecountOfEveryAreaWould) {
+  SetTypeValue(UNIT_INFANTRY, ATTR_SUPPLY_USE, 1);
+  SetTypeValue(UNIT_ARMOR, ATTR_FUEL_USE, 2);
+  SetTypeValue(UNIT_ARMOR, ATTR_TYPE_OF_UNIT, 5);
+  SetTypeValue(UNIT_FIGHTER, ATTR_SPEED, 1);
+  std::mt19937 random(38);
+  const auto pick = [&random](auto... values) {
+    const uint32_t list[] = {static_cast<uint32_t>(values)...};
+    return list[random() % sizeof...(values)];
+  };
+  const auto land = [&] { return pick(1, 2, 3, 5, 6, 8, 9, 10); };
+  const auto type = [&] { return pick(UNIT_INFANTRY, UNIT_ARMOR, UNIT_FIGHTER, UNIT_SUPPLY, UNIT_FACTORY, UNIT_RESOURCE); };
+  const auto owner = [&] { return pick(PLAYER_GER, PLAYER_GER, PLAYER_JAP, PLAYER_UN); };
+
+  std::vector<uint32_t> waiting;
+  for (int i = 0; i < 60; ++i) {
+    const uint32_t id = AllocUnit(owner(), type());
+    ASSERT_NE(id, 0u);
+    UnitRecord& u = gUnits[id];
+    u.nation = u.owner == PLAYER_UN ? 9 : 1;
+    if (i % 4 != 0) {
+      u.buildArea = land();
+      u.buildRemaining = 1 + random() % 3;
+      u.frozen = random() % 7 == 0 ? 1 : 0;
+    }
+    waiting.push_back(id);
+  }
+  for (int i = 0; i < 30; ++i) {
+    const uint32_t id = Make(type(), owner(), land());
+    gUnits[id].damage = static_cast<int32_t>(random() % 2);
+  }
+  gCurrentPlayer = PLAYER_GER;
+  RecomputeAreaStatus(0);
+
+  while (!waiting.empty()) {
+    // Payments between placements are not recounted.
+    for (int k = 0; k < 3; ++k) {
+      UnitRecord& paid = gUnits[waiting[random() % waiting.size()]];
+      if (paid.buildRemaining > 1) --paid.buildRemaining;
+    }
+    const size_t at = random() % waiting.size();
+    const uint32_t id = waiting[at];
+    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(at));
+    UnitRecord& u = gUnits[id];
+    const uint32_t area = u.buildArea != 0 ? u.buildArea : land();
+    u.buildRemaining = 0;
+    PlaceUnit(id, area, false, true);
+    ASSERT_EQ(u.area, area);
+
+    std::vector<AreaRecord> placed(gAreas, gAreas + AREA_SLOTS);
+    std::vector<PlayerStateRecord> totals(gPlayerStates, gPlayerStates + PLAYER_COUNT);
+    RecomputeAreaStatus(0);
+    RecomputeAreaStatus(area);
+    for (uint32_t a = 1; a < gAreaCount; ++a) {
+      EXPECT_EQ(std::memcmp(&placed[a], &gAreas[a], sizeof(AreaRecord)), 0) << "area " << a << " after unit " << id;
+    }
+    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+      EXPECT_EQ(std::memcmp(totals[p].unitTotals, gPlayerStates[p].unitTotals, sizeof totals[p].unitTotals), 0)
+          << "player " << p;
+    }
+    u.buildArea = 0;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/rules/economy_fixture.h"
 #include "rules/economy/resources.h"
 
@@ -164,6 +166,22 @@ TEST_F(NeutralTrade, LeaningDecidesTheShare) {
     EXPECT_EQ(CountUnits(PLAYER_GER, 1, UNIT_SUPPLY), c.supplies);
     TearDown();
   }
+}
+
+// The supplies a pro-Axis neutral sends are in Berlin's counts at once, as
+// a recount of every area would have them, not only after the next one.
+TEST_F(NeutralTrade, SuppliesAreCountedInTheAreaThatReceivesThem) {
+  Make(UNIT_FACTORY, PLAYER_NEU, 3, 20);
+  gNeutralStatus.leaning[20] = 1;
+  RecomputeAreaStatus(0);
+  SendGifts(1);
+  ASSERT_EQ(CountUnits(PLAYER_GER, 1, UNIT_SUPPLY), 10);
+  const AreaRecord traded = gAreas[1];
+  EXPECT_EQ(traded.unitCount[UNIT_SUPPLY][PLAYER_GER], 10);
+  EXPECT_EQ(traded.unitCount[UNIT_SUPPLY][0], 10);
+  RecomputeAreaStatus(0);
+  RecomputeAreaStatus(1);
+  EXPECT_EQ(std::memcmp(&traded, &gAreas[1], sizeof traded), 0);
 }
 
 TEST_F(NeutralTrade, NoSharedGridNoTrade) {

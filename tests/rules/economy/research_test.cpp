@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/rules/economy_fixture.h"
 #include "engine/random.h"
 #include "rules/economy/research_purchase.h"
+#include "rules/economy/resources.h"
 
 namespace {
 
@@ -77,6 +80,27 @@ TEST_F(Research, CostFollowsLevelsAboveBaseAndUnitsOfTheType) {
       if (IsLiveUnit(id) && gUnits[id].type == UNIT_INFANTRY) DeleteUnit(id, false, false);
     }
   }
+}
+
+// The phase counts every type in one pass: the same records as the count of
+// one type (on the map, or still being paid for in a build area).
+TEST_F(Research, TheCountsOfEveryTypeAreThoseOfEachType) {
+  Infantry(3);
+  Make(UNIT_ARMOR, P, 1);
+  Make(UNIT_ARMOR, PLAYER_UN, 5, 9);
+  CreateUnits(UNIT_ARMOR, P, 1, 1, true, true, 0);          // being paid for
+  const uint32_t paid = CreateUnits(UNIT_FIGHTER, P, 1, 1, true, true, 0);
+  gUnits[paid].buildRemaining = 0;                          // paid, not placed: not counted
+  const uint32_t gone = Make(UNIT_INFANTRY, P, 2);
+  DeleteUnit(gone, false, false);
+  std::array<int32_t, UNIT_TYPE_SLOTS> counts{};
+  counts.fill(-1);
+  CountPlayerUnitsByType(P, &counts);
+  for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) EXPECT_EQ(counts[t], CountPlayerUnitsOfType(P, t)) << "type " << t;
+  EXPECT_EQ(counts[UNIT_INFANTRY], 3);
+  EXPECT_EQ(counts[UNIT_ARMOR], 2);
+  EXPECT_EQ(counts[UNIT_FIGHTER], 0);
+  EXPECT_EQ(counts[0], 0);
 }
 
 TEST_F(Research, UnresearchableAttributeAndEmptyCostEntry) {
