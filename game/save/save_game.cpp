@@ -631,11 +631,10 @@ bool ReadFileBytes(const std::u16string& path, uint64_t limit, std::vector<uint8
 }
 
 // Copies a table chunk into its staging image (which starts cleared) by the
-// size rules: the same
-// element size and a total within the capacity are taken whole; a smaller
-// element size (or a larger total) element by element, each at the table's
-// stride; a larger element size copies nothing. The battle state of another
-// size stays zero.
+// size rules: the same element size and a total within the capacity are
+// taken whole; a smaller element size (or a larger total) element by element,
+// each at the table's stride; a larger element size copies nothing. The
+// battle state of another size stays zero.
 void StageTable(const SaveChunkDescriptor& d, const SaveChunkHeader& head, const uint8_t* data, uint8_t* image) {
   if (head.elementSize == d.elementSize && head.total <= d.capacity) {
     std::memcpy(image, data, head.total);
