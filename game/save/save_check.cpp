@@ -1,12 +1,59 @@
 #include "game/save/save_check.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/files.h"
 #include "game/records/area_record.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
+
+// --- Staging images ---------------------------------------------------------------------
+
+namespace {
+
+// Zeroed images given back by earlier loads, for the tables' sizes. Main
+// thread only, as every load is.
+constexpr size_t kKeptImages = SAVE_CHUNK_TABLE_SIZE;
+struct KeptImage {
+  uint8_t* image;
+  size_t size;
+};
+struct KeptImages_ {
+  std::vector<KeptImage> images;
+  ~KeptImages_() {
+    for (const KeptImage& k : images) std::free(k.image);
+  }
+};
+std::vector<KeptImage>& KeptImages() {
+  static KeptImages_ kept;
+  return kept.images;
+}
+
+}  // namespace
+
+StagedImage MakeStagedImage(size_t size) {
+  std::vector<KeptImage>& kept = KeptImages();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].size != size) continue;
+    uint8_t* image = kept[i].image;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+    return StagedImage(image, StagedImageReturn{size, size});
+  }
+  return StagedImage(static_cast<uint8_t*>(std::calloc(size, 1)), StagedImageReturn{size, size});
+}
+
+void StagedImageReturn::operator()(uint8_t* image) const {
+  if (image == nullptr) return;
+  std::vector<KeptImage>& kept = KeptImages();
+  if (kept.size() >= kKeptImages) {
+    std::free(image);
+    return;
+  }
+  std::memset(image, 0, written < size ? written : size);
+  kept.push_back(KeptImage{image, size});
+}
 
 namespace {
 

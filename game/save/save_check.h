@@ -18,12 +18,19 @@ struct HandlerChunk {
   const uint8_t* data;
 };
 
-// A staging image: zeroed memory (calloc), released with free.
-struct FreeImage {
-  void operator()(uint8_t* image) const { std::free(image); }
+// A staging image: zeroed memory of a table's size. An image given back is
+// cleared where it was written and kept for the next load, so a small game
+// clears the bytes it used, not whole tables. written is the length from the
+// start that may be other than 0 (all of it unless the stager says less).
+struct StagedImageReturn {
+  size_t size = 0;
+  size_t written = 0;
+  void operator()(uint8_t* image) const;
 };
-using StagedImage = std::unique_ptr<uint8_t[], FreeImage>;
-inline StagedImage MakeStagedImage(size_t size) { return StagedImage(static_cast<uint8_t*>(std::calloc(size, 1))); }
+using StagedImage = std::unique_ptr<uint8_t[], StagedImageReturn>;
+// A zeroed image of size bytes (a kept one when there is one), null when the
+// memory cannot be had.
+StagedImage MakeStagedImage(size_t size);
 
 // Everything a body holds, read and checked, not yet applied.
 struct StagedGame {

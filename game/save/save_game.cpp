@@ -729,6 +729,7 @@ SaveLoadError ParseBody(const BodyView& body, bool peek, StagedGame* staged) {
       if (!image) return SaveLoadError::NO_MEMORY;
       StageTable(d, head, data, image.get());
       staged->filled[at] = head.elementSize == d.elementSize ? std::min<size_t>(head.total, d.capacity) : d.capacity;
+      image.get_deleter().written = staged->filled[at];
       staged->images[at] = image.get();
       continue;
     }

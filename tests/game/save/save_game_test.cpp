@@ -528,6 +528,42 @@ TEST_F(SaveTest, ResetClearsEveryTableAndTheHandlerLists) {
   EXPECT_EQ(LoadedThumbnail().size(), 0u);
 }
 
+// Tables whose chunk holds only the records in use are staged in images that
+// later loads use again: a smaller game loaded after a bigger one finds no
+// record of the bigger one past its own.
+TEST_F(SaveTest, ASmallerGameLoadedAfterABiggerOneKeepsNothingOfIt) {
+  auto savedWithUsedUnitsOnly = [this](uint32_t units, const char16_t* saveName, const char* name) {
+    Populate(units);
+    EXPECT_TRUE(SaveGame(saveName));
+    const std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath(name)));
+    std::vector<uint8_t> cut;
+    for (const Chunk& c : Chunks(body)) {
+      SaveChunkHeader h = c.head;
+      const uint8_t* data = body.data() + c.offset + sizeof(SaveChunkHeader);
+      if (h.id == CHUNK_UNITS) {
+        h.count = gUnitCount;
+        h.total = h.elementSize * h.count;
+      }
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(&h);
+      cut.insert(cut.end(), p, p + sizeof h);
+      cut.insert(cut.end(), data, data + h.total);
+    }
+    WriteBytes(SavePath(name), FileOf(cut));
+    return gUnitCount;
+  };
+  const uint32_t bigCount = savedWithUsedUnitsOnly(30, u"big", "big");
+  const uint32_t smallCount = savedWithUsedUnitsOnly(3, u"small", "small");
+  ASSERT_LT(smallCount, bigCount);
+  ASSERT_TRUE(LoadGame(u"big", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(gUnitCount, bigCount);
+  ASSERT_TRUE(LoadGame(u"small", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(gUnitCount, smallCount);
+  const UnitRecord zero{};
+  for (uint32_t id = smallCount; id < bigCount + 2; ++id) {
+    EXPECT_EQ(std::memcmp(&gUnits[id], &zero, sizeof zero), 0) << "unit slot " << id;
+  }
+}
+
 TEST_F(SaveTest, AHandlerKeptElsewhereGetsItsChunkAndARefusalKeepsTheRunningGame) {
   // An owner of the computer build list, storing 28-byte records.
   static std::vector<uint8_t> list;
