@@ -3,15 +3,29 @@
 #include "game/scenario/scenario_hooks.h"
 #include "game/state/hooks.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/move_check.h"
 #include "rules/movement/path_search.h"
+#include "rules/movement/transport.h"
+#include "rules/hooks/turn_hooks.h"
+#include "rules/politics/political_event_hooks.h"
 
 namespace {
 
 uint32_t NoInterceptors(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool, bool, bool, bool) { return 0; }
 
+int32_t NoSupplyMoved(uint32_t, int32_t count, std::vector<uint32_t>*, uint32_t, uint32_t, uint32_t, uint32_t, bool) {
+  return count;
+}
+
 constexpr MovementHooks kStandIns = {
     NoInterceptors,  // MoveStep
+    NoSupplyMoved,   // MoveSupplyToArea
 };
+
+// The economy asks whether a unit may stand in its area in its combat class.
+bool MayStandIn(uint32_t area, uint32_t unit, uint32_t combatClass, int32_t allowCarrier, int32_t ignoreEngaged) {
+  return CanUnitEnterArea(area, unit, combatClass, allowCarrier != 0, ignoreEngaged != 0);
+}
 
 void ClearMovementCaches() {
   ClearAllAreaDistances();
@@ -28,4 +42,8 @@ void InstallMovementHooks() {
   gGameHooks.InvalidateUnitPath = InvalidateUnitPath;
   gGameHooks.ClearMovementCaches = ClearMovementCaches;
   gScenarioHooks.ClearAreaDistances = ClearAreaDistances;
+  gGameHooks.CheckCarriedOnEnter = CheckCarriedOnEnter;
+  gGameHooks.AssignTransport = AssignTransport;
+  gTurnHooks.CanUnitEnterArea = MayStandIn;
+  gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
 }

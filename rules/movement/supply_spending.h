@@ -1,0 +1,41 @@
+#pragma once
+// What a unit pays to move and fight: its supply and its fuel, taken from
+// the owner's banked supply points (Advanced Supply) or from supply units
+// standing in or next to its area.
+//
+// Taken supply units are not deleted at once: each is reserved for the unit
+// it serves (UnitRecord.supplyReservedFor), so that an undo can give it
+// back; the reservation is settled at the end of production. A call that
+// only tests (execute false) changes nothing at all: it splits no stack and
+// reserves nothing, so the map view may ask it every frame.
+
+#include <cstdint>
+
+// What SupplyUnit pays.
+enum SupplyMode : uint32_t {
+  SUPPLY_MODE_SUPPLY = 0,           // UnitSupplyCost (unit, checking state)
+  SUPPLY_MODE_FUEL = 1,             // UnitFuelCost (unit, checking, minimum 0)
+  SUPPLY_MODE_BOTH = 2,             // supply plus fuel (minimum 0)
+  SUPPLY_MODE_SUPPLY_AT_LEAST_1 = 3,  // as 0; an unsupplied fighting unit whose cost is 0 pays 1
+  SUPPLY_MODE_REPAIR = 4,           // 5 for a damaged unit
+  SUPPLY_MODE_FUEL_AT_LEAST_1 = 5,  // fuel, minimum 1
+  SUPPLY_MODE_BOTH_FUEL_1 = 6,      // supply plus fuel (minimum 1)
+};
+
+inline constexpr int32_t SUPPLY_REPAIR_COST = 5;
+inline constexpr int32_t SUPPLY_REPAIR_REFUSED = 10;
+
+// The supply the unit must pay in the mode, split into its supply part and
+// its fuel part. False when nothing is paid at all (an invalid unit, a
+// supply unit, No Supplies Required, a mode above 6), or for a repair that
+// may not start (then *refused is set).
+bool SupplyAmount(uint32_t unit, uint32_t mode, int32_t* supplyPart, int32_t* fuelPart, bool* refused);
+
+// Pays the unit's supply in the mode from the area and its neighbours, then
+// from the second area (0: none) and its neighbours; onlyArea (0: any)
+// restricts every source to that area. Returns the shortfall: 0 when paid
+// (execute) or payable (test). recount counts the supply units of the areas
+// anew instead of taking the areas' cached counts. autoMoves allows the
+// automatic supply moves of Auto Supply when the sources fall short.
+int32_t SupplyUnit(uint32_t unit, uint32_t area, uint32_t secondArea, uint32_t mode, bool execute, bool recount,
+                   uint32_t onlyArea, bool autoMoves);
