@@ -5,7 +5,9 @@
 #include "rules/movement/area_distance.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/path_search.h"
+#include "rules/movement/spotting.h"
 #include "rules/movement/transport.h"
+#include "game/save/save_game.h"
 #include "rules/hooks/turn_hooks.h"
 #include "rules/politics/political_event_hooks.h"
 
@@ -27,6 +29,12 @@ bool MayStandIn(uint32_t area, uint32_t unit, uint32_t combatClass, int32_t allo
   return CanUnitEnterArea(area, unit, combatClass, allowCarrier != 0, ignoreEngaged != 0);
 }
 
+int32_t SpotAreas(uint32_t area, uint32_t player, int32_t reset, uint32_t reportPlayer) {
+  return UpdateSpotting(player, area, reset != 0, reportPlayer) ? 1 : 0;
+}
+
+void SpotAfterLoad(uint32_t player) { UpdateSpotting(0, 0, true, player); }
+
 void ClearMovementCaches() {
   ClearAllAreaDistances();
   ClearUnitPaths();
@@ -46,4 +54,6 @@ void InstallMovementHooks() {
   gGameHooks.AssignTransport = AssignTransport;
   gTurnHooks.CanUnitEnterArea = MayStandIn;
   gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
+  gTurnHooks.UpdateSpotting = SpotAreas;
+  gSaveHooks.UpdateSpotting = SpotAfterLoad;
 }
