@@ -5,6 +5,7 @@
 #include "rules/movement/area_distance.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/path_search.h"
+#include "rules/movement/move_undo.h"
 #include "rules/movement/spotting.h"
 #include "rules/movement/transport.h"
 #include "game/save/save_game.h"
@@ -35,6 +36,8 @@ int32_t SpotAreas(uint32_t area, uint32_t player, int32_t reset, uint32_t report
 
 void SpotAfterLoad(uint32_t player) { UpdateSpotting(0, 0, true, player); }
 
+void UndoWholeMove(uint32_t unit) { UndoUnitMove(unit, false, 0, false); }
+
 void ClearMovementCaches() {
   ClearAllAreaDistances();
   ClearUnitPaths();
@@ -56,4 +59,5 @@ void InstallMovementHooks() {
   gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
   gTurnHooks.UpdateSpotting = SpotAreas;
   gSaveHooks.UpdateSpotting = SpotAfterLoad;
+  gGameHooks.UndoUnitMove = UndoWholeMove;
 }
