@@ -111,7 +111,7 @@ SupplyNeed RouteSupply(uint32_t unit, uint32_t from, const UnitPath& path, uint3
     }
   }
   if ((flags & (MOVE_FLAG_PLAN | MOVE_FLAG_NO_SUPPLY)) == 0) {
-    need.shortfall = SupplyUnit(unit, from, u.homeArea, need.mode, false, false, 0, false);
+    need.shortfall = SupplyUnit(unit, from, u.homeArea, need.mode, false, false, 0, true);
   }
   return need;
 }

@@ -7,6 +7,7 @@
 #include "rules/movement/path_search.h"
 #include "rules/movement/move_undo.h"
 #include "rules/movement/spotting.h"
+#include "rules/movement/supply_spending.h"
 #include "rules/movement/transport.h"
 #include "game/save/save_game.h"
 #include "rules/hooks/turn_hooks.h"
@@ -16,13 +17,8 @@ namespace {
 
 uint32_t NoInterceptors(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool, bool, bool, bool) { return 0; }
 
-int32_t NoSupplyMoved(uint32_t, int32_t count, std::vector<uint32_t>*, uint32_t, uint32_t, uint32_t, uint32_t, bool) {
-  return count;
-}
-
 constexpr MovementHooks kStandIns = {
     NoInterceptors,  // MoveStep
-    NoSupplyMoved,   // MoveSupplyToArea
 };
 
 // The economy asks whether a unit may stand in its area in its combat class.
@@ -60,4 +56,5 @@ void InstallMovementHooks() {
   gTurnHooks.UpdateSpotting = SpotAreas;
   gSaveHooks.UpdateSpotting = SpotAfterLoad;
   gGameHooks.UndoUnitMove = UndoWholeMove;
+  gTurnHooks.CoverSupplyDeficits = CoverSupplyDeficits;
 }

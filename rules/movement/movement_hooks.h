@@ -8,7 +8,6 @@
 // A pointer is never null: ResetMovementHooks() puts every stand-in back.
 
 #include <cstdint>
-#include <vector>
 
 struct MovementHooks {
   // The interceptors that can fire on the unit (0: the current player
@@ -19,12 +18,6 @@ struct MovementHooks {
   // Stand-in: no unit ever intercepts (0).
   uint32_t (*MoveStep)(uint32_t unit, uint32_t destination, uint32_t from, uint32_t to, uint32_t mode,
                        bool execute, bool fog, bool aheadOnly, bool quiet);
-  // Moves up to count of the player's supply units into the neighbours of
-  // area (or into target) for the unit; the units moved go into moved.
-  // Returns the count still missing; when it is above 0 nothing stays moved.
-  // Stand-in: nothing is moved (count).
-  int32_t (*MoveSupplyToArea)(uint32_t unit, int32_t count, std::vector<uint32_t>* moved, uint32_t area,
-                              uint32_t target, uint32_t player, uint32_t onlyArea, bool recount);
 };
 
 extern MovementHooks gMovementHooks;

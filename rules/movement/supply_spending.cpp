@@ -12,7 +12,9 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
-#include "rules/movement/movement_hooks.h"
+#include "rules/movement/area_distance.h"
+#include "rules/movement/move_execution.h"
+#include "rules/movement/move_undo.h"
 #include "rules/movement/step_cost.h"
 
 namespace {
@@ -160,6 +162,31 @@ int32_t PayFromBank(uint32_t unit, int32_t supplyPart, int32_t fuelPart, bool ex
   return static_cast<int32_t>(shortfall);
 }
 
+bool AutoMovesAllowed(const UnitRecord& u) {
+  const bool on = PlayerOptionWord(u.owner, OPTION_AUTO_SUPPLY) != 0 ||
+                  (u.owner < PLAYER_COUNT && gPlayerAutoFlag[u.owner] != 0);
+  return on && u.owner == gCurrentPlayer && u.supplyRequests < PlayerOptionWord(u.owner, OPTION_SUPPLY_REQUEST_LIMIT);
+}
+
+// The owner's free supply units outside the areas already drawn on that a
+// strategic move could bring next to area (at most need are counted).
+size_t CountMovableSupply(uint32_t owner, uint32_t area, uint32_t onlyArea, const std::vector<uint32_t>& visited,
+                          size_t need) {
+  if (!IsMapArea(area)) return 0;
+  size_t found = 0;
+  const uint32_t last = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  for (uint32_t s = 1; s < last && found < need; ++s) {
+    if (onlyArea != 0 && s != onlyArea) continue;
+    if (std::find(visited.begin(), visited.end(), s) != visited.end()) continue;
+    if (CountUnits(static_cast<int32_t>(owner), s, UNIT_SUPPLY) <= 0) continue;
+    if (AreaDistance(s, area, MOVE_MODE_STRATEGIC, 1, 0) >= DISTANCE_UNREACHABLE) continue;
+    std::vector<uint32_t> units;
+    ListFreeSupply(s, owner, units, need - found);
+    for (uint32_t id : units) found += gUnits[id].moveSteps == 0 ? 1 : 0;
+  }
+  return found;
+}
+
 }  // namespace
 
 bool SupplyAmount(uint32_t unit, uint32_t mode, int32_t* supplyPart, int32_t* fuelPart, bool* refused) {
@@ -233,16 +260,19 @@ int32_t SupplyUnit(uint32_t unit, uint32_t area, uint32_t secondArea, uint32_t m
         if (execute) SplitSupplyStacks(u.owner, *it);
         ListFreeSupply(*it, u.owner, taken, std::min(need, static_cast<size_t>(kMaxTaken)));
       }
+      if (taken.size() < need && autoMoves && !execute && AutoMovesAllowed(u)) {
+        // A test moves nothing: it counts what the automatic moves could bring.
+        const size_t missing = need - taken.size();
+        if (CountMovableSupply(u.owner, area, onlyArea, visited, missing) >= missing) return 0;
+      }
       if (taken.size() < need && autoMoves && execute) {
         const int32_t missing = static_cast<int32_t>(need - taken.size());
-        const bool allowed = PlayerOptionWord(u.owner, OPTION_AUTO_SUPPLY) != 0 ||
-                             (u.owner < PLAYER_COUNT && gPlayerAutoFlag[u.owner] != 0);
-        if (allowed && u.supplyRequests < PlayerOptionWord(u.owner, OPTION_SUPPLY_REQUEST_LIMIT)) {
+        if (AutoMovesAllowed(u)) {
           std::vector<uint32_t> moved;
-          int32_t left = gMovementHooks.MoveSupplyToArea(unit, missing, &moved, area, 0, u.owner, onlyArea, false);
+          int32_t left = MoveSupplyToArea(unit, missing, &moved, area, 0, u.owner, onlyArea, false);
           if (left > 0 && IsMapArea(secondArea) && secondArea != area) {
             moved.clear();
-            left = gMovementHooks.MoveSupplyToArea(unit, missing, &moved, secondArea, 0, u.owner, onlyArea, false);
+            left = MoveSupplyToArea(unit, missing, &moved, secondArea, 0, u.owner, onlyArea, false);
           }
           if (left <= 0) {
             for (uint32_t s : moved) {
@@ -267,4 +297,117 @@ int32_t SupplyUnit(uint32_t unit, uint32_t area, uint32_t secondArea, uint32_t m
   }
   if (execute) MarkPaid(unit, mode, fuelPart);
   return 0;
+}
+
+namespace {
+
+struct SupplySource {
+  uint32_t area;
+  uint32_t target;
+  int32_t distance;
+};
+
+// An inland target (no sea neighbour) that is at sea or is not a land
+// neighbour of the source needs strategic capacity left for the owner.
+bool TargetQualifies(uint32_t source, uint32_t target, uint32_t owner) {
+  if (CountSeaNeighbours(target) > 0) return true;
+  if (!IsSeaArea(target) && NeighbourIndex(source, target, true) >= 0) return true;
+  return CanEnterArea(target, owner, -1, 0);
+}
+
+std::vector<SupplySource> RankSources(const std::vector<uint32_t>& targets, const std::vector<bool>& failed,
+                                      uint32_t area, uint32_t owner, uint32_t onlyArea, bool recount) {
+  std::vector<SupplySource> sources;
+  const uint32_t last = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  for (uint32_t s = 1; s < last; ++s) {
+    if (s == area || (onlyArea != 0 && s != onlyArea)) continue;
+    if (std::find(targets.begin(), targets.end(), s) != targets.end()) continue;
+    const bool holds = recount ? SupplyUnitsInArea(s, owner, true) > 0
+                               : CountUnits(static_cast<int32_t>(owner), s, UNIT_SUPPLY) > 0;
+    if (!holds) continue;
+    SupplySource best{s, 0, DISTANCE_UNREACHABLE};
+    for (uint32_t t : targets) {
+      if (failed[s * AREA_SLOTS + t]) continue;
+      const int32_t d = AreaDistance(s, t, MOVE_MODE_STRATEGIC, 1, 0);
+      if (d < best.distance && TargetQualifies(s, t, owner)) best = SupplySource{s, t, d};
+    }
+    if (best.target == 0) continue;
+    auto at = std::upper_bound(sources.begin(), sources.end(), best,
+                               [](const SupplySource& a, const SupplySource& b) { return a.distance < b.distance; });
+    sources.insert(at, best);
+  }
+  return sources;
+}
+
+}  // namespace
+
+int32_t MoveSupplyToArea(uint32_t unit, int32_t count, std::vector<uint32_t>* moved, uint32_t area, uint32_t target,
+                         uint32_t player, uint32_t onlyArea, bool recount) {
+  std::vector<uint32_t> local;
+  std::vector<uint32_t>& out = moved != nullptr ? *moved : local;
+  out.clear();
+  const uint32_t owner = IsLiveUnit(unit) ? gUnits[unit].owner : player;
+  if ((unit == 0 && target == 0) || count < 1 || owner != gCurrentPlayer || !IsMapArea(area)) return count;
+  std::vector<uint32_t> targets;
+  if (IsMapArea(target)) {
+    targets.push_back(target);
+  } else {
+    const AreaRecord& a = gAreas[area];
+    for (uint32_t k = 0; k < AREA_NEIGHBOURS && a.neighbours[k] != 0; ++k) {
+      const uint32_t n = static_cast<uint32_t>(static_cast<uint16_t>(a.neighbours[k]));
+      if (IsMapArea(n) && (IsSeaArea(n) || gAreas[n].owner == owner)) targets.push_back(n);
+    }
+  }
+  if (targets.empty()) return count;
+  const bool held = unit != 0 && gSelection.heldUnit == unit;
+  std::vector<bool> failed(static_cast<size_t>(AREA_SLOTS) * AREA_SLOTS, false);
+  bool anyFailure = true;
+  for (uint32_t pass = 0; anyFailure && count > 0 && pass < AREA_SLOTS; ++pass) {
+    anyFailure = false;
+    for (const SupplySource& src : RankSources(targets, failed, area, owner, onlyArea, recount)) {
+      if (count <= 0) break;
+      SplitSupplyStacks(owner, src.area);
+      uint32_t ids[2000];
+      const uint32_t n = UnitsInArea(src.area, ids, 2000, owner, UNIT_SUPPLY);
+      for (uint32_t i = 0; i < n && count > 0; ++i) {
+        const uint32_t s = ids[i];
+        if (gUnits[s].moveSteps != 0 || s == gSelection.heldUnit || !UnitFreeToMove(s)) continue;
+        if (!MoveUnit(s, src.area, src.target, MOVE_MODE_AUTO, MOVE_FLAG_AVOID_INTERCEPT, 0)) {
+          failed[src.area * AREA_SLOTS + src.target] = true;
+          anyFailure = true;
+          break;
+        }
+        --count;
+        gUnits[s].supplyMoved = 1;
+        out.push_back(s);
+        if (held && gSelection.supplyMoveCount < SELECTION_SUPPLY_MOVES) {
+          gSelection.supplyMoves[gSelection.supplyMoveCount++] = s;
+        }
+        if (!SpareSupplyInArea(src.area, owner, 0, nullptr)) {
+          failed[src.area * AREA_SLOTS + src.target] = true;
+          anyFailure = true;
+          break;
+        }
+      }
+    }
+  }
+  if (count <= 0) return 0;
+  if (held) gSelection.supplyMoveCount = 0;
+  for (auto it = out.rbegin(); it != out.rend(); ++it) {
+    gUnits[*it].supplyMoved = 0;
+    UndoUnitMove(*it, false, 0, true);
+  }
+  out.clear();
+  return count;
+}
+
+void CoverSupplyDeficits(uint32_t player) {
+  if (player < 1 || player >= PLAYER_COUNT) return;
+  const uint32_t last = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  for (uint32_t a = 1; a < last; ++a) {
+    if (!IsLandArea(a) || gAreas[a].owner != player) continue;
+    int32_t spare = 0;
+    SpareSupplyInArea(a, player, 0, &spare);
+    if (spare < 0) MoveSupplyToArea(0, -spare, nullptr, a, a, player, 0, false);
+  }
 }

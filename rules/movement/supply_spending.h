@@ -10,6 +10,7 @@
 // reserves nothing, so the map view may ask it every frame.
 
 #include <cstdint>
+#include <vector>
 
 // What SupplyUnit pays.
 enum SupplyMode : uint32_t {
@@ -39,3 +40,14 @@ bool SupplyAmount(uint32_t unit, uint32_t mode, int32_t* supplyPart, int32_t* fu
 // automatic supply moves of Auto Supply when the sources fall short.
 int32_t SupplyUnit(uint32_t unit, uint32_t area, uint32_t secondArea, uint32_t mode, bool execute, bool recount,
                    uint32_t onlyArea, bool autoMoves);
+
+// Moves up to count of the player's supply units (the requesting unit's
+// owner's when a unit is given) into the neighbours of area that are at sea
+// or the owner's, or into target alone, the nearest sources first. The
+// units moved go into moved. Returns the count still missing; when it is
+// above 0 every move made is taken back.
+int32_t MoveSupplyToArea(uint32_t unit, int32_t count, std::vector<uint32_t>* moved, uint32_t area, uint32_t target,
+                         uint32_t player, uint32_t onlyArea, bool recount);
+// At the start of the player's turn: supply units are moved into each of
+// its land areas that holds fewer than it must keep.
+void CoverSupplyDeficits(uint32_t player);

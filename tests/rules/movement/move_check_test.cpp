@@ -6,11 +6,13 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "../movement_fixture.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
 #include "rules/movement/move_check.h"
+#include "rules/movement/move_execution.h"
 #include "rules/movement/supply_spending.h"
 #include "rules/turn/phase_machine.h"
 
@@ -223,9 +225,12 @@ TEST_F(MoveCheckTest, ACheckChangesNothing) {
   PlaceUnit(stack, 5, true, false);  // out of reach
   std::memcpy(before, gUnits, sizeof before);
   mode = 0;
+  EXPECT_TRUE(Check(unit, 4, &mode)) << "Auto Supply could bring it";
+  EXPECT_EQ(std::memcmp(before, gUnits, sizeof before), 0) << "no automatic supply move made by a check";
+  gPlayers[PLAYER_GER].words[OPTION_AUTO_SUPPLY] = 0;
+  mode = 0;
   EXPECT_FALSE(Check(unit, 4, &mode));
   EXPECT_EQ(gMoveFailReason, MOVE_FAIL_NO_SUPPLY);
-  EXPECT_EQ(std::memcmp(before, gUnits, sizeof before), 0) << "no automatic supply move made by a check";
 }
 
 class SupplySpendingTest : public MoveCheckTest {};
@@ -281,6 +286,72 @@ TEST_F(SupplySpendingTest, RepairCostsNothingForAnUndamagedUnit) {
   EXPECT_EQ(SupplyUnit(unit, 2, 0, SUPPLY_MODE_REPAIR, false, false, 0, false), 0);
   gUnits[unit].damage = 1;
   EXPECT_EQ(SupplyUnit(unit, 2, 0, SUPPLY_MODE_REPAIR, false, false, 0, false), SUPPLY_REPAIR_COST);
+}
+
+}  // namespace
+
+namespace {
+
+class SupplyMoveTest : public MoveCheckTest {
+ protected:
+  void SetUp() override {
+    MoveCheckTest::SetUp();
+    gCurrentPlayer = PLAYER_GER;
+    for (uint32_t a = 1; a <= 7; ++a) gAreas[a].transportCapacity[PLAYER_GER] = 20;
+    for (uint32_t a = 1; a <= 7; ++a) Unit(UNIT_RAIL_LINE, PLAYER_GER, a);
+    gGameHooks.Milliseconds = [] { return 0u; };
+  }
+};
+
+TEST_F(SupplyMoveTest, SupplyIsBroughtFromTheNearestSourcesOrNotAtAll) {
+  const uint32_t near = Unit(UNIT_SUPPLY, PLAYER_GER, 5);
+  gUnits[near].multiplicity = 2;
+  const uint32_t far = Unit(UNIT_SUPPLY, PLAYER_GER, 7);
+  RecomputeAreaStatus(0);
+  std::vector<uint32_t> moved;
+  EXPECT_EQ(MoveSupplyToArea(0, 4, &moved, 2, 2, PLAYER_GER, 0, false), 1) << "only three can come";
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(CountUnits(PLAYER_GER, 2, UNIT_SUPPLY), 0) << "a supply move that falls short leaves nothing moved";
+  EXPECT_EQ(CountUnits(PLAYER_GER, 5, UNIT_SUPPLY), 2);
+  EXPECT_EQ(gUnits[far].area, 7u);
+
+  EXPECT_EQ(MoveSupplyToArea(0, 2, &moved, 2, 2, PLAYER_GER, 0, false), 0);
+  ASSERT_EQ(moved.size(), 2u);
+  for (uint32_t s : moved) {
+    EXPECT_EQ(gUnits[s].area, 2u);
+    EXPECT_EQ(gUnits[s].supplyMoved, 1);
+  }
+  EXPECT_EQ(gUnits[far].area, 7u) << "the nearer source first";
+
+  gCurrentPlayer = PLAYER_JAP;
+  EXPECT_EQ(MoveSupplyToArea(0, 1, &moved, 3, 3, PLAYER_GER, 0, false), 1) << "only in the owner's turn";
+}
+
+TEST_F(SupplyMoveTest, AMoveTakesSupplyFromFurtherAwayUnderAutoSupply) {
+  SetTypeValue(UNIT_INFANTRY, ATTR_SUPPLY_USE, 1);
+  gPlayers[PLAYER_GER].words[OPTION_AUTO_SUPPLY] = 1;
+  gPlayers[PLAYER_GER].words[OPTION_SUPPLY_REQUEST_LIMIT] = 3;
+  const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  gUnits[unit].multiplicity = 1;
+  const uint32_t supply = Unit(UNIT_SUPPLY, PLAYER_GER, 6);
+  RecomputeAreaStatus(0);
+  int32_t mode = 0;
+  ASSERT_TRUE(CanMoveUnit(unit, 1, 2, &mode, nullptr, nullptr, 0, nullptr)) << "a partial shortfall passes the check";
+  ASSERT_TRUE(MoveUnit(unit, 1, 2, MOVE_MODE_LAND, 0, 0)) << gMoveFailReason;
+  EXPECT_EQ(gUnits[supply].supplyReservedFor, static_cast<int16_t>(unit));
+  EXPECT_EQ(gUnits[supply].supplyMoved, 1);
+  EXPECT_EQ(gUnits[unit].supplied, 1);
+}
+
+TEST_F(SupplyMoveTest, TurnStartDeficitsAreCovered) {
+  gPlayers[PLAYER_GER].words[OPTION_AREA_SUPPLY] = 2;
+  Unit(UNIT_INFANTRY, PLAYER_GER, 3);
+  const uint32_t stack = Unit(UNIT_SUPPLY, PLAYER_GER, 6);
+  gUnits[stack].multiplicity = 3;
+  RecomputeAreaStatus(0);
+  CoverSupplyDeficits(PLAYER_GER);
+  EXPECT_EQ(CountUnits(PLAYER_GER, 3, UNIT_SUPPLY), 2);
+  EXPECT_EQ(CountUnits(PLAYER_GER, 6, UNIT_SUPPLY), 1);
 }
 
 }  // namespace
