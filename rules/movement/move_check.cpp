@@ -11,6 +11,7 @@
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/move_undo.h"
 #include "rules/movement/path_search.h"
 #include "rules/movement/step_cost.h"
 #include "rules/movement/supply_spending.h"
@@ -367,6 +368,19 @@ int32_t CarrierMoveCheck(uint32_t unit, uint32_t area, uint32_t* best) {
     }
   }
   return top;
+}
+
+void CancelPlannedMoves(uint32_t player, uint32_t from, uint32_t to, int32_t* out) {
+  if (out != nullptr) *out = 0;
+  const uint32_t key = from * 1000 + to;
+  const uint32_t limit = UnitLimit();
+  for (uint32_t id = 1; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].owner != player) continue;
+    const uint32_t route = gUnits[id].convoyRoute;
+    if (route == 0 || (route != key && route != key + 1000000)) continue;
+    UndoUnitMove(id, false, 0, false);
+    gUnits[id].convoyRoute = 0;
+  }
 }
 
 uint32_t PendingBattleClasses(uint32_t area) {

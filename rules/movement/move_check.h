@@ -50,6 +50,10 @@ int32_t NavalMoveCheck(uint32_t unit, uint32_t area);
 // For a carrier fleet with a fit air group: the best NavalMoveCheck among
 // the area's neighbours free of other sides' units; the area into best.
 int32_t CarrierMoveCheck(uint32_t unit, uint32_t area, uint32_t* best);
+// The computer opponent's convoy task from -> to is called off: every unit
+// of the player on that route (either leg) has its move undone and its
+// route key cleared. out (may be null) is set to 0.
+void CancelPlannedMoves(uint32_t player, uint32_t from, uint32_t to, int32_t* out);
 // Battle classes the current player must still fight in the area in the
 // movement phase: 1 land, 2 air, 4 naval.
 uint32_t PendingBattleClasses(uint32_t area);

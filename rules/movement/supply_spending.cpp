@@ -299,6 +299,100 @@ int32_t SupplyUnit(uint32_t unit, uint32_t area, uint32_t secondArea, uint32_t m
   return 0;
 }
 
+uint32_t gSupplySource;
+uint32_t gSupplySourceIndex;
+
+namespace {
+
+int32_t SpareIn(uint32_t area, uint32_t player) {
+  if (player == gCurrentPlayer) return static_cast<int32_t>(gAreas[area].spareSupply);
+  int32_t spare = 0;
+  SpareSupplyInArea(area, player, 0, &spare);
+  return spare;
+}
+
+std::vector<uint32_t> SpendingOrder(uint32_t player, uint32_t area) {
+  std::vector<uint32_t> candidates;
+  const uint32_t last = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  for (uint32_t a = 1; a < last; ++a) {
+    if (SpareIn(a, player) > 0) candidates.push_back(a);
+  }
+  std::vector<uint32_t> order;
+  const uint32_t home = PlayerHomeNation(player);
+  while (!candidates.empty()) {
+    size_t pick = 0;
+    int64_t best = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      const uint32_t a = candidates[i];
+      int64_t key = 0;
+      if (IsMapArea(area)) {
+        key = -static_cast<int64_t>(AreaDistance(area, a, MOVE_MODE_ANY, 0, 0));
+      } else {
+        key = static_cast<int64_t>(SpareIn(a, player)) * (gAreas[a].nation == home ? 10 : 1);
+      }
+      if (i == 0 || key > best) {
+        best = key;
+        pick = i;
+      }
+    }
+    order.push_back(candidates[pick]);
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+  }
+  return order;
+}
+
+}  // namespace
+
+int32_t SpendSupplies(uint32_t player, int32_t amount, uint32_t area, int32_t mode) {
+  if (NoSuppliesRequired() || player < 1 || player >= PLAYER_COUNT) return 0;
+  if (PlayerHasAdvancedSupply(player)) {
+    const int64_t shortfall = static_cast<int64_t>(amount) - gBankedSupply[player];
+    if (shortfall > 0) return static_cast<int32_t>(shortfall);
+    if (mode >= 1 && amount > 0) gBankedSupply[player] -= static_cast<uint32_t>(amount);
+    return 0;
+  }
+  int64_t total = 0;
+  const uint32_t last = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  for (uint32_t a = 1; a < last; ++a) total += std::max(SpareIn(a, player), 0);
+  if (total < amount) return static_cast<int32_t>(amount - total);
+  if (mode == 0) return 0;
+  std::vector<uint32_t> order = SpendingOrder(player, area);
+  if (mode < 0) {
+    const int64_t wanted = mode <= -1000 ? -static_cast<int64_t>(mode) - 1000 : 0;
+    const size_t index = wanted >= 0 && static_cast<size_t>(wanted) < order.size() ? static_cast<size_t>(wanted) : 0;
+    if (!order.empty()) {
+      gSupplySource = order[index];
+      gSupplySourceIndex = static_cast<uint32_t>(index);
+    }
+    return 0;
+  }
+  if (mode >= 1000) {
+    const size_t k = static_cast<size_t>(mode - 1000);
+    if (k < order.size()) {
+      const uint32_t a = order[k];
+      order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+      order.insert(order.begin(), a);
+    }
+  }
+  int32_t left = amount;
+  for (uint32_t source : order) {
+    if (left <= 0) break;
+    SplitSupplyStacks(player, source);
+    uint32_t ids[1000];
+    const uint32_t n = UnitsInArea(source, ids, 1000, player, UNIT_SUPPLY);
+    for (uint32_t i = 0; i < n && left > 0; ++i) {
+      if (!SpareSupplyInArea(source, player, 0, nullptr)) break;
+      if (!IsLiveUnit(ids[i]) || gUnits[ids[i]].supplyReservedFor != 0) continue;
+      gGameHooks.NetSendUnitDestroyed(ids[i], 0);
+      DeleteUnit(ids[i], true, false);
+      gGameHooks.MarkAreaForRedraw(source);
+      --left;
+    }
+    gGameHooks.RecomputeAreaStatus(source);
+  }
+  return 0;
+}
+
 namespace {
 
 struct SupplySource {

@@ -51,3 +51,17 @@ int32_t MoveSupplyToArea(uint32_t unit, int32_t count, std::vector<uint32_t>* mo
 // At the start of the player's turn: supply units are moved into each of
 // its land areas that holds fewer than it must keep.
 void CoverSupplyDeficits(uint32_t player);
+
+// The source area (and its place in the source list) a preview of
+// SpendSupplies chose; the supply screens show it and step through the
+// sources with it. Not saved.
+extern uint32_t gSupplySource;
+extern uint32_t gSupplySourceIndex;
+
+// Pays a lump sum of the player's supply (production, trade, partisans):
+// from the bank, or from the spare supply units of its areas, nearest to
+// area first (area 0: the areas with most spare first, its own nation's
+// counting ten times). mode 0 only checks; a mode of 1000 + k first empties
+// the k-th source; a negative mode only chooses gSupplySource (the entry
+// -mode - 1000 for a mode of -1000 or less). Returns the shortfall.
+int32_t SpendSupplies(uint32_t player, int32_t amount, uint32_t area, int32_t mode);

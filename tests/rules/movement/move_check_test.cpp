@@ -14,6 +14,7 @@
 #include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
 #include "rules/movement/supply_spending.h"
+#include "game/state/area_status.h"
 #include "rules/turn/phase_machine.h"
 
 namespace {
@@ -352,6 +353,50 @@ TEST_F(SupplyMoveTest, TurnStartDeficitsAreCovered) {
   CoverSupplyDeficits(PLAYER_GER);
   EXPECT_EQ(CountUnits(PLAYER_GER, 3, UNIT_SUPPLY), 2);
   EXPECT_EQ(CountUnits(PLAYER_GER, 6, UNIT_SUPPLY), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SupplyMoveTest, LumpSumsArePaidNearestFirst) {
+  for (uint32_t a = 2; a <= 6; ++a) Unit(UNIT_SUPPLY, PLAYER_GER, a);
+  RecomputeAreaStatus(0);
+  EXPECT_EQ(SpendSupplies(PLAYER_GER, 7, 1, 1), 2) << "five spare in all";
+  EXPECT_EQ(SpendSupplies(PLAYER_GER, 3, 1, 0), 0);
+  EXPECT_EQ(CountUnits(PLAYER_GER, 0, UNIT_SUPPLY), 5) << "mode 0 only checks";
+  EXPECT_EQ(SpendSupplies(PLAYER_GER, 1, 1, -1002), 0);
+  EXPECT_EQ(gSupplySource, 4u) << "the third nearest";
+  EXPECT_EQ(gSupplySourceIndex, 2u);
+  EXPECT_EQ(SpendSupplies(PLAYER_GER, 2, 1, 1003), 0);
+  EXPECT_EQ(CountUnits(PLAYER_GER, 5, UNIT_SUPPLY), 0) << "the fourth nearest first";
+  EXPECT_EQ(CountUnits(PLAYER_GER, 2, UNIT_SUPPLY), 0) << "then the nearest";
+  EXPECT_EQ(CountUnits(PLAYER_GER, 3, UNIT_SUPPLY), 1);
+
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;
+  gBankedSupply[PLAYER_GER] = 4;
+  EXPECT_EQ(SpendSupplies(PLAYER_GER, 6, 0, 1), 2);
+  EXPECT_EQ(SpendSupplies(PLAYER_GER, 3, 0, 1), 0);
+  EXPECT_EQ(gBankedSupply[PLAYER_GER], 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SupplyMoveTest, ACancelledConvoyTakesBackItsFleetsMoves) {
+  const uint32_t fleet = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 10);
+  const uint32_t other = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 10);
+  ASSERT_TRUE(MoveUnit(fleet, 10, 11, 0, 0, 0)) << gMoveFailReason;
+  ASSERT_TRUE(MoveUnit(other, 10, 11, 0, 0, 0));
+  gUnits[fleet].convoyRoute = 10 * 1000 + 11 + 1000000;
+  gUnits[other].convoyRoute = 10 * 1000 + 12;
+  int32_t out = 5;
+  CancelPlannedMoves(PLAYER_GER, 10, 11, &out);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(gUnits[fleet].area, 10u);
+  EXPECT_EQ(gUnits[fleet].convoyRoute, 0u);
+  EXPECT_EQ(gUnits[other].area, 11u) << "another route";
 }
 
 }  // namespace
