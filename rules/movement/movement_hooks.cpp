@@ -3,6 +3,7 @@
 #include "game/scenario/scenario_hooks.h"
 #include "game/state/hooks.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/interception.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/path_search.h"
 #include "rules/movement/move_undo.h"
@@ -15,10 +16,15 @@
 
 namespace {
 
-uint32_t NoInterceptors(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool, bool, bool, bool) { return 0; }
+bool NoInterception(uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return false; }
+void NoOpportunityFire(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool) {}
+void NoDisplay(uint32_t, uint32_t, uint32_t) {}
 
 constexpr MovementHooks kStandIns = {
-    NoInterceptors,  // MoveStep
+    MoveStep,           // MoveStep (the movement rules' own)
+    NoInterception,     // CanIntercept
+    NoOpportunityFire,  // OpportunityCombat
+    NoDisplay,          // ShowInterception
 };
 
 // The economy asks whether a unit may stand in its area in its combat class.
