@@ -505,3 +505,43 @@ void CoverSupplyDeficits(uint32_t player) {
     if (spare < 0) MoveSupplyToArea(0, -spare, nullptr, a, a, player, 0, false);
   }
 }
+
+namespace {
+
+// What the owner's supply units in area and its neighbours (only onlyArea
+// when set) could give, counted up to need.
+size_t CountAvailableSupply(uint32_t owner, uint32_t area, uint32_t onlyArea, bool recount, size_t need) {
+  std::vector<uint32_t> sources;
+  AppendSources(sources, area, owner, onlyArea, recount);
+  std::vector<uint32_t> taken;
+  std::vector<uint32_t> visited;
+  for (auto it = sources.rbegin(); it != sources.rend() && taken.size() < need; ++it) {
+    if (std::find(visited.begin(), visited.end(), *it) != visited.end()) continue;
+    visited.push_back(*it);
+    ListFreeSupply(*it, owner, taken, need);
+  }
+  return taken.size();
+}
+
+}  // namespace
+
+bool OccupierSupplied(uint32_t area) {
+  if (NoSuppliesRequired() || !IsMapArea(area) || IsSeaArea(area)) return true;
+  const AreaRecord& a = gAreas[area];
+  if (a.population < 1 || a.owner >= PLAYER_COUNT || a.nation >= NATION_SLOTS) return true;
+  if (gNations[a.nation].atWar[a.owner] == 0) return true;
+  const uint32_t owner = a.owner;
+  if (CountLandUnits(static_cast<int32_t>(owner), area) <= 0) return true;
+  const int32_t amount = std::max(UnitTypeLevel(owner, UNIT_MILITIA, ATTR_SUPPLY_USE), 1);
+  if (PlayerHasAdvancedSupply(owner)) {
+    int64_t available = gBankedSupply[owner];
+    if (owner == gCurrentPlayer) available -= gAiSupplyReserve;
+    return available >= amount || gBankedSupply[owner] >= static_cast<uint32_t>(amount);
+  }
+  const size_t need = static_cast<size_t>(amount);
+  for (bool recount : {false, true}) {
+    if (CountAvailableSupply(owner, area, area, recount, need) >= need) return true;
+    if (CountAvailableSupply(owner, area, 0, recount, need) >= need) return true;
+  }
+  return false;
+}

@@ -65,3 +65,9 @@ extern uint32_t gSupplySourceIndex;
 // the k-th source; a negative mode only chooses gSupplySource (the entry
 // -mode - 1000 for a mode of -1000 or less). Returns the shortfall.
 int32_t SpendSupplies(uint32_t player, int32_t amount, uint32_t area, int32_t mode);
+
+// The map view's cut-off marker of an occupied area: false when the
+// occupier's garrison could draw supply for a militia from nowhere (the area
+// itself, its neighbours, the bank), true otherwise. A count: it creates,
+// moves, splits and sends nothing.
+bool OccupierSupplied(uint32_t area);

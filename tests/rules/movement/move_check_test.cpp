@@ -400,3 +400,26 @@ TEST_F(SupplyMoveTest, ACancelledConvoyTakesBackItsFleetsMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SupplyMoveTest, AnOccupiedAreaIsCutOffWhenItsGarrisonCanDrawNoSupply) {
+  // Area 3 is Soviet land held by Germany.
+  gAreas[3].nation = 9;
+  gAreas[3].population = 2;
+  gNations[9].atWar[PLAYER_GER] = 1;
+  SetTypeValue(UNIT_MILITIA, ATTR_SUPPLY_USE, 1);
+  EXPECT_TRUE(OccupierSupplied(3)) << "no garrison";
+  Unit(UNIT_INFANTRY, PLAYER_GER, 3);
+  EXPECT_FALSE(OccupierSupplied(3));
+  const uint32_t stack = Unit(UNIT_SUPPLY, PLAYER_GER, 4);
+  gUnits[stack].multiplicity = 3;
+  EXPECT_TRUE(OccupierSupplied(3)) << "supply next door";
+  EXPECT_EQ(gUnits[stack].multiplicity, 3) << "nothing split";
+  EXPECT_EQ(gUnits[stack].supplyReservedFor, 0);
+  gNations[9].atWar[PLAYER_GER] = 0;
+  PlaceUnit(stack, 7, true, false);
+  EXPECT_TRUE(OccupierSupplied(3)) << "not occupied enemy land";
+}
+
+}  // namespace
