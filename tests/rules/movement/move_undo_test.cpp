@@ -92,13 +92,21 @@ TEST_F(MoveUndoTest, SupplyIsGivenBack) {
   EXPECT_EQ(gUnits[unit].reservedCount, 0);
 }
 
-// Many moves and undos of a few units on a ring of land areas: after every
-// step each unit stands in the list of its area exactly once, the area
-// counts match the lists, and reserved supply serves only units that are
-// supplied.
-TEST_F(MoveUndoTest, RandomMovesAndUndosKeepListsCountsAndSupplyConsistent) {
+// Many moves, undos and loads of a few units on a ring of land areas with a
+// transport fleet off its coast: after every step each unit stands in the
+// list of its area exactly once, a unit at sea is aboard its owner's
+// transport, the area counts match the lists, and reserved supply serves
+// only units that are supplied.
+TEST_F(MoveUndoTest, RandomMovesUndosAndLoadsKeepListsCountsAndSupplyConsistent) {
+  InstallMovementHooks();  // boarding and leaving carriers on placement
   Link(6, 1);
   SetTypeValue(UNIT_INFANTRY, ATTR_SUPPLY_USE, 1);
+  for (uint32_t a = 1; a <= 6; ++a) {
+    Unit(UNIT_RAIL_LINE, PLAYER_GER, a);
+    gAreas[a].transportCapacity[PLAYER_GER] = 50;
+  }
+  const uint32_t transport = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 10);
+  gAreas[10].transportCapacity[PLAYER_GER] = 50;
   std::vector<uint32_t> units;
   for (uint32_t i = 0; i < 6; ++i) {
     units.push_back(Unit(UNIT_INFANTRY, PLAYER_GER, 1 + i % 6));
@@ -109,12 +117,16 @@ TEST_F(MoveUndoTest, RandomMovesAndUndosKeepListsCountsAndSupplyConsistent) {
   std::mt19937 rng(27);
   int32_t moved = 0;
   int32_t undone = 0;
+  int32_t loaded = 0;
   for (int step = 0; step < 400; ++step) {
     const uint32_t unit = units[rng() % units.size()];
-    const uint32_t op = rng() % 3;
+    const uint32_t op = rng() % 4;
     if (op < 2) {
       const uint32_t to = 1 + rng() % 6;
       moved += MoveUnit(unit, gUnits[unit].area, to, 0, 0, 0) ? 1 : 0;
+    } else if (op == 2) {
+      const bool ok = gUnits[unit].area == 1 && MoveUnit(unit, 1, 10, MOVE_MODE_STRATEGIC, 0, 0);
+      loaded += ok ? 1 : 0;
     } else {
       const uint32_t steps = gUnits[unit].moveSteps;
       UndoUnitMove(unit, false, 0, false);
@@ -127,7 +139,11 @@ TEST_F(MoveUndoTest, RandomMovesAndUndosKeepListsCountsAndSupplyConsistent) {
         gUnits[u].undoFloor = -1;
       }
     }
-    for (uint32_t a = 1; a <= 6; ++a) {
+    for (uint32_t u : units) {
+      const uint32_t expected = gUnits[u].area == 10 ? transport : 0u;
+      ASSERT_EQ(CarrierOf(u), expected) << "step " << step << ": aboard only at sea, on its own transport";
+    }
+    for (uint32_t a : {1u, 2u, 3u, 4u, 5u, 6u, 10u}) {
       int32_t listed = 0;
       UnitWalk walk;
       InitUnitWalk(walk);
@@ -148,7 +164,8 @@ TEST_F(MoveUndoTest, RandomMovesAndUndosKeepListsCountsAndSupplyConsistent) {
     }
   }
   EXPECT_GT(moved, 100);
-  EXPECT_GT(undone, 50);
+  EXPECT_GT(undone, 30);
+  EXPECT_GT(loaded, 3);
 }
 
 }  // namespace
