@@ -3,15 +3,42 @@
 #include "game/scenario/scenario_hooks.h"
 #include "game/state/hooks.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/interception.h"
+#include "rules/movement/move_check.h"
 #include "rules/movement/path_search.h"
+#include "rules/movement/move_undo.h"
+#include "rules/movement/spotting.h"
+#include "rules/movement/supply_spending.h"
+#include "rules/movement/transport.h"
+#include "game/save/save_game.h"
+#include "rules/hooks/turn_hooks.h"
+#include "rules/politics/political_event_hooks.h"
 
 namespace {
 
-uint32_t NoInterceptors(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool, bool, bool, bool) { return 0; }
+bool NoInterception(uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return false; }
+void NoOpportunityFire(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool) {}
+void NoDisplay(uint32_t, uint32_t, uint32_t) {}
 
 constexpr MovementHooks kStandIns = {
-    NoInterceptors,  // MoveStep
+    MoveStep,           // MoveStep (the movement rules' own)
+    NoInterception,     // CanIntercept
+    NoOpportunityFire,  // OpportunityCombat
+    NoDisplay,          // ShowInterception
 };
+
+// The economy asks whether a unit may stand in its area in its combat class.
+bool MayStandIn(uint32_t area, uint32_t unit, uint32_t combatClass, int32_t allowCarrier, int32_t ignoreEngaged) {
+  return CanUnitEnterArea(area, unit, combatClass, allowCarrier != 0, ignoreEngaged != 0);
+}
+
+int32_t SpotAreas(uint32_t area, uint32_t player, int32_t reset, uint32_t reportPlayer) {
+  return UpdateSpotting(player, area, reset != 0, reportPlayer) ? 1 : 0;
+}
+
+void SpotAfterLoad(uint32_t player) { UpdateSpotting(0, 0, true, player); }
+
+void UndoWholeMove(uint32_t unit) { UndoUnitMove(unit, false, 0, false); }
 
 void ClearMovementCaches() {
   ClearAllAreaDistances();
@@ -28,4 +55,12 @@ void InstallMovementHooks() {
   gGameHooks.InvalidateUnitPath = InvalidateUnitPath;
   gGameHooks.ClearMovementCaches = ClearMovementCaches;
   gScenarioHooks.ClearAreaDistances = ClearAreaDistances;
+  gGameHooks.CheckCarriedOnEnter = CheckCarriedOnEnter;
+  gGameHooks.AssignTransport = AssignTransport;
+  gTurnHooks.CanUnitEnterArea = MayStandIn;
+  gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
+  gTurnHooks.UpdateSpotting = SpotAreas;
+  gSaveHooks.UpdateSpotting = SpotAfterLoad;
+  gGameHooks.UndoUnitMove = UndoWholeMove;
+  gTurnHooks.CoverSupplyDeficits = CoverSupplyDeficits;
 }

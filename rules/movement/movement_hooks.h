@@ -1,23 +1,32 @@
 #pragma once
-// The calls the movement rules make into movement rules that other parts of
-// the program build: the interception test of a move step. Each is a
-// function pointer of gMovementHooks holding a stand-in with the least
-// behaviour its owner promises; the owner installs its own function when it
-// lands, e.g.
-//     gMovementHooks.MoveStep = MoveStep;
+// The calls the movement rules make into combat, which other parts of the
+// program build: whether a unit can intercept, opportunity fire and its
+// display. Each is a function pointer of gMovementHooks holding a stand-in
+// with the least behaviour its owner promises; the owner installs its own
+// function when it lands, e.g.
+//     gMovementHooks.OpportunityCombat = OpportunityCombat;
 // A pointer is never null: ResetMovementHooks() puts every stand-in back.
 
 #include <cstdint>
 
 struct MovementHooks {
-  // The interceptors that can fire on the unit (0: the current player
-  // without unit rules) as it crosses from -> to on a move toward
-  // destination in the mode; execute fights them, fog is the Fog of War
-  // option of the player asking, aheadOnly leaves out the departure area's
-  // interceptors, quiet suppresses the display. Returns how many were found.
-  // Stand-in: no unit ever intercepts (0).
+  // The interceptors that can fire on the unit as it crosses from -> to
+  // (interception.h). The program installs MoveStep itself; tests may put
+  // their own in.
   uint32_t (*MoveStep)(uint32_t unit, uint32_t destination, uint32_t from, uint32_t to, uint32_t mode,
                        bool execute, bool fog, bool aheadOnly, bool quiet);
+
+  // --- combat ---
+  // Whether the interceptor could hurt the target (-1: no particular
+  // target) in the area in the mode; kind 0 for a move step, 2 for a
+  // landing. Stand-in: no unit can (false), so nothing intercepts.
+  bool (*CanIntercept)(uint32_t interceptor, int32_t target, uint32_t area, uint32_t mode, uint32_t kind);
+  // The interceptor's one-sided fire at the target. Stand-in: nothing.
+  void (*OpportunityCombat)(uint32_t interceptor, uint32_t target, uint32_t mode, uint32_t area, uint32_t kind,
+                            uint32_t from, bool quiet);
+  // The display of an interception fought on the step (map centred on the
+  // area, cue, sound, tallies, combat report). Stand-in: nothing.
+  void (*ShowInterception)(uint32_t unit, uint32_t from, uint32_t to);
 };
 
 extern MovementHooks gMovementHooks;

@@ -17,7 +17,9 @@
 #include "game/state/area_status.h"
 #include "game/scenario/scenario_hooks.h"
 #include "game/state/hooks.h"
+#include "game/save/save_game.h"
 #include "rules/hooks/turn_hooks.h"
+#include "rules/politics/political_event_hooks.h"
 #include "rules/movement/area_distance.h"
 #include "rules/movement/movement_hooks.h"
 #include "rules/movement/path_search.h"
@@ -97,6 +99,8 @@ class MovementMap : public ::testing::Test {
   void TearDown() override {
     ResetMovementHooks();
     ResetTurnHooks();
+    ResetSaveHooks();  // InstallMovementHooks fills these too
+    ResetPoliticalEventHooks();
     ResetGameHooks();
     ResetScenarioHooks();
     ClearAllAreaDistances();

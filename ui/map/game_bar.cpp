@@ -382,7 +382,10 @@ void BuildGameBar(int32_t screen) {
                        u"@889@Go to the production summary screen."});
   }
   AddDateRow(screen);
-  const bool supplyOnMap = gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && PlayerHasAdvancedSupply(player);
+  // Option word 3 at 0: the side plays with Advanced Supply, its supplies are
+  // supply units on the map (above 0 they are banked; PlayerHasAdvancedSupply
+  // is true for a banking side).
+  const bool supplyOnMap = gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && !PlayerHasAdvancedSupply(player);
   if (supplyOnMap) {
     AddButton(screen, {26, 558, 0, 39070, BAR_SUPPLY_UNITS, 'u', BarSupplyUnits, u"@891@Show supply units on the map."});
     if (gMapDisplayMode == 4) SetRowState(w, gRowOf[26], 2);
@@ -424,7 +427,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
     for (int32_t r = 0; r < w->rowsUsed; ++r) {
       if (w->rows[r].state == 4 && w->rows[r].value > 0) SetRowState(w, r, 0);
     }
-    if (PlayerHasAdvancedSupply(player)) SetRowStateOf(20, 4);
+    if (!PlayerHasAdvancedSupply(player)) SetRowStateOf(20, 4);  // lend-lease is for banked supply
   } else {
     DisableAllBut(keepValue, -1);
   }
@@ -435,7 +438,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
       DisableAllBut(0, 11);
     }
   }
-  if (PlayerHasAdvancedSupply(player)) SetRowStateOf(20, 4);
+  if (!PlayerHasAdvancedSupply(player)) SetRowStateOf(20, 4);
   if (gNetGameActive != 0) {
     const bool plays = ThisMachinePlays(player);
     if (!plays) {

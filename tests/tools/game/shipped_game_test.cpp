@@ -39,6 +39,11 @@
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "rules/hooks/turn_hooks.h"
+#include "rules/movement/move_check.h"
+#include "rules/movement/move_execution.h"
+#include "rules/movement/step_cost.h"
+#include "game/state/state_queries.h"
+#include "game/state/supply.h"
 #include "rules/turn/unit_dice.h"
 #include "tools/scencheck/scencheck.h"
 #include "game/state/area_status.h"
@@ -568,6 +573,87 @@ TEST_F(ShippedGame, EachGamePlaysThreeTurnsWithTheProgramsOwnHooks) {
   ResetSaveHooks();
 }
 
+
+// A German infantry unit of the 1939 game moved by a call of the rules, with
+// the program's own hooks: it ends in the area it was sent to, its supply
+// is taken from the supply units on the map (reserved for it), and its side
+// sees the areas around its new place.
+TEST_F(ShippedGame, A1939UnitMovedByTheRulesEndsWhereItShouldWithItsSupplySpent) {
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gPhase, static_cast<uint32_t>(PHASE_MOVEMENT));
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  gPlayers[PLAYER_GER].words[OPTION_FOG_OF_WAR] = 1;
+
+  uint32_t unit = 0;
+  uint32_t from = 0;
+  uint32_t to = 0;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit && unit == 0; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].owner != PLAYER_GER || gUnits[id].type != UNIT_INFANTRY) continue;
+    const uint32_t at = gUnits[id].area;
+    if (!IsLandArea(at) || CarrierOf(id) != 0) continue;
+    gUnits[id].supplied = 0;
+    if (UnitSupplyCost(id, true) < 1) continue;
+    for (uint32_t k = 0; k < AREA_NEIGHBOURS && unit == 0; ++k) {
+      const uint32_t n = static_cast<uint32_t>(static_cast<uint16_t>(gAreas[at].neighbours[k]));
+      if (n == 0 || !IsLandArea(n) || gAreas[n].owner != PLAYER_GER) continue;
+      int32_t mode = 0;
+      if (CanMoveUnit(id, at, n, &mode, nullptr, nullptr, 0, nullptr) && mode == MOVE_MODE_LAND) {
+        unit = id;
+        from = at;
+        to = n;
+      }
+    }
+    if (unit == 0) gUnits[id].supplied = 1;
+  }
+  ASSERT_NE(unit, 0u) << "a German infantry unit that can move on its own feet";
+
+  std::vector<uint32_t> around;
+  for (uint32_t k = 0; k < AREA_NEIGHBOURS; ++k) {
+    const uint32_t n = static_cast<uint32_t>(static_cast<uint16_t>(gAreas[to].neighbours[k]));
+    if (n == 0) break;
+    around.push_back(n);
+    gAreas[n].visibleTo[PLAYER_GER] = 0;
+    gAreas[n].visibleTo[PLAYER_JAP] = 0;
+  }
+  const int32_t cost = UnitSupplyCost(unit, true);
+  const int32_t before = CountUnits(PLAYER_GER, 0, UNIT_SUPPLY);
+
+  ASSERT_TRUE(MoveUnit(unit, from, to, 0, 0, 0)) << gMoveFailReason;
+  const UnitRecord& u = gUnits[unit];
+  EXPECT_EQ(u.area, to);
+  EXPECT_EQ(UnitArea(unit), to);
+  EXPECT_EQ(u.moveSteps, 1u);
+  EXPECT_EQ(u.stepFrom[0], from);
+  EXPECT_EQ(u.stepTo[0], to);
+  EXPECT_GT(u.movementUsed, 0u);
+  EXPECT_GT(u.supplied, 0) << "its supply was paid";
+  int32_t reserved = 0;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (IsLiveUnit(id) && gUnits[id].type == UNIT_SUPPLY && gUnits[id].supplyReservedFor == static_cast<int16_t>(unit)) {
+      reserved += UnitMultiplicity(id);
+    }
+  }
+  EXPECT_EQ(reserved, cost) << "supply units reserved for it";
+  EXPECT_EQ(CountUnits(PLAYER_GER, 0, UNIT_SUPPLY), before - cost) << "reserved supply is counted no more";
+  for (uint32_t n : around) {
+    EXPECT_EQ(gAreas[n].visibleTo[PLAYER_GER], 1) << n;
+    EXPECT_EQ(gAreas[n].visibleTo[PLAYER_JAP], 1) << n << ": seen by the whole side";
+  }
+  int32_t inList = 0;
+  UnitWalk walk;
+  InitUnitWalk(walk);
+  for (uint32_t o = NextAreaUnit(walk, to, 0, 0, 0); o != 0; o = NextAreaUnit(walk, to, 0, 0, 0)) inList += o == unit;
+  EXPECT_EQ(inList, 1);
+  EXPECT_GE(gAreas[to].unitCount[UNIT_INFANTRY][PLAYER_GER], 1) << "the area counts follow";
+  ExpectRecordsConsistent("after a move by the rules");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
 }  // namespace
 
 // Game turns of the July 1939 game with every side left to the computer and

@@ -1,0 +1,126 @@
+#include "rules/movement/transport.h"
+
+#include "game/records/area_record.h"
+#include "game/records/ids.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
+#include "game/state/state_queries.h"
+#include "rules/movement/step_cost.h"
+
+namespace {
+
+int32_t TransportWeight(uint32_t unit) { return GetUnitAttribute(unit, ATTR_TRANSPORT_CAPACITY); }
+
+int32_t FreeCapacity(uint32_t carrier) {
+  int32_t free = 0;
+  uint32_t elsewhere = 0;
+  uint32_t count = 0;
+  if (ListCarriedUnits(carrier, &free, &elsewhere, true, nullptr, 0, &count) == 0) {
+    free = GetUnitAttribute(carrier, ATTR_TRANSPORT_CAPACITY);
+  }
+  return free;
+}
+
+// The unit's last recorded step was strategic (none recorded: not).
+bool LastStepStrategic(const UnitRecord& u) {
+  if (u.moveSteps == 0) return false;
+  const uint32_t last = (u.moveSteps < UNIT_MAX_MOVE_STEPS ? u.moveSteps : UNIT_MAX_MOVE_STEPS) - 1;
+  return u.stepKind[last] >= MOVE_MODE_STRATEGIC;
+}
+
+bool IsAirUnit(uint32_t unit) { return UnitOwnMode(unit) == MOVE_MODE_AIR; }
+
+}  // namespace
+
+uint32_t BoardRule(uint32_t carrierType, uint32_t unitType) {
+  switch (carrierType) {
+    case UNIT_HEAVY_BOMBER:
+      if (unitType == UNIT_INFANTRY || unitType == UNIT_MILITIA || unitType == UNIT_SUPPLY) return BOARD_CARRY;
+      return unitType == UNIT_AIRBORNE ? BOARD_AIR_DROP : 0;
+    case UNIT_CARRIER_FLEET:
+      return unitType == UNIT_CARRIER_AIRGROUP ? BOARD_CARRIER_OPS | BOARD_FROM_CARRIER : 0;
+    case UNIT_TRANSPORT_FLEET:
+      return unitType >= UNIT_CARRIER_AIRGROUP && unitType <= UNIT_SUPPLY ? BOARD_CARRY : 0;
+    default:
+      return 0;
+  }
+}
+
+uint32_t CanBoard(uint32_t carrier, uint32_t unit, bool checkCapacity) {
+  if (!IsLiveUnit(carrier) || !IsLiveUnit(unit) || carrier == unit) return 0;
+  const UnitRecord& u = gUnits[unit];
+  if (UnitArea(carrier) != UnitArea(unit)) return 0;
+  if (u.moveSteps > 0 && u.stepKind[0] < MOVE_MODE_STRATEGIC) return 0;
+  if (checkCapacity && FreeCapacity(carrier) < TransportWeight(unit)) return 0;
+  return BoardRule(gUnits[carrier].type, u.type);
+}
+
+uint32_t FindFreeCarrier(uint32_t area, uint32_t unit, bool carrierFleetsOnly) {
+  if (!IsMapArea(area) || !IsLiveUnit(unit)) return 0;
+  const UnitRecord& u = gUnits[unit];
+  const bool airGroup = u.type == UNIT_CARRIER_AIRGROUP;
+  if (carrierFleetsOnly && !airGroup) return 0;
+  const int32_t weight = TransportWeight(unit);
+  uint32_t remembered = 0;
+  UnitWalk walk;
+  InitUnitWalk(walk);
+  for (uint32_t c = NextAreaUnit(walk, area, 0, static_cast<int32_t>(u.owner), 0); c != 0;
+       c = NextAreaUnit(walk, area, 0, static_cast<int32_t>(u.owner), 0)) {
+    if (c == unit || gUnits[c].supplyReservedFor != 0 || CarrierOf(c) != 0) continue;
+    const uint32_t type = gUnits[c].type;
+    const bool fits = carrierFleetsOnly ? type == UNIT_CARRIER_FLEET
+                                        : type == UNIT_TRANSPORT_FLEET || (type == UNIT_CARRIER_FLEET && airGroup);
+    if (!fits || FreeCapacity(c) < weight) continue;
+    if (!(airGroup && type == UNIT_TRANSPORT_FLEET)) return c;
+    if (remembered == 0) remembered = c;
+  }
+  return remembered;
+}
+
+bool AssignTransport(uint32_t unit, uint32_t area, bool keepCarrier) {
+  if (!IsMapArea(area) || !IsLiveUnit(unit) || gUnits[unit].buildArea > 0) return false;
+  const UnitRecord& u = gUnits[unit];
+  const uint32_t carrier = CarrierOf(unit);
+  if (!IsSeaArea(area)) {
+    if (u.type == UNIT_CARRIER_AIRGROUP && CarrierFleetOf(unit) == 0) {
+      const uint32_t fleet = FindFreeCarrier(area, unit, true);
+      if (fleet != 0) LoadOnto(fleet, unit);
+    }
+    return false;
+  }
+  if (UnitOwnMode(unit) == MOVE_MODE_NAVAL) return false;
+  if (carrier != 0 && UnitArea(carrier) == area && !keepCarrier) return false;
+  if (IsAirUnit(unit) && u.moveSteps > 0 && !LastStepStrategic(u)) {
+    const bool groupOffCarrier = u.type == UNIT_CARRIER_AIRGROUP && CarrierFleetOf(unit) == 0;
+    if (!groupOffCarrier || FindFreeCarrier(area, unit, true) == 0) return false;
+  }
+  const uint32_t found = FindFreeCarrier(area, unit, false);
+  if (carrier != 0) LoadOnto(0, unit);
+  if (found != 0) LoadOnto(found, unit);
+  return true;
+}
+
+void CheckCarriedOnEnter(uint32_t unit, uint32_t area) {
+  if (!IsLiveUnit(unit)) return;
+  const uint32_t carrier = CarrierOf(unit);
+  if (!IsMapArea(area)) {
+    if (carrier != 0) LoadOnto(0, unit);
+    return;
+  }
+  if (carrier == 0 || UnitOwnMode(unit) == MOVE_MODE_NAVAL) return;
+  const UnitRecord& u = gUnits[unit];
+  const bool carrierElsewhere = UnitArea(carrier) != area;
+  const bool fleetCarrier = UnitOwnMode(carrier) == MOVE_MODE_NAVAL;
+  if (IsLandArea(area) && fleetCarrier) {
+    if (!(gUnits[carrier].type == UNIT_CARRIER_FLEET && !LastStepStrategic(u))) LoadOnto(0, unit);
+    return;
+  }
+  if (IsAirUnit(carrier) && carrierElsewhere) {
+    LoadOnto(0, unit);
+    return;
+  }
+  if (IsAirUnit(unit) && !LastStepStrategic(u)) return;
+  if (carrierElsewhere) LoadOnto(0, unit);
+}
