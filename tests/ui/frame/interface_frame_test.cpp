@@ -12,6 +12,7 @@
 #include "rules/turn/main_loop.h"
 #include "rules/turn/startup.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/screens/research_screen.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(UiTest, ScreensTakeTheirSlotsLayersFlagsAndFrameCallbacks) {
     ScreenNotifyFn close;
   } shared[] = {
       {SCREEN_MAIN_MENU, ShowHoverHelp, CloseScreenDefault},
-      {SCREEN_RESEARCH, PassMouseMove, nullptr},
+      {SCREEN_RESEARCH, PassMouseMove, CloseResearchScreen},
       {SCREEN_PREFERENCES, PassMouseMove, CloseScreenDefault},
       {SCREEN_SAVE, ShowHoverHelp, CloseScreenDefault},
       {SCREEN_CHAT, ShowHoverHelp, nullptr},
