@@ -188,7 +188,8 @@ void WriteScreens(Output& out) {
     Canvas c(400, 290);
     cairo_t* cr = c.cr();
     Board(cr, 0, 0, 400, 290, 106);
-    Text(cr, 20, 8, 300, 30, Caps("Lend-lease"), Font(kTitleFont, 18), pal::kBrassLight, kLeft);
+    // The title between the giver's chip and the execute and cancel buttons.
+    Text(cr, 100, 8, 220, 30, Caps("Lend-lease"), Font(kTitleFont, 18), pal::kBrassLight, kLeft);
     Well(cr, 12, 17, 80, 56);
     Well(cr, 12, 122, 80, 56);
     Well(cr, 308, 122, 80, 56);

@@ -436,9 +436,11 @@ bool AskPromptText(const char16_t* format, FormatArgs args, char16_t* answer) {
 
 }  // namespace
 
+bool gLastPromptCancelled = false;
+
 int32_t PromptForIntegerV(const char16_t* format, FormatArgs args) {
   char16_t answer[ENTRY_TEXT_CHARACTERS];
-  AskPromptText(format, args, answer);
+  gLastPromptCancelled = !AskPromptText(format, args, answer);
   return ParseIntegerAnswer(answer);
 }
 

@@ -48,6 +48,8 @@ void ShowAiMessagePopupV(const char16_t* format, FormatArgs args);
 void ShowMessagePopupLoggedV(const char16_t* format, FormatArgs args);
 uint32_t AskYesNoV(const char16_t* format, FormatArgs args);
 int32_t PromptForIntegerV(const char16_t* format, FormatArgs args);
+// Whether the last integer prompt was cancelled (its answer is then 0).
+extern bool gLastPromptCancelled;
 double PromptForFloatV(const char16_t* format, FormatArgs args);
 uint32_t PromptForHexV(const char16_t* format, FormatArgs args);
 

@@ -11,6 +11,7 @@
 #include "rules/politics/political_event_hooks.h"
 #include "ui/front_end/credits_language.h"
 #include "ui/screens/event_popup.h"
+#include "ui/screens/lend_lease.h"
 #include "ui/screens/production_screen.h"
 #include "ui/screens/research_screen.h"
 #include "ui/frame/screen_ids.h"
@@ -88,4 +89,5 @@ void InstallInterfaceServices() {
   InstallEventPopup();
   InstallProductionScreen();
   InstallResearchScreens();
+  InstallLendLeasePopup();
 }

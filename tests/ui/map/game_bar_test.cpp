@@ -232,7 +232,9 @@ TEST_F(GameBarTest, WhileTheComputerBuildsOnlyTheMapCanBeUsed) {
 }
 
 TEST_F(GameBarTest, DisplayModesLightTheirButtonAndASecondClickTurnsThemOff) {
-  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;
+  // Option word 0: the side plays with Advanced Supply (supply units on the
+  // map, no bank to lend from).
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 0;
   Rebuild();
   EXPECT_EQ(State(BAR_LEND_LEASE), 4) << "no lend-lease with advanced supply";
   ASSERT_NE(Row(BAR_SUPPLY_UNITS), nullptr);
@@ -247,11 +249,11 @@ TEST_F(GameBarTest, DisplayModesLightTheirButtonAndASecondClickTurnsThemOff) {
   ClickValue(BAR_VIEW_COMBAT);
   EXPECT_EQ(gMapDisplayMode, 0u);
 
-  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 0;
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;  // banked supplies
   Rebuild();
   EXPECT_EQ(Row(BAR_SUPPLY_UNITS), nullptr);
   EXPECT_EQ(State(BAR_LEND_LEASE), 0);
-  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 0;
   gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] = 1;
   Rebuild();
   EXPECT_EQ(Row(BAR_SUPPLY_UNITS), nullptr) << "no supplies are needed";
