@@ -13,6 +13,7 @@
 #include "ui/screens/event_popup.h"
 #include "ui/screens/lend_lease.h"
 #include "ui/screens/production_screen.h"
+#include "ui/screens/production_summary.h"
 #include "ui/screens/research_screen.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/map/game_bar.h"
@@ -90,4 +91,5 @@ void InstallInterfaceServices() {
   InstallProductionScreen();
   InstallResearchScreens();
   InstallLendLeasePopup();
+  InstallProductionSummary();
 }
