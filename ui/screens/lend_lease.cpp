@@ -46,7 +46,6 @@ constexpr int32_t kFallbackWidth = 400;
 constexpr int32_t kFallbackHeight = 290;
 
 int32_t gBackground = 0;
-bool gBackgroundTried = false;
 Rect gPopupRect{};
 
 uint32_t Giver() { return gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0; }
@@ -152,9 +151,13 @@ void SetAmountText(uint32_t p, int32_t x) {
   }
 }
 
+// Loads the pictures unless they are in the texture table (a new device
+// starts an empty one).
 void LoadBackground() {
-  if (gBackgroundTried) return;
-  gBackgroundTried = true;
+  if (FindTexture(kBackgroundId) > 0 && FindTexture(kPlusFrames) > 0) {
+    gBackground = FindTexture(kBackgroundId);
+    return;
+  }
   gBackground = LoadTextureFile(u"gui/lendleasepopup.bmp", kBackgroundId, kColourKey, 0, true);
   // The plus and minus pictures are the research pop-up's: its builder
   // loads them; what else it leaves behind is undone.
@@ -332,9 +335,7 @@ void InstallLendLeasePopup() {
 
 void ResetLendLeasePopup() {
   DestroyListWidget(&gLendLeaseList);
-  if (gBackground > 0) FreeTexture(gBackground);
   gBackground = 0;
-  gBackgroundTried = false;
   ClearGives();
   std::memset(gLendLeaseLimit, 0, sizeof gLendLeaseLimit);
 }

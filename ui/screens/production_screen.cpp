@@ -79,7 +79,6 @@ struct NationButtons {
   uint8_t selected;
 };
 NationButtons gNationButtons{};
-bool gArtLoaded = false;
 
 uint32_t Player() { return gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0; }
 uint32_t& ShownArea() { return gProductionArea[Player()]; }
@@ -91,9 +90,10 @@ void Refresh() {
   RedrawScreens(0, 1);
 }
 
+// Loads the art unless it is in the texture table (a new device starts an
+// empty one).
 void LoadArt() {
-  if (gArtLoaded) return;
-  gArtLoaded = true;
+  if (FindTexture(kFaceFrames) > 0 && FindTexture(kChipId) > 0) return;
   LoadTextureFile(u"gui/prodscreen.bmp", kBackgroundId, kColourKey, 0, true);
   const int32_t sheet = LoadTextureFile(u"gui/prodscreenbutton.bmp", kButtonSheetId, kColourKey, 0, true);
   if (sheet > 0) {
@@ -564,7 +564,7 @@ void AskBuildAllSupplies(int32_t) {
     const int32_t factories = SumAreaProduction(player, area, &used, 0) - used;
     int32_t committed = 0;
     const int32_t resources =
-        CountResourcePoints(static_cast<int32_t>(player), static_cast<int32_t>(area), &committed, 1, true, true) -
+        CountResourcePoints(static_cast<int32_t>(player), static_cast<int32_t>(area), &committed, 0, true, true) -
         committed;
     const int32_t n = std::min(factories, resources);
     for (int32_t i = 0; i < n; ++i) {
@@ -641,7 +641,6 @@ void InstallProductionScreen() {
 void ResetProductionScreen() {
   DestroyListWidget(&gProductionList);
   for (ListWidget& box : gProductionBoxLists) DestroyListWidget(&box);
-  gArtLoaded = false;
   gLastProductionArea = 0;
   gNationButtons = NationButtons{};
 }

@@ -52,13 +52,13 @@ struct SortState {
   int32_t descending;  // 0 / 1
 };
 SortState gSort{};
-bool gArtLoaded = false;
 
 uint32_t& NationFilter() { return gProductionNation[gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0]; }
 
+// Loads the art unless it is in the texture table (a new device starts an
+// empty one).
 void LoadArt() {
-  if (gArtLoaded) return;
-  gArtLoaded = true;
+  if (FindTexture(71010) > 0 && FindTexture(kChipId) > 0) return;
   LoadTextureFile(u"gui/prodsummary.bmp", kBackgroundId, kColourKey, 0, true);
   if (const int32_t sheet = LoadTextureFile(u"gui/prodsummary-but.bmp", kButtonSheetId, kColourKey, 0, true);
       sheet > 0) {
@@ -456,6 +456,5 @@ void InstallProductionSummary() {
 void ResetProductionSummary() {
   DestroyListWidget(&gSummaryControls);
   DestroyListWidget(&gSummaryAreas);
-  gArtLoaded = false;
   gSort = SortState{};
 }

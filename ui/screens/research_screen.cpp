@@ -58,16 +58,16 @@ constexpr uint32_t kRowFlags = ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE;
 constexpr std::array<uint32_t, 14> kGridTypes = {5, 7, 8, 9, 10, 4, 2, 3, 1, 12, 13, 14, 16, 15};
 constexpr std::array<uint32_t, 8> kGridAttributes = {6, 8, 12, 1, 2, 3, 4, 5};
 
-bool gArtLoaded = false;
 int32_t gDragX = -1;
 int32_t gDragY = -1;
 // The beakers' bubbling frame is a picture, not a game event: it draws from
 // its own generator and leaves the game's untouched.
 std::minstd_rand gBeakerRandom{59037};
 
+// Loads the art unless it is in the texture table (a new device starts an
+// empty one).
 void LoadArt() {
-  if (gArtLoaded) return;
-  gArtLoaded = true;
+  if (FindTexture(kIncreaseFrames) > 0 && FindTexture(kCellFrames) > 0) return;
   LoadTextureFile(u"gui/researchinfo.bmp", kBackgroundId, kColourKey, 0, true);
   LoadTextureFile(u"gui/addresearch.bmp", kPopupId, kColourKey, 0, true);
   if (const int32_t sheet = LoadTextureFile(u"gui/addresearch_but.bmp", 59002, kColourKey, 0, true); sheet > 0) {
@@ -265,7 +265,7 @@ int32_t ResearchPointsBuyable(uint32_t player) {
   int32_t used = 0;
   const int32_t factories = SumAreaProduction(player, 0, &used, 0) - used;
   int32_t committed = 0;
-  const int32_t resources = CountResourcePoints(static_cast<int32_t>(player), 0, &committed, 1, false, false) - committed;
+  const int32_t resources = CountResourcePoints(static_cast<int32_t>(player), 0, &committed, 0, true, false) - committed;
   return std::max(0, std::min(factories, resources));
 }
 
@@ -492,7 +492,6 @@ void ResetResearchScreens() {
   DestroyListWidget(&gResearchHeaderList);
   DestroyListWidget(&gResearchGridList);
   DestroyListWidget(&gResearchAllocationList);
-  gArtLoaded = false;
   gSelectedResearchType = 0;
   gSelectedResearchAttribute = 0;
   gDragX = gDragY = -1;

@@ -31,6 +31,8 @@ class EconomyScreenTest : public UiTest {
 
   void SetUp() override {
     UiTest::SetUp();
+    // No allowed-row filter left over from another test of the program.
+    SetRowFilter(nullptr);
     for (uint32_t id : {1u, 3u}) {
       const int32_t font = AddFixedWidthTestFont(root_);
       ASSERT_GE(font, 0);
