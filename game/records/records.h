@@ -425,7 +425,10 @@ struct GameStateBlock {
   uint16_t playerList2[7];                   // 0x2e1f4
   uint8_t unused2e202[2];
   uint32_t playerOrderCopy[7];               // 0x2e204 gPlayerOrder, copied in before a save
-  uint8_t unused2e220[0x298];
+  uint32_t productionArea[7];                // 0x2e220 the area the production screen shows; 0 = all
+  uint32_t productionNation[7];              // 0x2e23c its nation filter: 0 none, 49 occupied areas
+  uint32_t lastClickedArea;                  // 0x2e258 the area last clicked on a map view or summary list
+  uint8_t unused2e25c[0x25c];
 };
 
 static_assert(std::is_standard_layout_v<GameStateBlock>);
@@ -564,6 +567,9 @@ static_assert(offsetof(GameStateBlock, wrAdjustTable) == 0x2e1b4);
 static_assert(offsetof(GameStateBlock, wrAdjustTable) + offsetof(WrAdjustTable, second) == 0x2e1d4);
 static_assert(offsetof(GameStateBlock, playerList2) == 0x2e1f4);
 static_assert(offsetof(GameStateBlock, playerOrderCopy) == 0x2e204);
+static_assert(offsetof(GameStateBlock, productionArea) == 0x2e220);
+static_assert(offsetof(GameStateBlock, productionNation) == 0x2e23c);
+static_assert(offsetof(GameStateBlock, lastClickedArea) == 0x2e258);
 
 // --- Player state, nation and turn state records --------------------------
 
@@ -801,6 +807,9 @@ inline auto& gDebugCommandCount = gGameState.debugCommandCount;
 inline auto& gGameIdSource = gGameState.gameIdSource;
 inline auto& gSaveSummaryMarked = gGameState.saveSummaryMarked;
 inline auto& gPlayerOrderCopy = gGameState.playerOrderCopy;
+inline auto& gProductionArea = gGameState.productionArea;
+inline auto& gProductionNation = gGameState.productionNation;
+inline auto& gLastClickedArea = gGameState.lastClickedArea;
 
 // Words of gTransportRules.
 enum TransportRule : uint32_t {

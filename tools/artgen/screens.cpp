@@ -11,7 +11,8 @@ namespace {
 
 struct Area {
   double x, y, w, h;
-  int kind;  // 0 dark well, 1 paper, 2 ruled paper (50-px lines), 3 brass outline only
+  int kind;  // 0 dark well, 1 paper, 2 ruled paper (50-px lines), 3 brass outline only,
+            // 4 ruled paper with 43-px lines (the research grid's rows)
 };
 
 // A full-screen board with a title at the top left, the wells and papers the
@@ -36,6 +37,9 @@ void Screen(Output& out, const std::string& name, const std::string& title, cons
         break;
       case 2:
         Paper(cr, a.x, a.y, a.w, a.h, 50, seed + 1);
+        break;
+      case 4:
+        Paper(cr, a.x, a.y, a.w, a.h, 43, seed + 1);
         break;
       default:
         StrokeRect(cr, a.x, a.y, a.w, a.h, pal::kBrass);
@@ -79,7 +83,7 @@ void WriteScreens(Output& out) {
   Screen(out, "gui/regioninfo.bmp", "Region information",
          {{46, 74, 370, 71, 3}, {46, 178, 950, 56, 3}, {46, 235, 950, 496, 2}, {1000, 180, 20, 550, 0}}, 52);
   // black text on the header and the grid
-  Screen(out, "gui/researchinfo.bmp", "Research", {{20, 54, 940, 82, 1}, {60, 138, 940, 602, 2}}, 54);
+  Screen(out, "gui/researchinfo.bmp", "Research", {{20, 54, 940, 82, 1}, {60, 138, 940, 602, 4}}, 54);
   Screen(out, "gui/repinfra.bmp", "Repair", {{200, 96, 600, 58, 3}, {200, 158, 620, 560, 2}, {700, 118, 80, 36, 1}}, 56);
   Screen(out, "gui/prodsummary.bmp", "Production summary",
          {{40, 100, 540, 200, 1}, {596, 85, 366, 260, 0}, {40, 310, 940, 74, 3}, {40, 385, 940, 54, 3},
@@ -184,7 +188,8 @@ void WriteScreens(Output& out) {
     Canvas c(400, 290);
     cairo_t* cr = c.cr();
     Board(cr, 0, 0, 400, 290, 106);
-    Text(cr, 20, 8, 300, 30, Caps("Lend-lease"), Font(kTitleFont, 18), pal::kBrassLight, kLeft);
+    // The title between the giver's chip and the execute and cancel buttons.
+    Text(cr, 100, 8, 220, 30, Caps("Lend-lease"), Font(kTitleFont, 18), pal::kBrassLight, kLeft);
     Well(cr, 12, 17, 80, 56);
     Well(cr, 12, 122, 80, 56);
     Well(cr, 308, 122, 80, 56);

@@ -11,6 +11,11 @@
 #include "rules/politics/political_event_hooks.h"
 #include "ui/front_end/credits_language.h"
 #include "ui/screens/event_popup.h"
+#include "ui/screens/lend_lease.h"
+#include "ui/screens/production_screen.h"
+#include "ui/screens/production_summary.h"
+#include "ui/screens/research_screen.h"
+#include "ui/frame/screen_ids.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_install.h"
 #include "ui/front_end/game_options.h"
@@ -29,22 +34,14 @@ bool ReplayNotShown() { return false; }
 void NoReplayText(const char16_t*) {}
 void NoChipLayout(uint32_t) {}
 void NoChatWindow() {}
-int32_t AreaResourcesLeft(uint32_t area, uint32_t) {
-  if (area >= AREA_SLOTS) return 0;
-  return static_cast<int32_t>(gAreas[area].resourceUnits) - static_cast<int32_t>(gAreas[area].resourcePointsUsed);
-}
-int32_t AreaFactoriesLeft(uint32_t area, uint32_t) {
-  if (area >= AREA_SLOTS) return 0;
-  return static_cast<int32_t>(gAreas[area].factoryPoints) - static_cast<int32_t>(gAreas[area].factoryPointsUsed);
-}
-int32_t NoResearchPoints(uint32_t) { return 0; }
 bool PersonByOptions(uint32_t player) { return PlayerOptionWord(player, 0) == 0; }
+void SwitchToPoliticalEvents(uint32_t) { SwitchToScreen(SCREEN_POLITICAL_EVENTS, 1); }
 
 constexpr UiHooks kStandIns = {
     PumpFrame,         NoReplay,          ReplayNotShown,
     NoReplayText,      NoChipLayout,      NoChatWindow,
-    AreaResourcesLeft, AreaFactoriesLeft, NoResearchPoints,
-    PersonByOptions,
+    ResourcePointsLeft, FactoryPointsLeft, ResearchPointsHeld,
+    PersonByOptions,   SwitchToPoliticalEvents,
 };
 
 // The lower layers hand over a finished text.
@@ -93,4 +90,8 @@ void InstallInterfaceServices() {
   InstallGameOptionsScreen();
   InstallPreferencesScreen();
   InstallEventPopup();
+  InstallProductionScreen();
+  InstallResearchScreens();
+  InstallLendLeasePopup();
+  InstallProductionSummary();
 }

@@ -26,14 +26,17 @@ struct UiHooks {
   // Stand-in: nothing.
   void (*ChatLineAdded)();
   // The end-of-production warnings: the player's resource and factory points
-  // of an area not used yet, and the research points the player holds.
-  // Stand-ins: the area's counts less their used parts; no research points.
+  // of an area not used yet, and the research points the player holds. Hold
+  // the economy screens' counts from the economy rules.
   int32_t (*ResourcePointsLeft)(uint32_t area, uint32_t player);
   int32_t (*FactoryPointsLeft)(uint32_t area, uint32_t player);
   int32_t (*ResearchPointsHeld)(uint32_t player);
   // Whether the player is a person (its movement is not computer-controlled).
   // Stand-in: the player's option word 0 is 0.
   bool (*IsPersonPlayer)(uint32_t player);
+  // Opens the political events screen in a mode (1 = technology events).
+  // Stand-in: switches to screen 48.
+  void (*ShowPoliticalEvents)(uint32_t mode);
 };
 
 extern UiHooks gUiHooks;

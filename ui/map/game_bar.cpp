@@ -30,6 +30,7 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
+#include "ui/screens/lend_lease.h"
 
 ListWidget gGameBarList;
 uint32_t gMapDisplayMode = 2;  // "View Combat Units" until the bar changes it
@@ -60,6 +61,9 @@ int32_t FunctionKey(int32_t n) { return static_cast<int32_t>((VK_F1 + static_cas
 
 bool Busy() { return IsInterfaceBusy(); }
 
+// Option word 3 at 0: the side's supplies are Supply units on the map (the
+// records' PlayerHasAdvancedSupply tells the other case, banked supplies).
+bool PlaysWithAdvancedSupply(uint32_t player) { return !PlayerHasAdvancedSupply(player); }
 bool ThisMachinePlays(uint32_t player) { return gNetHooks.IsLocallyControlled(player, 0) != 0; }
 
 bool NetworkClient() { return gNetGameActive != 0 && gNetHost == 0; }
@@ -147,7 +151,7 @@ void BarProductionSummary(int32_t) {
 void BarNothing(int32_t) {}
 void BarZoom(int32_t value) { gGameBarHooks.StepMapZoom(value); }
 void BarRadarMap(int32_t value) { gGameBarHooks.ToggleStrategicMapPanel(value); }
-void BarLendLease(int32_t value) { gGameBarHooks.OpenLendLeaseFromBar(value); }
+void BarLendLease(int32_t value) { OpenLendLeaseFromBar(value); }
 void BarDisband(int32_t value) { gGameBarHooks.AskDisbandUnit(value); }
 void BarReturnToBase(int32_t value) { gGameBarHooks.AskReturnUnitToBase(value); }
 void BarUnitDetail(int32_t value) { gGameBarHooks.UnitDetailText(value); }
@@ -160,14 +164,10 @@ void FlipRadarSwitch(int32_t) {
   RefreshScreen(SCREEN_GAME_BAR, false);
   RedrawScreens(0, 1);
 }
-void ShowLendLease(int32_t) {
-  ShowScreen(SCREEN_LEND_LEASE);
-  RedrawScreens(0, 1);
-}
 void NoUnitCommand(int32_t) {}
 int32_t FirstForcesPage() { return 0; }
 
-constexpr GameBarHooks kStandIns = {NoZoomStep,    FlipRadarSwitch, ShowLendLease, NoUnitCommand,
+constexpr GameBarHooks kStandIns = {NoZoomStep,    FlipRadarSwitch, NoUnitCommand,
                                     NoUnitCommand, NoUnitCommand,   FirstForcesPage};
 
 // --- building ---
@@ -382,10 +382,7 @@ void BuildGameBar(int32_t screen) {
                        u"@889@Go to the production summary screen."});
   }
   AddDateRow(screen);
-  // Option word 3 at 0: the side plays with Advanced Supply, its supplies are
-  // supply units on the map (above 0 they are banked; PlayerHasAdvancedSupply
-  // is true for a banking side).
-  const bool supplyOnMap = gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && !PlayerHasAdvancedSupply(player);
+  const bool supplyOnMap = gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && PlaysWithAdvancedSupply(player);
   if (supplyOnMap) {
     AddButton(screen, {26, 558, 0, 39070, BAR_SUPPLY_UNITS, 'u', BarSupplyUnits, u"@891@Show supply units on the map."});
     if (gMapDisplayMode == 4) SetRowState(w, gRowOf[26], 2);
@@ -427,7 +424,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
     for (int32_t r = 0; r < w->rowsUsed; ++r) {
       if (w->rows[r].state == 4 && w->rows[r].value > 0) SetRowState(w, r, 0);
     }
-    if (!PlayerHasAdvancedSupply(player)) SetRowStateOf(20, 4);  // lend-lease is for banked supply
+    if (PlaysWithAdvancedSupply(player)) SetRowStateOf(20, 4);
   } else {
     DisableAllBut(keepValue, -1);
   }
@@ -438,7 +435,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
       DisableAllBut(0, 11);
     }
   }
-  if (!PlayerHasAdvancedSupply(player)) SetRowStateOf(20, 4);
+  if (PlaysWithAdvancedSupply(player)) SetRowStateOf(20, 4);
   if (gNetGameActive != 0) {
     const bool plays = ThisMachinePlays(player);
     if (!plays) {

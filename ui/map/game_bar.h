@@ -66,7 +66,6 @@ void InstallGameBar();
 struct GameBarHooks {
   void (*StepMapZoom)(int32_t value);            // stand-in: nothing
   void (*ToggleStrategicMapPanel)(int32_t value);  // stand-in: flips preference 20
-  void (*OpenLendLeaseFromBar)(int32_t value);   // stand-in: shows screen 29
   void (*AskDisbandUnit)(int32_t value);         // stand-in: nothing
   void (*AskReturnUnitToBase)(int32_t value);    // stand-in: nothing
   void (*UnitDetailText)(int32_t value);         // stand-in: nothing

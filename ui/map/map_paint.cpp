@@ -42,7 +42,6 @@ uint8_t gReplayScreenOpen = 0;
 uint32_t gReachableAreas[500];
 uint32_t gStrategicReachableAreas[500];
 uint32_t gTutorialHighlightArea = 0;
-uint32_t gLastClickedArea = 0;
 
 namespace {
 

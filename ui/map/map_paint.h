@@ -25,7 +25,6 @@ extern uint8_t gReplayScreenOpen;
 extern uint32_t gReachableAreas[500];
 extern uint32_t gStrategicReachableAreas[500];
 extern uint32_t gTutorialHighlightArea;
-extern uint32_t gLastClickedArea;
 
 // The OnDraw callback of the map screens.
 void PaintMapView(int32_t screen, int32_t level);

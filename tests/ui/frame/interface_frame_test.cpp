@@ -12,6 +12,7 @@
 #include "rules/turn/main_loop.h"
 #include "rules/turn/startup.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/screens/research_screen.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(UiTest, ScreensTakeTheirSlotsLayersFlagsAndFrameCallbacks) {
     ScreenNotifyFn close;
   } shared[] = {
       {SCREEN_MAIN_MENU, ShowHoverHelp, CloseScreenDefault},
-      {SCREEN_RESEARCH, PassMouseMove, nullptr},
+      {SCREEN_RESEARCH, PassMouseMove, CloseResearchScreen},
       {SCREEN_PREFERENCES, PassMouseMove, CloseScreenDefault},
       {SCREEN_SAVE, ShowHoverHelp, CloseScreenDefault},
       {SCREEN_CHAT, ShowHoverHelp, nullptr},
@@ -79,6 +80,8 @@ TEST_F(UiTest, SwitchingOpensOneMainScreenAndClosesTheOthers) {
       {"research closing takes its allocation pop-up", {16, 33}, 24, false, {24}, {16, 33}, 0},
       {"no screen: nothing opens or closes", {16}, 0, false, {16}, {}, 0},
   };
+  // The lend-lease pop-up stays up only for a side that banks its supplies.
+  gPlayers[gCurrentPlayer].words[OPTION_ADVANCED_SUPPLY] = 1;
   for (const Case& c : cases) {
     for (int32_t id = 1; id < GAME_SCREEN_IDS; ++id) {
       if (GetScreenLayerById(id) > 0) SetScreenLayerById(id, 0);
@@ -96,6 +99,7 @@ TEST_F(UiTest, SwitchingOpensOneMainScreenAndClosesTheOthers) {
     EXPECT_EQ(gHoverMainText[0], 0) << c.name;
   }
   gSelection.heldUnit = 0;
+  gPlayers[gCurrentPlayer].words[OPTION_ADVANCED_SUPPLY] = 0;
   ResetGameHooks();
 }
 

@@ -350,6 +350,14 @@ TEST_F(EndOfProductionTest, OneWarningForUnspentProductionElseForResearch) {
   WideCopyN(gAreas[4].name, 66, u"Kobe");
   static int32_t research = 0;
   gUiHooks.ResearchPointsHeld = [](uint32_t) { return research; };
+  // The economy's counts of what is left, read from the areas' fields (the
+  // production screen's tests check the economy's own).
+  gUiHooks.ResourcePointsLeft = [](uint32_t area, uint32_t) {
+    return static_cast<int32_t>(gAreas[area].resourceUnits) - static_cast<int32_t>(gAreas[area].resourcePointsUsed);
+  };
+  gUiHooks.FactoryPointsLeft = [](uint32_t area, uint32_t) {
+    return static_cast<int32_t>(gAreas[area].factoryPoints) - static_cast<int32_t>(gAreas[area].factoryPointsUsed);
+  };
   struct Case {
     const char* name;
     uint32_t owner3, resources3, factories3, owner4, resources4, factories4;

@@ -308,7 +308,8 @@ TEST_F(GameBarTest, WhileTheComputerBuildsOnlyTheMapCanBeUsed) {
 }
 
 TEST_F(GameBarTest, DisplayModesLightTheirButtonAndASecondClickTurnsThemOff) {
-  // Option word 3 at 0: Advanced Supply, supplies are units on the map.
+  // Option word 0: the side plays with Advanced Supply (supply units on the
+  // map, no bank to lend from).
   gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 0;
   Rebuild();
   EXPECT_EQ(State(BAR_LEND_LEASE), 4) << "no lend-lease with advanced supply";
@@ -324,7 +325,7 @@ TEST_F(GameBarTest, DisplayModesLightTheirButtonAndASecondClickTurnsThemOff) {
   ClickValue(BAR_VIEW_COMBAT);
   EXPECT_EQ(gMapDisplayMode, 0u);
 
-  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;  // banked supply
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;  // banked supplies
   Rebuild();
   EXPECT_EQ(Row(BAR_SUPPLY_UNITS), nullptr);
   EXPECT_EQ(State(BAR_LEND_LEASE), 0);
