@@ -153,7 +153,9 @@ bool ButtonEligible(const ButtonView& b, int32_t screen) {
   return b.commandId > 0 && (b.screen == screen || b.screen == 0);
 }
 
+// The point in window coordinates, the button in its screen's own.
 bool ButtonContains(const ButtonView& b, int32_t x, int32_t y) {
+  WindowToScreenPoint(b.screen, &x, &y);
   return x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2;
 }
 

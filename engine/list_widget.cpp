@@ -971,6 +971,7 @@ void ArrangeGroupedRows(ListWidget* w) {
 
 void DrawListWidget(ListWidget* w, bool present) {
   if (w == nullptr) return;
+  const ScreenDrawOrigin origin(w->screen);
   Rect clip;
   SetClipToScreen(w->screen, &clip);
   // An unset global clip (empty) does not limit the widget.
@@ -992,8 +993,10 @@ void DrawListWidget(ListWidget* w, bool present) {
   if (present) PresentBackBuffer();
 }
 
-bool ListMouseOver(ListWidget* w, int32_t screen, int32_t x, int32_t y) {
+bool ListMouseOver(ListWidget* w, int32_t screen, int32_t windowX, int32_t windowY) {
   if (w == nullptr || (screen != 0 && w->screen != screen)) return false;
+  int32_t x = windowX, y = windowY;
+  WindowToScreenPoint(w->screen, &x, &y);
   if (!gLeftHeld) w->pressX = w->pressY = -1;
   // A list whose screen is hidden takes no part in the mouse.
   if (!ScreenShown(w->screen)) {
@@ -1033,7 +1036,7 @@ bool ListMouseOver(ListWidget* w, int32_t screen, int32_t x, int32_t y) {
   // The wheel and the held scroll arrows act on the list under the mouse,
   // in the step for its screen: that step is made only for the screens
   // under the mouse down to the first modal one.
-  const bool underMouse = screen != 0 && Inside(x, y, w->outer) && PointReachesScreen(screen, x, y);
+  const bool underMouse = screen != 0 && Inside(x, y, w->outer) && PointReachesScreen(screen, windowX, windowY);
   if (gWheelDelta != 0 && underMouse && (w->scrollMode & LIST_SCROLL_VERTICAL)) {
     ScrollList(w, 0, gWheelDelta > 0 ? -w->scrollStepY : w->scrollStepY);
     // The notch is used up; the frame's click stays for the mouse dispatch.
@@ -1078,10 +1081,12 @@ ListHit ListWidgetHitTest(int32_t x, int32_t y, bool hover, bool redraw, int32_t
       for (int32_t i = 0; i < w->rowsUsed; ++i) {
         ListRow& row = w->rows[i];
         if (!(row.flags & ROW_SELECTABLE) || row.state >= 4 || !(row.state & 1)) continue;
-        if (RowHit(w, row, x, y)) continue;
+        int32_t lx = x, ly = y;
+        WindowToScreenPoint(w->screen, &lx, &ly);
+        if (RowHit(w, row, lx, ly)) continue;
         row.state &= ~1;
         MarkForRedraw(w->screen, &redrawScreen, &several);
-        if (row.onLeave) row.onLeave(w, i, x, y);
+        if (row.onLeave) row.onLeave(w, i, lx, ly);
       }
     }
   }
@@ -1092,32 +1097,35 @@ ListHit ListWidgetHitTest(int32_t x, int32_t y, bool hover, bool redraw, int32_t
   while (s > 0) {
     for (ListWidget* w = gWidgetChain; w != nullptr; w = w->next) {
       if (w->screen != s) continue;
-      if ((w->barsShown & LIST_SCROLL_VERTICAL) && Inside(x, y, VerticalBar(w))) {
-        return ListHit{LIST_HIT_VERTICAL_BAR, s, x, y, -1, w};
+      // The widget's rectangles are in its screen's own coordinates.
+      int32_t lx = x, ly = y;
+      WindowToScreenPoint(s, &lx, &ly);
+      if ((w->barsShown & LIST_SCROLL_VERTICAL) && Inside(lx, ly, VerticalBar(w))) {
+        return ListHit{LIST_HIT_VERTICAL_BAR, s, lx, ly, -1, w};
       }
-      if ((w->barsShown & LIST_SCROLL_HORIZONTAL) && Inside(x, y, w->horizontalBar)) {
-        return ListHit{LIST_HIT_HORIZONTAL_BAR, s, x, y, -1, w};
+      if ((w->barsShown & LIST_SCROLL_HORIZONTAL) && Inside(lx, ly, w->horizontalBar)) {
+        return ListHit{LIST_HIT_HORIZONTAL_BAR, s, lx, ly, -1, w};
       }
-      if (found || !Inside(x, y, w->outer)) continue;
+      if (found || !Inside(lx, ly, w->outer)) continue;
       for (int32_t i = w->rowsUsed - 1; i >= 0; --i) {
         ListRow& row = w->rows[i];
         const bool fixed = (row.extra & ROW_EXTRA_FIXED) != 0;
-        if (!fixed && !Inside(x, y, w->inner)) continue;
-        if (row.value == 0 || !RowHit(w, row, x, y)) continue;
+        if (!fixed && !Inside(lx, ly, w->inner)) continue;
+        if (row.value == 0 || !RowHit(w, row, lx, ly)) continue;
         if (press) {
-          if (row.flags & ROW_MOVABLE) return ListHit{row.value, s, x, y, i, w};
+          if (row.flags & ROW_MOVABLE) return ListHit{row.value, s, lx, ly, i, w};
           continue;
         }
         // The display state decides; a row the filter does not allow is
         // still hit here (it is drawn disabled over what lies below it) and
         // refused when the hit is handed to the widgets.
         if (row.state >= 4) continue;
-        result = ListHit{row.value, s, x, y, i, w};
+        result = ListHit{row.value, s, lx, ly, i, w};
         found = true;
         if ((row.flags & ROW_SELECTABLE) && !(row.state & 1) && hover) {
           row.state |= 1;
           MarkForRedraw(w->screen, &redrawScreen, &several);
-          if (row.onEnter) row.onEnter(w, i, x, y);
+          if (row.onEnter) row.onEnter(w, i, lx, ly);
         }
         break;
       }
@@ -1145,7 +1153,9 @@ ListHit ListWidgetKey(int32_t screen, int32_t key) {
       const ListRow& row = w->rows[i];
       if (!(row.flags & ROW_SELECTABLE) || row.onClick == nullptr || (row.state & 4) || row.data != key) continue;
       if (!IsRowAllowed(w, row)) continue;
-      return ListHit{row.value, w->screen, gMouseX, gMouseY, i, w};
+      int32_t x = gMouseX, y = gMouseY;
+      WindowToScreenPoint(w->screen, &x, &y);
+      return ListHit{row.value, w->screen, x, y, i, w};
     }
   }
   return ListHit{};
@@ -1259,12 +1269,14 @@ void StartRowDrag(const ListHit& hit, int32_t x, int32_t y) {
   if (w == nullptr || hit.row < 0 || hit.row >= w->rowsUsed) return;
   w->dragRow = hit.row;
   w->currentRow = hit.row;
+  WindowToScreenPoint(w->screen, &x, &y);
   w->rows[hit.row].lastMouseX = x;
   w->rows[hit.row].lastMouseY = y;
 }
 
 bool MoveDragRow(ListWidget* w, int32_t x, int32_t y) {
   if (w == nullptr || w->dragRow < 0 || w->dragRow >= w->rowsUsed) return false;
+  WindowToScreenPoint(w->screen, &x, &y);
   ListRow& row = w->rows[w->dragRow];
   if (!gLeftHeld || !(row.flags & ROW_MOVABLE)) {
     w->dragRow = -1;

@@ -241,6 +241,10 @@ void ArrangeGroupedRows(ListWidget* widget);
 void DrawListWidget(ListWidget* widget, bool present);
 
 // --- input (called by the input dispatch) ---
+//
+// Points come in window coordinates; each widget compares them in its
+// screen's own coordinates (less the screen's layout origin, Screens), and
+// the hits and row callbacks get those.
 bool ListMouseOver(ListWidget* widget, int32_t screen, int32_t x, int32_t y);
 ListHit ListWidgetHitTest(int32_t x, int32_t y, bool hover, bool redraw, int32_t screen, bool press);
 ListHit ListWidgetKey(int32_t screen, int32_t key);

@@ -1,6 +1,7 @@
 #include "engine/menu_buttons.h"
 
 #include <cstring>
+#include <optional>
 
 #include "engine/engine_dx9.h"
 #include "engine/fonts.h"
@@ -260,6 +261,9 @@ void DrawButton(int32_t slot, bool present, const Rect* clip) {
   if (button.screen > 0 && GetScreenLayer(button.screen) < 1) return;
   if (button.x1 >= BUTTON_HIDDEN_X) return;
   if (button.onDraw != nullptr) button.onDraw(&button);
+  // A button of a screen is drawn in the screen's own coordinates.
+  std::optional<ScreenDrawOrigin> origin;
+  if (button.screen > 0) origin.emplace(button.screen);
 
   Rect area;
   if (clip != nullptr) {

@@ -51,6 +51,20 @@ void SendScreenEvent(int32_t index, int32_t code, int32_t value) {
   }
 }
 
+// A screen with a layout origin owns the whole of its rectangle: what its
+// layout does not cover (the bands around it) is black.
+void DrawScreen(int32_t index, ScreenRecord& s, int32_t level) {
+  if (s.originX == 0 && s.originY == 0) {
+    s.OnDraw(index, level);
+    return;
+  }
+  const PlatformRect whole{s.x, s.y, s.x + s.width, s.y + s.height};
+  PlatformClear(&whole, 0xFF000000u);
+  ScreenDrawFn draw = s.OnDraw;
+  ScreenDrawOrigin origin(index);
+  draw(index, level);
+}
+
 }  // namespace
 
 ScreenManager::~ScreenManager() {
@@ -189,6 +203,36 @@ void GetScreenGeometry(int32_t index, int32_t* x, int32_t* y, int32_t* width, in
 }
 
 void SetLayoutHook(LayoutHookFn hook) { gLayoutHook = hook; }
+
+bool SetScreenOrigin(int32_t id, int32_t x, int32_t y) {
+  ScreenRecord* s = ScreenAt(FindScreen(id));
+  if (!s) return false;
+  s->originX = x;
+  s->originY = y;
+  return true;
+}
+
+void GetScreenOrigin(int32_t index, int32_t* x, int32_t* y) {
+  const ScreenRecord* s = ScreenAt(index);
+  if (x) *x = s ? s->originX : 0;
+  if (y) *y = s ? s->originY : 0;
+}
+
+void WindowToScreenPoint(int32_t index, int32_t* x, int32_t* y) {
+  int32_t ox = 0, oy = 0;
+  GetScreenOrigin(index, &ox, &oy);
+  if (x) *x -= ox;
+  if (y) *y -= oy;
+}
+
+ScreenDrawOrigin::ScreenDrawOrigin(int32_t index) {
+  PlatformGetDrawOrigin(&previousX_, &previousY_);
+  int32_t ox = 0, oy = 0;
+  GetScreenOrigin(index, &ox, &oy);
+  PlatformSetDrawOrigin(ox, oy);
+}
+
+ScreenDrawOrigin::~ScreenDrawOrigin() { PlatformSetDrawOrigin(previousX_, previousY_); }
 
 ScreenRecord* ScreenAt(int32_t index) {
   ScreenManager* m = M();
@@ -441,7 +485,7 @@ void RedrawAllScreens(int32_t level, int32_t present, int32_t onlyIndex, const R
           drawLevel = s->pendingLevel;
           s->pendingLevel = -1;
         }
-        s->OnDraw(index, drawLevel);
+        DrawScreen(index, *s, drawLevel);
       }
       if (clipRect) PlatformSetDrawLimit(outerLimited ? &outerLimit : nullptr);
       EndSceneNested();

@@ -87,6 +87,12 @@ struct ScreenRecord {
   uint8_t dragging;
   uint8_t resizing;  // 0 or SCREEN_EDGE_*
   uint8_t drawn;
+  // Where the screen's own coordinates start in the window: a screen laid
+  // out for a fixed size sits centred in a larger window. Its drawing is
+  // moved by it and the mouse reaches its callbacks, buttons and list
+  // widgets less it. The screen's rectangle stays in window coordinates.
+  int32_t originX;
+  int32_t originY;
 };
 
 struct ScreenManager {
@@ -155,6 +161,25 @@ bool GetScreenRect(int32_t index, Rect* rect);
 // used - 1.
 void GetScreenGeometry(int32_t index, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 void SetLayoutHook(LayoutHookFn hook);
+// The screen's layout origin (see ScreenRecord); false for an unregistered
+// id. GetScreenOrigin gives (0, 0) for an index that is not a screen.
+bool SetScreenOrigin(int32_t id, int32_t x, int32_t y);
+void GetScreenOrigin(int32_t index, int32_t* x, int32_t* y);
+// A window point in the screen's own coordinates.
+void WindowToScreenPoint(int32_t index, int32_t* x, int32_t* y);
+// Draws in the screen's own coordinates while it lives (the draw origin of
+// the back buffer is the screen's origin); the previous origin comes back.
+class ScreenDrawOrigin {
+ public:
+  explicit ScreenDrawOrigin(int32_t index);
+  ~ScreenDrawOrigin();
+  ScreenDrawOrigin(const ScreenDrawOrigin&) = delete;
+  ScreenDrawOrigin& operator=(const ScreenDrawOrigin&) = delete;
+
+ private:
+  int32_t previousX_ = 0;
+  int32_t previousY_ = 0;
+};
 // The record of an index (1 to used - 1), else null.
 ScreenRecord* ScreenAt(int32_t index);
 

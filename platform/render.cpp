@@ -29,9 +29,20 @@ struct RenderState {
   SDL_Rect clip{};
   bool limitOn = false;  // PlatformSetDrawLimit
   PlatformRect limit{};
+  int32_t originX = 0;  // PlatformSetDrawOrigin (back buffer only)
+  int32_t originY = 0;
 };
 
 RenderState gRender;
+
+// The draw origin applies to drawing into the back buffer only.
+int32_t OriginX() { return gRender.target ? 0 : gRender.originX; }
+int32_t OriginY() { return gRender.target ? 0 : gRender.originY; }
+
+PlatformRect MovedByOrigin(const PlatformRect& rect) {
+  const int32_t dx = OriginX(), dy = OriginY();
+  return PlatformRect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
 
 bool Ready() {
   return gRender.state == DEVICE_READY && gRender.renderer && gRender.backBuffer;
@@ -413,10 +424,22 @@ bool PlatformGetDrawLimit(PlatformRect* limit) {
   return gRender.limitOn;
 }
 
+void PlatformSetDrawOrigin(int32_t x, int32_t y) {
+  gRender.originX = x;
+  gRender.originY = y;
+}
+
+void PlatformGetDrawOrigin(int32_t* x, int32_t* y) {
+  if (x) *x = gRender.originX;
+  if (y) *y = gRender.originY;
+}
+
 void PlatformClear(const PlatformRect* rect, uint32_t argb) {
   if (!Ready()) return;
   SDL_Rect cut;
-  if (!CutToTarget(rect, &cut)) return;
+  PlatformRect moved{};
+  if (rect) moved = MovedByOrigin(*rect);
+  if (!CutToTarget(rect ? &moved : nullptr, &cut)) return;
   SDL_Renderer* r = gRender.renderer;
   SetClip(nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -434,7 +457,10 @@ void PlatformDrawSprite(PlatformTexture* texture, const PlatformRect* source,
   int32_t left = std::max(src.left, 0), top = std::max(src.top, 0);
   int32_t right = std::min(src.right, texture->width), bottom = std::min(src.bottom, texture->height);
   if (left >= right || top >= bottom) return;
-  if (!ApplyClip(sprite.clip)) return;
+  PlatformRect movedClip{};
+  if (sprite.clip) movedClip = MovedByOrigin(*sprite.clip);
+  if (!ApplyClip(sprite.clip ? &movedClip : nullptr)) return;
+  const float originX = static_cast<float>(OriginX()), originY = static_cast<float>(OriginY());
   SDL_Texture* device = TextureDeviceObject(texture);
   if (!device) return;
   SDL_Renderer* r = gRender.renderer;
@@ -451,7 +477,7 @@ void PlatformDrawSprite(PlatformTexture* texture, const PlatformRect* source,
     float px = sprite.centreX + dx * c - dy * s;
     float py = sprite.centreY + dx * s + dy * c;
     if (sprite.mirror) px = -px;
-    return SDL_FPoint{sprite.x + px * sprite.scaleX, sprite.y + py * sprite.scaleY};
+    return SDL_FPoint{originX + sprite.x + px * sprite.scaleX, originY + sprite.y + py * sprite.scaleY};
   };
   Uint8 cr = static_cast<Uint8>(sprite.colour >> 16), cg = static_cast<Uint8>(sprite.colour >> 8),
         cb = static_cast<Uint8>(sprite.colour), ca = static_cast<Uint8>(sprite.colour >> 24);
@@ -505,7 +531,18 @@ void PlatformDrawSprite(PlatformTexture* texture, const PlatformRect* source,
 void PlatformDrawLines(const PlatformPointF* points, int32_t count, float width, uint32_t argb,
                        const PlatformRect* clip) {
   if (!Ready() || !points || count < 2) return;
-  if (!ApplyClip(clip)) return;
+  PlatformRect movedClip{};
+  if (clip) movedClip = MovedByOrigin(*clip);
+  if (!ApplyClip(clip ? &movedClip : nullptr)) return;
+  std::vector<PlatformPointF> moved;
+  if (OriginX() != 0 || OriginY() != 0) {
+    moved.assign(points, points + count);
+    for (PlatformPointF& p : moved) {
+      p.x += static_cast<float>(OriginX());
+      p.y += static_cast<float>(OriginY());
+    }
+    points = moved.data();
+  }
   SDL_Renderer* r = gRender.renderer;
   Uint8 cr = static_cast<Uint8>(argb >> 16), cg = static_cast<Uint8>(argb >> 8),
         cb = static_cast<Uint8>(argb), ca = static_cast<Uint8>(argb >> 24);

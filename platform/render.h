@@ -117,6 +117,14 @@ void PlatformSetDrawLimit(const PlatformRect* limit);
 // Whether a draw limit is set; the rectangle goes to `limit` when it is.
 bool PlatformGetDrawLimit(PlatformRect* limit);
 
+// Moves everything drawn into the back buffer afterwards (clears, sprites,
+// lines and their clips; not the draw limit) by (x, y), until it is set
+// back to (0, 0): a screen laid out for a smaller size is drawn at its place
+// in a larger window with its own coordinates. Render targets are drawn
+// into unmoved.
+void PlatformSetDrawOrigin(int32_t x, int32_t y);
+void PlatformGetDrawOrigin(int32_t* x, int32_t* y);
+
 // Writes the colour, alpha included and without blending, into the
 // rectangle cut to the target (null = the whole target).
 void PlatformClear(const PlatformRect* rect, uint32_t argb);

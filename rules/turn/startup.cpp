@@ -275,6 +275,13 @@ void RegisterGameScreens() {
   RegisterEntryDialog(&gChatEntryDialog, 46);
 }
 
+namespace {
+constexpr int32_t kFrontEndWidth = 1024;
+constexpr int32_t kFrontEndHeight = 768;
+// Main menu, preferences, game options, load, credits, language.
+constexpr int32_t kFrontEndScreens[] = {1, 18, 36, 38, 41, 42};
+}  // namespace
+
 bool LayoutScreens() {
   const int32_t w = gScreenWidth;
   const int32_t h = gScreenHeight;
@@ -284,6 +291,11 @@ bool LayoutScreens() {
     SetScreenPosition(id, 0, 0);
     SetScreenSize(id, w, h);
   }
+  // The front-end screens are drawn for 1024 x 768: in a larger window that
+  // layout sits in the middle, with black around it.
+  const int32_t originX = w > kFrontEndWidth ? (w - kFrontEndWidth) / 2 : 0;
+  const int32_t originY = h > kFrontEndHeight ? (h - kFrontEndHeight) / 2 : 0;
+  for (int32_t id : kFrontEndScreens) SetScreenOrigin(id, originX, originY);
   const ScreenGeometry& g = gScreenGeometry;
   const int32_t m = g.splitView ? w / 2 : w;
   SetScreenPosition(2, 0, b);

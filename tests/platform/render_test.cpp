@@ -161,6 +161,57 @@ TEST_F(RenderTest, ClipRectangleClipsSpritesAndLines) {
   EXPECT_EQ(Pixel(40, 50), kBlack);
 }
 
+// A screen drawn in its own coordinates: fills, sprites, lines and their
+// clips move with the origin; the draw limit stays where it was set, and a
+// render target is drawn into unmoved.
+TEST_F(RenderTest, TheDrawOriginMovesBackBufferDrawingButNotTheLimitOrATarget) {
+  PlatformTexture* t = RedGreen();
+  PlatformClear(nullptr, kBlack);
+  PlatformSetDrawOrigin(100, 50);
+  PlatformRect fill{0, 0, 4, 4};
+  PlatformClear(&fill, kBlue);
+  PlatformRect clip{5, 2, 15, 8};
+  PlatformSprite s = Sprite(0, 0, 0, 1, 1);
+  s.clip = &clip;
+  PlatformDrawSprite(t, nullptr, s);
+  PlatformPointF line[2] = {{0.0f, 20.0f}, {60.0f, 20.0f}};
+  PlatformRect lineClip{10, 0, 30, 40};
+  PlatformDrawLines(line, 2, 1.0f, kRed, &lineClip);
+  EXPECT_EQ(Pixel(100, 50), kBlue);
+  EXPECT_EQ(Pixel(103, 53), kBlue);
+  EXPECT_EQ(Pixel(0, 0), kBlack) << "the fill moved";
+  EXPECT_EQ(Pixel(105, 52), kRed) << "the sprite and its clip moved";
+  EXPECT_EQ(Pixel(104, 52), kBlack);
+  EXPECT_EQ(Pixel(115, 52), kBlack);
+  EXPECT_EQ(Pixel(120, 70), kRed) << "the line and its clip moved";
+  EXPECT_EQ(Pixel(109, 70), kBlack);
+  EXPECT_EQ(Pixel(130, 70), kBlack);
+
+  PlatformRect limit{0, 0, 102, 240};  // in window coordinates
+  PlatformSetDrawLimit(&limit);
+  PlatformClear(&fill, kWhite);
+  PlatformSetDrawLimit(nullptr);
+  EXPECT_EQ(Pixel(101, 51), kWhite);
+  EXPECT_EQ(Pixel(102, 51), kBlue) << "the limit did not move";
+
+  PlatformTexture* target = PlatformCreateTexture(16, 16, TEXTURE_FORMAT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  Keep(target);
+  ASSERT_TRUE(PlatformSetRenderTarget(target));
+  PlatformClear(nullptr, kBlack);
+  PlatformClear(&fill, kBlue);
+  ASSERT_TRUE(PlatformSetRenderTarget(nullptr));
+  PlatformSetDrawOrigin(0, 0);
+  PlatformLockedRect lock;
+  ASSERT_TRUE(PlatformLockTexture(target, &lock, true));
+  EXPECT_EQ(static_cast<const uint32_t*>(lock.bits)[0], kBlue) << "the target was drawn into unmoved";
+  PlatformUnlockTexture(target);
+  int32_t x = -1, y = -1;
+  PlatformGetDrawOrigin(&x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+}
+
 TEST_F(RenderTest, LinesHaveTheirWidth) {
   PlatformClear(nullptr, kBlack);
   PlatformPointF thin[3] = {{10.0f, 20.5f}, {60.0f, 20.5f}, {60.0f, 80.5f}};

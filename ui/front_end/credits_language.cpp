@@ -213,7 +213,9 @@ void BuildLanguageChoice(int32_t screen) {
   SetStateBackColour(w, 0, 0);
   SetStateTextColour(w, 0, 0xFFFFFFFFu);
   ExitRow(w, ExitLanguageScreen, screen, u"@17@Exit language screen.");
-  const int32_t middle = gScreenWidth / 2;
+  // The middle of the window, in the screen's own coordinates.
+  int32_t middle = gScreenWidth / 2;
+  WindowToScreenPoint(screen, &middle, nullptr);
   SetRowColours(w, 1, 0, 12);
   AddTextCell(w, u"@18@Choose a language:");
   SetCurrentRowFlags(w, ROW_HAS_TEXT);

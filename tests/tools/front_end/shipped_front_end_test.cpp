@@ -22,6 +22,7 @@
 #include "engine/list_widget.h"
 #include "engine/screens.h"
 #include "engine/wide.h"
+#include "game/startup/preferences.h"
 #include "game/records/checksums.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
@@ -50,6 +51,7 @@ constexpr uint32_t kGiveUpMs = 400000;  // generous: the sanitizer build is slow
 const char16_t kSaveName[] = u"Shipped game";
 
 fs::path gArtifacts;  // where the screenshots go: the folder the test starts in
+std::string gShotPrefix;  // put before every screenshot's name
 
 bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
 
@@ -86,7 +88,7 @@ void Screenshot(const std::string& name) {
   fs::create_directories(dir);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;
-  IMG_SavePNG(surface, (dir / (name + ".png")).string().c_str());
+  IMG_SavePNG(surface, (dir / (gShotPrefix + name + ".png")).string().c_str());
   SDL_FreeSurface(surface);
 }
 
@@ -134,6 +136,13 @@ struct Script {
   std::vector<std::u16string> listed;
   std::string failure;
   std::vector<std::string> reached;
+  // The main menu as it was first drawn: the window's size, and how many
+  // pixels of the left band (left of the centred layout) and of the layout
+  // are not black.
+  int32_t menuWidth = 0;
+  int32_t menuHeight = 0;
+  int32_t litBandPixels = -1;
+  int32_t litLayoutPixels = -1;
 };
 Script gScript;
 ScreenDrawFn gPaintTextInput = nullptr;
@@ -178,6 +187,23 @@ void ListSavedGames() {
 }
 
 // One step of the script; runs in every frame pump call.
+void MeasureMenu() {
+  const int32_t w = gScreenWidth, h = gScreenHeight;
+  std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (!PlatformReadBackBuffer(nullptr, px.data(), w * 4)) return;
+  const int32_t band = (w - 1024) / 2;
+  gScript.menuWidth = w;
+  gScript.menuHeight = h;
+  gScript.litBandPixels = 0;
+  gScript.litLayoutPixels = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < band + 1024 && x < w; ++x) {
+      if (px[static_cast<size_t>(y * w + x)] == 0xFF000000u) continue;
+      ++(x < band ? gScript.litBandPixels : gScript.litLayoutPixels);
+    }
+  }
+}
+
 int32_t ScriptStep() {
   const uint32_t now = PlatformMilliseconds();
   if (gScript.started == 0) {
@@ -219,6 +245,7 @@ int32_t ScriptStep() {
     case Step::kMenu:
       if (Shown(SCREEN_MAIN_MENU) && !Shown(SCREEN_LANGUAGE) && !Shown(SCREEN_MESSAGE_POPUP)) {
         Screenshot("main_menu");
+        MeasureMenu();
         if (!ClickValue(&gMainMenuList, MENU_START)) return 0;
         Advance(Step::kPlaying, "main menu");
       }
@@ -347,6 +374,48 @@ TEST(ShippedFrontEnd, ANewGameIsStartedSavedAndLoadedBackThroughTheWindow) {
   EXPECT_EQ(gScript.nextTurn.turn, gScript.saved.turn + 1);
   EXPECT_EQ(gScript.nextTurn.player, static_cast<uint32_t>(PLAYER_GER));
   EXPECT_TRUE(fs::exists(install / "dat" / "save" / "vunpref.dat")) << "preferences written at exit";
+  ResetNetHooks();
+  std::error_code ignored;
+  fs::remove_all(install, ignored);
+}
+
+// The preference window size 1200,850: the front end's 1024 x 768 layout
+// sits in the middle of the window with black bands around it, and the same
+// walk through its screens (every click at a control's drawn place) works.
+TEST(ShippedFrontEnd, ALargerWindowShowsTheFrontEndCentredAndItsControlsWork) {
+  ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path artifacts = fs::current_path();
+  gArtifacts = artifacts;
+  gShotPrefix = "1200x850_";
+  const fs::path install = MakeInstallFolder();
+  SetDefaultPreferences();
+  SetDefaultPreferences2();
+  gPrefs.words[PREF_SCREEN_MODE] = 1;  // windowed
+  gPrefs.words[PREF_WINDOW_SIZE] = 1200u | (850u << 16);
+  std::ofstream(install / "dat" / "save" / "vunpref.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(gPrefs.words), sizeof gPrefs.words);
+  fs::current_path(install);
+
+  InstallInterfaceServices();
+  gNetHooks.GetReceivedCount = ScriptStep;
+  IgnoreLeaksOfTheSystemLibraries(true);
+  const int code = RunGame({});
+  IgnoreLeaksOfTheSystemLibraries(false);
+  fs::current_path(artifacts);
+
+  std::string path;
+  for (const std::string& s : gScript.reached) path += s + " / ";
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(gScript.failure.empty()) << gScript.failure << " (reached: " << path << ")";
+  EXPECT_EQ(gScript.menuWidth, 1200);
+  EXPECT_EQ(gScript.menuHeight, 850);
+  EXPECT_EQ(gScript.litBandPixels, 0) << "the band left of the centred menu is black";
+  EXPECT_GT(gScript.litLayoutPixels, 1024 * 768 / 2) << "the menu is drawn in the middle";
+  EXPECT_EQ(gScript.listed, std::vector<std::u16string>{kSaveName});
+  EXPECT_TRUE(gScript.loaded == gScript.saved) << "the loaded game is the saved one";
+  EXPECT_EQ(gScript.nextTurn.turn, gScript.saved.turn + 1);
   ResetNetHooks();
   std::error_code ignored;
   fs::remove_all(install, ignored);
