@@ -278,8 +278,8 @@ void RegisterGameScreens() {
 namespace {
 constexpr int32_t kFrontEndWidth = 1024;
 constexpr int32_t kFrontEndHeight = 768;
-// Main menu, preferences, game options, load, credits, language.
-constexpr int32_t kFrontEndScreens[] = {1, 18, 36, 38, 41, 42};
+// Main menu, preferences, game options, save, load, credits, language.
+constexpr int32_t kFrontEndScreens[] = {1, 18, 36, 37, 38, 41, 42};
 }  // namespace
 
 bool LayoutScreens() {
