@@ -35,6 +35,7 @@
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
 #include "tests/engine/gfx_fixture.h"
+#include "tests/tools/front_end/window_driver.h"
 #include "ui/map/game_bar.h"
 #include "ui/front_end/main_menu.h"
 #include "ui/frame/message_popup.h"
@@ -53,43 +54,12 @@ const char16_t kSaveName[] = u"Shipped game";
 fs::path gArtifacts;  // where the screenshots go: the folder the test starts in
 std::string gShotPrefix;  // put before every screenshot's name
 
-bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
-// A point where the list has a row of the value that takes clicks.
-bool FindValue(const ListWidget* list, int32_t value, int32_t* x, int32_t* y) {
-  for (int32_t py = 0; py < gScreenHeight; py += 2) {
-    for (int32_t px = 0; px < gScreenWidth; px += 2) {
-      const ListHit hit = ListWidgetHitTest(px, py, false, false, 0, false);
-      if (hit.value == value && hit.widget == list) {
-        *x = px + 1;
-        *y = py + 1;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-bool ClickValue(const ListWidget* list, int32_t value) {
-  int32_t x = 0, y = 0;
-  if (!FindValue(list, value, &x, &y)) return false;
-  PlatformInjectMouseMove(x, y);
-  PlatformInjectMouseButton(VK_LBUTTON, true, x, y);
-  PlatformInjectMouseButton(VK_LBUTTON, false, x, y);
-  return true;
-}
+using window_driver::ClickValue;
+using window_driver::FindValue;
+using window_driver::Shown;
 
 void Screenshot(const std::string& name) {
-  RedrawScreens(0, 0);  // the frame as it stands now, not the last one presented
-  const int32_t w = gScreenWidth, h = gScreenHeight;
-  std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (!PlatformReadBackBuffer(nullptr, px.data(), w * 4)) return;
-  const fs::path dir = gArtifacts / "front_end_artifacts";
-  fs::create_directories(dir);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return;
-  IMG_SavePNG(surface, (dir / (gShotPrefix + name + ".png")).string().c_str());
-  SDL_FreeSurface(surface);
+  window_driver::SavePng(window_driver::Frame(), gArtifacts / "front_end_artifacts", gShotPrefix + name);
 }
 
 // What the saved game must bring back.

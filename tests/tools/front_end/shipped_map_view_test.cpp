@@ -35,6 +35,7 @@
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
 #include "tests/engine/gfx_fixture.h"
+#include "tests/tools/front_end/window_driver.h"
 #include "ui/front_end/main_menu.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/ui_hooks.h"
@@ -51,39 +52,12 @@ constexpr uint32_t kGiveUpMs = 400000;
 
 fs::path gArtifacts;
 
-bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
-
-bool ClickValue(const ListWidget* list, int32_t value) {
-  for (int32_t py = 0; py < gScreenHeight; py += 2) {
-    for (int32_t px = 0; px < gScreenWidth; px += 2) {
-      const ListHit hit = ListWidgetHitTest(px, py, false, false, 0, false);
-      if (hit.value == value && hit.widget == list) {
-        PlatformInjectMouseMove(px + 1, py + 1);
-        PlatformInjectMouseButton(VK_LBUTTON, true, px + 1, py + 1);
-        PlatformInjectMouseButton(VK_LBUTTON, false, px + 1, py + 1);
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-std::vector<uint32_t> Frame() {
-  RedrawScreens(0, 0);
-  std::vector<uint32_t> px(static_cast<size_t>(gScreenWidth) * static_cast<size_t>(gScreenHeight));
-  if (!PlatformReadBackBuffer(nullptr, px.data(), gScreenWidth * 4)) px.clear();
-  return px;
-}
+using window_driver::ClickValue;
+using window_driver::Frame;
+using window_driver::Shown;
 
 void Save(const std::vector<uint32_t>& px, const std::string& name) {
-  if (px.empty()) return;
-  const fs::path dir = gArtifacts / "front_end_artifacts";
-  fs::create_directories(dir);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px.data()), gScreenWidth, gScreenHeight,
-                                                            32, gScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return;
-  IMG_SavePNG(surface, (dir / (name + ".png")).string().c_str());
-  SDL_FreeSurface(surface);
+  window_driver::SavePng(px, gArtifacts / "front_end_artifacts", name);
 }
 
 // What one screenshot showed of the map (below the game bar).

@@ -1,0 +1,68 @@
+#pragma once
+// What the whole-program tests share to drive the game's window: finding
+// and clicking a list row by its value, telling whether a screen is shown,
+// and reading the frame back into a PNG file.
+
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/list_widget.h"
+#include "engine/screens.h"
+#include "platform/input.h"
+#include "platform/input_inject.h"
+#include "platform/render.h"
+
+namespace window_driver {
+
+inline bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
+
+// A point where the list has a row of the value that takes clicks.
+inline bool FindValue(const ListWidget* list, int32_t value, int32_t* x, int32_t* y) {
+  for (int32_t py = 0; py < gScreenHeight; py += 2) {
+    for (int32_t px = 0; px < gScreenWidth; px += 2) {
+      const ListHit hit = ListWidgetHitTest(px, py, false, false, 0, false);
+      if (hit.value == value && hit.widget == list) {
+        *x = px + 1;
+        *y = py + 1;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+inline bool ClickValue(const ListWidget* list, int32_t value) {
+  int32_t x = 0, y = 0;
+  if (!FindValue(list, value, &x, &y)) return false;
+  PlatformInjectMouseMove(x, y);
+  PlatformInjectMouseButton(VK_LBUTTON, true, x, y);
+  PlatformInjectMouseButton(VK_LBUTTON, false, x, y);
+  return true;
+}
+
+// The frame as it stands now (not the last one presented), empty when it
+// cannot be read.
+inline std::vector<uint32_t> Frame() {
+  RedrawScreens(0, 0);
+  std::vector<uint32_t> px(static_cast<size_t>(gScreenWidth) * static_cast<size_t>(gScreenHeight));
+  if (!PlatformReadBackBuffer(nullptr, px.data(), gScreenWidth * 4)) px.clear();
+  return px;
+}
+
+// Writes a frame as dir/name.png.
+inline void SavePng(const std::vector<uint32_t>& px, const std::filesystem::path& dir, const std::string& name) {
+  if (px.empty()) return;
+  std::filesystem::create_directories(dir);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px.data()), gScreenWidth,
+                                                            gScreenHeight, 32, gScreenWidth * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  IMG_SavePNG(surface, (dir / (name + ".png")).string().c_str());
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace window_driver
