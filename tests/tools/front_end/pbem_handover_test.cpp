@@ -240,22 +240,7 @@ int32_t ScriptStep() {
   return 0;
 }
 
-fs::path MakeInstallFolder() {
-  const fs::path root = fs::temp_directory_path() / ("ostravo_pbem_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "dat" / "save");
-  for (const fs::directory_entry& entry : fs::directory_iterator(kDat)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "save" || name == "ostravofind.txt") continue;
-    if (entry.is_directory()) {
-      fs::create_directory_symlink(entry.path(), root / "dat" / name);
-    } else {
-      fs::create_symlink(entry.path(), root / "dat" / name);
-    }
-  }
-  std::ofstream(root / "dat" / "ostravofind.txt") << "ostravo\n";
-  return root;
-}
+fs::path MakeInstallFolder() { return window_driver::MakeInstallFolder(kDat, "ostravo_pbem"); }
 
 bool Contains(const std::vector<int32_t>& ids, int32_t id) {
   for (int32_t i : ids) {

@@ -291,24 +291,7 @@ int32_t ScriptStep() {
   return 0;
 }
 
-// An install folder of its own: the generated data set linked in, a fresh
-// save folder, the marker the program looks for.
-fs::path MakeInstallFolder() {
-  const fs::path root = fs::temp_directory_path() / ("ostravo_front_end_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "dat" / "save");
-  for (const fs::directory_entry& entry : fs::directory_iterator(kDat)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "save" || name == "ostravofind.txt") continue;
-    if (entry.is_directory()) {
-      fs::create_directory_symlink(entry.path(), root / "dat" / name);
-    } else {
-      fs::create_symlink(entry.path(), root / "dat" / name);
-    }
-  }
-  std::ofstream(root / "dat" / "ostravofind.txt") << "ostravo\n";
-  return root;
-}
+fs::path MakeInstallFolder() { return window_driver::MakeInstallFolder(kDat, "ostravo_front_end"); }
 
 TEST(ShippedFrontEnd, ANewGameIsStartedSavedAndLoadedBackThroughTheWindow) {
   ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";

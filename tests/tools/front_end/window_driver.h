@@ -1,12 +1,15 @@
 #pragma once
 // What the whole-program tests share to drive the game's window: finding
 // and clicking a list row by its value, telling whether a screen is shown,
-// and reading the frame back into a PNG file.
+// reading the frame back into a PNG file, and an install folder of its own.
 
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,27 @@ inline void SavePng(const std::vector<uint32_t>& px, const std::filesystem::path
   if (surface == nullptr) return;
   IMG_SavePNG(surface, (dir / (name + ".png")).string().c_str());
   SDL_FreeSurface(surface);
+}
+
+// An install folder of its own under the temporary folder (named by the
+// test and the process): the generated data set in dat linked in, a fresh
+// save folder, the marker the program looks for.
+inline std::filesystem::path MakeInstallFolder(const std::filesystem::path& dat, const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "dat" / "save");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dat)) {
+    const std::string file = entry.path().filename().string();
+    if (file == "save" || file == "ostravofind.txt") continue;
+    if (entry.is_directory()) {
+      fs::create_directory_symlink(entry.path(), root / "dat" / file);
+    } else {
+      fs::create_symlink(entry.path(), root / "dat" / file);
+    }
+  }
+  std::ofstream(root / "dat" / "ostravofind.txt") << "ostravo\n";
+  return root;
 }
 
 }  // namespace window_driver
