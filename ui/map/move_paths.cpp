@@ -27,6 +27,8 @@
 uint32_t gHoverArea = 0;
 uint32_t gHoverUnit = 0;
 uint8_t gSupplyMode = 0;
+uint32_t gMoveGroupMode = 0;
+uint32_t gUnitBoxArea = 0;
 
 namespace {
 

@@ -26,6 +26,12 @@ extern uint32_t gHoverArea;
 extern uint32_t gHoverUnit;
 // The move-mode panel's supply mode: no paths are shown while it is on.
 extern uint8_t gSupplyMode;
+// The move-mode panel's group button: moves, take-backs and supplying apply
+// to the held unit's whole unit-box group while it is 1.
+extern uint32_t gMoveGroupMode;
+// The area whose units the first unit box shows while the mouse is over a
+// unit chip on the map; 0 for none.
+extern uint32_t gUnitBoxArea;
 
 // The side offset of the next arrow between a and b in this paint: 0, -20,
 // +20, -40, ...; 0 for ids of 500 or more.
