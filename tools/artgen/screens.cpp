@@ -81,7 +81,7 @@ void Production(Output& out) {
 // (text tops at y 304 + 54 r), headed by the attributes' names, and the
 // world standard's row with the capability lower limit under it.
 void UnitCharacteristics(Output& out) {
-  const std::vector<Area> areas = {{55, 262, 100, 92, 1}, {158, 290, 820, 374, 1}, {158, 672, 820, 56, 1}};
+  const std::vector<Area> areas = {{55, 266, 100, 72, 1}, {158, 290, 820, 374, 1}, {158, 672, 820, 56, 1}};
   Screen(out, "gui/unitchar.bmp", "Unit characteristics", areas, 64, 1024, 768, [](cairo_t* cr) {
     const char* names[12] = {"Speed",  "Amphibious",  "Land attack", "Air attack", "Ship attack", "Sub attack",
                              "Torpedo", "Range", "Evasion", "Durability", "Armor", "Cost"};
@@ -110,7 +110,7 @@ void WriteScreens(Output& out) {
            Text(cr, 690, 98, 100, 20, Caps("Supplies"), Font(kLabelFont, 10), pal::kBrassLight, kCentre, 1, true);
          });
   Screen(out, "gui/prodsummary.bmp", "Production summary",
-         {{40, 100, 540, 200, 1}, {596, 85, 366, 260, 0}, {40, 310, 940, 74, 3}, {40, 385, 940, 54, 3},
+         {{40, 100, 540, 200, 1}, {596, 85, 366, 260, 0}, {40, 310, 540, 74, 3}, {40, 385, 940, 54, 3},
           {40, 442, 940, 298, 2}},
          58);
   Screen(out, "gui/milforce.bmp", "Military forces", {{60, 60, 940, 80, 3}, {60, 146, 940, 600, 2}}, 60);

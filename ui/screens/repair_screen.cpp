@@ -144,14 +144,16 @@ void AddUnitPicture(uint32_t unit, int32_t k) {
   StartRow(w, 318, kEntryHeight * k, REPAIR_UNIT_FIRST + static_cast<int32_t>(unit), nullptr);
   SetCurrentRowFlags(w, ROW_HAS_PICTURES);
   SetRowGroup(w, REPAIR_SORT_TYPE, k, static_cast<int32_t>(u.type));
-  if (const int32_t picture = LookupUnitRecordPicture(static_cast<int32_t>(unit), 0); picture > 0) {
+  // The unit's large picture (the unit boxes' one), centred in its column.
+  if (const int32_t picture = LookupUnitRecordPicture(static_cast<int32_t>(unit), 2); picture > 0) {
     const int32_t pw = PictureWidth(picture), ph = PictureHeight(picture);
     int32_t scale = 4000;
     if (pw > kPictureMaxWidth) scale = kPictureMaxWidth * 4000 / pw;
-    const int32_t shownH = ph * scale / 4000;
+    const int32_t shownW = pw * scale / 4000, shownH = ph * scale / 4000;
     if (ListCell* cell = AddPictureCell(w, picture)) {
       cell->scale = scale;
-      cell->y = shownH > kEntryHeight ? -(shownH - kEntryHeight) / 2 : 0;
+      cell->x = (kPictureMaxWidth - shownW) / 2;
+      cell->y = (kEntryHeight - shownH) / 2;
     }
   }
   const int32_t icon = RepairDamageIcon(unit);

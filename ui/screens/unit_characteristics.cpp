@@ -63,9 +63,10 @@ uint32_t ShownType() {
 const char16_t* AttributeName(uint32_t a) { return a < ATTRIBUTE_COUNT ? gAttributeNames[a] : u""; }
 const char16_t* TypeName(uint32_t type) { return type < UNIT_TYPE_SLOTS ? gUnitTypeNames[type] : u""; }
 
+// The type's large picture (the unit boxes' 74 x 50 one).
 int32_t TypePicture(uint32_t player, uint32_t type) {
   return LookupUnitPicture(static_cast<int32_t>(player), static_cast<int32_t>(type),
-                           static_cast<int32_t>(PlayerHomeNation(player)), 0);
+                           static_cast<int32_t>(PlayerHomeNation(player)), 2);
 }
 
 // A picture at a scale centred on (cx, cy) of the current row.
@@ -161,6 +162,10 @@ void AddPlayerRows(int32_t screen, uint32_t shown, uint32_t type) {
       SetRowColours(w, GetCurrentRow(w), 0, 0);
       SetCurrentRowFlags(w, ROW_HAS_PICTURES);
       AddCentredPicture(w, static_cast<int32_t>(chip), 3200, 90 + 10, y + 5);
+      // The side's flag on its chip tells the rows apart.
+      if (const int32_t flag = NationFlagPicture(PlayerHomeNation(player)); flag != 0) {
+        AddCentredPicture(w, flag, 2400, 90 + 10, y + 5);
+      }
     }
     for (int32_t j = 0; j < static_cast<int32_t>(CHARACTERISTICS_ATTRIBUTES.size()); ++j) {
       AddValue(screen, player, type, r, j, y);
@@ -232,7 +237,7 @@ void AddTypeButtons(int32_t screen, uint32_t viewer, uint32_t shownType) {
   if (const int32_t picture = TypePicture(viewer, shownType); picture > 0) {
     SetRowColours(w, GetCurrentRow(w), 0, 0);
     SetCurrentRowFlags(w, ROW_HAS_PICTURES);
-    AddCentredPicture(w, picture, 2000, 105, 308);
+    AddCentredPicture(w, picture, 4000, 105, 308);
   }
 }
 
