@@ -298,12 +298,13 @@ void AddEntry(int32_t screen, const Entry& e, int32_t k, uint32_t player) {
     }
   }
   // name (sorted by its text)
-  StartRow(w, 190, y + 25, static_cast<int32_t>(e.area), CenterInsetOnArea);
+  const int32_t nameValue = SUMMARY_AREA_NAME_FIRST + static_cast<int32_t>(e.area);
+  StartRow(w, 190, y + 25, nameValue, CenterInsetOnArea);
   SetRowGroup(w, 2, k, 0);
   AddCentred(w, gAreas[e.area].name, 0, 0);
   AddSilhouette(w, e.area, 290 - 190, -25);
   RemeasureRow(w);
-  SetHelpText(screen, static_cast<int32_t>(e.area), u"@961@Center map on %s", gAreas[e.area].name);
+  SetHelpText(screen, nameValue, u"@961@Center map on %s", gAreas[e.area].name);
   // factory output and units under construction (sorted by number)
   char16_t text[16];
   FormatN(16, text, u"%d", e.output);
@@ -444,8 +445,10 @@ void ToggleSummaryNation(int32_t value) {
 }
 
 void CenterInsetOnArea(int32_t value) {
-  gInterfaceHooks.CenterViewOnRegion(static_cast<uint32_t>(value), 1, 2);
-  gLastClickedArea = static_cast<uint32_t>(value);
+  const int32_t area = value - SUMMARY_AREA_NAME_FIRST;
+  if (area < 1 || area >= static_cast<int32_t>(AREA_SLOTS)) return;
+  gInterfaceHooks.CenterViewOnRegion(static_cast<uint32_t>(area), 1, 2);
+  gLastClickedArea = static_cast<uint32_t>(area);
 }
 
 void InstallProductionSummary() {

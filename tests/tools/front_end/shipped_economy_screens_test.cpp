@@ -180,10 +180,11 @@ int32_t ScriptStep() {
       if (Shown(SCREEN_PRODUCTION_SUMMARY)) {
         for (int32_t r = 0; r < GetListRowCount(&gSummaryAreas); ++r) {
           const ListRow* row = GetListRow(&gSummaryAreas, r);
-          if (row == nullptr || row->value < 1 || row->value >= 500) continue;
+          const int32_t area = row == nullptr ? 0 : row->value - SUMMARY_AREA_NAME_FIRST;
+          if (area < 1 || area >= 500) continue;
           ++gScript.summaryEntries;
           for (int32_t c = 0; c < row->cellCount; ++c) {
-            if (row->cells[c].picture != 0 && row->cells[c].picture == gAreaImageTextures[row->value]) {
+            if (row->cells[c].picture != 0 && row->cells[c].picture == gAreaImageTextures[area]) {
               ++gScript.silhouettes;
             }
           }

@@ -60,7 +60,9 @@ class ProductionSummaryTest : public EconomyScreenTest {
     std::vector<std::pair<int32_t, uint32_t>> rows;
     for (int32_t r = 0; r < GetListRowCount(&gSummaryAreas); ++r) {
       const ListRow* row = GetListRow(&gSummaryAreas, r);
-      if (row != nullptr && row->value >= 1 && row->value < 500) rows.push_back({row->posY, static_cast<uint32_t>(row->value)});
+      if (row != nullptr && row->value > SUMMARY_AREA_NAME_FIRST && row->value < SUMMARY_AREA_NAME_FIRST + 500) {
+        rows.push_back({row->posY, static_cast<uint32_t>(row->value - SUMMARY_AREA_NAME_FIRST)});
+      }
     }
     std::sort(rows.begin(), rows.end());
     std::vector<uint32_t> order;
@@ -84,6 +86,15 @@ TEST_F(ProductionSummaryTest, AfterAProductionPhaseItListsTheFactoryAreasWithThe
   const ListRow* detail = RowOf(&gSummaryAreas, 3000000 + 1);
   ASSERT_NE(detail, nullptr);
   EXPECT_NE(TextOf(detail).find(u"2"), std::u16string::npos) << "an infantry chip with its count";
+  // Each row's own help: the sort keys' texts are not the areas' (the name
+  // rows' values stand apart from the controls').
+  const int32_t screen = FindScreen(SCREEN_PRODUCTION_SUMMARY);
+  char16_t help[HELP_TEXT_CHARACTERS] = {}, second[HELP_TEXT_CHARACTERS] = {};
+  FindHelpText(screen, SUMMARY_SORT_NATION, help, second);
+  EXPECT_NE(std::u16string(help).find(u"Sort key by nationality"), std::u16string::npos);
+  EXPECT_EQ(std::u16string(help).find(u"Center map"), std::u16string::npos);
+  FindHelpText(screen, SUMMARY_AREA_NAME_FIRST + 1, help, second);
+  EXPECT_NE(std::u16string(help).find(u"Berlin"), std::u16string::npos);
   const ListRow* centres = RowOf(&gSummaryControls, SUMMARY_CENTRES);
   ASSERT_NE(centres, nullptr);
   EXPECT_EQ(TextOf(centres), u"2+0=2") << "Berlin's two resource centres";
@@ -154,7 +165,7 @@ TEST_F(ProductionSummaryTest, EachFactoryAreaShowsItsSilhouetteInItsOwnersColour
   ASSERT_TRUE(PlatformReadBackBuffer(nullptr, frame.data(), width_ * 4));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
-    const ListRow* name = RowOf(&gSummaryAreas, int32_t(c.area));
+    const ListRow* name = RowOf(&gSummaryAreas, SUMMARY_AREA_NAME_FIRST + int32_t(c.area));
     ASSERT_NE(name, nullptr);
     const ListCell* silhouette = nullptr;
     for (int32_t k = 0; k < name->cellCount; ++k) {
@@ -177,7 +188,7 @@ TEST_F(ProductionSummaryTest, EachFactoryAreaShowsItsSilhouetteInItsOwnersColour
   gPlayerColours[PLAYER_GER].colours[0] = 0;
   // Clicking the silhouette, part of the name's row, centres the inset on
   // the area.
-  const ListRow* ruhr = RowOf(&gSummaryAreas, 2);
+  const ListRow* ruhr = RowOf(&gSummaryAreas, SUMMARY_AREA_NAME_FIRST + 2);
   const int32_t x = gSummaryAreas.outer.left + ruhr->posX + ruhr->cells[1].x + 10;
   const int32_t y = gSummaryAreas.outer.top + ruhr->posY + ruhr->cells[1].y + 25;
   ASSERT_EQ(ListWidgetHitTest(x, y, false, false, 0, false).widget, &gSummaryAreas);
