@@ -117,8 +117,9 @@ void AddValue(int32_t screen, uint32_t player, uint32_t type, int32_t r, int32_t
   SetCurrentRowValue(w, rowValue);
   if (ListCell* cell = AddTextIn(w, text, x, kColumnWidth, y)) {
     if (gResearchAdvances[player][type][attribute] != 0) {
+      // A cell's own colour holds in the states of its mask: all of them.
       cell->textColour = 0xFF8000D0u;
-      cell->stateMask = 1u << 0;
+      cell->stateMask = (1u << LIST_STATES) - 1;
     }
   }
   RemeasureRow(w);

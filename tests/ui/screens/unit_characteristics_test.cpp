@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/list_widget.h"
 #include "engine/screens.h"
@@ -114,6 +115,20 @@ TEST_F(UnitCharacteristicsTest, InfantryAtTwoResearchLevels) {
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(TextOf(value), Number(level + 1));
   EXPECT_EQ(value->cells[0].textColour, 0xFF8000D0u) << "raised by research";
+  // Drawn in that colour, also while the mouse is over it.
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(FindRowPoint(CharacteristicsCellValue(kGermanyRow, kLandAttackColumn), &px, &py,
+                           FindScreen(SCREEN_UNIT_CHARACTERISTICS), 1));
+  ASSERT_TRUE(PlatformInjectMouseMove(px, py));
+  Frames(3);
+  RedrawScreens(0, 1);
+  std::vector<uint32_t> shot(static_cast<size_t>(width_ * height_));
+  ASSERT_TRUE(PlatformReadBackBuffer(nullptr, shot.data(), width_ * 4));
+  int32_t purple = 0;
+  for (int32_t y = py - 20; y < py + 20; ++y) {
+    for (int32_t x = px - 30; x < px + 30; ++x) purple += (shot[static_cast<size_t>(y * width_ + x)] & 0xFFFFFFu) == 0x8000D0u;
+  }
+  EXPECT_GT(purple, 0) << "the raised value is drawn in colour under the mouse";
   // The phase may leave a free point over; nothing else is gathered yet.
   EXPECT_EQ(Beaker(kGermanyRow, kLandAttackColumn) != nullptr,
             GetResearchPoints(PLAYER_GER, UNIT_INFANTRY, ATTR_LAND_ATTACK) > 0);
