@@ -1,9 +1,10 @@
 // The repair, unit characteristics and production summary screens of a new
 // game of the first scenario (July 1939), in the real window on the data set
 // the build generates, with the program's own hooks: the game is started
-// from the main menu as a person would; in Germany's movement phase a rail
-// line is damaged, the game bar's repair button opens the repair screen and
-// its button repairs the line for the supplies it costs; the unit data
+// from the main menu as a person would; in Germany's movement phase its
+// installations are damaged, the game bar's repair button opens the repair
+// screen (more lines than it shows, so it scrolls) and a button repairs the
+// first one for the supplies it costs; the unit data
 // button shows Infantry and then Armor; the production summary lists the
 // factory areas with their silhouettes. Each screen is saved as a screenshot
 // (front_end_artifacts/economy_*.png) to be looked at.
@@ -100,16 +101,18 @@ void Fail(const std::string& why) {
   gRunning = 0;
 }
 
-// A German rail line on the map, damaged twice.
-uint32_t DamageARailLine() {
+// Every German rail line, factory and resource on the map damaged, the
+// first (at the top of the list) twice; that one is returned.
+uint32_t DamageTheInstallations() {
+  uint32_t first = 0;
   for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
     const UnitRecord& r = gUnits[u];
-    if (IsLiveUnit(u) && r.type == UNIT_RAIL_LINE && r.owner == PLAYER_GER && IsMapArea(r.area)) {
-      gUnits[u].damage = 2;
-      return u;
-    }
+    if (!IsLiveUnit(u) || r.owner != PLAYER_GER || !IsMapArea(r.area)) continue;
+    if (r.type != UNIT_RAIL_LINE && r.type != UNIT_FACTORY && r.type != UNIT_RESOURCE) continue;
+    gUnits[u].damage = first == 0 ? 2 : 1;
+    if (first == 0) first = u;
   }
-  return 0;
+  return first;
 }
 
 int32_t ScriptStep() {
@@ -137,9 +140,9 @@ int32_t ScriptStep() {
       break;
     case 1:
       if (Shown(SCREEN_GAME_BAR) && gPhase == PHASE_MOVEMENT && gCurrentPlayer == PLAYER_GER) {
-        gScript.rail = DamageARailLine();
+        gScript.rail = DamageTheInstallations();
         if (gScript.rail == 0) {
-          Fail("no German rail line on the map");
+          Fail("no German installation on the map");
           return 0;
         }
         // Enough supplies for a repair, whichever way the side keeps them.
@@ -152,7 +155,7 @@ int32_t ScriptStep() {
         Shoot("repair");
         gScript.suppliesBefore = SuppliesShown();
         if (!ClickValue(&gRepairList, REPAIR_BUTTON_FIRST + static_cast<int32_t>(gScript.rail))) {
-          Fail("the rail line's repair button cannot be clicked");
+          Fail("the first unit's repair button cannot be clicked");
           return 0;
         }
         gScript.step = 3;

@@ -191,6 +191,10 @@ TEST_F(RepairScreenTest, ARepairKeepsTheListsScrollPosition) {
   }
   gBankedSupply[PLAYER_GER] = 100;
   Open();
+  // The scroll bar wears the interface art's parts.
+  EXPECT_EQ(gRepairList.barPictures.upArrow, FindTexture(58001));
+  EXPECT_EQ(gRepairList.barPictures.thumb, FindTexture(58003));
+  EXPECT_GT(gRepairList.barPictures.thumb, 0);
   ScrollList(&gRepairList, 0, 200);
   const int32_t scrolled = GetListScrollValue(&gRepairList);
   ASSERT_GT(scrolled, 0);
