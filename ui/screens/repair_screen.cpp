@@ -53,9 +53,10 @@ constexpr int32_t kPictureMaxWidth = 72;
 constexpr uint32_t kRowFlags = ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE;
 constexpr int32_t kPhaseMovement = 2, kPhaseProduction = 4;
 
-// The list's sort: its grouping mode is the kind (2 by text, 3 by number),
-// its open group the key (1 area, 2 type, 3 nation) and its group parameter
-// the order (0 ascending, 1 descending).
+// The list's sort lives in the list: its grouping mode is the kind (2 by
+// text, 3 by number), its open group the key (1 area, 2 type, 3 nation) and
+// its group parameter the order (0 ascending, 1 descending).
+
 void LoadArt() {
   if (FindTexture(kAreaSortFrames) > 0 && FindTexture(kRepairButtonFrames) > 0) return;
   LoadTextureFile(u"gui/repinfra.bmp", kBackgroundId, kColourKey, 0, true);
@@ -112,7 +113,7 @@ void AddSortButton(int32_t screen, int32_t x, int32_t value, uint32_t frames, Li
   if (GetListOpenGroup(&gRepairList) == value) SetCurrentRowState(w, 2);
 }
 
-void AddSuppliesCount(int32_t screen, uint32_t player) {
+void AddSuppliesCount(uint32_t player) {
   ListWidget* w = &gRepairControls;
   SelectFont(1, true);
   char16_t text[32];
@@ -120,7 +121,6 @@ void AddSuppliesCount(int32_t screen, uint32_t player) {
   StartRow(w, 734, 150 - TextExtent(text, -1), REPAIR_SUPPLIES, nullptr);
   AddTextCell(w, u"%s", text);
   RemeasureRow(w);
-  (void)screen;
 }
 
 void AddAreaName(int32_t screen, uint32_t unit, int32_t k) {
@@ -266,7 +266,7 @@ void BuildRepairScreen(int32_t screen) {
   AddSortButton(screen, 522, REPAIR_SORT_TYPE, kTypeSortFrames, SortRepairByType, u"@929@Sort by infrastructure type.");
   AddSortButton(screen, 599, REPAIR_SORT_NATION, kNationSortFrames, SortRepairByNation,
                 u"@930@Sort by area nationality.");
-  AddSuppliesCount(screen, player);
+  AddSuppliesCount(player);
   AddEntries(screen, player);
   if (GetListOpenGroup(&gRepairList) != 0) ArrangeGroupedRows(&gRepairList);
   SetListScrollMode(&gRepairList, LIST_SCROLL_VERTICAL);
