@@ -428,7 +428,8 @@ struct GameStateBlock {
   uint32_t productionArea[7];                // 0x2e220 the area the production screen shows; 0 = all
   uint32_t productionNation[7];              // 0x2e23c its nation filter: 0 none, 49 occupied areas
   uint32_t lastClickedArea;                  // 0x2e258 the area last clicked on a map view or summary list
-  uint8_t unused2e25c[0x25c];
+  uint32_t characteristicsType;              // 0x2e25c the unit type the unit characteristics screen shows
+  uint8_t unused2e260[0x258];
 };
 
 static_assert(std::is_standard_layout_v<GameStateBlock>);
@@ -570,6 +571,7 @@ static_assert(offsetof(GameStateBlock, playerOrderCopy) == 0x2e204);
 static_assert(offsetof(GameStateBlock, productionArea) == 0x2e220);
 static_assert(offsetof(GameStateBlock, productionNation) == 0x2e23c);
 static_assert(offsetof(GameStateBlock, lastClickedArea) == 0x2e258);
+static_assert(offsetof(GameStateBlock, characteristicsType) == 0x2e25c);
 
 // --- Player state, nation and turn state records --------------------------
 
@@ -810,6 +812,7 @@ inline auto& gPlayerOrderCopy = gGameState.playerOrderCopy;
 inline auto& gProductionArea = gGameState.productionArea;
 inline auto& gProductionNation = gGameState.productionNation;
 inline auto& gLastClickedArea = gGameState.lastClickedArea;
+inline auto& gCharacteristicsType = gGameState.characteristicsType;
 
 // Words of gTransportRules.
 enum TransportRule : uint32_t {

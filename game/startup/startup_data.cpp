@@ -1,4 +1,6 @@
 #include "game/startup/startup_data.h"
+
+#include "game/startup/art_layout.h"
 #include "game/records/unit_queries.h"
 
 #include "engine/game_queries.h"
@@ -151,6 +153,9 @@ constexpr GuiCuts kGuiCuts[] = {
     {67000, {67030, 5, 29, 30, 0, 164, false}},  {67000, {67035, 5, 29, 30, 0, 195, false}},
     {67000, {67040, 5, 29, 30, 0, 226, false}},
     {81000, {81001, 8, 163, 63, 0, 0, false}},
+    // the scroll bars' parts, top to bottom: up arrow, down arrow, thumb, track
+    {58000, {58001, 4, kScrollBarPart, kScrollBarPart, 0, 0, true}},
+    {58010, {58011, 4, kSmallScrollBarPart, kSmallScrollBarPart, 0, 0, true}},
     {100000, {100010, 10, 26, 26, 1, 1, false}}, {100000, {100020, 10, 26, 26, 1, 28, false}},
     {100001, {100030, 10, 55, 45, 0, 5, false}}, {100001, {100040, 10, 55, 45, 0, 60, false}},
 };

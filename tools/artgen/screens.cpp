@@ -76,6 +76,26 @@ void Production(Output& out) {
   });
 }
 
+// The unit characteristics: the chosen type's picture, a grid of twelve
+// attribute columns (x 162 + 67 j, values in 43 px) by the players' six rows
+// (text tops at y 304 + 54 r), headed by the attributes' names, and the
+// world standard's row with the capability lower limit under it.
+void UnitCharacteristics(Output& out) {
+  const std::vector<Area> areas = {{55, 266, 100, 72, 1}, {158, 290, 820, 374, 1}, {158, 672, 820, 56, 1}};
+  Screen(out, "gui/unitchar.bmp", "Unit characteristics", areas, 64, 1024, 768, [](cairo_t* cr) {
+    const char* names[12] = {"Speed",  "Amphibious",  "Land attack", "Air attack", "Ship attack", "Sub attack",
+                             "Torpedo", "Range", "Evasion", "Durability", "Armor", "Cost"};
+    for (int j = 0; j < 12; ++j) {
+      const double centre = 162 + 67 * j + 21.5;
+      Text(cr, centre - 33, 292, 66, 44, Caps(names[j]), Font(kLabelFont, 9), pal::kInk);
+      if (j > 0) FillRect(cr, 162 + 67 * j - 12, 296, 1, 362, pal::kPaperLine);
+    }
+    for (int r = 0; r <= 6; ++r) FillRect(cr, 158, 339 + 54 * r, 820, r == 0 ? 2 : 1, r == 0 ? pal::kInk : pal::kPaperLine);
+    Text(cr, 20, 672, 134, 30, Caps("World standard"), Font(kLabelFont, 10), pal::kBrassLight, kRight, 1, true);
+    Text(cr, 20, 698, 134, 26, "(capability limit)", Font(kLabelFont, 9), pal::kBrassLight, kRight, 1, true);
+  });
+}
+
 }  // namespace
 
 void WriteScreens(Output& out) {
@@ -84,17 +104,20 @@ void WriteScreens(Output& out) {
          {{46, 74, 370, 71, 3}, {46, 178, 950, 56, 3}, {46, 235, 950, 496, 2}, {1000, 180, 20, 550, 0}}, 52);
   // black text on the header and the grid
   Screen(out, "gui/researchinfo.bmp", "Research", {{20, 54, 940, 82, 1}, {60, 138, 940, 602, 4}}, 54);
-  Screen(out, "gui/repinfra.bmp", "Repair", {{200, 96, 600, 58, 3}, {200, 158, 620, 560, 2}, {700, 118, 80, 36, 1}}, 56);
+  Screen(out, "gui/repinfra.bmp", "Repair", {{200, 96, 600, 58, 3}, {200, 158, 620, 560, 2}, {700, 118, 80, 36, 1}}, 56,
+         1024, 768, [](cairo_t* cr) {
+           // the supplies that pay for repairs, counted in the box under it
+           Text(cr, 690, 98, 100, 20, Caps("Supplies"), Font(kLabelFont, 10), pal::kBrassLight, kCentre, 1, true);
+         });
   Screen(out, "gui/prodsummary.bmp", "Production summary",
-         {{40, 100, 540, 200, 1}, {596, 85, 366, 260, 0}, {40, 310, 940, 74, 3}, {40, 385, 940, 54, 3},
+         {{40, 100, 540, 200, 1}, {596, 85, 366, 260, 0}, {40, 310, 540, 74, 3}, {40, 385, 940, 54, 3},
           {40, 442, 940, 298, 2}},
          58);
   Screen(out, "gui/milforce.bmp", "Military forces", {{60, 60, 940, 80, 3}, {60, 146, 940, 600, 2}}, 60);
   Screen(out, "gui/milforce2.bmp", "Military forces", {{60, 60, 940, 80, 3}, {60, 146, 940, 600, 2}}, 61);
   Screen(out, "gui/sigintscreen.bmp", "Signals intelligence",
          {{60, 240, 940, 60, 3}, {60, 300, 940, 200, 2}}, 62);
-  Screen(out, "gui/unitchar.bmp", "Unit characteristics",
-         {{40, 230, 130, 160, 1}, {158, 290, 820, 340, 2}, {158, 676, 820, 50, 1}}, 64);
+  UnitCharacteristics(out);
   // light text on every list of this screen
   Screen(out, "gui/battleinfo.bmp", "Battle information",
          {{190, 90, 150, 28, 0}, {692, 90, 150, 28, 0}, {38, 123, 474, 243, 0}, {513, 123, 474, 243, 0},

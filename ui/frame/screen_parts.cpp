@@ -6,6 +6,7 @@
 #include "ui/frame/message_popup.h"
 #include "ui/frame/screen_ids.h"
 #include "engine/engine_dx9.h"
+#include "game/records/ids.h"
 
 Rect ScreenRectOf(int32_t screen) {
   Rect rect{0, 0, gScreenWidth, gScreenHeight};
@@ -85,3 +86,15 @@ void PrepareList(ListWidget* w, int32_t screen, const Rect& rect, int32_t capaci
 }
 
 bool IsScreenShown(int32_t id) { return GetScreenLayerById(id) > 0; }
+
+int32_t NationFlagPicture(uint32_t nation) {
+  constexpr uint32_t kFlagSheet = 55000;  // nation n's flag: 55000 + n
+  if (nation == 0 || nation >= NATION_SLOTS) return 0;
+  if (FindTexture(kFlagSheet + 1) == 0) {
+    const int32_t sheet = FindTexture(kFlagSheet);
+    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
+    if (r == nullptr || r->width < 60 || r->height < 35) return 0;
+    MakeSubTextureGrid(sheet, 60, 35, r->width / 60, r->height / 35, 0, 0, kFlagSheet + 1, 0, 0);
+  }
+  return FindTexture(kFlagSheet + nation) > 0 ? MinusId(kFlagSheet + nation) : 0;
+}

@@ -41,6 +41,9 @@ int32_t ControlPicture(uint32_t player, bool computer);
 // states rows' states drawn in ink on no background.
 void PrepareList(ListWidget* w, int32_t screen, const Rect& rect, int32_t capacity, uint32_t ink,
                  int32_t states = LIST_STATES);
+// The minus id of a nation's small flag (60 x 35, cut from the flag sheet
+// loaded at start-up the first time one is asked for); 0 when there is none.
+int32_t NationFlagPicture(uint32_t nation);
 // True while the screen with this id is on a layer.
 bool IsScreenShown(int32_t id);
 // The minus id that names a picture by its id.

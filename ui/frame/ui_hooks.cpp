@@ -14,7 +14,9 @@
 #include "ui/screens/lend_lease.h"
 #include "ui/screens/production_screen.h"
 #include "ui/screens/production_summary.h"
+#include "ui/screens/repair_screen.h"
 #include "ui/screens/research_screen.h"
+#include "ui/screens/unit_characteristics.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_install.h"
@@ -94,4 +96,6 @@ void InstallInterfaceServices() {
   InstallResearchScreens();
   InstallLendLeasePopup();
   InstallProductionSummary();
+  InstallRepairScreen();
+  InstallUnitCharacteristics();
 }

@@ -609,6 +609,11 @@ uint32_t DimColour(uint32_t c, int32_t p) {
   return (c & 0xFF000000u) | dim(16) | dim(8) | dim(0);
 }
 
+int32_t RegionTexture(uint32_t area) {
+  const TextureRecord* r = RegionRecord(area);
+  return r != nullptr ? gAreaImageTextures[area] : 0;
+}
+
 uint32_t GetAreaFillColor(uint32_t area, bool useHistoryOwner) {
   (void)useHistoryOwner;  // the history recorder keeps no per-area owners yet: the area's own
   if (area == 0 || area >= AREA_SLOTS) return SEA_COLOUR;

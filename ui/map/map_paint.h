@@ -30,6 +30,8 @@ extern uint32_t gTutorialHighlightArea;
 void PaintMapView(int32_t screen, int32_t level);
 // The tint of an area's region picture.
 uint32_t GetAreaFillColor(uint32_t area, bool useHistoryOwner);
+// The texture number of the area's region picture, 0 when it has none.
+int32_t RegionTexture(uint32_t area);
 // Red, green and blue times percent / 100 (truncated); alpha kept.
 uint32_t DimColour(uint32_t argb, int32_t percent);
 // The area's region picture masked by the rough pattern (made once); 0

@@ -25,6 +25,7 @@
 #include "ui/frame/interface_frame.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
+#include "ui/map/map_paint.h"
 #include "ui/screens/production_screen.h"
 
 ListWidget gSummaryControls;
@@ -38,7 +39,6 @@ constexpr uint32_t kButtonSheetId = 71001;
 constexpr uint32_t kChipId = 62100;
 constexpr uint32_t kFlagButtonFirst = 31000;
 constexpr uint32_t kFlagFrameId = 72000;
-constexpr uint32_t kFlagSheet = 55000;  // nation n's small flag: 55000 + n
 constexpr int32_t kSoundCategory = 33;
 constexpr int32_t kInsetLeft = 600, kInsetTop = 89, kInsetWidth = 358, kInsetHeight = 252;
 constexpr uint32_t kInsetZoomStart = 1400;
@@ -71,19 +71,6 @@ void LoadArt() {
     MakeSubTextureFrames(sheet, 76, 49, 5, 0, 250, width, 71035, 0, 0, 0);
   }
   LoadTextureFile(u"gui/prodchip.bmp", kChipId, kColourKey, 0, true);
-}
-
-// The nation's small flag (cut from the flag sheet the first time), 0 when
-// there is none.
-int32_t SmallFlag(uint32_t nation) {
-  if (nation == 0 || nation >= NATION_SLOTS) return 0;
-  if (FindTexture(kFlagSheet + 1) == 0) {
-    const int32_t sheet = FindTexture(kFlagSheet);
-    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
-    if (r == nullptr || r->width < 60 || r->height < 35) return 0;
-    MakeSubTextureGrid(sheet, 60, 35, r->width / 60, r->height / 35, 0, 0, kFlagSheet + 1, 0, 0);
-  }
-  return FindTexture(kFlagSheet + nation) > 0 ? MinusId(kFlagSheet + nation) : 0;
 }
 
 int32_t UnitPicture(uint32_t player, uint32_t type) {
@@ -280,6 +267,21 @@ void AddEntryDetail(int32_t screen, const Entry& e, int32_t k, uint32_t player) 
   if (shown > 0) SetHelpText(screen, value, u"%s", help);
 }
 
+// The area's region picture in its owner's colour, scaled to fit a 65 x 50
+// box whose top-left is (x, y) of the current row, and centred in it.
+void AddSilhouette(ListWidget* w, uint32_t area, int32_t x, int32_t y) {
+  const int32_t texture = RegionTexture(area);
+  const int32_t pw = PictureWidth(texture), ph = PictureHeight(texture);
+  if (texture <= 0 || pw <= 0 || ph <= 0) return;
+  const double f = std::min(65.0 / pw, 50.0 / ph);
+  ListCell* cell = AddPictureCell(w, texture);
+  if (cell == nullptr) return;
+  cell->scale = static_cast<int32_t>(4000 * f);
+  cell->pictureColour = GetAreaFillColor(area, false);
+  cell->x = x + (65 - static_cast<int32_t>(pw * f)) / 2;
+  cell->y = y + (50 - static_cast<int32_t>(ph * f)) / 2;
+}
+
 void AddEntry(int32_t screen, const Entry& e, int32_t k, uint32_t player) {
   ListWidget* w = &gSummaryAreas;
   const int32_t y = 50 * k;
@@ -288,7 +290,7 @@ void AddEntry(int32_t screen, const Entry& e, int32_t k, uint32_t player) {
   StartRow(w, 54, y, 0, nullptr);
   SetCurrentRowFlags(w, ROW_HAS_PICTURES);
   SetRowGroup(w, 1, k, static_cast<int32_t>(nation) * 1000 + k);
-  if (const int32_t flag = SmallFlag(nation); flag != 0) {
+  if (const int32_t flag = NationFlagPicture(nation); flag != 0) {
     if (ListCell* cell = AddPictureCell(w, flag)) {
       cell->scale = 3600;
       cell->x = (50 - PictureWidth(flag) * 9 / 10) / 2;
@@ -296,11 +298,13 @@ void AddEntry(int32_t screen, const Entry& e, int32_t k, uint32_t player) {
     }
   }
   // name (sorted by its text)
-  StartRow(w, 190, y + 25, static_cast<int32_t>(e.area), CenterInsetOnArea);
+  const int32_t nameValue = SUMMARY_AREA_NAME_FIRST + static_cast<int32_t>(e.area);
+  StartRow(w, 190, y + 25, nameValue, CenterInsetOnArea);
   SetRowGroup(w, 2, k, 0);
   AddCentred(w, gAreas[e.area].name, 0, 0);
+  AddSilhouette(w, e.area, 290 - 190, -25);
   RemeasureRow(w);
-  SetHelpText(screen, static_cast<int32_t>(e.area), u"@961@Center map on %s", gAreas[e.area].name);
+  SetHelpText(screen, nameValue, u"@961@Center map on %s", gAreas[e.area].name);
   // factory output and units under construction (sorted by number)
   char16_t text[16];
   FormatN(16, text, u"%d", e.output);
@@ -441,8 +445,10 @@ void ToggleSummaryNation(int32_t value) {
 }
 
 void CenterInsetOnArea(int32_t value) {
-  gInterfaceHooks.CenterViewOnRegion(static_cast<uint32_t>(value), 1, 2);
-  gLastClickedArea = static_cast<uint32_t>(value);
+  const int32_t area = value - SUMMARY_AREA_NAME_FIRST;
+  if (area < 1 || area >= static_cast<int32_t>(AREA_SLOTS)) return;
+  gInterfaceHooks.CenterViewOnRegion(static_cast<uint32_t>(area), 1, 2);
+  gLastClickedArea = static_cast<uint32_t>(area);
 }
 
 void InstallProductionSummary() {

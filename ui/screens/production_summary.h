@@ -21,6 +21,9 @@ inline constexpr int32_t SUMMARY_SORT_BUILDING = 4;
 inline constexpr int32_t SUMMARY_ZOOM_IN = 5;
 inline constexpr int32_t SUMMARY_ZOOM_OUT = 6;
 inline constexpr int32_t SUMMARY_NATION_FIRST = 2000;  // + nation
+// An entry's area name (+ area id), apart from the controls' values: help
+// texts are found by screen and row value.
+inline constexpr int32_t SUMMARY_AREA_NAME_FIRST = 4000000;
 // The totals' rows.
 inline constexpr int32_t SUMMARY_CENTRES = 10;
 inline constexpr int32_t SUMMARY_POOLS = 11;

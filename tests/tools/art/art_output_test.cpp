@@ -184,7 +184,7 @@ std::vector<Sheet> Inventory() {
       {"gui/repinfra.bmp", 54000, 1024, 768, {}},
       {"gui/repairbut.tga", 54002, 0, 0, {B(54003, 6, 70, 41, 0, 0, 'g', 3)}},
       {"gui/repinfra_but.bmp", 54100, 0, 0,
-       {B(54101, 5, 278, 53, 0, 0, 'c', 265), B(54106, 12, 77, 53, 0, 265, 'g', 6), B(54116, 5, 84, 53, 0, 371)}},
+       {B(54101, 5, 278, 53, 0, 0, 'c', 265), B(54106, 12, 77, 53, 0, 265, 'g', 6), B(54118, 5, 84, 53, 0, 371)}},
       {"gui/prodsummary.bmp", 71000, 1024, 768, {}},
       {"gui/prodsummary-but.bmp", 71001, 512, 0,
        {B(71010, 5, 54, 49, 0, 0, 'r', 512, 1), B(71015, 5, 23, 20, 275, 0), B(71020, 5, 23, 20, 275, 20),
@@ -439,8 +439,6 @@ TEST(GeneratedArt, TextureIdsDoNotCollide) {
         const uint32_t id = cut.firstId + uint32_t(k);
         if (id == sheet.id && k == 0) continue;  // the first frame taking the sheet's own number
         if (shared.count(id) && !seenShared.insert(id).second) continue;
-        // the repair sheet's 84 x 53 row starts on the grid's last two ids
-        if (id >= 54116 && id <= 54117 && cut.firstId == 54116) continue;
         claim(id, std::string(sheet.file) + " frame");
       }
   }
