@@ -195,6 +195,9 @@ int64_t BombingIncrement(const PoliticalEvent& event) {
 class SupplyProbe {
  public:
   SupplyProbe(uint32_t player, uint32_t nation, uint32_t area) : countBefore_(gUnitCount) {
+    // Where no supply unit could be made (the game needs no supplies), there
+    // is no probe either.
+    if (PlayerOptionWord(PLAYER_NONE, OPTION_NO_SUPPLIES_REQUIRED) != 0) return;
     const uint32_t id = std::max<uint32_t>(gUnitCount, UNIT_FREE_SENTINEL + 1);
     if (id >= UNIT_SLOTS) return;
     id_ = id;
@@ -229,8 +232,8 @@ class SupplyProbe {
 };
 
 // True when a supply unit of the rule's player in its area could reach one
-// of the player's target areas; when the unit table has no room for the
-// test the area counts as cut off.
+// of the player's target areas; when no probe can be made (no room in the
+// unit table, or a game without supplies) the area counts as cut off.
 bool AreaConnected(const DisconnectProbabilityRule& rule) {
   if (rule.area < 1 || rule.area >= static_cast<int32_t>(AREA_SLOTS) || !IsPlayerIndex(rule.player)) return false;
   const uint32_t player = static_cast<uint32_t>(rule.player);

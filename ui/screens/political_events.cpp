@@ -128,7 +128,11 @@ void AddLines(uint32_t mode) {
       SetRowColours(w, GetCurrentRow(w), x, y);
       SetCurrentRowFlags(w, ROW_HAS_TEXT);
       if (i == 0) SetCurrentRowValue(w, EventLineValue(s));
-      if (ListCell* cell = AddTextCell(w, u"%s", lines[i])) cell->textColour = colour;
+      if (ListCell* cell = AddTextCell(w, u"%s", lines[i])) {
+        // The line's colour in every state of the row.
+        cell->textColour = colour;
+        cell->stateMask = (1u << LIST_STATES) - 1;
+      }
       y += lineHeight;
     }
     y += 10;

@@ -12,6 +12,7 @@
 #include "engine/sound_table.h"
 #include "engine/text_draw.h"
 #include "engine/textures.h"
+#include "engine/wide.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/startup/map_geometry.h"
@@ -293,16 +294,34 @@ void AddNameCell(int32_t screen, const Band& b) {
   } else {
     FormatN(FORMAT_BUFFER_SIZE, name, u"%s", NationName(n));
   }
-  // The name on the first line, the factory multiplier under it.
+  // The name on the first line (two when it is too wide for the column),
+  // the factory multiplier under it.
   const int32_t textX = 140 + fw * 2 / 5 + 6;
   const int32_t lineH = TextExtent(nullptr, -1);
-  AddText(w, name, textX, kBand / 2 - lineH - 1);
+  // A name too wide for the column breaks at its last space that lets the
+  // first part fit (a single long word stays whole).
+  const int32_t room = kTradeX + (kTradeWidth - 28) / 2 - 2 - textX;
+  char16_t second[FORMAT_BUFFER_SIZE] = {};
+  if (TextWidth(name, -1) > room) {
+    for (int32_t i = WideLength(name) - 1; i > 0; --i) {
+      if (name[i] != u' ') continue;
+      name[i] = 0;
+      if (TextWidth(name, -1) <= room) {
+        WideCopyN(second, FORMAT_BUFFER_SIZE, name + i + 1);
+        break;
+      }
+      name[i] = u' ';
+    }
+  }
+  const int32_t count = second[0] != 0 ? 2 : 1;
+  int32_t y = (kBand - (count + 1) * (lineH + 1)) / 2;
+  for (int32_t i = 0; i < count; ++i, y += lineH + 1) AddText(w, i == 0 ? name : second, textX, y);
   const int32_t factory = FactoryPicture(gCurrentPlayer);
   const int32_t ph = PictureHeight(factory) / 2;
-  AddScaledPicture(w, factory, 2000, textX, kBand / 2 + 1 + (lineH - ph) / 2);
+  AddScaledPicture(w, factory, 2000, textX, y + (lineH - ph) / 2);
   char16_t times[32];
   FormatN(32, times, u"x %d", std::max(nation.factoryMultiplier, 0));
-  AddText(w, times, textX + PictureWidth(factory) / 2 + 3, kBand / 2 + 1);
+  AddText(w, times, textX + PictureWidth(factory) / 2 + 3, y);
   SetHelpText(screen, PoliticalNameValue(n), u"%s", NationName(n));
 }
 
@@ -455,7 +474,8 @@ void BuildPoliticalStatus(int32_t screen) {
   const int32_t direction = gPoliticalNationList.rowCapacity > 0 ? GetListGroupParam(&gPoliticalNationList) : 0;
   PrepareList(&gPoliticalHeaderList, screen, all, 64, 0xFF000000u);
   const int32_t bottom = all.top + std::min(kTableBottom, PictureHeight(MinusId(kBackgroundId), kTableBottom));
-  const Rect table{all.left, all.top + kTableTop, all.right, bottom};
+  // The table ends at its scroll bar, left of the readiness gauges.
+  const Rect table{all.left, all.top + kTableTop, std::min(all.right, all.left + 764), bottom};
   PrepareList(&gPoliticalNationList, screen, table, 512, 0xFF000000u);
   AddHeader(screen);
   AddReadiness(0, gWarReadinessUS, kUsZero);
