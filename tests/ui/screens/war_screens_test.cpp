@@ -22,6 +22,7 @@
 #include "game/state/hooks.h"
 #include "rules/hooks/turn_hooks.h"
 #include "rules/movement/supply_spending.h"
+#include "rules/turn/message_log.h"
 #include "rules/turn/phase_machine.h"
 #include "rules/war_end/victory.h"
 #include "tests/ui/screens/economy_screen_fixture.h"
@@ -29,6 +30,7 @@
 #include "ui/frame/interface_frame.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/map/game_bar.h"
+#include "ui/screens/event_popup.h"
 #include "ui/screens/military_forces.h"
 #include "ui/screens/political_events.h"
 #include "ui/screens/political_status.h"
@@ -257,9 +259,25 @@ TEST_F(WarScreensTest, ThePoliticalStatusShowsNeutralsAndTheReadinessAfterAPolit
   e.usWrIncreaseFixed = 12;
   gPoliticalEvents.push_back(e);
   gTurn = 2;
+  gPrefs.words[PREF_MESSAGE_DELAY] = 60000;
   gTurnHooks.PoliticalPhase();
   ASSERT_EQ(gWarReadinessUS[0], 22u);
   ASSERT_EQ(gPoliticalEvents[0].exhausted, 1);
+  // The frame pump shows the event's notice in the event pop-up; a key
+  // closes it.
+  Frames(3);
+  ASSERT_TRUE(IsScreenShown(SCREEN_EVENT_POPUP));
+  bool noticeShown = false;
+  for (const std::u16string& line : Texts(&gEventPopupList)) {
+    if (line.find(u"lend-lease act") != std::u16string::npos) noticeShown = true;
+  }
+  EXPECT_TRUE(noticeShown);
+  RedrawScreens(0, 1);
+  SaveScreenshot("political_event_popup");
+  TypeKey('Q', u"q");
+  Frames(3);
+  EXPECT_FALSE(IsScreenShown(SCREEN_EVENT_POPUP));
+  EXPECT_EQ(gMessageList.count, 0);
 
   Fog(PLAYER_GER, false);
   ClickOn(SCREEN_GAME_BAR, BAR_POLITICAL);
