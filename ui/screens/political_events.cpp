@@ -57,8 +57,21 @@ void AppendTruncated(char16_t* dest, int32_t capacity, const char16_t* text) {
   dest[std::min(length, capacity - 1)] = 0;
 }
 
-void LoadBackground() {
+// The return buttons' frames are the opening screens' art; cut them here
+// too when the screen is opened before those screens were.
+void LoadButtonFrames(const char16_t* file, uint32_t sheetId, uint32_t frames) {
+  if (FindTexture(frames) > 0) return;
+  if (const int32_t sheet = LoadTextureFile(file, sheetId, kColourKey, 0, true); sheet > 0) {
+    const int32_t width = PictureWidth(sheet);
+    MakeSubTextureFrames(sheet, 48, 46, 5, 0, 0, width, frames, 0, 0, 0);
+    MakeSubTextureFrames(sheet, 48, 46, 5, 0, 47, width, frames + 5, 0, 0, 0);
+  }
+}
+
+void LoadArt() {
   if (FindTexture(kBackgroundId) == 0) LoadTextureFile(u"gui/politicalevents.bmp", kBackgroundId, kColourKey, 0, true);
+  LoadButtonFrames(u"gui/polevent_but.bmp", 86000, kStatusReturnFrames);
+  LoadButtonFrames(u"gui/techevent_but.bmp", 86020, kResearchReturnFrames);
 }
 
 void AddReturnButton(int32_t screen, uint32_t frames, int32_t value, const char16_t* help) {
@@ -163,7 +176,7 @@ void BuildPoliticalEvents(int32_t screen) {
   ClearHelpTexts(screen, 0);
   PrepareList(&gPoliticalEventsList, screen, ScreenRectOf(screen), 256, EVENT_COLOUR_HAPPENED);
   SelectFont(4, true);
-  LoadBackground();
+  LoadArt();
   const uint32_t mode = gPoliticalEventsMode == POLITICAL_EVENTS_TECHNOLOGY ? POLITICAL_EVENTS_TECHNOLOGY
                                                                             : POLITICAL_EVENTS_POLITICAL;
   if (mode == POLITICAL_EVENTS_TECHNOLOGY) {

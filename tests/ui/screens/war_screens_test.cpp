@@ -481,6 +481,10 @@ TEST_F(WarScreensTest, ALongEventTextIsCutToItsSlotAndAListFlowsIntoASecondColum
     if (row->posX == 560) ++secondColumn;
   }
   EXPECT_GT(secondColumn, 0);
+  // Opened straight away, before the political status: the return button
+  // has its pictures all the same.
+  int32_t x = 0, y = 0;
+  EXPECT_TRUE(FindRowPoint(EVENTS_RETURN_TO_STATUS, &x, &y, FindScreen(SCREEN_POLITICAL_EVENTS), 2));
   RedrawScreens(0, 1);
   SaveScreenshot("political_events_two_columns");
 }
