@@ -350,7 +350,8 @@ struct GameStateBlock {
   uint8_t unused1a62c[2];
   char16_t tutorialFileName[67];             // 0x1a62e
   uint32_t finalScore[2];                    // 0x1a6b4
-  uint8_t unused1a6bc[0x10];
+  uint32_t gameContinued;                    // 0x1a6bc play went on after the war's end
+  uint8_t unused1a6c0[0xc];
   uint32_t debugCommandCount;                // 0x1a6cc times the debug command line was opened
   uint8_t unused1a6d0[8];
   uint32_t gameIdSource[2];                  // 0x1a6d8 creation time of the game (FILETIME)
@@ -501,6 +502,7 @@ static_assert(offsetof(GameStateBlock, lossCount) == 0x1a124);
 static_assert(offsetof(GameStateBlock, repairCount) == 0x1a3a8);
 static_assert(offsetof(GameStateBlock, tutorialFileName) == 0x1a62e);
 static_assert(offsetof(GameStateBlock, finalScore) == 0x1a6b4);
+static_assert(offsetof(GameStateBlock, gameContinued) == 0x1a6bc);
 static_assert(offsetof(GameStateBlock, debugCommandCount) == 0x1a6cc);
 static_assert(offsetof(GameStateBlock, gameIdSource) == 0x1a6d8);
 static_assert(offsetof(GameStateBlock, saveSummaryMarked) == 0x1a6e0);
@@ -749,6 +751,7 @@ inline auto& gLossCount = gGameState.lossCount;
 inline auto& gRepairCount = gGameState.repairCount;
 inline auto& gTutorialFileName = gGameState.tutorialFileName;
 inline auto& gFinalScore = gGameState.finalScore;
+inline auto& gGameContinued = gGameState.gameContinued;
 inline auto& gSaveSummary = gGameState.saveSummary;
 inline auto& gNoFortTable = gGameState.noFortTable;
 inline auto& gNeutralStatus = gGameState.neutralStatus;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math_util.h"
+#include "engine/printf.h"
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
@@ -186,9 +187,53 @@ int64_t BombingIncrement(const PoliticalEvent& event) {
   return static_cast<int64_t>(event.bombingFactor) * recent;
 }
 
+// A supply unit of a player standing in an area, for a move test only: the
+// slot after the last unit holds it while the test runs and is handed back
+// as it was. It is in no area's or carrier's list, draws no dice, counts as
+// no built unit and is never sent to the other machines, so the game is as
+// before once the test is over.
+class SupplyProbe {
+ public:
+  SupplyProbe(uint32_t player, uint32_t nation, uint32_t area) : countBefore_(gUnitCount) {
+    // Where no supply unit could be made (the game needs no supplies), there
+    // is no probe either.
+    if (PlayerOptionWord(PLAYER_NONE, OPTION_NO_SUPPLIES_REQUIRED) != 0) return;
+    const uint32_t id = std::max<uint32_t>(gUnitCount, UNIT_FREE_SENTINEL + 1);
+    if (id >= UNIT_SLOTS) return;
+    id_ = id;
+    saved_ = gUnits[id];
+    UnitRecord& u = gUnits[id];
+    u = UnitRecord{};
+    u.owner = player;
+    u.type = UNIT_SUPPLY;
+    u.nation = nation;
+    u.undoFloor = -1;
+    u.node = ListNode{id, LIST_KIND_UNIT};
+    u.area = area;
+    u.placedArea = area;
+    u.baseArea = area;
+    u.homeArea = area;
+    u.supplied = 2;
+    gUnitCount = id + 1;
+  }
+  ~SupplyProbe() {
+    if (id_ == 0) return;
+    gUnits[id_] = saved_;
+    gUnitCount = countBefore_;
+  }
+  SupplyProbe(const SupplyProbe&) = delete;
+  SupplyProbe& operator=(const SupplyProbe&) = delete;
+  uint32_t id() const { return id_; }
+
+ private:
+  uint32_t id_ = 0;
+  uint32_t countBefore_;
+  UnitRecord saved_{};
+};
+
 // True when a supply unit of the rule's player in its area could reach one
-// of the player's target areas. A temporary unit is made for the test and
-// deleted again; when none can be made the area counts as cut off.
+// of the player's target areas; when no probe can be made (no room in the
+// unit table, or a game without supplies) the area counts as cut off.
 bool AreaConnected(const DisconnectProbabilityRule& rule) {
   if (rule.area < 1 || rule.area >= static_cast<int32_t>(AREA_SLOTS) || !IsPlayerIndex(rule.player)) return false;
   const uint32_t player = static_cast<uint32_t>(rule.player);
@@ -197,24 +242,17 @@ bool AreaConnected(const DisconnectProbabilityRule& rule) {
   const uint32_t nation = NationController(static_cast<int32_t>(areaNation)) == player && areaNation < NATION_SLOTS
                               ? areaNation
                               : PlayerHomeNation(player);
-  // The probe is not a built unit: it leaves the built-unit tally as it was.
-  const uint32_t builtBefore = gBuiltCount[player][UNIT_SUPPLY];
-  const uint32_t unit = CreateUnits(UNIT_SUPPLY, player, nation, area, true, true, 1);
-  gBuiltCount[player][UNIT_SUPPLY] = builtBefore;
-  if (unit == 0) return false;
-  gPoliticalEventHooks.PlaceBuiltUnit(unit);
-  bool reached = false;
+  const SupplyProbe probe(player, nation, area);
+  if (probe.id() == 0) return false;
   for (int32_t target : rule.targets) {
     if (AreaAt(target).owner != player || target < 1) continue;
     int32_t mode = static_cast<int32_t>(PROBE_MOVE_MODE);
-    if (gPoliticalEventHooks.CanMoveUnit(unit, area, static_cast<uint32_t>(target), &mode, nullptr, nullptr,
+    if (gPoliticalEventHooks.CanMoveUnit(probe.id(), area, static_cast<uint32_t>(target), &mode, nullptr, nullptr,
                                          PROBE_MOVE_FLAGS, nullptr)) {
-      reached = true;
-      break;
+      return true;
     }
   }
-  DeleteUnit(unit, false, true);
-  return reached;
+  return false;
 }
 
 int64_t DisconnectIncrement(const DisconnectProbabilityRule& rule) {
@@ -253,8 +291,21 @@ int64_t GarrisonCount(const GarrisonProbabilityRule& rule) {
   return count;
 }
 
+// Appends a piece of the formula to the text (EVENT_FORMULA_CHARS with its
+// terminator), cutting what does not fit.
+template <typename... Args>
+void AppendPiece(char16_t* text, const char16_t* format, const Args&... args) {
+  if (text == nullptr) return;
+  char16_t piece[64];
+  FormatN(64, piece, format, args...);
+  int32_t length = 0;
+  while (length < EVENT_FORMULA_CHARS - 1 && text[length] != 0) ++length;
+  for (int32_t i = 0; piece[i] != 0 && length < EVENT_FORMULA_CHARS - 1; ++i) text[length++] = piece[i];
+  text[length] = 0;
+}
+
 void AppendTerm(char16_t* text, int64_t value) {
-  if (text != nullptr) AppendFormatted(text, nullptr, u"%+d", Saturate(value));
+  AppendPiece(text, u"%+d", Saturate(value));
 }
 
 }  // namespace
@@ -334,7 +385,7 @@ void EventProbability(const PoliticalEventList& events, const PoliticalEvent& ev
   int64_t chance = event.baseProbability;
   if (gEventForceProbability != 0) chance += FORCED_PROBABILITY_BONUS;
   int64_t sum = 0;
-  if (text != nullptr) AppendFormatted(text, nullptr, u"(%d", Saturate(chance));
+  AppendPiece(text, u"(%d", Saturate(chance));
 
   if (event.bombingFactor != 0) {
     const int64_t bombing = BombingIncrement(event);
@@ -365,8 +416,8 @@ void EventProbability(const PoliticalEventList& events, const PoliticalEvent& ev
     const int64_t b = static_cast<int64_t>(event.maxIncrement) * event.historyMaxPercent / 100;
     chance -= a + b;
     if (text != nullptr) {
-      AppendFormatted(text, nullptr, u"-(%d+", Saturate(a));
-      AppendFormatted(text, nullptr, u"%d)", Saturate(b));
+      AppendPiece(text, u"-(%d+", Saturate(a));
+      AppendPiece(text, u"%d)", Saturate(b));
     }
   }
 
@@ -375,9 +426,9 @@ void EventProbability(const PoliticalEventList& events, const PoliticalEvent& ev
     const bool rules = history || event.bombingFactor != 0 || !event.garrisonRules.empty() ||
                        !event.areaRules.empty() || !event.disconnectRules.empty();
     if (rules) {
-      AppendFormatted(text, nullptr, u" = %d%%)", result);
+      AppendPiece(text, u" = %d%%)", result);
     } else {
-      AppendFormatted(text, nullptr, u"%%)");
+      AppendPiece(text, u"%%)");
     }
   }
   if (probability != nullptr) *probability = result;

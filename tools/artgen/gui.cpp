@@ -836,7 +836,7 @@ void PoliticalSheets(Output& out) {
   mark("gui/neutral.tga", Icon::kCircle, 0xD8D2BE);
   mark("gui/axis.tga", Icon::kShield, 0x707870);
   mark("gui/allies.tga", Icon::kStar, 0x86B878);
-  mark("gui/dash.tga", Icon::kDash, 0xE8E0C8);
+  mark("gui/dash.tga", Icon::kDash, 0x5A5C50);  // on the table's paper
   mark("gui/war.tga", Icon::kSwords, 0xF4F4F4);  // tinted red by the game
   mark("gui/poswar.tga", Icon::kQuestion, 0xE0B030);
   {

@@ -115,8 +115,18 @@ void WriteScreens(Output& out) {
          58);
   Screen(out, "gui/milforce.bmp", "Military forces", {{60, 60, 940, 80, 3}, {60, 146, 940, 600, 2}}, 60);
   Screen(out, "gui/milforce2.bmp", "Military forces", {{60, 60, 940, 80, 3}, {60, 146, 940, 600, 2}}, 61);
+  // light figures on a dark well: security, SigInt and the spies against
+  // each side (rows 37 px apart from y 308), the supplies line at y 587;
+  // the row names stand left of the first column's figures
   Screen(out, "gui/sigintscreen.bmp", "Signals intelligence",
-         {{60, 240, 940, 60, 3}, {60, 300, 940, 200, 2}}, 62);
+         {{60, 240, 940, 60, 3}, {60, 300, 940, 270, 0}, {60, 574, 940, 46, 0}}, 62, 1024, 768, [](cairo_t* cr) {
+           const char* const rows[7] = {"Security", "SigInt", "Spies vs Germany", "vs Japan", "vs Soviets",
+                                        "vs China", "vs W. Allies"};
+           for (int r = 0; r < 7; ++r) {
+             Text(cr, 66, 302 + 37 * r, 84, 28, rows[r], Font(kLabelFont, r == 2 ? 9 : 11), pal::kBrassLight, kLeft);
+             if (r > 0) FillRect(cr, 64, 300 + 37 * r - 1, 932, 1, pal::kBrass, 0.35);
+           }
+         });
   UnitCharacteristics(out);
   // light text on every list of this screen
   Screen(out, "gui/battleinfo.bmp", "Battle information",
@@ -127,7 +137,8 @@ void WriteScreens(Output& out) {
          {{100, 135, 640, 600, 2}, {744, 140, 20, 595, 0}, {780, 135, 220, 600, 3}, {930, 140, 32, 208, 0},
           {930, 464, 32, 208, 0}},
          68);
-  Screen(out, "gui/politicalevents.bmp", "Political events", {{130, 120, 840, 600, 0}}, 70);
+  // red, black and grey lines on paper
+  Screen(out, "gui/politicalevents.bmp", "Political events", {{130, 120, 840, 600, 1}}, 70);
   Screen(out, "gui/mainmenu.bmp", "", {{610, 86, 378, 304, 0}, {606, 386, 382, 220, 0}, {60, 250, 500, 320, 3}}, 72,
          1024, 768, [](cairo_t* cr) {
            Text(cr, 40, 70, 520, 110, "OSTRAVO", Font(kTitleFont, 84), pal::kBrassLight, kCentre, 1, true);

@@ -12,6 +12,10 @@
 #include "ui/front_end/credits_language.h"
 #include "ui/screens/event_popup.h"
 #include "ui/screens/lend_lease.h"
+#include "ui/screens/military_forces.h"
+#include "ui/screens/political_events.h"
+#include "ui/screens/political_status.h"
+#include "ui/screens/victory_screen.h"
 #include "ui/screens/production_screen.h"
 #include "ui/screens/production_summary.h"
 #include "ui/screens/repair_screen.h"
@@ -37,13 +41,12 @@ void NoReplayText(const char16_t*) {}
 void NoChipLayout(uint32_t) {}
 void NoChatWindow() {}
 bool PersonByOptions(uint32_t player) { return PlayerOptionWord(player, 0) == 0; }
-void SwitchToPoliticalEvents(uint32_t) { SwitchToScreen(SCREEN_POLITICAL_EVENTS, 1); }
 
 constexpr UiHooks kStandIns = {
     PumpFrame,         NoReplay,          ReplayNotShown,
     NoReplayText,      NoChipLayout,      NoChatWindow,
     ResourcePointsLeft, FactoryPointsLeft, ResearchPointsHeld,
-    PersonByOptions,   SwitchToPoliticalEvents,
+    PersonByOptions,
 };
 
 // The lower layers hand over a finished text.
@@ -98,4 +101,8 @@ void InstallInterfaceServices() {
   InstallProductionSummary();
   InstallRepairScreen();
   InstallUnitCharacteristics();
+  InstallMilitaryForces();
+  InstallPoliticalStatus();
+  InstallPoliticalEvents();
+  InstallVictoryScreen();
 }

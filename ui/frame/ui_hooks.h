@@ -34,9 +34,6 @@ struct UiHooks {
   // Whether the player is a person (its movement is not computer-controlled).
   // Stand-in: the player's option word 0 is 0.
   bool (*IsPersonPlayer)(uint32_t player);
-  // Opens the political events screen in a mode (1 = technology events).
-  // Stand-in: switches to screen 48.
-  void (*ShowPoliticalEvents)(uint32_t mode);
 };
 
 extern UiHooks gUiHooks;

@@ -32,6 +32,9 @@
 #include "rules/turn/main_loop.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/phase_machine.h"
+#include "rules/war_end/post_war.h"
+#include "rules/war_end/surrender.h"
+#include "rules/war_end/victory.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/interface_frame.h"
 #include "ui/frame/message_popup.h"
@@ -346,6 +349,30 @@ void LoadChosenGame(int32_t nameIsFullPath) {
 
 void ExitToMainMenuHook(int32_t ask) { ConfirmExitToMainMenu(ask); }
 
+// At the end of the war (a victory was found, the phase machine holds the
+// phase to go on with), leaving offers to play on instead: past a victory
+// by points, and as the post-war game once Germany and Japan are out.
+// True when the player took an offer.
+bool OfferToPlayOn() {
+  if (gPhase != PHASE_GAME_OVER && gPhase != PHASE_CONNECTION_LOST) return false;
+  if (gVictoryPhase == 0) return false;
+  const bool axisOut = IsPlayerOut(PLAYER_GER) != 0 && IsPlayerOut(PLAYER_JAP) != 0;
+  const bool postWar = gAllyList[PLAYER_SOV] == 1;
+  if (PlayerOptionWord(PLAYER_NONE, OPTION_NO_AUTO_VICTORY) == 0 && gPointsVictoryReached && !(axisOut && !postWar) &&
+      AskYesNo(u"%s", u"@4178@Continue the game") != 0) {
+    gPlayers[PLAYER_NONE].words[OPTION_NO_AUTO_VICTORY] = 1;
+    gPhase = gVictoryPhase;
+    return true;
+  }
+  if (axisOut && gAllyList[PLAYER_SOV] == gAllyList[PLAYER_UN] &&
+      AskYesNo(u"@4179@Continue the game %s vs %s?", u"@415@Western Allies", u"@414@Soviet Union") != 0) {
+    StartPostWarGame();
+    gPhase = gVictoryPhase;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool (*gLoadWithPasswords)(int32_t nameIsFullPath) = LoadWithPasswords;
@@ -578,6 +605,7 @@ void ConfirmExitToMainMenu(int32_t ask) {
     if (IsInterfaceBusy()) return;
     if (PlayerOptionWord(gCurrentPlayer, OPTION_COMPUTER_CONTROLLED) != 0 && gPhase < 7) return;
   }
+  if (ask >= 0 && OfferToPlayOn()) return;
   if (gPhase != 13 && ask >= 0) {
     const char16_t* question = gGameKind == 1 ? u"@855@Save PBEM game before exiting. Exit now?"
                                               : u"@855@Exit the game and go to the main menu?";

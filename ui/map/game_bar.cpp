@@ -31,6 +31,7 @@
 #include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/screens/lend_lease.h"
+#include "ui/screens/military_forces.h"
 
 ListWidget gGameBarList;
 uint32_t gMapDisplayMode = 2;  // "View Combat Units" until the bar changes it
@@ -111,7 +112,7 @@ void BarPolitical(int32_t) {
   if (!Busy()) SwitchTo(SCREEN_POLITICAL_STATUS);
 }
 void BarForces(int32_t) {
-  if (!Busy()) SwitchTo(gGameBarHooks.ForcesPage() > 1 ? SCREEN_SIGINT : SCREEN_MILITARY_FORCES);
+  if (!Busy()) SwitchTo(CurrentForcesPage() > 1 ? SCREEN_SIGINT : SCREEN_MILITARY_FORCES);
 }
 void BarUnitData(int32_t) {
   if (!Busy()) SwitchTo(SCREEN_UNIT_CHARACTERISTICS);
@@ -165,10 +166,8 @@ void FlipRadarSwitch(int32_t) {
   RedrawScreens(0, 1);
 }
 void NoUnitCommand(int32_t) {}
-int32_t FirstForcesPage() { return 0; }
 
-constexpr GameBarHooks kStandIns = {NoZoomStep,    FlipRadarSwitch, NoUnitCommand,
-                                    NoUnitCommand, NoUnitCommand,   FirstForcesPage};
+constexpr GameBarHooks kStandIns = {NoZoomStep, FlipRadarSwitch, NoUnitCommand, NoUnitCommand, NoUnitCommand};
 
 // --- building ---
 

@@ -69,7 +69,6 @@ struct GameBarHooks {
   void (*AskDisbandUnit)(int32_t value);         // stand-in: nothing
   void (*AskReturnUnitToBase)(int32_t value);    // stand-in: nothing
   void (*UnitDetailText)(int32_t value);         // stand-in: nothing
-  int32_t (*ForcesPage)();                       // stand-in: 0
 };
 extern GameBarHooks gGameBarHooks;
 void ResetGameBarHooks();

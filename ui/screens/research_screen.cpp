@@ -29,6 +29,7 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
+#include "ui/screens/political_events.h"
 #include "ui/screens/production_screen.h"
 
 ListWidget gResearchHeaderList;
@@ -448,7 +449,7 @@ void OpenResearchAllocation(int32_t value) {
   RedrawScreens(0, 1);
 }
 
-void OpenTechnologyEvents(int32_t) { gUiHooks.ShowPoliticalEvents(1); }
+void OpenTechnologyEvents(int32_t) { ShowPoliticalEventsScreen(POLITICAL_EVENTS_TECHNOLOGY); }
 
 void ChangeResearchAllocation(int32_t value) {
   if (EconomyViewingMode()) return;
