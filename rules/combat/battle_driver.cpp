@@ -242,8 +242,11 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   const uint32_t nation = AttackedNation(area, defender);
   if (nation == 0 && sea) return -1;
   if (NeutralAttackUnpaid(area, attacker)) {
-    // Refused before anything else: the units go back the way they came.
-    RequireNeutralAttackSupply(area, attacker);
+    // Refused before anything else, spending nothing: the units go back the
+    // way they came.
+    char16_t text[1536];
+    FormatN(1536, text, u"@142@To attack %s %d supply is required.", a.name, gAttackNeutralCost[attacker]);
+    gInterfaceHooks.ShowMessagePopup(text);
     for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) {
       if (IsLiveUnit(unit) && gUnits[unit].moveSteps > 0) gGameHooks.UndoUnitMove(unit);
     }
@@ -588,7 +591,4 @@ void InstallCombatHooks() {
   gGameHooks.AttackArea = AttackArea;
   gGameHooks.IsCombatPending = IsCombatPending;
   gGameHooks.CountBattleCargoLoss = CountBattleCargoLoss;
-  gTurnHooks.RebasePlayerAirUnits = RebasePlayerAirUnits;
-  gPoliticalEventHooks.DestroySurroundedUnits = DestroySurroundedUnits;
-  gPoliticalEventHooks.ChooseRetreatArea = ChooseRetreatArea;
 }
