@@ -16,6 +16,8 @@
 #include "game/state/state_queries.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/combat/battle_outcome.h"
+#include "rules/combat/attack_resolution.h"
+#include "game/records/sync_records.h"
 #include "rules/turn/startup.h"
 #include "tests/rules/combat/combat_fixture.h"
 
@@ -183,6 +185,129 @@ TEST_F(BattleDriver, CombatPending) {
     TearDown();
   }
   EXPECT_FALSE(IsCombatPending(PLAYER_GER, 0));
+}
+
+
+// The defender's air units in the battle area strike back at the carriers'
+// area when a bomber among them is at home there; enough defending fighters
+// call it off, and then nobody is marked to go.
+TEST_F(BattleDriver, CarrierAirCounterstrike) {
+  Area(6, PLAYER_NONE, AREA_KIND_SEA);
+  Link(3, 6);
+  const uint32_t fighter = Fighting(UNIT_FIGHTER, PLAYER_UN, 3);
+  const uint32_t bomber = Fighting(UNIT_TACTICAL_BOMBER, PLAYER_UN, 3);
+  gUnits[fighter].baseArea = 3;
+  gUnits[bomber].baseArea = 3;
+  Fighting(UNIT_HEAVY_FLEET, PLAYER_UN, 3);
+  EXPECT_EQ(CagCounterstrike(3, PLAYER_GER, PLAYER_UN, 6), 2);
+  EXPECT_EQ(gUnits[fighter].counterstrikeReturnArea, 3u);
+  EXPECT_EQ(gUnits[bomber].counterstrikeReturnArea, 3u);
+  gUnits[fighter].counterstrikeReturnArea = 0;
+  gUnits[bomber].counterstrikeReturnArea = 0;
+  // Fighters only: no counterstrike.
+  gUnits[bomber].damage = 1;
+  EXPECT_EQ(CagCounterstrike(3, PLAYER_GER, PLAYER_UN, 6), 0);
+  gUnits[bomber].damage = 0;
+  // Three German fighters over the carriers outnumber the two at home.
+  gCombatRules[3] = 1;
+  for (int i = 0; i < 3; ++i) Fighting(UNIT_FIGHTER, PLAYER_GER, 6);
+  EXPECT_EQ(CagCounterstrike(3, PLAYER_GER, PLAYER_UN, 6), 0);
+  EXPECT_EQ(gUnits[fighter].counterstrikeReturnArea, 0u);
+  EXPECT_EQ(gUnits[bomber].counterstrikeReturnArea, 0u);
+  ASSERT_FALSE(gTexts.empty());
+  EXPECT_EQ(gTexts.back(), u"CAG counterstrike aborted due to defending air.");
+}
+
+// Damage taken outside the battle's own bookkeeping is settled onto the
+// units; the units changed by attacks are reported to the side's machine
+// and may not attack again this turn.
+TEST_F(BattleDriver, SettlingDamageAndReportingTheMarkedUnits) {
+  const uint32_t hurt = Fighting(UNIT_INFANTRY, PLAYER_SOV, 2);
+  const uint32_t dead = Fighting(UNIT_INFANTRY, PLAYER_SOV, 2);
+  const uint32_t factory = Fighting(UNIT_FACTORY, PLAYER_SOV, 2);
+  const uint32_t firer = Fighting(UNIT_ARMOR, PLAYER_GER, 2);
+  gUnits[hurt].damage2 = 1;
+  gUnits[dead].damage = 1;
+  gUnits[dead].damage2 = 1;
+  gUnits[factory].damage = 5;
+  gUnits[firer].battleMark = 1;
+  SettleUnitDamage(0);
+  EXPECT_EQ(gUnits[hurt].damage, 1);
+  EXPECT_EQ(gUnits[hurt].damage2, 0u);
+  EXPECT_FALSE(IsLiveUnit(dead));
+  EXPECT_EQ(gUnits[factory].damage, 2);
+  EXPECT_EQ(gUnits[firer].battleMark, 0u);
+  EXPECT_EQ(gUnits[firer].attackCount, 1u);
+  EXPECT_EQ(gPlayerStates[PLAYER_SOV].firedAtCount, 1u);  // the damage above the old level
+
+  static std::vector<uint32_t> words;
+  words.clear();
+  gNetHooks.SendToPlayerId = [](uint32_t, uint32_t type, uint32_t, const void* data, uint32_t size) {
+    gNetSent.push_back(type);
+    const uint32_t* w = static_cast<const uint32_t*>(data);
+    words.assign(w, w + size / 4);
+    return true;
+  };
+  gNetGameActive = 1;
+  gNetHost = 1;
+  gUnits[hurt].attackCount = 1;
+  SendMarkedUnits();
+  EXPECT_EQ(gUnits[firer].takenAreaFlag, 1);  // the current player's
+  EXPECT_EQ(gUnits[hurt].takenAreaFlag, 0);
+  EXPECT_EQ(gUnits[firer].attackCount, 0u);
+  EXPECT_EQ(gNetSent, (std::vector<uint32_t>{NET_MSG_MARKED_UNITS}));
+  ASSERT_EQ(words.size(), 6u);
+  EXPECT_EQ(words[0], PLAYER_GER);
+  EXPECT_EQ(words[2], hurt);
+  EXPECT_EQ(words[3], UnitSyncChecksum(hurt));
+  EXPECT_EQ(words[4], firer);
+}
+
+// Paid for, the attack on the neutral area goes ahead and the supply is spent.
+TEST_F(BattleDriver, APaidAttackOnANeutralIsFought) {
+  gAreas[5].owner = PLAYER_NEU;
+  gAreas[5].nation = 20;
+  gAttackNeutralCost[PLAYER_GER] = 3;
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;
+  gBankedSupply[PLAYER_GER] = 5;
+  for (int i = 0; i < 4; ++i) Moved(UNIT_ARMOR, PLAYER_GER, 2, 5);
+  Fighting(UNIT_MILITIA, PLAYER_NEU, 5);
+  AttackArea(5, PLAYER_GER, PLAYER_NEU, 0);
+  EXPECT_EQ(gBankedSupply[PLAYER_GER], 2u);
+  EXPECT_EQ(gFoughtThisTurn[PLAYER_GER], 1);
+  EXPECT_GT(gBattle.eventCount, 0);
+}
+
+TEST_F(BattleDriver, AirUnitsAtMaximumRange) {
+  const uint32_t fighter = Fighting(UNIT_FIGHTER, PLAYER_GER, 2);  // Speed 2
+  gUnits[fighter].baseArea = 1;
+  gUnits[fighter].movementUsed = 2;
+  gUnits[fighter].stepFrom[0] = 1;
+  gUnits[fighter].moveSteps = 1;
+  EXPECT_TRUE(IsAtBase(fighter));  // one step out of its base counts as at it
+  gUnits[fighter].stepFrom[1] = 4;
+  gUnits[fighter].moveSteps = 2;
+  EXPECT_FALSE(IsAtBase(fighter));
+  EXPECT_TRUE(IsAirAtMaxRange(fighter));
+  gUnits[fighter].movementUsed = 1;
+  EXPECT_FALSE(IsAirAtMaxRange(fighter));
+  gUnits[fighter].movementUsed = 2;
+  PlaceUnit(fighter, 1, false, false);
+  EXPECT_TRUE(IsAtBase(fighter));
+  EXPECT_FALSE(IsAirAtMaxRange(fighter));
+  gCombatRules[0] = 2;
+  gCombatRules[1] = 1;
+  PlaceUnit(fighter, 2, false, false);
+  gUnits[fighter].baseArea = 1;
+  ASSERT_TRUE(IsAirAtMaxRange(fighter));
+  const uint32_t enemy = Fighting(UNIT_FIGHTER, PLAYER_SOV, 2);
+  int32_t asf = 0;
+  int32_t dsf = 0;
+  std::memset(AssemblingEvent().modifiers, 0, sizeof AssemblingEvent().modifiers);
+  CombatModifiers(3, fighter, enemy, 3, &asf, &dsf, 2, 0, 0, false, false, 0);
+  EXPECT_EQ(AssemblingEvent().modifiers[CM_FIRER_MAX_RANGE], -2);
+  CombatModifiers(3, enemy, fighter, 3, &asf, &dsf, 2, 0, 0, false, false, 0);
+  EXPECT_EQ(AssemblingEvent().modifiers[CM_TARGET_MAX_RANGE], 1);
 }
 
 // --- random battles ------------------------------------------------------
