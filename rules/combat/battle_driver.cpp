@@ -39,6 +39,10 @@ constexpr uint32_t kMaxAreaUnits = 2000;
 constexpr uint32_t kMaxCounterstrikeUnits = 500;
 constexpr uint32_t kSpecialArea = 65;  // a neutral area the Western Allies defend once they hold it
 constexpr uint32_t kNoLeaningNation = 22;
+constexpr int32_t kCombatControlScreen = 26;
+
+// The combat control window shows the attack's state.
+void RefreshCombatControl() { RefreshScreen(kCombatControlScreen, true); }
 
 bool ValidArea(uint32_t area) { return area >= 1 && area < AREA_SLOTS && area < gAreaCount; }
 bool IsSea(uint32_t area) { return ValidArea(area) && gAreas[area].kind == AREA_KIND_SEA; }
@@ -394,7 +398,7 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     return;
   }
   SetDisplayWords(9999);
-  gCombatHooks.RefreshCombatControl();
+  RefreshCombatControl();
   gCombatHooks.NetSendCombatCue(area, attacker, defender);
   const int32_t r = ResolveAttack(area, attacker, defender, kind, 0);
   if (r < 0) {
@@ -426,7 +430,7 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     gInterfaceHooks.CenterViewOnRegion(area, 1, -1);
     SendMarkedUnits();
     gGameHooks.RecomputeAreaStatus(area);
-    gCombatHooks.RefreshCombatControl();
+    RefreshCombatControl();
     gCombatHooks.NetSendBattleBlock();
     const bool person = IsPerson(gCurrentPlayer);
     if (PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 && (person || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0)) {
@@ -434,7 +438,7 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     }
     if (!person) gCombatHooks.ShowEventMessages();
     gAttackKind = 0;
-    gCombatHooks.MarkAllAreasDirty();
+    MarkAllAreasDirty();
   }
   gGameHooks.MarkAreaForRedraw(area);
   if (r > 0) gGameHooks.MarkAreaForRedraw(static_cast<uint32_t>(r));

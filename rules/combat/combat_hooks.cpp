@@ -21,14 +21,12 @@ constexpr CombatHooks kStandIns = {
     NoSurrender,      // CheckCountrySurrender
     NoArea,           // RecordReplayLogBattle
     NoArea,           // ShowBattleUnitBox
-    NoAction,         // RefreshCombatControl
     NoArea,           // StartBattleAnimation
     NoReport,         // ShowCombatReport
     NoAction,         // ShowCombatAnimation
     NoAction,         // ShowEventMessages
     NoTutorial,       // TutorialBattleOutcome
     NoAction,         // ClearTutorialBattleOutcome
-    NoAction,         // MarkAllAreasDirty
     NoCue,            // NetSendCombatCue
     NoAction,         // NetSendBattleBlock
     NoSound,          // NetSendCombatSound
