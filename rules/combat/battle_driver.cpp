@@ -392,6 +392,12 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     SendRecompute();
     return;
   }
+  // An order naming no defender (an empty land area) is against its owner.
+  if (defender == PLAYER_NONE && IsLand(area)) defender = gAreas[area].owner;
+  if (defender == PLAYER_NONE || defender >= PLAYER_COUNT) {
+    SendRecompute();
+    return;
+  }
   const uint32_t nation = AttackedNation(area, defender);
   if (nation == 0 && IsSea(area)) {
     SendRecompute();

@@ -14,6 +14,7 @@
 #include "game/startup/load_progress.h"
 #include "game/startup/rule_conditions.h"
 #include "game/state/state_queries.h"
+#include "game/state/area_status.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/combat/battle_outcome.h"
 #include "rules/combat/attack_resolution.h"
@@ -128,6 +129,13 @@ TEST_F(BattleDriver, AnEmptyEnemyLandAreaIsTakenWithoutAFight) {
   AttackArea(5, PLAYER_GER, PLAYER_SOV, 0);
   EXPECT_EQ(gAreas[5].owner, PLAYER_GER);
   EXPECT_EQ(gBattle.eventCount, 0);
+  // The end of the movement phase names no defender for an empty area: its
+  // owner defends it.
+  gGameHooks.RecomputeAreaStatus(0);
+  Moved(UNIT_INFANTRY, PLAYER_GER, 1, 2);
+  CleanUpAreasAfterMoves(PLAYER_GER);
+  EXPECT_EQ(gAreas[2].owner, PLAYER_GER);
+  EXPECT_EQ(gBattle.defender, PLAYER_SOV);
 }
 
 // An attack on a neutral area whose supply cannot be paid is refused with
