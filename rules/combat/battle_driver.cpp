@@ -31,6 +31,7 @@
 #include "rules/movement/supply_spending.h"
 #include "rules/politics/political_event_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/turn/message_log.h"
 #include "rules/war_end/surrender.h"
 
 namespace {
@@ -51,6 +52,13 @@ bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER
 
 void SetDisplayWords(uint32_t value) {
   for (uint32_t& w : gScreenTimers.combatDisplayWords) w = value;
+}
+
+// The combat report is shown after a battle: its delay is set, and the
+// player to move is a person or computer battles are reported too.
+bool CombatReportWanted() {
+  return PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 &&
+         (IsPerson(gCurrentPlayer) || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0);
 }
 
 // The side's machine recomputes after a refused order (host only).
@@ -375,7 +383,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   WaitForAnimations(30000);
   if (followUp > 0) gCombatHooks.NetSendBattleBlock();
   if (result > 0) {
-    gCombatHooks.ShowCombatReport(true);
+    if (CombatReportWanted()) gCombatHooks.ShowCombatReport(true);
     gPoliticalEventHooks.SendDamagedUnitsToRepair();
     gCombatHooks.RecordReplayLogBattle(area);
     gCombatHooks.RecordReplayLogBattle(0);
@@ -439,10 +447,8 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     RefreshCombatControl();
     gCombatHooks.NetSendBattleBlock();
     const bool person = IsPerson(gCurrentPlayer);
-    if (PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 && (person || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0)) {
-      gCombatHooks.ShowCombatReport(!person);
-    }
-    if (!person) gCombatHooks.ShowEventMessages();
+    if (CombatReportWanted()) gCombatHooks.ShowCombatReport(!person);
+    if (!person && gMessageList.count > 0) gCombatHooks.ShowEventMessages();
     gAttackKind = 0;
     MarkAllAreasDirty();
   }
