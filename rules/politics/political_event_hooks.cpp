@@ -6,6 +6,7 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/state/hooks.h"
+#include "rules/combat/battle_outcome.h"
 #include "rules/economy/production.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
@@ -25,23 +26,6 @@ bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, in
   if (interceptorTotal != nullptr) *interceptorTotal = 0;
   return false;
 }
-
-// Without the combat rules no retreat area is known: a beaten unit that
-// would retreat is destroyed where it stands.
-void DestroyWithoutRetreat(uint32_t area, uint32_t player, bool allowSea) {
-  if (!politics::IsArea(area)) return;
-  const bool sea = politics::IsSea(area);
-  for (uint32_t u : politics::UnitsStandingIn(area)) {
-    const UnitRecord& unit = gUnits[u];
-    if (unit.owner != player || unit.type == UNIT_SUPPLY || politics::IsInstallation(u)) continue;
-    if (sea && unit.type == UNIT_SUBMARINE_FLEET && !allowSea) continue;
-    if (CarrierFleetOf(u) != 0) continue;  // goes with its carrier
-    gGameHooks.NetSendUnitDestroyed(u, 1);
-    DeleteUnit(u, true, true);
-  }
-}
-
-uint32_t NoRetreatArea(uint32_t, uint32_t, int32_t, bool, bool) { return 0; }
 
 void PlainOwnerChange(uint32_t area, uint32_t owner, bool restore) {
   if (!politics::IsArea(area) || owner >= PLAYER_COUNT || gAreas[area].owner == owner) return;
@@ -89,7 +73,7 @@ int32_t LocalQuestion(const char16_t* text) { return gInterfaceHooks.AskYesNo(te
 
 constexpr PoliticalEventHooks kStandIns = {
     AddMessage,       NoMessagePopup,     IsPlayerOut,    PlaceBuiltUnit,    NoMoveKnown,
-    DestroyWithoutRetreat, NoRetreatArea, PlainOwnerChange, PlaceFreeUnits, NoRepair,
+    DestroySurroundedUnits, ChooseRetreatArea, PlainOwnerChange, PlaceFreeUnits, NoRepair,
     SpendBankedSupply, LocalQuestion,
 };
 
