@@ -61,7 +61,8 @@ inline constexpr int32_t PREF_UNIT_NATION_FLAGS = 50;
 // group is preferred. 0 when none.
 uint32_t PickAreaUnit(uint32_t type, uint32_t area, int32_t ownerFilter, const UnitRecord* reference);
 
-// The unit under the point of map screen `screen` (a screen slot); 0 none.
+// The unit under the window point on map screen `screen` (id 2, 3 or 4); 0
+// none.
 // skipInstallations passes over rail lines, factories and resources.
 uint32_t HitTestMap(int32_t screen, int32_t x, int32_t y, int32_t ownerFilter, bool skipInstallations);
 
@@ -77,8 +78,8 @@ int32_t UnitBoxSortKey(uint32_t type);
 
 // What the map picking needs of the interface (see the top of this file).
 struct MapPickingHooks {
-  // The centre of the area's chips on the map screen, in window pixels;
-  // false when the screen is not a map view.
+  // The centre of the area's chips on the map screen (id 2, 3 or 4), in
+  // window pixels; false when the screen is not a shown map view.
   bool (*ChipOrigin)(int32_t screen, uint32_t area, int32_t* x, int32_t* y);
   // The unit of the area's chip drawn under the point where its picture is
   // opaque; 0 none, or when the area's drawn chips are out of date.
