@@ -406,7 +406,7 @@ void BuildAreaHoverText(uint32_t area, char16_t* out, int32_t capacity) {
   }
   const uint32_t viewer = gViewingPlayer;
   bool hidden = false;
-  if (viewer < PLAYER_COUNT && a.spyRevealed[viewer] != 0) {
+  if (viewer < PLAYER_COUNT && a.spyRevealed[viewer] == 1) {
     text += u" ~ ";
     text += Text(u"@4167@Spies have revealed area.");
   } else if (!VisibleToViewer(area)) {
@@ -675,8 +675,9 @@ void DrawNetworkTimer() {
 
 }  // namespace
 
-void LiveDraw(int32_t, int32_t) {
+void LiveDraw(int32_t slot, int32_t) {
   gMapDirty = 0;
+  SetCurrentScreen(slot);  // the overlay covers the window
   DrawHeldOverlay();
   DrawHoverText();
   DrawNetworkTimer();

@@ -188,6 +188,9 @@ void BuildUnitBox(int32_t slot) {
     for (int32_t& t : prepared.stateTextureId) t = 0;
     prepared.onClick = NoClick;
     prepared.onDraw = DrawUnitBoxChips;
+    // The chip only draws: presses go on to the box's own mouse handler,
+    // which tells left from right.
+    prepared.state = BUTTON_STATE_DISABLED;
     CreateButton(&prepared, false);
   }
 }
@@ -254,6 +257,7 @@ void DrawUnitBoxChips(MenuButton* button) {
       }
     }
   }
+  if (gPopupIconFirst < 1) gPopupIconFirst = FindTexture(POPUP_ICON_FIRST_ID);
   if (gPopupIconFirst > 0) {
     DrawDigits(x + 2, y + 2, box.count[i], 0, 0, &gClipRect);
     if (live) DrawUnitMarkers(u, x, y, w, h);
