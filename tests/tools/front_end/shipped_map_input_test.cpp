@@ -46,11 +46,19 @@
 #include "ui/map/map_view.h"
 #include "ui/map/move_paths.h"
 #include "ui/frame/interface_frame.h"
+#include "ui/frame/message_popup.h"
 #include "ui/map/unit_boxes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::u16string ToU16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::string ToU8(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
 
 const fs::path kDat = OSTRAVO_MAP_DAT;
 constexpr uint32_t kGiveUpMs = 400000;
@@ -94,6 +102,16 @@ struct Seen {
   uint32_t transport = 0;
   uint32_t cargo = 0;
   uint32_t carrierAfterLoad = 0;
+  uint32_t detailed = 0;
+  std::u16string detailText;
+  std::u16string disbandQuestion;
+  bool disbandedGone = false;
+  uint32_t heldAfterDisband = 99;
+  bool secondBoxAfterDisband = true;
+  std::u16string textWithPopupOff = u"?";
+  bool boxWithPopupOff = false;
+  uint32_t damaged = 0;
+  bool damagedStillHeld = false;
 };
 
 struct Script {
@@ -112,6 +130,12 @@ void Fail(const std::string& why) {
 }
 
 void MoveMouse(int32_t x, int32_t y) { PlatformInjectMouseMove(x, y); }
+
+void TypeKey(uint32_t virtualKey, const char16_t* text) {
+  PlatformInjectKey(virtualKey, true);
+  if (text != nullptr) PlatformInjectText(text);
+  PlatformInjectKey(virtualKey, false);
+}
 
 void Click(int32_t x, int32_t y, uint32_t button = VK_LBUTTON) {
   PlatformInjectMouseMove(x, y);
@@ -433,6 +457,82 @@ void RunStep() {
     case 19:
       s.carrierAfterLoad = CarrierOf(s.cargo);
       Shoot("loaded");
+      Click(gX, gY, VK_RBUTTON);
+      gScript.step = 20;
+      return;
+    case 20:
+      // The game bar's unit keys act on the held unit: details, then disband.
+      CenterViewOnRegion(kEasternGermany, 0, 0);
+      MarkAllAreasDirty();
+      window_driver::Frame();
+      if (!ChipPoint(kEasternGermany, &gX, &gY, UNIT_INFANTRY)) return Fail("no infantry to show");
+      Click(gX, gY);
+      gScript.step = 21;
+      return;
+    case 21:
+      s.detailed = gSelection.heldUnit;
+      if (s.detailed == 0) return Fail("nothing held for the details");
+      TypeKey('V', u"v");
+      gScript.step = 22;
+      return;
+    case 22:
+      if (!Shown(SCREEN_MESSAGE_POPUP)) return;
+      s.detailText = gPopupText;
+      Shoot("unit_details");
+      TypeKey(VK_ESCAPE, nullptr);
+      gScript.step = 23;
+      return;
+    case 23:
+      if (Shown(SCREEN_MESSAGE_POPUP)) return;
+      TypeKey('D', u"d");
+      gScript.step = 24;
+      return;
+    case 24:
+      if (!Shown(SCREEN_YES_NO)) return;
+      s.disbandQuestion = gYesNoQuestion;
+      Shoot("disband_question");
+      TypeKey('Y', u"y");
+      gScript.step = 25;
+      return;
+    case 25:
+      if (Shown(SCREEN_YES_NO)) return;
+      s.disbandedGone = !IsLiveUnit(s.detailed) || gUnits[s.detailed].area == 0;
+      s.heldAfterDisband = gSelection.heldUnit;
+      s.secondBoxAfterDisband = Shown(SCREEN_UNIT_BOX_2);
+      // With the region pop-up off the first box still opens over a stack.
+      gPrefs.words[13] = 0;
+      MoveMouse(10, 300);
+      gScript.step = 26;
+      return;
+    case 26:
+      if (!ChipPoint(kEasternGermany, &gX, &gY, UNIT_INFANTRY)) return Fail("no infantry chip to hover");
+      MoveMouse(gX, gY);
+      Wait(700);
+      gScript.step = 27;
+      return;
+    case 27:
+      s.textWithPopupOff = gHoverMainText;
+      s.boxWithPopupOff = Shown(SCREEN_UNIT_BOX_1);
+      gPrefs.words[13] = 1;
+      // A damaged unit stays where it is.
+      Click(gX, gY);
+      gScript.step = 28;
+      return;
+    case 28: {
+      const uint32_t held = gSelection.heldUnit;
+      if (held == 0) return Fail("nothing held for the damaged move");
+      const uint32_t target = FindLegalTarget();
+      if (target == 0 || !PointInArea(target, true, &gX, &gY)) return Fail("no target for the damaged unit");
+      gUnits[held].damage = 1;
+      s.damaged = held;
+      Click(gX, gY);
+      gScript.step = 29;
+      return;
+    }
+    case 29:
+      s.damagedStillHeld = gSelection.heldUnit == s.damaged;
+      gUnits[s.damaged].damage = 0;
+      Click(gX, gY, VK_RBUTTON);
       gScript.step = 99;
       gRunning = 0;
       return;
@@ -505,6 +605,17 @@ TEST(ShippedMapInput, APersonMovesUnitsWithTheMouse) {
   EXPECT_EQ(s.stackAfter, s.stackBefore - 1);
   // The load.
   EXPECT_EQ(s.carrierAfterLoad, s.transport);
+  // The game bar's unit keys.
+  EXPECT_EQ(s.detailText.rfind(u"Unit ID: " + ToU16(std::to_string(s.detailed)), 0), 0u) << ToU8(s.detailText);
+  EXPECT_NE(s.detailText.find(u"Type: Infantry"), std::u16string::npos);
+  EXPECT_NE(s.disbandQuestion.find(u"Disband this Infantry unit?"), std::u16string::npos);
+  EXPECT_TRUE(s.disbandedGone);
+  EXPECT_EQ(s.heldAfterDisband, 0u);
+  EXPECT_FALSE(s.secondBoxAfterDisband);
+  // The region pop-up preference empties the text, not the box.
+  EXPECT_TRUE(s.textWithPopupOff.empty());
+  EXPECT_TRUE(s.boxWithPopupOff);
+  EXPECT_TRUE(s.damagedStillHeld) << "a damaged unit other than a factory is not moved";
   ResetNetHooks();
   std::error_code ignored;
   fs::remove_all(install, ignored);
