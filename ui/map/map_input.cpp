@@ -20,6 +20,7 @@
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
+#include "game/startup/art_file.h"
 #include "game/startup/map_geometry.h"
 #include "game/startup/preferences.h"
 #include "game/startup/region_map.h"
@@ -353,6 +354,51 @@ const char16_t* LeaningName(uint32_t leaning) {
   return Text(postWar ? kPostWar[k] : kWar[k]);
 }
 
+// Words of an area's garrison rule (game/state/area_status.cpp reads the
+// same record).
+constexpr uint32_t kRuleActive = 2;
+constexpr uint32_t kRuleBase = 3;
+constexpr uint32_t kRuleGrowth = 5;       // hundredths per turn
+constexpr uint32_t kRuleListCount = 6;
+constexpr uint32_t kRuleList = 7;
+constexpr uint32_t kRuleListMax = 13;
+constexpr uint32_t kRuleShare = 20;       // hundredths per unit in the listed areas
+
+// " +1.50/turn", " +2/turn", " -0.25/unit": the sign once, then the
+// magnitude's whole part and, unless 0, its two decimals.
+void AppendHundredths(std::u16string& text, int32_t value, const char16_t* unit) {
+  const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+  char16_t piece[64];
+  if (magnitude % 100 == 0) {
+    FormatN(64, piece, u" %s%d/%s", value < 0 ? u"-" : u"+", static_cast<int32_t>(magnitude / 100), unit);
+  } else {
+    FormatN(64, piece, u" %s%d.%2.2d/%s", value < 0 ? u"-" : u"+", static_cast<int32_t>(magnitude / 100),
+            static_cast<int32_t>(magnitude % 100), unit);
+  }
+  text += piece;
+}
+
+void AppendGarrisonRule(std::u16string& text, const AreaRecord& a) {
+  const uint32_t* rule = a.garrisonRule;
+  const int32_t growth = static_cast<int32_t>(rule[kRuleGrowth]);
+  const int32_t share = static_cast<int32_t>(rule[kRuleShare]);
+  if (rule[kRuleActive] == 0 || (growth == 0 && share == 0)) return;
+  Append(text, u" (%d", static_cast<int32_t>(rule[kRuleBase]));
+  if (growth != 0) AppendHundredths(text, growth, u"turn");
+  if (share != 0) {
+    AppendHundredths(text, share, u"unit");
+    const uint32_t count = std::min(rule[kRuleListCount], kRuleListMax);
+    bool first = true;
+    for (uint32_t i = 0; i < count && rule[kRuleList + i] != 0; ++i) {
+      const uint32_t listed = rule[kRuleList + i];
+      if (!IsMapArea(listed)) continue;
+      Append(text, first ? u" in %s" : u", %s", ResolveTextId(gLanguageTable, gAreas[listed].name, false));
+      first = false;
+    }
+  }
+  text += u")";
+}
+
 bool PlaysWithFog(uint32_t player) { return PlayerOptionWord(player, OPTION_FOG_OF_WAR) != 0; }
 
 bool VisibleToViewer(uint32_t area) {
@@ -403,6 +449,7 @@ void BuildAreaHoverText(uint32_t area, char16_t* out, int32_t capacity) {
   if (gAreas[area].garrisonReq > 0) {
     text += u" ~ ";
     Append(text, u"Garrison req: %d", gAreas[area].garrisonReq);
+    AppendGarrisonRule(text, gAreas[area]);
   }
   const uint32_t viewer = gViewingPlayer;
   bool hidden = false;
@@ -647,6 +694,37 @@ void DrawHeldOverlay() {
   PopFont();
 }
 
+// The screen id under the mouse below the two overlays; 0 none.
+int32_t ScreenUnderMouse() {
+  int32_t s = FindScreenAtPoint(gMouseX, gMouseY, SCREEN_HIT_TRANSPARENT, 0);
+  while (s > 0 && ScreenAt(s) != nullptr &&
+         (ScreenAt(s)->id == SCREEN_DEBUG_OVERLAY || ScreenAt(s)->id == SCREEN_LIVE_OVERLAY)) {
+    s = FindScreenAtPoint(gMouseX, gMouseY, SCREEN_HIT_TRANSPARENT, s);
+  }
+  const ScreenRecord* record = s > 0 ? ScreenAt(s) : nullptr;
+  return record != nullptr ? record->id : 0;
+}
+
+// The area under the mouse in small, below it: a shadow, then the area in
+// its own colour.
+void DrawAreaPreview() {
+  const int32_t under = ScreenUnderMouse();
+  if (under != SCREEN_MAP && under != SCREEN_MAP_SECOND && under != SCREEN_JUMP_MAP) return;
+  if (!IsScreenShown(SCREEN_MAP) || IsScreenShown(SCREEN_YES_NO) || PreferenceWord(kPrefAreaPreview) == 0) return;
+  const uint32_t area = gHoverArea;
+  if (!IsMapArea(area) || area >= static_cast<uint32_t>(ART_ID_SLOTS) || gAreaImageTextures[area] <= 0) return;
+  const TextureRecord* r = TextureRecordOf(gAreaImageTextures[area]);
+  if (r == nullptr || r->texture == nullptr) return;
+  const auto draw = [&](int32_t scale, uint32_t colour) {
+    const int32_t w = r->width * scale / 4000;
+    DrawSprite(r, static_cast<float>(gMouseX - w / 2 + r->drawOffsetX * scale / 4000),
+               static_cast<float>(gMouseY + 20 + r->drawOffsetY * scale / 4000), nullptr, colour, 0.0f, scale, 0,
+               nullptr, 0, 0);
+  };
+  draw(1040, 0x70000000u);
+  draw(1000, (GetAreaFillColor(area, false) & 0x00FFFFFFu) | 0xA0000000u);
+}
+
 void DrawNetworkTimer() {
   if (gNetGameActive == 0 || gNetGameState.timerEnd == 0) return;
   const uint32_t now = PlatformMilliseconds();
@@ -679,6 +757,7 @@ void LiveDraw(int32_t slot, int32_t) {
   gMapDirty = 0;
   SetCurrentScreen(slot);  // the overlay covers the window
   DrawHeldOverlay();
+  DrawAreaPreview();
   DrawHoverText();
   DrawNetworkTimer();
 }
