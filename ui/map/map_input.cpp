@@ -21,6 +21,7 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/startup/art_file.h"
+#include "game/startup/game_data.h"
 #include "game/startup/map_geometry.h"
 #include "game/startup/preferences.h"
 #include "game/startup/region_map.h"

@@ -6,6 +6,10 @@
 // its box's screen whose value, 1000 x (box + 1) + chip, tells the drawing
 // which box and chip it is. The game bar's disband, return-to-base and
 // unit-details keys act on the held unit.
+//
+// The first box shows gUnitBoxArea, the second the held unit's area; the
+// third shows gUnitBoxes[2].area (or, with area 0, its two lone units), which
+// whoever shows screen 11 sets first.
 
 #include <cstdint>
 

@@ -112,6 +112,11 @@ struct Seen {
   bool boxWithPopupOff = false;
   uint32_t damaged = 0;
   bool damagedStillHeld = false;
+  uint32_t groupHeld = 0;
+  int32_t groupSize = 0;
+  uint32_t groupTarget = 0;
+  int32_t groupTargetBefore = 0;
+  int32_t groupArrived = 0;
 };
 
 struct Script {
@@ -533,6 +538,35 @@ void RunStep() {
       s.damagedStillHeld = gSelection.heldUnit == s.damaged;
       gUnits[s.damaged].damage = 0;
       Click(gX, gY, VK_RBUTTON);
+      gScript.step = 30;
+      return;
+    case 30: {
+      // With Shift held the whole chip moves.
+      window_driver::Frame();
+      if (!ChipPoint(kEasternGermany, &gX, &gY, UNIT_INFANTRY)) return Fail("no infantry for the group move");
+      Click(gX, gY);
+      gScript.step = 31;
+      return;
+    }
+    case 31: {
+      const uint32_t held = gSelection.heldUnit;
+      if (held == 0) return Fail("nothing held for the group move");
+      s.groupHeld = held;
+      const int32_t k = BoxChipOf(1, held);
+      s.groupSize = k >= 0 ? gUnitBoxes[1].count[k] : 0;
+      s.groupTarget = FindLegalTarget();
+      if (s.groupTarget == 0 || !PointInArea(s.groupTarget, true, &gX, &gY)) return Fail("no target for the group");
+      s.groupTargetBefore = CountUnits(static_cast<int32_t>(PLAYER_GER), s.groupTarget, UNIT_INFANTRY);
+      PlatformInjectKey(VK_SHIFT, true);
+      Click(gX, gY);
+      gScript.step = 32;
+      return;
+    }
+    case 32:
+      PlatformInjectKey(VK_SHIFT, false);
+      s.groupArrived = CountUnits(static_cast<int32_t>(PLAYER_GER), s.groupTarget, UNIT_INFANTRY) - s.groupTargetBefore;
+      Shoot("group_move");
+      if (gSelection.heldUnit != 0) Click(gX, gY, VK_RBUTTON);
       gScript.step = 99;
       gRunning = 0;
       return;
@@ -616,6 +650,9 @@ TEST(ShippedMapInput, APersonMovesUnitsWithTheMouse) {
   EXPECT_TRUE(s.textWithPopupOff.empty());
   EXPECT_TRUE(s.boxWithPopupOff);
   EXPECT_TRUE(s.damagedStillHeld) << "a damaged unit other than a factory is not moved";
+  // Shift moves the held unit's whole chip.
+  EXPECT_GT(s.groupSize, 1);
+  EXPECT_EQ(s.groupArrived, s.groupSize);
   ResetNetHooks();
   std::error_code ignored;
   fs::remove_all(install, ignored);
