@@ -494,9 +494,14 @@ void FollowFirstBox(uint32_t unit, uint32_t area) {
   gUnitBoxArea = 0;
 }
 
+// Whether the current player still has a battle to fight in the area.
+bool BattleLeftIn(uint32_t area) {
+  return gGameHooks.IsCombatPending(gCurrentPlayer, area) || PendingBattleClasses(area) != 0;
+}
+
 void FollowCombatControl(uint32_t area) {
   if (gSelection.heldUnit != 0 || gCombatControlArea == 0) return;
-  if (area == gCombatControlArea && gAreas[area].pendingBattleClasses == 0) {
+  if (area == gCombatControlArea && !BattleLeftIn(area)) {
     gCombatControlArea = 0;
     RefreshScreen(SCREEN_COMBAT_CONTROL, false);
     gMapDirty = 1;

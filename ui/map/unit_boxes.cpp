@@ -101,6 +101,21 @@ void DrawShadowedCentred(const char16_t* text, int32_t cx, int32_t cy) {
   SetFontColour(colour);
 }
 
+// The nation's flag: the flag sheet cut into 60 x 35 cells, nation n at
+// 55000 + n (the map's nation view cuts it the same way).
+int32_t FlagTexture(uint32_t nation) {
+  constexpr int32_t kFlagWidth = 60, kFlagHeight = 35;
+  if (nation == 0 || nation >= NATION_SLOTS) return 0;
+  if (FindTexture(kFlagSheetId + 1) == 0) {
+    const int32_t sheet = FindTexture(kFlagSheetId);
+    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
+    if (r == nullptr || r->width < kFlagWidth || r->height < kFlagHeight) return 0;
+    MakeSubTextureGrid(sheet, kFlagWidth, kFlagHeight, r->width / kFlagWidth, r->height / kFlagHeight, 0, 0,
+                       kFlagSheetId + 1, 0, 0);
+  }
+  return FindTexture(kFlagSheetId + nation);
+}
+
 int32_t CapabilityFlag(uint32_t unit) {
   const UnitRecord& u = gUnits[unit];
   if (u.type >= UNIT_TYPE_SLOTS || u.nation >= NATION_SLOTS) return 0;
@@ -250,7 +265,7 @@ void DrawUnitBoxChips(MenuButton* button) {
     const uint32_t nation = gUnits[u].nation;
     if (nation >= 1 && nation <= 49 &&
         (gShowNationApart[nation] != 0 || gUnits[u].kamikaze != 0 || PreferenceWord(PREF_UNIT_NATION_FLAGS) != 0)) {
-      const TextureRecord* flags = TextureRecordOf(FindTexture(kFlagSheetId + nation));
+      const TextureRecord* flags = TextureRecordOf(FlagTexture(nation));
       if (flags != nullptr && flags->texture != nullptr) {
         DrawSprite(flags, static_cast<float>(x + 28), static_cast<float>(y + 32), &gClipRect, kWhite, 0.0f, 1320, 0,
                    nullptr, 0, 0);

@@ -24,6 +24,7 @@
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "game/startup/map_geometry.h"
+#include "game/startup/preferences.h"
 #include "game/state/state_queries.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -454,7 +455,9 @@ void RunStep() {
       }
       if (k < 0) return Fail("no infantry chip that the transport could carry");
       s.cargo = gUnitBoxes[1].unit[k];
+      gPrefs.words[PREF_UNIT_NATION_FLAGS] = 1;  // the chips with their nations' flags
       Shoot("transport_held");
+      gPrefs.words[PREF_UNIT_NATION_FLAGS] = 0;
       Click(gUnitBoxes[1].position[k].x + 10, gUnitBoxes[1].position[k].y + 10, VK_RBUTTON);
       gScript.step = 19;
       return;
@@ -484,7 +487,7 @@ void RunStep() {
       if (!Shown(SCREEN_MESSAGE_POPUP)) return;
       s.detailText = gPopupText;
       Shoot("unit_details");
-      TypeKey(VK_ESCAPE, nullptr);
+      TypeKey(VK_ESCAPE, u"\x1b");
       gScript.step = 23;
       return;
     case 23:
@@ -587,7 +590,7 @@ int32_t ScriptStep() {
     return 0;
   }
   if (static_cast<int32_t>(now - gScript.waitUntil) < 0) return 0;
-  Wait(150);
+  Wait(100);
   RunStep();
   return 0;
 }
