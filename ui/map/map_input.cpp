@@ -240,9 +240,15 @@ void MoveHeld(uint32_t held, uint32_t from, uint32_t target) {
   CanMoveUnit(held, from, target, &checkMode, nullptr, &heldPoints, 0, nullptr);
   gAltKeyHeld = 0;
   MoveUnit(held, from, target, static_cast<uint32_t>(mode), 0, 0);
-  gGameHooks.UndoPendingSupplyMoves();
-  gSelection.heldUnit = 0;
-  gSelection.heldArea = 0;
+  if (IsLiveUnit(held) && gUnits[held].area == 0) {
+    // The move was refused after all, or ended before the unit was placed:
+    // the unit goes back where it was taken from rather than off the map.
+    DropHeldUnit(from, false);
+  } else {
+    gGameHooks.UndoPendingSupplyMoves();
+    gSelection.heldUnit = 0;
+    gSelection.heldArea = 0;
+  }
   int32_t k = 1;
   for (uint32_t member : group) {
     int32_t memberMode = mode, memberPoints = 0;
