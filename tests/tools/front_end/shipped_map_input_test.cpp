@@ -103,6 +103,11 @@ struct Seen {
   uint32_t transport = 0;
   uint32_t cargo = 0;
   uint32_t carrierAfterLoad = 0;
+  uint32_t factory = 0;
+  uint32_t factoryCarrier = 99;
+  uint32_t heldAfterFactoryClick = 0;
+  bool factoryHeld = false;
+  bool factoryDisbandAsked = true;
   uint32_t detailed = 0;
   std::u16string detailText;
   std::u16string disbandQuestion;
@@ -246,6 +251,13 @@ bool FindTransportAndCargo(uint32_t* transport, uint32_t* cargo) {
     }
   }
   return false;
+}
+
+int32_t BoxChipOfType(int32_t box, uint32_t type) {
+  for (int32_t k = 0; k < gUnitBoxes[box].chipCount; ++k) {
+    if (gUnitBoxes[box].type[k] == type && gUnitBoxes[box].owner[k] == gCurrentPlayer) return k;
+  }
+  return -1;
 }
 
 int32_t BoxChipOf(int32_t box, uint32_t unit) {
@@ -462,9 +474,35 @@ void RunStep() {
       gScript.step = 19;
       return;
     }
-    case 19:
+    case 19: {
       s.carrierAfterLoad = CarrierOf(s.cargo);
       Shoot("loaded");
+      // A factory cannot be carried: a right click on its chip changes nothing.
+      const int32_t k = BoxChipOfType(1, UNIT_FACTORY);
+      if (k < 0) return Fail("no factory chip beside the transport");
+      s.factory = gUnitBoxes[1].unit[k];
+      Click(gUnitBoxes[1].position[k].x + 10, gUnitBoxes[1].position[k].y + 10, VK_RBUTTON);
+      gScript.step = 190;
+      return;
+    }
+    case 190: {
+      s.factoryCarrier = CarrierOf(s.factory);
+      s.heldAfterFactoryClick = gSelection.heldUnit;
+      // A left click on it takes it in hand; it cannot be disbanded.
+      const int32_t k = BoxChipOf(1, s.factory);
+      if (k < 0) return Fail("the factory's chip went away");
+      Click(gUnitBoxes[1].position[k].x + 10, gUnitBoxes[1].position[k].y + 10);
+      gScript.step = 191;
+      return;
+    }
+    case 191:
+      s.factoryHeld = gSelection.heldUnit == s.factory;
+      TypeKey('D', u"d");
+      gScript.step = 192;
+      return;
+    case 192:
+      s.factoryDisbandAsked = Shown(SCREEN_YES_NO);
+      if (s.factoryDisbandAsked) TypeKey('N', u"n");
       Click(gX, gY, VK_RBUTTON);
       gScript.step = 20;
       return;
@@ -642,6 +680,10 @@ TEST(ShippedMapInput, APersonMovesUnitsWithTheMouse) {
   EXPECT_EQ(s.stackAfter, s.stackBefore - 1);
   // The load.
   EXPECT_EQ(s.carrierAfterLoad, s.transport);
+  EXPECT_EQ(s.factoryCarrier, 0u) << "a unit the held one cannot carry is not loaded";
+  EXPECT_EQ(s.heldAfterFactoryClick, s.transport);
+  EXPECT_TRUE(s.factoryHeld) << "a left click on an own chip takes it in hand";
+  EXPECT_FALSE(s.factoryDisbandAsked) << "factories are not disbanded";
   // The game bar's unit keys.
   EXPECT_EQ(s.detailText.rfind(u"Unit ID: " + ToU16(std::to_string(s.detailed)), 0), 0u) << ToU8(s.detailText);
   EXPECT_NE(s.detailText.find(u"Type: Infantry"), std::u16string::npos);
