@@ -57,15 +57,6 @@ struct ScreenCallbacks {
   ScreenKeyFn onKey;
 };
 
-// The movement overlay (screen 6) draws last, over every screen: the hover
-// help of the control under the mouse once its pop-up delay has passed.
-// The map's own overlay parts (held unit, move verdicts) join it when the
-// map input is built; it calls DrawHoverText as its last step.
-void PaintLiveOverlay(int32_t, int32_t) {
-  gMapDirty = 0;
-  DrawHoverText();
-}
-
 // What the frame itself provides; the screens whose own parts are built
 // elsewhere are filled in by them (SetScreenCallbacks after registration).
 ScreenCallbacks CallbacksOf(int32_t id) {
@@ -82,9 +73,6 @@ ScreenCallbacks CallbacksOf(int32_t id) {
     case SCREEN_MAP_INSET:
       c.onMouseAway = NoOp;
       c.onDrag = NoOp;
-      break;
-    case SCREEN_LIVE_OVERLAY:
-      c.onDraw = PaintLiveOverlay;
       break;
     case SCREEN_DEBUG_OVERLAY:
       c.onMouseButton = ClickDebugOverlay;

@@ -1,8 +1,10 @@
 #include "ui/map/map_install.h"
 
+#include "ui/map/map_input.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
 #include "ui/map/move_animations.h"
+#include "ui/map/unit_boxes.h"
 #include "ui/map/unit_chips.h"
 
 void InstallMapView() {
@@ -10,4 +12,6 @@ void InstallMapView() {
   InstallMapPainting();
   InstallUnitChips();
   InstallMoveAnimations();
+  InstallMapInput();
+  InstallUnitBoxes();
 }

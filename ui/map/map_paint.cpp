@@ -742,16 +742,6 @@ MapTileStats MapTileCounters() { return gTileStats; }
 
 void SetMapTilesEnabled(bool enabled) { gTilesEnabled = enabled; }
 
-namespace {
-// Taking a unit in hand: where it can go, then the map anew.
-void RefreshAfterPickUp(uint32_t, bool refresh) {
-  MarkReachableAreas();
-  gMapDirty = 1;
-  if (refresh) RedrawScreens(0, 1);
-}
-}  // namespace
-
 void InstallMapPainting() {
-  gGameHooks.RefreshAfterPickUp = RefreshAfterPickUp;
   for (int32_t id = MAP_SCREEN_FIRST; id < MAP_SCREEN_FIRST + MAP_VIEW_COUNT; ++id) gScreenCallbacks[id].OnDraw = PaintMapView;
 }
