@@ -26,6 +26,8 @@
 #include "ui/frame/popup_art.h"
 #include "ui/front_end/preferences_screen.h"
 #include "ui/front_end/save_load.h"
+#include "ui/replay/replay_log.h"
+#include "ui/replay/replay_screen.h"
 
 namespace {
 
@@ -94,4 +96,6 @@ void InstallInterfaceServices() {
   InstallResearchScreens();
   InstallLendLeasePopup();
   InstallProductionSummary();
+  InstallReplayLog();
+  InstallReplayScreen();
 }
