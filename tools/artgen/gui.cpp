@@ -894,8 +894,10 @@ void StrategicSheets(Output& out) {
   const Icon controls[7] = {Icon::kToStart, Icon::kStepBack, Icon::kPause, Icon::kPlay,
                             Icon::kStepForward, Icon::kClock, Icon::kDoor};
   for (int r = 0; r < 7; ++r) PaintFrames(cr, RowFrames(50, 50, 5, 0, 50 * r, 250), IconButton(controls[r], 0.55));
-  const int banners[6] = {4, 3, 5, 1, 2, 0};
-  const char* names[6] = {"Allies", "Soviet", "China", "Germany", "Japan", ""};
+  // Frame 5 is the Western Allies' banner of the other graphics set (the
+  // British colouring the replay's player buttons use as well).
+  const int banners[6] = {4, 3, 5, 1, 2, 7};
+  const char* names[6] = {"Allies", "Soviet", "China", "Germany", "Japan", "Allies"};
   for (int f = 0; f < 6; ++f) {
     FillRect(cr, 250, 50 * f, 70, 50, PlayerColour(banners[f]));
     StrokeRect(cr, 250, 50 * f, 70, 50, pal::kInk, 2);

@@ -18,6 +18,7 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_install.h"
+#include "ui/map/strategic_map.h"
 #include "ui/front_end/game_options.h"
 #include "ui/frame/interface_frame.h"
 #include "ui/front_end/main_menu.h"
@@ -98,4 +99,5 @@ void InstallInterfaceServices() {
   InstallProductionSummary();
   InstallReplayLog();
   InstallReplayScreen();
+  InstallStrategicMap();
 }
