@@ -5,6 +5,7 @@
 
 #include "engine/engine_dx9.h"
 #include "engine/fonts.h"
+#include "engine/language.h"
 #include "engine/list_widget.h"
 #include "engine/media.h"
 #include "engine/menu_buttons.h"
@@ -63,6 +64,8 @@ constexpr uint32_t kFirstStepMs = 1000;
 constexpr uint32_t kStepMs = 1500;
 constexpr uint32_t kButtonFlags = ROW_HAS_PICTURES | ROW_SELECTABLE;
 constexpr int32_t kChipScale = 2600;
+// The bottom bar's columns: the players, the sides (right of the controls).
+constexpr int32_t kSidesLeft = 680;
 constexpr uint32_t kCurrentViewFrame = 0xFF00F000u;
 constexpr uint32_t kOtherViewFrame = 0xFFF0F000u;
 
@@ -321,6 +324,7 @@ void DrawText(int32_t x, int32_t y, uint32_t colour, const char16_t* text) {
   SetFontColour(colour);
   DrawTextAt(x, y, text, &gClipRect);
 }
+const char16_t* Name(uint32_t player) { return ResolveTextId(gLanguageTable, PlayerNameText(player), false); }
 
 // "%d" with the factory icon, " + %d" with the point icon, "=%d".
 int32_t DrawPoints(int32_t x, int32_t y, int32_t total, int32_t area, bool bomb) {
@@ -364,37 +368,39 @@ void DrawBottomBar(int32_t top) {
       DrawSpriteById(static_cast<int32_t>(chip), 40.0f, static_cast<float>(y - 4), &gClipRect, 0xFFFFFFFFu, 0.0f,
                      kChipScale * 3 / 8, 0, nullptr);
     }
-    DrawText(80, y, 0xFF000000u, PlayerNameText(p));
-    DrawPoints(230, y, static_cast<int32_t>(ShownPoints(static_cast<int32_t>(p))),
+    DrawText(80, y, 0xFF000000u, Name(p));
+    DrawPoints(240, y, static_cast<int32_t>(ShownPoints(static_cast<int32_t>(p))),
                static_cast<int32_t>(ShownPoints(14 + static_cast<int32_t>(p))), gBombOfPlayer[p]);
   }
-  // The sides: the Allies' value 2 first, then 1.
+  // The sides, the Allies' value 2 first, then 1: their players on one
+  // line, the side's points below.
   int32_t line = 0;
   for (uint32_t side : {2u, 1u}) {
-    const int32_t y = top + 40 + 36 * line++;
-    int32_t x = 560;
-    bool bomb = false;
+    const int32_t y = top + 40 + 56 * line;
+    int32_t x = kSidesLeft;
     uint32_t first = 0;
     for (uint32_t i = 0; i < 7; ++i) {
       const uint32_t p = PlayerInOrder(i);
       if (p == 0 || p >= 6 || gAllyList[p] != side) continue;
       if (first == 0) first = p;
-      bomb = bomb || gBombOfSide[side];
-      DrawText(x, y, 0xFF000000u, PlayerNameText(p));
-      x += TextWidth(PlayerNameText(p), -1) + 10;
+      DrawText(x, y, 0xFF000000u, Name(p));
+      x += TextWidth(Name(p), -1) + 14;
     }
     if (first == 0) continue;
-    DrawPoints(std::max(x, 760), y, static_cast<int32_t>(ShownPoints(7 + static_cast<int32_t>(side))),
-               static_cast<int32_t>(ShownPoints(21 + static_cast<int32_t>(side))), bomb);
+    ++line;
+    DrawPoints(kSidesLeft, y + 22, static_cast<int32_t>(ShownPoints(7 + static_cast<int32_t>(side))),
+               static_cast<int32_t>(ShownPoints(21 + static_cast<int32_t>(side))), gBombOfSide[side]);
   }
 }
 
-void DrawBanner() {
+// In the bottom bar between the players and the sides (the game bar covers
+// the top bar).
+void DrawBanner(int32_t top) {
   const uint32_t player = gHistoryMode != 0 ? gReplayRecorder.shownPlayer : gCurrentPlayer;
   const int32_t frame = StrategicBannerFrame(player);
   if (frame < 0) return;
   const int32_t id = MinusId(kBannerFrames + static_cast<uint32_t>(frame));
-  DrawSpriteById(id, static_cast<float>(gScreenWidth - 80), 0.0f, &gClipRect, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
+  DrawSpriteById(id, 450.0f, static_cast<float>(top), &gClipRect, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
 }
 
 // The map point under a screen position of the picture; false outside it.
@@ -481,7 +487,7 @@ void PaintJumpMapFrame(int32_t screen, int32_t) {
   if (v != 1) return;
   if (gTopBar > 0) DrawSpriteById(gTopBar, static_cast<float>(left), static_cast<float>(whole.top), &gClipRect, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
   DrawBottomBar(top + PictureHeight(view.drawn));
-  DrawBanner();
+  DrawBanner(top + PictureHeight(view.drawn) + 40);
   if (gControlSheet > 0) DrawListWidget(&gStrategicMapList, false);
 }
 
