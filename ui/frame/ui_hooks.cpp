@@ -32,17 +32,14 @@
 
 namespace {
 
-void NoReplay() {}
-bool ReplayNotShown() { return false; }
-void NoReplayText(const char16_t*) {}
 void NoChipLayout(uint32_t) {}
 void NoChatWindow() {}
 bool PersonByOptions(uint32_t player) { return PlayerOptionWord(player, 0) == 0; }
 void SwitchToPoliticalEvents(uint32_t) { SwitchToScreen(SCREEN_POLITICAL_EVENTS, 1); }
 
 constexpr UiHooks kStandIns = {
-    PumpFrame,         NoReplay,          ReplayNotShown,
-    NoReplayText,      NoChipLayout,      NoChatWindow,
+    PumpFrame,         StopReplayPlayback, ReplayScreenShowing,
+    RecordReplayText,  NoChipLayout,       NoChatWindow,
     ResourcePointsLeft, FactoryPointsLeft, ResearchPointsHeld,
     PersonByOptions,   SwitchToPoliticalEvents,
 };

@@ -619,7 +619,6 @@ void InstallStrategicMap() {
     set.OnMouseButton = ClickStrategicMap;
   }
   gInterfaceHooks.UpdateHistoryPlayback = UpdateHistoryPlayback;
-  gGameBarHooks.ToggleStrategicMapPanel = ToggleStrategicMapPanel;
 }
 
 void ResetStrategicMap() {

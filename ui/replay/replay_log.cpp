@@ -216,7 +216,6 @@ void HookGone(uint32_t unit) { RecordReplayLogUnitGone(unit); }
 void HookAppears(uint32_t unit, uint32_t area) { RecordReplayLogEvent3(unit, area); }
 void HookOwner(uint32_t area, uint32_t now, uint32_t before) { RecordReplayLogEvent8(area, now, before); }
 void HookBattle(uint32_t area) { RecordReplayLogBattle(area); }
-void HookText(const char16_t* text) { AddReplayLogText(text); }
 // The rules' logged pop-up: the pop-up, the replay's text event, and the
 // line in the message log.
 void LoggedPopup(const char16_t* text) {
@@ -224,8 +223,6 @@ void LoggedPopup(const char16_t* text) {
   ShowMessagePopupLogged(u"%s", text);
   AddLogLine(text);
 }
-bool HookShowing() { return gReplayScreenOpen != 0; }
-void HookStop() { gReplayPlayMode = REPLAY_STOPPED; }
 int32_t HookChunk(uint32_t index, SaveStream& stream, uint32_t op, const SaveChunkHeader& head) {
   return ReplayLogChunk(index, stream, op, head);
 }
@@ -233,6 +230,9 @@ int32_t HookChunk(uint32_t index, SaveStream& stream, uint32_t op, const SaveChu
 }  // namespace
 
 bool ReplayDisabled() { return gNoReplay != 0; }
+bool ReplayScreenShowing() { return gReplayScreenOpen != 0; }
+void RecordReplayText(const char16_t* text) { AddReplayLogText(text); }
+void StopReplayPlayback() { gReplayPlayMode = REPLAY_STOPPED; }
 
 // --- recording -----------------------------------------------------------------
 
@@ -672,8 +672,5 @@ void InstallReplayLog() {
   gInterfaceHooks.ShowMessagePopupLogged = LoggedPopup;
   gSaveHooks.ReplayLogChunk = HookChunk;
   gSaveHooks.ReplayLogDropped = RebuildReplayLogAfterLoad;
-  gUiHooks.IsReplayShowing = HookShowing;
-  gUiHooks.RecordReplayText = HookText;
-  gUiHooks.StopReplayPlayback = HookStop;
   if (!gReplayLog.events) GrowReplayLogEvents(kStartIndex);
 }

@@ -160,6 +160,12 @@ const ReplayLogEvent* ReplayLogEventAt(int32_t i);
 const BattleState* ReplayLogBattleCopy(int32_t i);
 // Replay is turned off ("-noreplay").
 bool ReplayDisabled();
+// What the message pop-up and the screen switch ask of the replay: whether
+// the replay screen is open, a shown message as a text event, playback
+// stopped.
+bool ReplayScreenShowing();
+void RecordReplayText(const char16_t* text);
+void StopReplayPlayback();
 
 // Save chunk 19 (cleared 0, written 1, read 2); non-zero for success. A read
 // chunk whose sizes do not fit its events and copy marks, or that holds

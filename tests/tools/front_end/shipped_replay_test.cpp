@@ -22,6 +22,7 @@
 
 #include "engine/list_widget.h"
 #include "engine/screens.h"
+#include "engine/textures.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
@@ -95,8 +96,22 @@ struct Script {
   bool backOnMap = false;
   int32_t viewBeforeClick = 0;
   int32_t viewAfterClick = 0;
+  bool jumpMapShown = false;
+  bool tintOfTaken[STRATEGIC_VIEWS] = {};
+  uint32_t texelBefore[STRATEGIC_VIEWS][2] = {};
+  uint32_t texelAfter[STRATEGIC_VIEWS][2] = {};
 };
 Script gScript;
+
+// The tinted picture's texel at the area's label point.
+uint32_t TexelAt(int32_t v, uint32_t area) {
+  const StrategicMapView& view = gStrategicViews[v];
+  const int32_t x = static_cast<int32_t>(int64_t{gRegionLocations[area].labelX} * view.scaleX / 4000) + view.scroll;
+  const int32_t top = gMapTopRow < 999999 ? gMapTopRow : 0;
+  const int32_t y = static_cast<int32_t>(int64_t{gRegionLocations[area].labelY - top} * view.scaleY / 4000);
+  uint32_t colour = 0;
+  return TexelHitTest(view.drawn, x, y, &colour) ? colour : 0;
+}
 
 Picture LivePicture() {
   Picture p;
@@ -345,9 +360,40 @@ int32_t ScriptStep() {
       gScript.backOnMap = Shown(SCREEN_MAP);
       gScript.viewAfterClick = gMapViews[0].x;
       Shoot("replay_after_strategic_click");
+      if (ClickValue(&gGameBarList, BAR_RADAR_MAP)) gScript.step = 11;
+      break;
+    case 11: {
+      if (!Shown(SCREEN_JUMP_MAP)) break;
+      gScript.jumpMapShown = true;
+      gScript.waitUntil = now + 500;  // its first tint
+      gScript.step = 12;
+      break;
+    }
+    case 12: {
+      // A capture in the live game: both strategic pictures follow it.
+      const uint32_t taken = gScript.areas[0], kept = gScript.capturedArea;
+      for (int32_t v = 0; v < STRATEGIC_VIEWS; ++v) {
+        gScript.texelBefore[v][0] = TexelAt(v, taken);
+        gScript.texelBefore[v][1] = TexelAt(v, kept);
+      }
+      gAreas[taken].owner = PLAYER_SOV;
+      MarkAllAreasDirty();
+      gScript.waitUntil = now + 300;
+      gScript.step = 13;
+      break;
+    }
+    case 13: {
+      const uint32_t taken = gScript.areas[0], kept = gScript.capturedArea;
+      for (int32_t v = 0; v < STRATEGIC_VIEWS; ++v) {
+        gScript.tintOfTaken[v] = gStrategicViews[v].tint[taken] == GetAreaFillColor(taken, false);
+        gScript.texelAfter[v][0] = TexelAt(v, taken);
+        gScript.texelAfter[v][1] = TexelAt(v, kept);
+      }
+      Shoot("replay_jump_map_after_capture");
       gScript.step = 99;
       gRunning = 0;
       break;
+    }
     default: break;
   }
   return 0;
@@ -381,6 +427,12 @@ TEST(ShippedReplay, AGermanTurnIsReplayedStepByStepSavedLoadedAndTheHistoryPlays
   EXPECT_TRUE(gScript.tintFollowed) << "the strategic map's tint follows the history's owner";
   EXPECT_TRUE(gScript.backOnMap);
   EXPECT_NE(gScript.viewAfterClick, gScript.viewBeforeClick);
+  EXPECT_TRUE(gScript.jumpMapShown) << "the game bar's radar button opens the pop-up";
+  for (int32_t v = 0; v < STRATEGIC_VIEWS; ++v) {
+    EXPECT_TRUE(gScript.tintOfTaken[v]) << "view " << v;
+    EXPECT_NE(gScript.texelAfter[v][0], gScript.texelBefore[v][0]) << "view " << v << ": the taken area's tint";
+    EXPECT_EQ(gScript.texelAfter[v][1], gScript.texelBefore[v][1]) << "view " << v << ": another area's tint";
+  }
   ResetNetHooks();
   std::error_code ignored;
   fs::remove_all(install, ignored);
