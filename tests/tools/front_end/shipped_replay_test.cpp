@@ -97,6 +97,8 @@ struct Script {
   int32_t viewBeforeClick = 0;
   int32_t viewAfterClick = 0;
   bool jumpMapShown = false;
+  bool playedToTheEnd = false;
+  int32_t sliderX = 0;
   bool tintOfTaken[STRATEGIC_VIEWS] = {};
   uint32_t texelBefore[STRATEGIC_VIEWS][2] = {};
   uint32_t texelAfter[STRATEGIC_VIEWS][2] = {};
@@ -223,12 +225,12 @@ void RecordTurn() {
   }
 }
 
-// Three player turns of history in which the captured area changes hands.
+// Two more player turns of history in which the captured area changes hands.
 void RecordHistory() {
   const uint32_t area = gScript.capturedArea;
-  const uint32_t owners[] = {PLAYER_GER, PLAYER_SOV, PLAYER_GER};
-  const uint32_t players[] = {PLAYER_JAP, PLAYER_SOV, PLAYER_UN};
-  for (int32_t k = 0; k < 3; ++k) {
+  const uint32_t owners[] = {PLAYER_SOV, PLAYER_GER};
+  const uint32_t players[] = {PLAYER_JAP, PLAYER_SOV};
+  for (int32_t k = 0; k < 2; ++k) {
     RecordTurnStartHistory(players[k]);
     ReplayAppendEvent(area, owners[k], 0);
   }
@@ -303,6 +305,16 @@ int32_t ScriptStep() {
     case 4:
       if (gReplayLog.head.frame != gScript.firstFrame + static_cast<int32_t>(gScript.pictures.size()) - 2) break;
       Compare(gScript.pictures.size() - 2, "one step back");
+      // Play: the main loop's playback runs to the last event and stops.
+      if (ClickValue(&gReplayList, REPLAY_BUTTON_PLAY)) gScript.step = 41;
+      break;
+    case 41:
+      if (gReplayPlayMode != REPLAY_STOPPED || gReplayLog.head.frame != gReplayLog.head.count - 1) break;
+      gScript.playedToTheEnd = true;
+      Compare(gScript.pictures.size() - 1, "played to the end");
+      if (const ListRow* knob = GetListRow(&gReplayList, FindRowByValue(&gReplayList, REPLAY_SLIDER_ROW))) {
+        gScript.sliderX = knob->posX;
+      }
       if (ClickValue(&gReplayList, EXIT_BUTTON_VALUE)) gScript.step = 5;
       break;
     case 5: {
@@ -328,7 +340,7 @@ int32_t ScriptStep() {
       Shoot("replay_strategic_map");
       HistoryControl(HISTORY_SWITCH);
       HistoryControl(HISTORY_TO_START);
-      gScript.waitUntil = now + 500;  // the tint follows one colour a pass
+      gScript.waitUntil = now + 300;  // the tint follows one colour a pass
       gScript.step = 7;
       break;
     case 7:
@@ -365,7 +377,7 @@ int32_t ScriptStep() {
     case 11: {
       if (!Shown(SCREEN_JUMP_MAP)) break;
       gScript.jumpMapShown = true;
-      gScript.waitUntil = now + 500;  // its first tint
+      gScript.waitUntil = now + 300;  // its first tint
       gScript.step = 12;
       break;
     }
@@ -421,6 +433,11 @@ TEST(ShippedReplay, AGermanTurnIsReplayedStepByStepSavedLoadedAndTheHistoryPlays
   EXPECT_EQ(gScript.stepsCompared, static_cast<int32_t>(gScript.pictures.size()) - 1);
   EXPECT_EQ(gScript.loadedCompared, static_cast<int32_t>(gScript.pictures.size()));
   for (const std::string& m : gScript.mismatches) ADD_FAILURE() << m;
+  EXPECT_TRUE(gScript.playedToTheEnd);
+  EXPECT_EQ(gScript.sliderX, REPLAY_SLIDER_LEFT + REPLAY_SLIDER_RANGE * (gScript.firstFrame + static_cast<int32_t>(
+                                                                             gScript.pictures.size()) - 1) /
+                                                   (gScript.firstFrame + static_cast<int32_t>(gScript.pictures.size())))
+      << "the slider follows the playback";
   EXPECT_TRUE(gScript.replayClosed);
   EXPECT_EQ(gScript.historyShownAtStop, gScript.historyEnd) << "playing stops at the last recorded turn";
   EXPECT_TRUE(gScript.historyModeAtStop);
