@@ -209,6 +209,27 @@ uint32_t AreaAtTexel(const StrategicMapView& v, int32_t x, int32_t y, int32_t wi
   return RegionAtMapPixel(mapX, mapY);
 }
 
+// The area of every texel of the picture, for the view's present scroll
+// offset and scales.
+void MapTexelAreas(StrategicMapView& v, const PlatformLockedRect& s, int32_t w, int32_t h) {
+  if (v.texelAreas.size() == static_cast<size_t>(w) * static_cast<size_t>(h) && v.texelAreasFor[0] == v.scroll &&
+      v.texelAreasFor[1] == v.scaleX && v.texelAreasFor[2] == v.scaleY) {
+    return;
+  }
+  v.texelAreas.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  for (int32_t y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.bits) + ptrdiff_t{y} * s.pitch);
+    for (int32_t x = 0; x < w; ++x) {
+      if ((in[x] >> 24) == 0) continue;
+      const uint32_t area = AreaAtTexel(v, x, y, w);
+      if (LandArea(area) && area < STRATEGIC_AREAS) v.texelAreas[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>(area);
+    }
+  }
+  v.texelAreasFor[0] = v.scroll;
+  v.texelAreasFor[1] = v.scaleX;
+  v.texelAreasFor[2] = v.scaleY;
+}
+
 bool TintView(StrategicMapView& v, uint32_t colour) {
   TextureRecord* src = TextureRecordOf(v.source);
   TextureRecord* dst = TextureRecordOf(v.drawn);
@@ -224,19 +245,25 @@ bool TintView(StrategicMapView& v, uint32_t colour) {
     return false;
   }
   const int32_t w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
+  MapTexelAreas(v, s, w, h);
+  // The areas this pass paints: their colour is c and not the one painted.
+  bool paint[STRATEGIC_AREAS] = {};
+  for (uint32_t area = 1; area < gAreaCount && area < STRATEGIC_AREAS; ++area) {
+    if (!LandArea(area)) continue;
+    const uint32_t c = CurrentColour(area);
+    paint[area] = c == colour && c != v.tint[area];
+  }
   for (int32_t y = 0; y < h; ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.bits) + ptrdiff_t{y} * s.pitch);
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(d.bits) + ptrdiff_t{y} * d.pitch);
+    const uint16_t* areas = v.texelAreas.data() + static_cast<size_t>(y) * w;
     for (int32_t x = 0; x < w; ++x) {
       const uint32_t texel = in[x];
       if ((texel >> 24) == 0) {
         out[x] = texel | 0xFF000000u;
-        continue;
+      } else if (paint[areas[x]]) {
+        out[x] = Blend(texel, colour);
       }
-      const uint32_t area = AreaAtTexel(v, x, y, w);
-      if (!LandArea(area) || area >= STRATEGIC_AREAS) continue;
-      const uint32_t c = CurrentColour(area);
-      if (c == colour && c != v.tint[area]) out[x] = Blend(texel, colour);
     }
   }
   PlatformUnlockTexture(dst->texture);

@@ -8,6 +8,7 @@
 // show and jump the main map to the clicked place.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/rect.h"
 
@@ -28,6 +29,10 @@ struct StrategicMapView {
   bool loaded = false;
   bool placed = false;
   uint32_t tint[STRATEGIC_AREAS] = {};  // the last colour painted per area
+  // The area under each texel (0: none, or transparent), made on the first
+  // tint for the scroll offset and scales it was made with.
+  std::vector<uint16_t> texelAreas;
+  int32_t texelAreasFor[3] = {};  // scroll, scale x, scale y
 };
 extern StrategicMapView gStrategicViews[STRATEGIC_VIEWS];
 extern ListWidget gStrategicMapList;
