@@ -165,6 +165,10 @@ static_assert(offsetof(BattleState, unused110906) == 110906);
 
 // The last battle (saved as one chunk).
 extern BattleState gBattle;
+// While gBattleDisplay is non-zero the third unit box lists the units of
+// gBattleDisplayArea: the battle the combat rules or the turn replay show.
+extern uint16_t gBattleDisplay;
+extern uint32_t gBattleDisplayArea;
 
 // The number of recorded events, held to 0-255 (a count read from outside
 // may hold anything).

@@ -222,6 +222,9 @@ constexpr uint64_t kReplayLogObjectBytes = 1296036;
 constexpr uint64_t kReplayLogEventBytes = 292;
 constexpr uint64_t kBattleCopyBytes = sizeof(BattleState);
 constexpr uint32_t kReplayLogElementSize = 111200;
+// The most events a saved replay log may hold (every side's turn with room to
+// spare); a larger count is a damaged chunk, not a log to allocate for.
+constexpr uint64_t kReplayLogMaxEvents = 200000;
 constexpr uint64_t kRecordListHeadBytes = 12;
 constexpr uint32_t kAiBuildRecordBytes = 28;
 constexpr uint32_t kAiResearchRecordBytes = 68;
@@ -237,6 +240,7 @@ bool SaveChunkFormatOk(const SaveChunkHeader& head) {
   switch (head.id) {
     case CHUNK_REPLAY_LOG: {
       if (head.elementSize != kReplayLogElementSize) return true;  // dropped whole
+      if (n > kReplayLogMaxEvents) return false;
       const uint64_t fixed = kReplayLogObjectBytes + kReplayLogEventBytes * n;
       if (total < fixed) return false;
       const uint64_t copies = total - fixed;

@@ -34,6 +34,8 @@ void NoAreaAmount(uint32_t, int32_t) {}
 bool NotReachable(uint32_t, uint32_t, uint32_t) { return false; }
 bool NoCombatPending(uint32_t, uint32_t) { return false; }
 void NoAttack(uint32_t, uint32_t, uint32_t, uint32_t) {}
+void NoReplayUnitInArea(uint32_t, uint32_t) {}
+void NoReplayOwnerChange(uint32_t, uint32_t, uint32_t) {}
 int32_t NoPathDisplayMode() { return 0; }
 bool NoCtrlKey() { return false; }
 void NoGarrisonTable(uint32_t, uint32_t) {}
@@ -44,6 +46,9 @@ constexpr GameHooks kStandIns = {
     NoUnitMove,               // NetSendUnitMove
     NoReplayMove,             // RecordReplayLogMove
     NoUnit,                   // RecordReplayLogUnitGone
+    NoReplayUnitInArea,       // RecordReplayLogEvent3
+    NoReplayOwnerChange,      // RecordReplayLogEvent8
+    NoUnit,                   // RecordReplayLogBattle
     NoUnit,                   // MarkAreaForRedraw
     NoUnit,                   // TutorialCountRepair
     NoAction,                 // HideAttackPanel

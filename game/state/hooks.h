@@ -32,6 +32,13 @@ struct GameHooks {
   // editor, these do nothing.
   void (*RecordReplayLogMove)(uint32_t unit, uint32_t fromArea, uint32_t toArea);
   void (*RecordReplayLogUnitGone)(uint32_t unit);
+  // The rest of the turn replay's record, called by the combat and capture
+  // rules: a unit appears in an area for its owner (created at once, or taken
+  // over with a captured area), an area changes owner, a battle (its area as
+  // a marker first, then 0 for the result once it is resolved).
+  void (*RecordReplayLogEvent3)(uint32_t unit, uint32_t area);
+  void (*RecordReplayLogEvent8)(uint32_t area, uint32_t newOwner, uint32_t previousOwner);
+  void (*RecordReplayLogBattle)(uint32_t area);
   void (*MarkAreaForRedraw)(uint32_t area);                    // redraw mark 2 of the area's display record
   void (*TutorialCountRepair)(uint32_t unitType);              // the running tutorial's repair counter
   void (*HideAttackPanel)();                                   // on picking up a unit

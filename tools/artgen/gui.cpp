@@ -723,6 +723,33 @@ void ForcesSheets(Output& out) {
   }
 }
 
+// A round tape button of radius r centred on (cx, cy) in a button state.
+void RoundControl(cairo_t* cr, Icon icon, double cx, double cy, double r, int state) {
+  const bool pressed = state == kPressed || state == kTicked;
+  Rgb face = pal::kBoard;
+  if (state == kHover) face = Hex(0x40443A);
+  if (pressed) face = Hex(0x2A2C24);
+  if (state == kDisabled) face = Hex(0x3A3B36);
+  const double lift = pressed ? 0.85 : 1.3;
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx - r / 3, cy - r / 3, 1, cx, cy, r);
+  cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, face.r * lift), std::min(1.0, face.g * lift),
+                                   std::min(1.0, face.b * lift));
+  cairo_pattern_add_color_stop_rgb(g, 1, face.r * 0.7, face.g * 0.7, face.b * 0.7);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_arc(cr, cx, cy, r - 0.75, 0, 2 * M_PI);
+  SetColour(cr, state == kHover || state == kTicked || pressed ? pal::kBrassLight : pal::kBrass);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  const double d = PressShift(state);
+  const double size = r * 1.15;
+  Rgb ink = state == kDisabled ? LabelColour(kDisabled) : Hex(0xE8DFC4);
+  if (pressed) ink = pal::kBrassLight;
+  DrawIcon(cr, icon, cx - size / 2 + d, cy - size / 2 + d, size, size, ink);
+}
+
 void ReplaySheets(Output& out) {
   Canvas c(512, 400);
   cairo_t* cr = c.cr();
@@ -739,9 +766,11 @@ void ReplaySheets(Output& out) {
   }
   const Icon controls[10] = {Icon::kPlay,   Icon::kPause,    Icon::kStepForward, Icon::kFastForward, Icon::kBattle,
                              Icon::kToStart, Icon::kBackward, Icon::kStepBack,    Icon::kSwords,      Icon::kClock};
+  // The controls sit on a ring around the panel's centre button, about 28
+  // pixels apart: each is a round button in the middle of its cell, the rest
+  // of the cell transparent.
   const auto cf = ColumnFrames(50, 50, 50, 0, 135, 395, 0, 0, 135);
-  for (size_t i = 0; i < cf.size(); ++i)
-    IconButton(controls[i / 5], 0.55)(cr, cf[i].x, cf[i].y, 50, 50, int(i % 5));
+  for (size_t i = 0; i < cf.size(); ++i) RoundControl(cr, controls[i / 5], cf[i].x + 25, cf[i].y + 25, 13, int(i % 5));
   out.Tga("gui/replay-but.tga", c);
   Canvas knob(12, 24);
   RoundedRect(knob.cr(), 1, 1, 10, 22, 3);
@@ -894,8 +923,10 @@ void StrategicSheets(Output& out) {
   const Icon controls[7] = {Icon::kToStart, Icon::kStepBack, Icon::kPause, Icon::kPlay,
                             Icon::kStepForward, Icon::kClock, Icon::kDoor};
   for (int r = 0; r < 7; ++r) PaintFrames(cr, RowFrames(50, 50, 5, 0, 50 * r, 250), IconButton(controls[r], 0.55));
-  const int banners[6] = {4, 3, 5, 1, 2, 0};
-  const char* names[6] = {"Allies", "Soviet", "China", "Germany", "Japan", ""};
+  // Frame 5 is the Western Allies' banner of the other graphics set (the
+  // British colouring the replay's player buttons use as well).
+  const int banners[6] = {4, 3, 5, 1, 2, 7};
+  const char* names[6] = {"Allies", "Soviet", "China", "Germany", "Japan", "Allies"};
   for (int f = 0; f < 6; ++f) {
     FillRect(cr, 250, 50 * f, 70, 50, PlayerColour(banners[f]));
     StrokeRect(cr, 250, 50 * f, 70, 50, pal::kInk, 2);

@@ -24,6 +24,7 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_install.h"
+#include "ui/map/strategic_map.h"
 #include "ui/front_end/game_options.h"
 #include "ui/frame/interface_frame.h"
 #include "ui/front_end/main_menu.h"
@@ -32,19 +33,18 @@
 #include "ui/frame/popup_art.h"
 #include "ui/front_end/preferences_screen.h"
 #include "ui/front_end/save_load.h"
+#include "ui/replay/replay_log.h"
+#include "ui/replay/replay_screen.h"
 
 namespace {
 
-void NoReplay() {}
-bool ReplayNotShown() { return false; }
-void NoReplayText(const char16_t*) {}
 void NoChipLayout(uint32_t) {}
 void NoChatWindow() {}
 bool PersonByOptions(uint32_t player) { return PlayerOptionWord(player, 0) == 0; }
 
 constexpr UiHooks kStandIns = {
-    PumpFrame,         NoReplay,          ReplayNotShown,
-    NoReplayText,      NoChipLayout,      NoChatWindow,
+    PumpFrame,         StopReplayPlayback, ReplayScreenShowing,
+    RecordReplayText,  NoChipLayout,       NoChatWindow,
     ResourcePointsLeft, FactoryPointsLeft, ResearchPointsHeld,
     PersonByOptions,
 };
@@ -105,4 +105,7 @@ void InstallInterfaceServices() {
   InstallPoliticalStatus();
   InstallPoliticalEvents();
   InstallVictoryScreen();
+  InstallReplayLog();
+  InstallReplayScreen();
+  InstallStrategicMap();
 }

@@ -15,7 +15,7 @@ struct UiHooks {
   // the rules' PumpFrame.
   void (*PumpFrame)(int32_t callerCode);
   // The turn replay: stop its playback; whether the replay is being shown;
-  // record a text event. Stand-ins: nothing, false, nothing.
+  // record a text event. Hold the replay log's own functions.
   void (*StopReplayPlayback)();
   bool (*IsReplayShowing)();
   void (*RecordReplayText)(const char16_t* text);

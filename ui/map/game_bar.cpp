@@ -1,4 +1,5 @@
 #include "ui/map/game_bar.h"
+#include "ui/map/strategic_map.h"
 
 #include "engine/fonts.h"
 #include "engine/list_widget.h"
@@ -160,14 +161,9 @@ void BarUnitDetail(int32_t value) { gGameBarHooks.UnitDetailText(value); }
 // --- stand-ins ---
 
 void NoZoomStep(int32_t) {}
-void FlipRadarSwitch(int32_t) {
-  gPrefs.words[20] = gPrefs.words[20] >= 1 ? 0 : 1;
-  RefreshScreen(SCREEN_GAME_BAR, false);
-  RedrawScreens(0, 1);
-}
 void NoUnitCommand(int32_t) {}
 
-constexpr GameBarHooks kStandIns = {NoZoomStep, FlipRadarSwitch, NoUnitCommand, NoUnitCommand, NoUnitCommand};
+constexpr GameBarHooks kStandIns = {NoZoomStep, ToggleStrategicMapPanel, NoUnitCommand, NoUnitCommand, NoUnitCommand};
 
 // --- building ---
 

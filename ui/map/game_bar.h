@@ -65,7 +65,7 @@ void InstallGameBar();
 // its owner when it is built. Never null.
 struct GameBarHooks {
   void (*StepMapZoom)(int32_t value);            // stand-in: nothing
-  void (*ToggleStrategicMapPanel)(int32_t value);  // stand-in: flips preference 20
+  void (*ToggleStrategicMapPanel)(int32_t value);  // holds the strategic map's own
   void (*AskDisbandUnit)(int32_t value);         // stand-in: nothing
   void (*AskReturnUnitToBase)(int32_t value);    // stand-in: nothing
   void (*UnitDetailText)(int32_t value);         // stand-in: nothing

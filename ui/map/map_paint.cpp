@@ -30,6 +30,7 @@
 #include "rules/war_end/victory_hooks.h"
 #include "game/records/unit_types.h"
 #include "rules/turn/phase_machine.h"
+#include "rules/turn/replay_recorder.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/map/game_bar.h"
@@ -37,8 +38,10 @@
 #include "ui/map/move_animations.h"
 #include "ui/map/move_paths.h"
 #include "ui/map/unit_chips.h"
+#include "ui/replay/replay_log.h"
 
 uint8_t gReplayScreenOpen = 0;
+uint8_t gHistoryMode = 0;
 uint32_t gReachableAreas[500];
 uint32_t gStrategicReachableAreas[500];
 uint32_t gTutorialHighlightArea = 0;
@@ -74,7 +77,7 @@ uint32_t ColourEntry(uint32_t area, uint32_t owner) {
 // The tint of the area as this paint shows it: dimmed outside the held
 // unit's reach while "Show Move" is on.
 uint32_t PaintTint(uint32_t area) {
-  uint32_t tint = GetAreaFillColor(area, false);
+  uint32_t tint = GetAreaFillColor(area, gHistoryMode != 0);
   // The reach tables always mark the held unit's own area once they are
   // filled for it; until then nothing is dimmed.
   const uint32_t held = gSelection.heldArea;
@@ -615,11 +618,17 @@ int32_t RegionTexture(uint32_t area) {
 }
 
 uint32_t GetAreaFillColor(uint32_t area, bool useHistoryOwner) {
-  (void)useHistoryOwner;  // the history recorder keeps no per-area owners yet: the area's own
   if (area == 0 || area >= AREA_SLOTS) return SEA_COLOUR;
   const AreaRecord& a = gAreas[area];
+  // The turn replay shows its own owners, in their normal colours.
+  if (gReplayScreenOpen != 0 && a.kind != 1) {
+    const uint32_t owner = GetReplayLogAreaOwner(area);
+    return gPlayerColours[ColourEntry(area, owner < 7 ? owner : 0)].colours[0];
+  }
   if (a.kind == 1) return a.frozen != 0 ? FROZEN_SEA_COLOUR : SEA_COLOUR;
-  const uint32_t owner = a.owner < 7 ? a.owner : 0;
+  uint32_t owner = a.owner;
+  if (useHistoryOwner && area < REPLAY_AREAS) owner = gReplayRecorder.shownOwner[area];
+  if (owner >= 7) owner = 0;
   const PlayerColourPair& pair = gPlayerColours[ColourEntry(area, owner)];
   return pair.colours[a.frozen != 0 ? 1 : 0];
 }

@@ -22,6 +22,9 @@ inline constexpr int32_t PREF_SHOW_MOVE = 47;
 
 // The interface flags the painting reads.
 extern uint8_t gReplayScreenOpen;
+// The strategic map's history playback is shown instead of the present: the
+// areas take the history recorder's owners.
+extern uint8_t gHistoryMode;
 extern uint32_t gReachableAreas[500];
 extern uint32_t gStrategicReachableAreas[500];
 extern uint32_t gTutorialHighlightArea;

@@ -29,6 +29,7 @@
 #include "ui/map/game_bar.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
+#include "ui/replay/replay_log.h"
 
 AreaChipLayout gAreaChipLayouts[AREA_SLOTS];
 
@@ -89,6 +90,10 @@ void SetSlot(AreaChipSlot& slot, const Tally& t, uint32_t type, uint32_t player)
   const uint32_t unit = t.lastOfType[player][type];
   slot.unit = static_cast<uint16_t>(unit);
   slot.picture = unit != 0 ? UnitRecordPictureIndex(static_cast<int32_t>(unit), 0) : 0;
+  // The replay keeps counts, not units: the picture of the player's type.
+  if (unit == 0 && gReplayScreenOpen) {
+    slot.picture = UnitPictureIndex(static_cast<int32_t>(player), static_cast<int32_t>(type), 0, 0);
+  }
 }
 
 const UnitPictureRecord* PictureRecord(int32_t index) {
@@ -148,7 +153,61 @@ void DrawLayout(const AreaChipLayout& l, uint32_t area, int32_t cx, int32_t cy, 
   DrawText(l.capacity, left, top);
 }
 
-// Counting (no replay is kept yet: the live units).
+// Counting while the replay screen is open: the replay's counts per player
+// and type. The first side is the area's owner in the replay when it has
+// units there, else the first player that has; no single owner is kept.
+void CountReplayUnits(AreaChipLayout& l, uint32_t area, Tally& t, uint32_t* firstSide) {
+  l.singleOwner = 0;
+  int32_t byOwner[7][22] = {};
+  for (uint32_t p = 1; p <= 6; ++p) {
+    for (uint32_t type = 1; type <= 21; ++type) {
+      const int32_t n = static_cast<int32_t>(GetReplayLogUnitCount(area, p, type));
+      if (n <= 0) continue;
+      byOwner[p][type] = n;
+      t.byOwner[p][type] += n;
+      t.all[type] += n;
+      t.total += n;
+    }
+  }
+  if (t.total == 0) return;
+  const auto hasUnits = [&](uint32_t p) {
+    for (uint32_t type = 1; type <= 21; ++type) {
+      if (p >= 1 && p <= 6 && byOwner[p][type] > 0) return true;
+    }
+    return false;
+  };
+  const uint32_t owner = gAreas[area].kind == 1 ? 0 : GetReplayLogAreaOwner(area);
+  *firstSide = hasUnits(owner) ? owner : 0;
+  for (uint32_t p = 1; p <= 6 && *firstSide == 0; ++p) {
+    if (hasUnits(p)) *firstSide = p;
+  }
+  uint32_t ownTop = 0, foreignTop = 0;
+  for (uint32_t p = 1; p <= 6; ++p) {
+    for (uint32_t type = 1; type <= 21; ++type) {
+      const int32_t n = byOwner[p][type];
+      if (n <= 0) continue;
+      if (gMapDisplayMode == 4) {
+        if (p != *firstSide || type != kTypeSupply) continue;
+        l.ownCount += n;
+        l.ownSide = static_cast<int32_t>(p);
+        continue;
+      }
+      if (p == *firstSide) {
+        l.ownSide = static_cast<int32_t>(p);
+        if (!IsCombatType(type)) continue;
+        l.ownCount += n;
+        if (ownTop == 0 || kPriority[type] > kPriority[ownTop]) ownTop = type;
+      } else {
+        l.foreignSide = static_cast<int32_t>(p);
+        if (!IsCombatType(type)) continue;
+        l.foreignCount += n;
+        if (foreignTop == 0 || kPriority[type] > kPriority[foreignTop]) foreignTop = type;
+      }
+    }
+  }
+}
+
+// Counting the live units.
 void CountUnits(AreaChipLayout& l, uint32_t area, Tally& t, uint32_t* firstSide) {
   const uint32_t now = PlatformMilliseconds();
   UnitWalk walk{};
@@ -215,11 +274,19 @@ void Recompute(AreaChipLayout& l, uint32_t area, int32_t cx, int32_t cy, int32_t
   const bool sea = gAreas[area].kind == 1;
   uint32_t firstSide = sea ? 0 : gAreas[area].owner;
   Tally t;
-  CountUnits(l, area, t, &firstSide);
+  if (gReplayScreenOpen) {
+    CountReplayUnits(l, area, t, &firstSide);
+  } else {
+    CountUnits(l, area, t, &firstSide);
+  }
   l.stackHeight = ChipStackHeight(l.ownCount + l.foreignCount, t.total > 0);
-  // The chip picture.
-  const uint32_t p = l.topOwnUnit != 0 ? gUnits[l.topOwnUnit].owner : 0;
-  const uint32_t q = l.topForeignUnit != 0 ? gUnits[l.topForeignUnit].owner : 0;
+  // The chip picture (during a replay: of the own and the foreign side).
+  uint32_t p = l.topOwnUnit != 0 ? gUnits[l.topOwnUnit].owner : 0;
+  uint32_t q = l.topForeignUnit != 0 ? gUnits[l.topForeignUnit].owner : 0;
+  if (gReplayScreenOpen) {
+    p = l.ownCount > 0 ? static_cast<uint32_t>(l.ownSide) : 0;
+    q = l.foreignCount > 0 ? static_cast<uint32_t>(l.foreignSide) : 0;
+  }
   int32_t chip = p != 0 ? static_cast<int32_t>(PairChipTexture(p, q, area, 0)) : 0;
   if (chip == 0 && !sea && gMapDisplayMode != 4) chip = static_cast<int32_t>(PairChipTexture(gAreas[area].owner, 0, area, 0));
   l.chipTexture = chip;

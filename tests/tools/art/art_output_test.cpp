@@ -206,7 +206,10 @@ std::vector<Sheet> Inventory() {
       {"gui/factoryicon.tga", 53003, 0, 0, {}},
       {"gui/StrategicMapButton.bmp", 53002, 0, 0, {B(53010, 35, 50, 50, 0, 0, 'g', 5), F(53100, 6, 70, 50, 250, 0, 'c', 350)}},
       {"gui/replay.tga", 50000, 500, 200, {}},
-      {"gui/replay-but.tga", 50001, 0, 0, {B(50010, 36, 44, 30, 0, 0, 'r', 435), F(50046, 6, 44, 30, 0, 120, 'r', 435), B(50100, 50, 50, 50, 0, 135, 'c', 395)}},
+      // The replay's controls are round buttons on a ring, closer together
+      // than their cells: each cell is clear outside its disc, so that a click
+      // reaches the button drawn there (see the test of their discs below).
+      {"gui/replay-but.tga", 50001, 0, 0, {B(50010, 36, 44, 30, 0, 0, 'r', 435), F(50046, 6, 44, 30, 0, 120, 'r', 435), F(50100, 50, 50, 50, 0, 135, 'c', 395)}},
       {"gui/replay-slider.tga", 50100, 0, 0, {}},
       {"gui/battleinfo.bmp", 60000, 1024, 768, {}},
       {"gui/dice.tga", 60010, 0, 0, {F(60011, 6, 64, 64, 0, 0, 'g', 3)}},
@@ -331,6 +334,22 @@ TEST(GeneratedArt, EveryPictureExistsAndHoldsItsFrames) {
         EXPECT_EQ(clear, 0) << "frame " << cut.firstId + i << " has " << clear << " transparent texels";
       }
     }
+  }
+}
+
+// The replay's round controls: opaque within their disc, clear in the cell's
+// corners, where the neighbouring button on the ring lies.
+TEST(GeneratedArt, TheReplayControlsAreDiscsThatLeaveTheirCornersClear) {
+  Picture pic;
+  ASSERT_TRUE(Load("gui/replay-but.tga", pic));
+  for (const Rect& f : Frames(F(50100, 50, 50, 50, 0, 135, 'c', 395), pic.image.width)) {
+    const int cx = f.x + 25, cy = f.y + 25;
+    int solid = 0, cornersClear = 0;
+    for (int y = -9; y <= 9; ++y)
+      for (int x = -9; x <= 9; ++x) solid += pic.Opaque(cx + x, cy + y);
+    for (int k = 0; k < 4; ++k) cornersClear += !pic.Opaque(f.x + (k % 2) * 40 + 4, f.y + (k / 2) * 40 + 4);
+    EXPECT_EQ(solid, 19 * 19) << "frame at " << f.x << "," << f.y;
+    EXPECT_EQ(cornersClear, 4) << "frame at " << f.x << "," << f.y;
   }
 }
 
