@@ -49,6 +49,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRoughPatternId = 73000;
 constexpr uint32_t kOccupationIcons = 100010;    // two rows of 10
+constexpr uint32_t kInRangeIcons = 100030;       // two rows of 10
 constexpr int32_t kNameFont = 4;
 constexpr uint32_t kNameColour = 0xFF1E1B16u;    // ink on the light map
 constexpr uint32_t kSeaNameColour = 0xFFE8E0C8u;  // paper on the dark sea
@@ -498,6 +499,91 @@ void DrawStrategicValue(uint32_t area, int32_t view, int32_t zoom, const Rect& s
   DrawSpriteById(-id, static_cast<float>(x), static_cast<float>(y), &screen, kWhite, 0.0f, 4000, 0, nullptr);
 }
 
+// --- planes in range of the strategic areas ----------------------------------
+//
+// For every area with a unit cap in its victory record: the units of each
+// alliance (by alliance value 0-3) whose own movement reaches it within their
+// Speed, each sum capped at the cap. Worked out when first needed after a unit
+// changed area (every chip relayout, a pick-up) or the turn, phase or player
+// changed; every frame reads the sums.
+struct InRangeCache {
+  bool valid = false;
+  uint32_t turn = 0, phase = 0, player = 0;
+  int32_t sums[AREA_SLOTS][4];
+};
+InRangeCache gInRange;
+
+struct ReachGroup {
+  uint32_t area;
+  uint32_t combatClass;
+  int32_t speed;
+  uint32_t alliance;
+  int64_t units;
+};
+
+void ComputePlanesInRange() {
+  std::memset(gInRange.sums, 0, sizeof gInRange.sums);
+  std::vector<ReachGroup> groups;
+  const uint32_t limit = UnitLimit();
+  for (uint32_t u = 1; u < limit; ++u) {
+    const UnitRecord& r = gUnits[u];
+    if (r.owner >= PLAYER_COUNT || !IsLiveUnit(u) || !IsMapArea(r.area)) continue;
+    const uint32_t alliance = gAllyList[r.owner] < 4 ? gAllyList[r.owner] : 0;
+    const uint32_t cls = UnitCombatClass(u, 0);
+    const int32_t speed = GetUnitAttribute(u, ATTR_SPEED);
+    auto same = [&](const ReachGroup& g) {
+      return g.area == r.area && g.combatClass == cls && g.speed == speed && g.alliance == alliance;
+    };
+    auto it = std::find_if(groups.begin(), groups.end(), same);
+    if (it == groups.end()) {
+      groups.push_back(ReachGroup{r.area, cls, speed, alliance, 0});
+      it = groups.end() - 1;
+    }
+    it->units += UnitMultiplicity(u);
+  }
+  const uint32_t areas = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  for (uint32_t a = 1; a < areas; ++a) {
+    const auto* entry = reinterpret_cast<const int16_t*>(gVictoryAreaTable[a]);
+    const int32_t cap = entry[3];
+    if (cap <= 0) continue;
+    const auto mode = static_cast<uint32_t>(static_cast<uint16_t>(entry[1]));
+    int64_t sums[4] = {};
+    for (const ReachGroup& g : groups) {
+      if (g.combatClass != mode || sums[g.alliance] >= cap) continue;
+      const int32_t d = g.area == a ? 0 : gVictoryHooks.AreaDistance(g.area, a, mode, 1);
+      if (d <= g.speed) sums[g.alliance] += g.units;
+    }
+    for (int k = 0; k < 4; ++k) gInRange.sums[a][k] = static_cast<int32_t>(std::min<int64_t>(sums[k], cap));
+  }
+}
+
+const InRangeCache& PlanesInRange() {
+  if (!gInRange.valid || gInRange.turn != gTurn || gInRange.phase != gPhase || gInRange.player != gCurrentPlayer) {
+    ComputePlanesInRange();
+    gInRange.valid = true;
+    gInRange.turn = gTurn;
+    gInRange.phase = gPhase;
+    gInRange.player = gCurrentPlayer;
+  }
+  return gInRange;
+}
+
+// The viewer's alliance's units that reach a strategic area the viewer does
+// not hold, as one icon at the area's name (the second row for alliance 1).
+void DrawPlanesInRange(uint32_t area, uint32_t viewer, int32_t view, int32_t zoom, const Rect& screen) {
+  const auto* entry = reinterpret_cast<const int16_t*>(gVictoryAreaTable[area]);
+  if (entry[3] <= 0 || viewer >= PLAYER_COUNT || gAreas[area].owner == viewer) return;
+  const int32_t reference = entry[4];
+  if (reference > 0 && reference < static_cast<int32_t>(AREA_SLOTS) && gAreas[reference].owner == viewer) return;
+  const uint32_t alliance = gAllyList[viewer] < 4 ? gAllyList[viewer] : 0;
+  const int32_t n = PlanesInRange().sums[area][alliance];
+  if (n <= 0) return;
+  const int32_t id = static_cast<int32_t>(kInRangeIcons + (alliance == 1 ? 10 : 0)) + StrategicIconIndex(n);
+  int32_t x = 0, y = 0;
+  LabelOnScreen(area, view, zoom, screen, &x, &y);
+  DrawSpriteById(-id, static_cast<float>(x), static_cast<float>(y), &screen, kWhite, 0.0f, 4000, 0, nullptr);
+}
+
 void DrawPorts(uint32_t area, int32_t view, int32_t zoom, const Rect& screen) {
   if (gAreas[area].portCount == 0) return;
   const RegionLocation& at = gRegionLocations[area];
@@ -591,7 +677,10 @@ void PaintOverlays(int32_t screen, int32_t view, int32_t zoom, const Rect& rect)
     const uint32_t area = gAreaDrawOrder[i];
     int32_t x = 0, y = 0;
     if (!PictureVisible(area, view, zoom, rect, &x, &y)) continue;
-    if (strategic) DrawStrategicValue(area, view, zoom, rect);
+    if (strategic) {
+      DrawPlanesInRange(area, viewer, view, zoom, rect);
+      DrawStrategicValue(area, view, zoom, rect);
+    }
     DrawPorts(area, view, zoom, rect);
     if (!gReplayScreenOpen && gMapDisplayMode == 2) DrawAreaIcons(screen, area, view, zoom, rect);
   }
@@ -679,7 +768,10 @@ int32_t StrategicIconIndex(int32_t n) {
   return n >= 10 ? 9 : n - 1;
 }
 
+void ForgetPlanesInRange() { gInRange.valid = false; }
+
 void MarkReachableAreas() {
+  ForgetPlanesInRange();
   std::memset(gReachableAreas, 0, sizeof gReachableAreas);
   std::memset(gStrategicReachableAreas, 0, sizeof gStrategicReachableAreas);
   const uint32_t unit = gSelection.heldUnit;

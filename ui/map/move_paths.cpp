@@ -18,6 +18,11 @@
 #include "game/startup/map_geometry.h"
 #include "game/startup/preferences.h"
 #include "game/startup/region_map.h"
+#include "game/state/state_queries.h"
+#include "rules/movement/move_check.h"
+#include "rules/movement/move_undo.h"
+#include "rules/movement/path_search.h"
+#include "rules/movement/step_cost.h"
 #include "rules/turn/main_loop.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
@@ -65,7 +70,8 @@ void LoadArrows() {
 
 bool Inside(int32_t x, int32_t y, const Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-// The held unit's or another unit's steps made this turn.
+// The held unit's or another unit's steps made this turn; a step the unit
+// can no longer be taken back over wears a white cross.
 void DrawStepsMade(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t unit) {
   if (!IsLiveUnit(unit)) return;
   const UnitRecord& u = gUnits[unit];
@@ -76,6 +82,42 @@ void DrawStepsMade(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h, uin
     if (from <= 0 || to <= 0 || from == to) continue;
     const int32_t offset = ArrowPairIndex(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
     DrawMoveArrows(view, x, y, w, h, -from, -to, offset, colour, 0);
+    if (CanUndoMove(unit, static_cast<uint32_t>(from), false) < 1) {
+      DrawMoveArrows(view, x, y, w, h, -from, -to, offset, kWhite, ARROW_CROSSED);
+    }
+  }
+}
+
+// The route the held unit would take to the area under the mouse, as the
+// move check finds it (the check changes nothing; its refusal reason is the
+// last real move's, so it is kept).
+void DrawPathToMouse(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t unit, uint32_t from) {
+  const uint32_t to = gHoverArea;
+  if (!IsLiveUnit(unit) || from == 0 || to == 0 || to == from || to >= AREA_SLOTS) return;
+  const bool alt = IsAltDown();
+  if (!alt && CanUndoMove(unit, to, false) > 0) return;  // a drop there takes the unit back
+  const uint32_t mode = PathModeForUnit(unit);
+  static UnitPath path;
+  int32_t checked = static_cast<int32_t>(mode);
+  int32_t left = 0;
+  const uint32_t reason = gMoveFailReason;
+  gAltKeyHeld = alt ? 1 : 0;
+  const bool ok = CanMoveUnit(unit, from, to, &checked, &left, nullptr, 0, &path);
+  gAltKeyHeld = 0;
+  gMoveFailReason = reason;
+  uint32_t colour = 0;
+  if (mode == MOVE_MODE_STRATEGIC && ok) {
+    colour = PATH_COLOUR_STRATEGIC;
+  } else if (left >= 0) {
+    colour = path.mode == MOVE_MODE_STRATEGIC ? PATH_COLOUR_STRATEGIC : PATH_COLOUR_TO_MOUSE;
+  } else {
+    return;
+  }
+  const PathSteps& s = path.steps;
+  for (int32_t k = 0; k < s.count; ++k) {
+    const int32_t offset = ArrowPairIndex(s.from[k], s.to[k]);
+    DrawMoveArrows(view, x, y, w, h, -static_cast<int32_t>(s.from[k]), -static_cast<int32_t>(s.to[k]), offset,
+                   colour, 0);
   }
 }
 
@@ -151,6 +193,7 @@ void DrawMovePaths(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h) {
     const bool overSecondBox = IsScreenShown(SCREEN_UNIT_BOX_2) && gHoverUnit != 0;
     if (gSelection.heldUnit != 0 && !overSecondBox && gSupplyMode == 0) {
       DrawStepsMade(view, x, y, w, h, gSelection.heldUnit);
+      DrawPathToMouse(view, x, y, w, h, gSelection.heldUnit, gSelection.heldArea);
     }
     if (gHoverUnit != 0 && gSupplyMode == 0) DrawStepsMade(view, x, y, w, h, gHoverUnit);
     // Running strategic moves: one blue arrow per ordered pair of areas.
