@@ -219,6 +219,8 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
     const uint32_t from = s.from[k];
     const uint32_t to = s.to[k];
     const uint32_t mode = s.mode[k];
+    gGameHooks.MarkAreaForRedraw(from);
+    gGameHooks.MarkAreaForRedraw(to);
     const uint32_t exposure = HostileStraitGuards(unit, from, to);
     const uint32_t slot = RecordStep(u, from, to, mode, exposure);
     u.exposureTotal += exposure;

@@ -502,14 +502,14 @@ void DrawStrategicValue(uint32_t area, int32_t view, int32_t zoom, const Rect& s
 // --- planes in range of the strategic areas ----------------------------------
 //
 // For every area with a unit cap in its victory record: the units of each
-// alliance (by alliance value 0-3) whose own movement reaches it within their
+// alliance (by alliance value 0-4) whose own movement reaches it within their
 // Speed, each sum capped at the cap. Worked out when first needed after a unit
 // changed area (every chip relayout, a pick-up) or the turn, phase or player
 // changed; every frame reads the sums.
 struct InRangeCache {
   bool valid = false;
   uint32_t turn = 0, phase = 0, player = 0;
-  int32_t sums[AREA_SLOTS][4];
+  int32_t sums[AREA_SLOTS][5];
 };
 InRangeCache gInRange;
 
@@ -528,7 +528,7 @@ void ComputePlanesInRange() {
   for (uint32_t u = 1; u < limit; ++u) {
     const UnitRecord& r = gUnits[u];
     if (r.owner >= PLAYER_COUNT || !IsLiveUnit(u) || !IsMapArea(r.area)) continue;
-    const uint32_t alliance = gAllyList[r.owner] < 4 ? gAllyList[r.owner] : 0;
+    const uint32_t alliance = gAllyList[r.owner] < 5 ? gAllyList[r.owner] : 0;
     const uint32_t cls = UnitCombatClass(u, 0);
     const int32_t speed = GetUnitAttribute(u, ATTR_SPEED);
     auto same = [&](const ReachGroup& g) {
@@ -547,13 +547,13 @@ void ComputePlanesInRange() {
     const int32_t cap = entry[3];
     if (cap <= 0) continue;
     const auto mode = static_cast<uint32_t>(static_cast<uint16_t>(entry[1]));
-    int64_t sums[4] = {};
+    int64_t sums[5] = {};
     for (const ReachGroup& g : groups) {
       if (g.combatClass != mode || sums[g.alliance] >= cap) continue;
       const int32_t d = g.area == a ? 0 : gVictoryHooks.AreaDistance(g.area, a, mode, 1);
       if (d <= g.speed) sums[g.alliance] += g.units;
     }
-    for (int k = 0; k < 4; ++k) gInRange.sums[a][k] = static_cast<int32_t>(std::min<int64_t>(sums[k], cap));
+    for (int k = 0; k < 5; ++k) gInRange.sums[a][k] = static_cast<int32_t>(std::min<int64_t>(sums[k], cap));
   }
 }
 
@@ -575,7 +575,7 @@ void DrawPlanesInRange(uint32_t area, uint32_t viewer, int32_t view, int32_t zoo
   if (entry[3] <= 0 || viewer >= PLAYER_COUNT || gAreas[area].owner == viewer) return;
   const int32_t reference = entry[4];
   if (reference > 0 && reference < static_cast<int32_t>(AREA_SLOTS) && gAreas[reference].owner == viewer) return;
-  const uint32_t alliance = gAllyList[viewer] < 4 ? gAllyList[viewer] : 0;
+  const uint32_t alliance = gAllyList[viewer] < 5 ? gAllyList[viewer] : 0;
   const int32_t n = PlanesInRange().sums[area][alliance];
   if (n <= 0) return;
   const int32_t id = static_cast<int32_t>(kInRangeIcons + (alliance == 1 ? 10 : 0)) + StrategicIconIndex(n);
@@ -823,6 +823,10 @@ void PaintMapView(int32_t screen, int32_t) {
 
 void ForgetMapTiles() {
   for (TileSet& set : gTileSets) FreeTileSet(set);
+  // The highlight silhouettes are made again too (their textures may have
+  // gone with the tiles' device).
+  for (HighlightSlot& h : gHighlights) h = HighlightSlot{};
+  gHighlightWidth = gHighlightHeight = 0;
 }
 
 MapTileStats MapTileCounters() { return gTileStats; }

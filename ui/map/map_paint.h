@@ -48,8 +48,8 @@ void ForgetPlanesInRange();
 // (9) from 10 up.
 int32_t StrategicIconIndex(int32_t n);
 
-// The tile cache: forgotten (every tile painted anew on its next use), and
-// its counters for tests and benchmarks.
+// The tile cache and the highlight silhouettes: forgotten (made anew on
+// their next use), and the tile counters for tests and benchmarks.
 void ForgetMapTiles();
 struct MapTileStats {
   int32_t tilesPainted;   // whole tiles painted

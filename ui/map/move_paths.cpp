@@ -42,14 +42,17 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int32_t kPrefDebugIds = 14;
 
 uint16_t gArrowPairs[AREA_SLOTS][AREA_SLOTS];
-int32_t gArrowFirst = 0;  // texture number of the first plain arrow
+// The texture numbers of the 32 plain and then the 32 crossed arrows, each
+// kept (the loader need not hand out consecutive numbers: a freed slot is
+// taken again first). gArrowsLoaded: 0 not tried, 1 loaded, -1 missing.
+int32_t gArrowTextures[2 * ARROW_DIRECTIONS];
+int32_t gArrowsLoaded = 0;
 
 bool ArrowEditor() { return PreferenceWord(kPrefDebugIds) > 0 && PreferenceWord(PREF_ARROW_EDITOR) > 0; }
 
 void LoadArrows() {
-  if (gArrowFirst != 0) return;
-  gArrowFirst = -1;
-  int32_t first = 0;
+  if (gArrowsLoaded != 0) return;
+  gArrowsLoaded = -1;
   for (int32_t crossed = 0; crossed < 2; ++crossed) {
     for (int32_t k = 1; k <= ARROW_DIRECTIONS; ++k) {
       char16_t name[64];
@@ -62,10 +65,10 @@ void LoadArrows() {
         r->drawOffsetX = r->width / 2;
         r->drawOffsetY = r->height / 2;
       }
-      if (first == 0) first = t;
+      gArrowTextures[crossed * ARROW_DIRECTIONS + k - 1] = t;
     }
   }
-  gArrowFirst = first;
+  gArrowsLoaded = 1;
 }
 
 bool Inside(int32_t x, int32_t y, const Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -134,6 +137,8 @@ int32_t ArrowPairIndex(uint32_t a, uint32_t b) {
 
 void ClearArrowPairs() { std::memset(gArrowPairs, 0, sizeof gArrowPairs); }
 
+void ForgetArrowPictures() { gArrowsLoaded = 0; }
+
 int32_t ArrowDirection(int32_t dx, int32_t dy) {
   const double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
   if (length <= 0.0) return 0;
@@ -180,8 +185,9 @@ bool DrawMoveArrows(int32_t view, int32_t screenX, int32_t screenY, int32_t widt
   if (ArrowEditor()) DrawLine(x1, y1, x2, y2, kWhite, &clip);
   const int32_t index = ArrowDirection(x2 - x1, y2 - y1);
   const int32_t middle = count / 2;
-  if (gArrowFirst > 0) {
-    DrawSprite(TextureRecordOf(gArrowFirst + index + variant), static_cast<float>(points.x[middle]),
+  const int32_t picture = index + (variant == ARROW_CROSSED ? ARROW_DIRECTIONS : 0);
+  if (gArrowsLoaded > 0 && picture >= 0 && picture < 2 * ARROW_DIRECTIONS) {
+    DrawSprite(TextureRecordOf(gArrowTextures[picture]), static_cast<float>(points.x[middle]),
                static_cast<float>(points.y[middle]), &clip, colour, 0.0f, 4000, 0, nullptr, 0, 0);
   }
   return true;

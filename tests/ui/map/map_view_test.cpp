@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -29,6 +30,10 @@
 #include "platform/render.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/turn_hooks.h"
+#include "rules/movement/move_execution.h"
+#include "rules/movement/movement_hooks.h"
+#include "game/save/save_game.h"
+#include "game/state/hooks.h"
 #include "rules/war_end/victory_hooks.h"
 #include "rules/turn/main_loop.h"
 #include "tests/game/game_fixture.h"
@@ -420,6 +425,125 @@ TEST_F(MapViewTest, AnimationsQueueOnAnEdgeAndEndWhereTheUnitEnds) {
   EXPECT_LT(gMoveAnimations[later].startTime, laterStart);
   ClearMoveAnimations();
   gAnimationCount = 0;
+}
+
+// Area 5 below area 2 (German now, like 1): 1 - 2 - 5 by land. The
+// movement rules as the program installs them.
+class MovePathsTest : public MapViewTest {
+ protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    MakeArea(5, PLAYER_GER, 2, 1);
+    gRegionLocations[5] = {350, 400, 350, 400};
+    gAreaCount = 6;
+    gAreas[2].owner = PLAYER_GER;
+    SetNeighbours(1, {2});
+    SetNeighbours(2, {1, 5});
+    SetNeighbours(5, {2});
+    InstallMovementHooks();
+    gPrefs.words[PREF_SHOW_MOVE_PATHS] = 1;
+  }
+  // Arrows of one colour: plain ones 9 x 9, crossed ones 5 x 5, so that a
+  // cross shows as a white middle in a coloured arrow.
+  void SolidArrows() {
+    for (int32_t k = 1; k <= ARROW_DIRECTIONS; ++k) {
+      char name[64];
+      std::snprintf(name, sizeof name, "gui/topdown/movearrow%4.4d.tga", k);
+      WriteSolid(name, 0xFFFFFFFFu, 9, 9);
+      std::snprintf(name, sizeof name, "gui/topdown/movearrowx%4.4d.tga", k);
+      WriteSolid(name, 0xFFFFFFFFu, 5, 5);
+    }
+    ForgetArrowPictures();
+  }
+  void TearDown() override {
+    if (gSelection.heldUnit != 0) DropHeldUnit(gSelection.heldArea, false);
+    gHoverArea = 0;
+    ForgetArrowPictures();
+    ResetMovementHooks();
+    ResetGameHooks();
+    ResetTurnHooks();
+    ResetSaveHooks();
+    std::memset(gVictoryAreaTable, 0, sizeof gVictoryAreaTable);
+    MapViewTest::TearDown();
+  }
+};
+
+TEST_F(MovePathsTest, TheHeldUnitsPathToTheMouseAndTheStepsItCannotTakeBack) {
+  SolidArrows();
+  const Rect rect = MapRect();
+  auto at = [&](int32_t x, int32_t y) { return Pixel(rect.left + x, rect.top + y); };
+  const uint32_t armor = Place(UNIT_ARMOR, PLAYER_GER, 1);
+  ASSERT_EQ(PickUpUnit(armor, false), armor);
+  // To area 5 over 2: one green arrow in the middle of each step.
+  gHoverArea = 5;
+  Frame();
+  EXPECT_EQ(at(300, 140), PATH_COLOUR_TO_MOUSE) << "1 -> 2";
+  EXPECT_EQ(at(350, 270), PATH_COLOUR_TO_MOUSE) << "2 -> 5";
+  gHoverArea = 1;
+  Frame();
+  EXPECT_EQ(at(300, 140), kGermanGrey) << "no path over the unit's own area";
+  gHoverArea = 4;
+  Frame();
+  EXPECT_EQ(at(300, 140), kGermanGrey) << "no path where no route goes";
+
+  // Moved 1 -> 2 and held again: the step made in dark green, and no path
+  // back to 1 (a drop there takes the move back).
+  DropHeldUnit(1, false);
+  ASSERT_TRUE(MoveUnit(armor, 1, 2, 0, 0, 0));
+  ASSERT_EQ(PickUpUnit(armor, false), armor);
+  gHoverArea = 1;
+  Frame();
+  EXPECT_EQ(at(300, 140), PATH_COLOUR_MADE);
+  EXPECT_EQ(at(300, 120), kGermanGrey);
+  // Once the step cannot be taken back it wears a white cross, and the way
+  // back is a new path, beside the step made.
+  gUnits[armor].undoFloor = 0;
+  Frame();
+  EXPECT_EQ(at(300, 140), 0xFFFFFFFFu) << "the cross";
+  EXPECT_EQ(at(303, 140), PATH_COLOUR_MADE) << "the arrow under it";
+  EXPECT_EQ(at(300, 120), PATH_COLOUR_TO_MOUSE) << "2 -> 1, 20 pixels aside";
+  SaveScreenshot("move_paths_fixture");
+}
+
+TEST_F(MovePathsTest, PlanesInRangeOfAStrategicArea) {
+  // Area 2 is worth 3, watched by air units (class 1) up to 5.
+  gAreas[2].owner = PLAYER_UN;
+  gVictoryAreaTable[2][0] = 3;
+  gVictoryAreaTable[2][1] = 1;
+  gVictoryAreaTable[2][3] = 5;
+  SetStandardSides();
+  gPrefs.words[PREF_SHOW_STRATEGIC_POINTS] = 1;
+  // Icon k of each row in its own colour.
+  auto colour = [](uint32_t row, uint32_t k) { return 0xFF000000u | (row == 0 ? 0x400000u : 0x800000u) | ((20 + 20 * k) << 8); };
+  for (uint32_t row = 0; row < 2; ++row) {
+    for (uint32_t k = 0; k < 10; ++k) {
+      ASSERT_GT(Solid("range" + std::to_string(row) + std::to_string(k) + ".tga", colour(row, k), 55, 45,
+                      100030 + 10 * row + k), 0);
+      ASSERT_GT(Solid("value" + std::to_string(row) + std::to_string(k) + ".tga", 0xFF101010u, 26, 26,
+                      100010 + 10 * row + k), 0);
+    }
+  }
+  SetTypeValue(UNIT_FIGHTER, ATTR_SPEED, 1);
+  std::vector<uint32_t> fighters;
+  for (int i = 0; i < 3; ++i) fighters.push_back(Place(UNIT_FIGHTER, PLAYER_GER, 1));
+  Place(UNIT_FIGHTER, PLAYER_GER, 4);  // no way from there: out of its reach
+  Place(UNIT_ARMOR, PLAYER_GER, 1);    // not an air unit
+  const Rect rect = MapRect();
+  auto icon = [&] { return Pixel(rect.left + 350 + 40, rect.top + 140 + 30); };
+  Frame();
+  EXPECT_EQ(icon(), colour(1, 2)) << "three German fighters: the third icon of the Axis row";
+  EXPECT_EQ(Pixel(rect.left + 352, rect.top + 142), 0xFF101010u) << "the value's icon over its corner";
+  DeleteUnit(fighters.back(), true, false);
+  gGameHooks.MarkAreaForRedraw(1);  // as whatever removes a unit marks its area
+  Frame();
+  EXPECT_EQ(icon(), colour(1, 1)) << "counted again after a unit went";
+  for (int i = 0; i < 6; ++i) Place(UNIT_FIGHTER, PLAYER_GER, 2);
+  Frame();
+  EXPECT_EQ(icon(), colour(1, 4)) << "capped at 5";
+  SaveScreenshot("planes_in_range_fixture");
+  gAreas[2].owner = PLAYER_GER;
+  Frame();
+  EXPECT_NE(icon(), colour(1, 4)) << "not over the viewer's own area";
 }
 
 }  // namespace
