@@ -30,6 +30,7 @@
 #include "platform/render.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/turn_hooks.h"
+#include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
 #include "rules/movement/movement_hooks.h"
 #include "game/save/save_game.h"
@@ -503,6 +504,39 @@ TEST_F(MovePathsTest, TheHeldUnitsPathToTheMouseAndTheStepsItCannotTakeBack) {
   EXPECT_EQ(at(303, 140), PATH_COLOUR_MADE) << "the arrow under it";
   EXPECT_EQ(at(300, 120), PATH_COLOUR_TO_MOUSE) << "2 -> 1, 20 pixels aside";
   SaveScreenshot("move_paths_fixture");
+}
+
+TEST_F(MovePathsTest, AMoveOfTheRulesGlidesStepByStepToWhereTheUnitEnds) {
+  gPrefs.words[PREF_SHOW_MOVE_ANIMATION] = 1;
+  gPrefs.words[PREF_PLAYER_ANIMATION_SPEED] = 40;
+  gUiHooks.IsPersonPlayer = [](uint32_t) { return true; };
+  WriteSolid("armor.tga", 0xFF202020u, 20, 12);
+  const int32_t record = AddUnitPicture(u"armor.tga", 120000 + UNIT_ARMOR, 0);
+  ASSERT_GT(record, 0);
+  gUnitPictures.records[record].unitType = static_cast<int32_t>(UNIT_ARMOR);
+  SetUnitPictureFlag(record, PLAYER_GER);
+  const uint32_t armor = Place(UNIT_ARMOR, PLAYER_GER, 5);
+  ASSERT_TRUE(MoveUnit(armor, 5, 1, 0, 0, 0)) << gMoveFailReason;
+  ASSERT_EQ(gAnimationCount, 3) << "two steps, two slots";
+  const MoveAnimation& first = gMoveAnimations[1];
+  const MoveAnimation& second = gMoveAnimations[2];
+  EXPECT_EQ(first.fromArea, 5);
+  EXPECT_EQ(first.toArea, 2);
+  EXPECT_EQ(second.fromArea, 2);
+  EXPECT_EQ(second.toArea, 1);
+  EXPECT_EQ(second.startTime, first.startTime + 40) << "the second step waits for the first";
+  EXPECT_EQ(gUnits[armor].animationEnd, second.endTime);
+  Frame();
+  EXPECT_EQ(gAreaChipLayouts[1].ownCount, 0) << "still on its way";
+  for (int i = 0; i < 200 && gAnimationCount > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    UpdateMoveAnimations(0);
+  }
+  EXPECT_EQ(gAnimationCount, 0);
+  Frame();
+  EXPECT_EQ(gAreaChipLayouts[1].ownCount, 1) << "arrived";
+  ClearMoveAnimations();
+  gAnimationCount = 0;
 }
 
 TEST_F(MovePathsTest, PlanesInRangeOfAStrategicArea) {
