@@ -188,13 +188,12 @@ void PlayMoveSound(uint32_t unit, const UnitPath& path, uint32_t finalArea) {
   gGameHooks.PlaySoundEntry(category, kind, 0, 0, 0);
 }
 
-// The glide of one step on the map, here and on the peers.
-void AnimateStep(uint32_t unit, uint32_t from, uint32_t to, int32_t step, int32_t animation) {
+}  // namespace
+
+void AnimateMoveStep(uint32_t unit, uint32_t from, uint32_t to, int32_t step, int32_t animation) {
   gInterfaceHooks.StartMoveAnimation(MAP_SCREEN_FIRST + gCurrentMapView, unit, from, to, step, animation, nullptr);
   gNetHooks.NetSendMoveAnimation(unit, from, to, step, animation);
 }
-
-}  // namespace
 
 bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t animation) {
   if (path == nullptr || !IsLiveUnit(unit)) return false;
@@ -256,7 +255,7 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
       gMovementHooks.MoveStep(unit, s.destination, from, to, mode, true, fog, false, false);
     }
     if (!UnitCanAct(unit)) return stopped;
-    AnimateStep(unit, from, to, k, animation);
+    AnimateMoveStep(unit, from, to, k, animation);
     if (stopped) break;
   }
   u.movementUsed = static_cast<uint32_t>(std::max<int64_t>(u.movementUsed + spent, 0));

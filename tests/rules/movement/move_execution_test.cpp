@@ -14,6 +14,7 @@
 #include "rules/hooks/net_hooks.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
+#include "rules/movement/move_undo.h"
 #include "rules/movement/spotting.h"
 #include "rules/turn/phase_machine.h"
 
@@ -213,6 +214,15 @@ TEST_F(MoveShowTest, EveryStepGlidesHereAndOnThePeersAndTheMoveSounds) {
   const std::vector<std::pair<int32_t, int32_t>> sound = {{static_cast<int32_t>(UNIT_INFANTRY), 1}};
   EXPECT_EQ(gShow.sounds, sound);
   EXPECT_EQ(gShow.sentSounds, sound);
+
+  // Taken back, it glides back over each step, the last first.
+  gShow = MoveShow{};
+  UndoUnitMove(unit, false, 2, false);
+  EXPECT_EQ(gUnits[unit].area, 1u);
+  const std::vector<Glide> back = {{unit, 4, 3, 0, 2}, {unit, 3, 2, 1, 2}, {unit, 2, 1, 2, 2}};
+  EXPECT_EQ(gShow.glides, back);
+  EXPECT_EQ(gShow.sent, back);
+  ASSERT_TRUE(MoveUnit(unit, 1, 4, 0, 0, 3));
 
   // A refused move neither glides nor sounds.
   gShow = MoveShow{};
