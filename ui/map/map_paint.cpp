@@ -27,6 +27,8 @@
 #include "rules/hooks/net_hooks.h"
 #include "rules/hooks/turn_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/movement/path_search.h"
+#include "rules/movement/step_cost.h"
 #include "rules/war_end/victory_hooks.h"
 #include "game/records/unit_types.h"
 #include "rules/turn/phase_machine.h"
@@ -777,22 +779,25 @@ void MarkReachableAreas() {
   const uint32_t unit = gSelection.heldUnit;
   const uint32_t from = gSelection.heldArea;
   if (unit == 0 || !IsLiveUnit(unit) || from == 0 || from >= 500) return;
+  // The unit's own search from its area in its class's mode: the table
+  // holds the budget left of 1000, so 1000 - value is the cost.
   const uint32_t cls = UnitCombatClass(unit, 0);
-  const int32_t moves = GetUnitAttribute(unit, ATTR_SPEED) - static_cast<int32_t>(gUnits[unit].movementUsed);
+  const int32_t moves = MovesLeft(unit);
   const uint32_t count = gAreaCount < 500 ? gAreaCount : 500;
+  static PathNode nodes[PATH_AREAS];
+  ComputePathCosts(unit, from, 0, nodes, cls, 0);
   for (uint32_t area = 1; area < count; ++area) {
-    if (area == from) continue;
-    const int32_t cost = gVictoryHooks.AreaDistance(from, area, cls, 0);
+    if (area == from || nodes[area].value < 0) continue;
+    const int32_t cost = 1000 - nodes[area].value;
     if (cost <= moves && gTurnHooks.CanUnitEnterArea(area, unit, cls, 0, 0)) gReachableAreas[area] = 1;
   }
   gReachableAreas[from] = 1;
   if (cls != COMBAT_CLASS_AIR && cls != COMBAT_CLASS_LAND) return;
   constexpr uint32_t kStrategicMode = 5;
+  ComputePathCosts(unit, from, 0, nodes, kStrategicMode, MOVE_FLAG_COSTS_ONLY);
   for (uint32_t area = 1; area < count; ++area) {
-    const int32_t cost = gVictoryHooks.AreaDistance(from, area, kStrategicMode, 0);
-    if (cost > 0 && cost < 9999 && gTurnHooks.CanUnitEnterArea(area, unit, kStrategicMode | 0x8000u, 0, 0)) {
-      gStrategicReachableAreas[area] = 1;
-    }
+    if (area == from || nodes[area].value <= 0) continue;
+    if (gTurnHooks.CanUnitEnterArea(area, unit, kStrategicMode, 0, 0)) gStrategicReachableAreas[area] = 1;
   }
 }
 

@@ -74,6 +74,7 @@ class MapViewTest : public UiTest {
     InstallUnitTypes();
     ClearArtTables();
     ForgetMapTiles();
+    MarkAllChipLayouts();  // no chips kept from another test's units
     ClearMoveAnimations();
     gAnimationCount = 0;
     gMapWidth = MAP_WIDTH_PIXELS;
@@ -268,10 +269,19 @@ TEST_F(MapViewTest, AnOwnerChangeRepaintsThatAreaOnlyInItsNewTint) {
 }
 
 TEST_F(MapViewTest, TakingAUnitInHandDimsWhatItCannotReach) {
-  gVictoryHooks.AreaDistance = [](uint32_t from, uint32_t to, uint32_t mode, int32_t) {
-    if (mode == 5) return to == 4 ? 9999 : 2;
-    return static_cast<int32_t>(from > to ? from - to : to - from);
-  };
+  // German land 1 - 2 - 4 with rail lines and strategic capacity; the sea 3
+  // linked to nothing. An armour unit with one move reaches 2 by land and
+  // 4 only by rail.
+  gAreas[2].owner = PLAYER_GER;
+  gAreas[4].owner = PLAYER_GER;
+  SetNeighbours(1, {2});
+  SetNeighbours(2, {1, 4});
+  SetNeighbours(4, {2});
+  for (uint32_t a : {1u, 2u, 4u}) {
+    gAreas[a].transportCapacity[PLAYER_GER] = 20;
+    Place(UNIT_RAIL_LINE, PLAYER_GER, a);
+  }
+  SetTypeValue(UNIT_RAIL_LINE, ATTR_TRANSPORT_CAPACITY, 20);
   gTurnHooks.CanUnitEnterArea = [](uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return true; };
   SetTypeValue(UNIT_ARMOR, ATTR_SPEED, 1);
   gPrefs.words[PREF_SHOW_MOVE] = 1;
@@ -279,18 +289,19 @@ TEST_F(MapViewTest, TakingAUnitInHandDimsWhatItCannotReach) {
   ASSERT_EQ(PickUpUnit(unit, false), unit);
   EXPECT_EQ(gReachableAreas[1], 1u) << "its own area";
   EXPECT_EQ(gReachableAreas[2], 1u);
+  EXPECT_EQ(gReachableAreas[4], 0u) << "two moves away";
+  EXPECT_EQ(gStrategicReachableAreas[4], 1u);
   EXPECT_EQ(gReachableAreas[3], 0u);
-  EXPECT_EQ(gStrategicReachableAreas[3], 1u);
-  EXPECT_EQ(gStrategicReachableAreas[4], 0u);
+  EXPECT_EQ(gStrategicReachableAreas[3], 0u);
   const Rect rect = MapRect();
   auto at = [&](uint32_t area) { return Pixel(rect.left + gAreaImagePositions[area].x + 10, rect.top + 110); };
   Frame();
   EXPECT_EQ(at(1), kGermanGrey);
-  EXPECT_EQ(at(2), kAlliedGreen);
-  EXPECT_EQ(at(3), DimColour(SEA_COLOUR, 75)) << "only by strategic movement";
-  EXPECT_EQ(Pixel(rect.left + 5, rect.top + 110), DimColour(kSovietRed, 50)) << "out of reach (across the seam)";
+  EXPECT_EQ(at(2), kGermanGrey);
+  EXPECT_EQ(at(3), DimColour(SEA_COLOUR, 50)) << "out of reach";
+  EXPECT_EQ(Pixel(rect.left + 5, rect.top + 110), DimColour(kGermanGrey, 75))
+      << "only by strategic movement (across the seam)";
   DropHeldUnit(1, false);
-  ResetVictoryHooks();
   ResetTurnHooks();
 }
 
