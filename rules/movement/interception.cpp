@@ -55,6 +55,7 @@ struct InterceptorMemo {
   uint32_t mode = 0;
   uint32_t owner = 0;
   bool keyed = false;
+  bool fights = false;  // the mover could fight (nothing fires in a test run)
   DepartureMemo departure[AREA_SLOTS];
   AdjacentMemo adjacent[AREA_SLOTS];
 };
@@ -81,6 +82,7 @@ InterceptorMemo* MemoFor(const Run& r) {
     m.mode = r.mode;
     m.owner = r.owner;
     m.keyed = true;
+    m.fights = r.unit == 0 || UnitCanAct(r.unit);
   }
   return &m;
 }
@@ -296,10 +298,10 @@ uint32_t MoveStep(uint32_t unit, uint32_t destination, uint32_t from, uint32_t t
   gInterceptorCount = 0;
   if (!IsMapArea(from) || !IsMapArea(to) || (unit != 0 && !IsLiveUnit(unit))) return 0;
   Run r{unit, unit != 0 ? gUnits[unit].owner : gCurrentPlayer, from, to, mode, execute, quiet};
-  r.fights = CanFight(unit);
+  InterceptorMemo* memo = MemoFor(r);
+  r.fights = memo != nullptr ? memo->fights : CanFight(unit);
   if (unit == 0) fog = false;
   if (fog && !execute && !Visible(from, r.owner) && !Visible(to, r.owner)) return 0;
-  InterceptorMemo* memo = MemoFor(r);
   if (!aheadOnly && !(fog && !Visible(from, r.owner)) && gNoOpportunityFire == 0) DepartureAreaMemo(r, memo);
   const bool placed = unit != 0 && gUnits[unit].area != 0 && gUnits[unit].buildArea == 0 && Fights(r);
   if (placed && gNoOpportunityFire == 0) {
