@@ -121,9 +121,9 @@ BENCHMARK(BM_FindPath)
 
 // The interception-aware search with 2000 enemy units beside the routes,
 // every link's interceptors scanned afresh (memo 0) or each area's taken
-// once per search (memo 1). Interceptors here are units that may intercept
-// at all: every Soviet unit (the combat rules' test answers yes), so the
-// routes bend round them.
+// once per search (memo 1). With intercept 1 the combat rules' test answers
+// yes for every Soviet unit, so the routes bend round them; with 0 it is the
+// stand-in's no.
 void BM_FindPathInterceptMemo(benchmark::State& state) {
   if (!BuildWorld()) {
     state.SkipWithError("the generated world map is missing");
