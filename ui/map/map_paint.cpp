@@ -29,6 +29,7 @@
 #include "rules/turn/main_loop.h"
 #include "rules/movement/path_search.h"
 #include "rules/movement/step_cost.h"
+#include "rules/movement/supply_spending.h"
 #include "rules/war_end/victory_hooks.h"
 #include "game/records/unit_types.h"
 #include "rules/turn/phase_machine.h"
@@ -619,6 +620,7 @@ void DrawAreaIcons(int32_t screen, uint32_t area, int32_t view, int32_t zoom, co
       partisan = p >= 5 ? 2 : p > 0 ? 1 : -1;
     } else {
       partisan = p - u >= 5 ? 2 : p > u ? 1 : -1;
+      if (partisan < 0 && p > 0 && OccupierSupplied(area)) partisan = 1;  // partisans, the garrison not cut off
     }
   }
   const int32_t garrison = a.garrisonReq > 0 && u < a.garrisonReq ? 4 : -1;

@@ -37,6 +37,7 @@
 #include "game/state/hooks.h"
 #include "rules/war_end/victory_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/turn/phase_machine.h"
 #include "tests/game/game_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frame/screen_ids.h"
@@ -437,6 +438,56 @@ TEST_F(MapViewTest, AnimationsQueueOnAnEdgeAndEndWhereTheUnitEnds) {
   EXPECT_LT(gMoveAnimations[later].startTime, laterStart);
   ClearMoveAnimations();
   gAnimationCount = 0;
+}
+
+// The partisan warning of one of the current player's areas, by phase,
+// partisans, garrison and whether the garrison could still draw supply.
+TEST_F(MapViewTest, PartisanWarningsShowTheThreatToTheOwnersGarrison) {
+  const uint32_t colours[3] = {0xFF00A000u, 0xFFA0A000u, 0xFFA00000u};
+  for (int32_t k = 0; k < 5; ++k) {
+    ASSERT_GT(Solid("warning" + std::to_string(k) + ".tga", k < 3 ? colours[k] : 0xFF0000A0u, 20, 20,
+                    63000 + static_cast<uint32_t>(k)), 0);
+  }
+  gPrefs.words[PREF_SHOW_PARTISAN_WARNINGS] = 1;
+  gNations[1].atWar[PLAYER_GER] = 1;  // area 1's own nation fights its German occupier
+  gAreas[1].population = 1;
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;  // supply from the bank only
+  SetTypeValue(UNIT_MILITIA, ATTR_SUPPLY_USE, 1);
+  std::vector<uint32_t> garrison;
+  for (int i = 0; i < 3; ++i) garrison.push_back(Place(UNIT_INFANTRY, PLAYER_GER, 1));
+  const Rect rect = MapRect();
+  // The icon sits where the area's chip box would: the chip's default 74 x 50
+  // round the name at (250, 140).
+  auto icon = [&] { return Pixel(rect.left + 250 - 37 + 5, rect.top + 140 - 25 + 5); };
+  struct Case {
+    uint32_t phase;
+    int32_t partisans;
+    uint32_t bank;
+    int32_t shown;  // icon, -1 none
+  };
+  const Case cases[] = {
+      {PHASE_MOVEMENT, 8, 0, 2},     // five more partisans than the garrison
+      {PHASE_MOVEMENT, 4, 0, 1},     // more partisans than the garrison
+      {PHASE_MOVEMENT, 2, 10, 1},    // fewer, and the garrison is not cut off
+      {PHASE_MOVEMENT, 2, 0, -1},    // fewer, and the garrison is cut off
+      {PHASE_MOVEMENT, 0, 10, -1},
+      {PHASE_PRODUCTION, 5, 0, 2},
+      {PHASE_PRODUCTION, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    gPhase = c.phase;
+    gAreas[1].partisans = c.partisans;
+    gBankedSupply[PLAYER_GER] = c.bank;
+    MarkChipLayout(1);
+    Frame();
+    EXPECT_EQ(icon(), c.shown < 0 ? kGermanGrey : colours[c.shown])
+        << "phase " << c.phase << " partisans " << c.partisans << " bank " << c.bank;
+  }
+  gPhase = PHASE_MOVEMENT;
+  gCurrentPlayer = PLAYER_UN;
+  gAreas[1].partisans = 8;
+  Frame();
+  EXPECT_EQ(icon(), kGermanGrey) << "only the owner sees it, in the owner's turn";
 }
 
 // Area 5 below area 2 (German now, like 1): 1 - 2 - 5 by land. The
