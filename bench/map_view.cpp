@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "engine/screens.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
+#include "game/records/records.h"
 #include "game/startup/art_file.h"
 #include "game/startup/game_data.h"
 #include "game/startup/map_geometry.h"
@@ -152,6 +154,36 @@ void BM_ScrollAcrossTheMap(benchmark::State& state) {
 BENCHMARK(BM_ScrollAcrossTheMap)
     ->ArgsProduct({{0, 1}, {4000, 2000}})
     ->ArgNames({"renderer", "zoom"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Strategic points shown at 100% with 30 areas watched for land units in
+// range (cap 5), and a unit arriving somewhere each frame: the counts of
+// units in range are worked out again before the frame (figure) against a
+// frame that reuses them (the "cached" argument 1 marks nothing).
+void BM_StrategicPointsAfterAMove(benchmark::State& state) {
+  Prepare(state, 4000);
+  const bool cached = state.range(1) != 0;
+  uint32_t watched = 0;
+  for (uint32_t a = 1; a < gAreaCount && watched < 30; ++a) {
+    if (gAreas[a].kind == AREA_KIND_SEA || gAreas[a].owner < 1) continue;
+    gVictoryAreaTable[a][0] = 3;
+    gVictoryAreaTable[a][1] = 3;  // land units
+    gVictoryAreaTable[a][3] = 5;
+    ++watched;
+  }
+  gPrefs.words[PREF_SHOW_STRATEGIC_POINTS] = 1;
+  Frame();
+  for (auto _ : state) {
+    if (!cached) MarkChipLayout(kEurope);
+    Frame();
+  }
+  gPrefs.words[PREF_SHOW_STRATEGIC_POINTS] = 0;
+  std::memset(gVictoryAreaTable, 0, sizeof gVictoryAreaTable);
+}
+BENCHMARK(BM_StrategicPointsAfterAMove)
+    ->ArgsProduct({{0}, {0, 1}})
+    ->ArgNames({"renderer", "cached"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

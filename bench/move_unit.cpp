@@ -18,6 +18,7 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
 #include "rules/movement/move_undo.h"
 #include "rules/movement/movement_hooks.h"
@@ -97,6 +98,23 @@ void BM_MoveUnit(benchmark::State& state) {
   state.counters["steps"] = steps;
 }
 BENCHMARK(BM_MoveUnit)->ArgName("units")->Arg(1)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The map's path to the mouse checks the held unit's move once a frame: the
+// same check again and again (the path search keeps its cost table).
+void BM_PathToMouseCheck(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  static UnitPath path;
+  const uint32_t unit = gWorld.stack[0];
+  for (auto _ : state) {
+    int32_t mode = MOVE_MODE_AUTO;
+    int32_t left = 0;
+    benchmark::DoNotOptimize(CanMoveUnit(unit, kBerlin, gWorld.destination, &mode, &left, nullptr, 0, &path));
+  }
+}
+BENCHMARK(BM_PathToMouseCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_UndoUnitMove(benchmark::State& state) {
   if (!BuildWorld()) {

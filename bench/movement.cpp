@@ -16,6 +16,7 @@
 #include "game/state/area_status.h"
 #include "game/state/state_queries.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/interception.h"
 #include "rules/movement/movement_hooks.h"
 #include "rules/movement/path_search.h"
 #include "rules/movement/step_cost.h"
@@ -116,6 +117,43 @@ void BM_FindPath(benchmark::State& state) {
 BENCHMARK(BM_FindPath)
     ->ArgNames({"mode", "flags", "madrid", "enemies"})
     ->ArgsProduct({{1, 2, 3, 5}, {0, 0x800}, {0, 1}, {0, 200, 2000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The interception-aware search with 2000 enemy units beside the routes,
+// every link's interceptors scanned afresh (memo 0) or each area's taken
+// once per search (memo 1). With intercept 1 the combat rules' test answers
+// yes for every Soviet unit, so the routes bend round them; with 0 it is the
+// stand-in's no.
+void BM_FindPathInterceptMemo(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  const auto mode = static_cast<uint32_t>(state.range(0));
+  const bool memo = state.range(1) != 0;
+  const bool canIntercept = state.range(2) != 0;
+  SetEnemies(2000);
+  SetInterceptorMemoEnabled(memo);
+  if (canIntercept) {
+    gMovementHooks.CanIntercept = [](uint32_t e, int32_t, uint32_t, uint32_t, uint32_t) {
+      return gUnits[e].owner == PLAYER_SOV;
+    };
+  }
+  const uint32_t unit = mode == MOVE_MODE_AIR ? gWorld.fighter : (mode == MOVE_MODE_NAVAL ? 0 : gWorld.infantry);
+  static UnitPath path;
+  int32_t steps = 0;
+  for (auto _ : state) {
+    InvalidateUnitPath(unit);
+    steps = FindPath(unit, mode, kBerlin, kMoscow, &path, MOVE_FLAG_AVOID_INTERCEPT);
+    benchmark::DoNotOptimize(steps);
+  }
+  ResetMovementHooks();
+  SetInterceptorMemoEnabled(true);
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_FindPathInterceptMemo)
+    ->ArgNames({"mode", "memo", "intercept"})
+    ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The same search again for the same unit: the kept cost table is reused and

@@ -12,7 +12,10 @@ AiTurnWords StageDone(uint32_t, AiTurnWords state) {
   return state;
 }
 
-constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone};
+void NoGarrisonTable(uint32_t, uint32_t, uint32_t) {}
+uint32_t NoTask(uint32_t) { return 0; }
+
+constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone, NoGarrisonTable, NoTask};
 
 }  // namespace
 

@@ -19,6 +19,8 @@ void NoAreaRecord(int32_t, uint32_t, int32_t) {}
 void NoRecord(uint32_t) {}
 void NoLogLine(const char16_t*, uint32_t) {}
 void NoLogIcon(int32_t, uint32_t, uint32_t) {}
+void NoMoveAnimation(uint32_t, uint32_t, uint32_t, int32_t, int32_t) {}
+void NoSound(int32_t, int32_t, int32_t) {}
 
 constexpr NetHooks kStandIns = {
     NoStep,          // NetDispatchMessages
@@ -45,6 +47,8 @@ constexpr NetHooks kStandIns = {
     NoRecord,        // NetBroadcastUnit
     NoRecord,        // NetSendUnitChecksums
     NoRecord,        // NetSendAreasToHost
+    NoMoveAnimation, // NetSendMoveAnimation
+    NoSound,         // NetSendSoundEffect
 };
 
 }  // namespace
@@ -54,5 +58,18 @@ uint32_t gNetGameActive;
 uint32_t gNetState;
 uint8_t gNetHost;
 NetGameState gNetGameState;
+PendingNetUnits gPendingNetUnits;
+
+bool QueuePendingNetUnit(uint32_t unit, uint32_t now) {
+  if (unit == 0) return false;
+  const uint32_t count = gPendingNetUnits.count < PENDING_NET_UNITS ? gPendingNetUnits.count : PENDING_NET_UNITS;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (gPendingNetUnits.entries[i].unit == unit) return true;
+  }
+  if (count >= PENDING_NET_UNITS) gNetHooks.NetFlushPendingUnits(0);
+  if (gPendingNetUnits.count >= PENDING_NET_UNITS) return false;
+  gPendingNetUnits.entries[gPendingNetUnits.count++] = PendingNetUnit{unit, now + PENDING_NET_UNIT_DELAY_MS};
+  return true;
+}
 
 void ResetNetHooks() { gNetHooks = kStandIns; }

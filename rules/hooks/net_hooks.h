@@ -60,6 +60,11 @@ struct NetHooks {
   // areas, to the host.
   void (*NetSendUnitChecksums)(uint32_t player);
   void (*NetSendAreasToHost)(uint32_t player);
+  // The peers run the same glide of one move step (step index or delay,
+  // animation argument as the local start got them).
+  void (*NetSendMoveAnimation)(uint32_t unit, uint32_t fromArea, uint32_t toArea, int32_t step, int32_t animation);
+  // The peers play the sound unless it already plays there.
+  void (*NetSendSoundEffect)(int32_t category, int32_t kind, int32_t variant);
 };
 
 extern NetHooks gNetHooks;
@@ -85,5 +90,24 @@ extern uint32_t gNetGameActive;  // a network game runs
 extern uint32_t gNetState;       // the phase machine's network switch
 extern uint8_t gNetHost;         // this machine hosts
 extern NetGameState gNetGameState;
+
+// Units a client has moved, whose whole records go to the host a while
+// later (NetFlushPendingUnits sends the due ones and takes them out).
+inline constexpr uint32_t PENDING_NET_UNITS = 64;
+inline constexpr uint32_t PENDING_NET_UNIT_DELAY_MS = 2000;
+struct PendingNetUnit {
+  uint32_t unit;
+  uint32_t due;  // ms
+};
+struct PendingNetUnits {
+  uint32_t count;
+  PendingNetUnit entries[PENDING_NET_UNITS];
+};
+extern PendingNetUnits gPendingNetUnits;
+
+// Queues the unit to be sent at now + 2000 ms. A unit already queued keeps
+// its entry and its earlier due time. With the queue full the due entries
+// are flushed first; false when there is still no room.
+bool QueuePendingNetUnit(uint32_t unit, uint32_t now);
 
 void ResetNetHooks();

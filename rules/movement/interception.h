@@ -20,3 +20,20 @@ extern uint32_t gInterceptors[10];
 // checks, quiet suppresses the display. Returns how many were found.
 uint32_t MoveStep(uint32_t unit, uint32_t destination, uint32_t from, uint32_t to, uint32_t mode, bool execute,
                   bool fog, bool aheadOnly, bool quiet);
+
+// While a path search prices its links nothing moves, so what a test run
+// (execute clear) finds of an area holds for the whole search: inside this
+// scope MoveStep keeps, per area, the departure result and the units that
+// could fire from beside a link, for one mover and mode at a time, and
+// answers the next test run from them. Scopes nest; the outermost one's end
+// forgets everything.
+class InterceptorMemoScope {
+ public:
+  InterceptorMemoScope();
+  ~InterceptorMemoScope();
+  InterceptorMemoScope(const InterceptorMemoScope&) = delete;
+  InterceptorMemoScope& operator=(const InterceptorMemoScope&) = delete;
+};
+// On by default; off makes every run scan the areas again (kept to compare
+// the two in tests and benchmarks).
+void SetInterceptorMemoEnabled(bool enabled);

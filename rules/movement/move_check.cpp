@@ -9,6 +9,7 @@
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
+#include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "rules/movement/area_distance.h"
 #include "rules/movement/move_undo.h"
@@ -381,6 +382,15 @@ void CancelPlannedMoves(uint32_t player, uint32_t from, uint32_t to, int32_t* ou
     UndoUnitMove(id, false, 0, false);
     gUnits[id].convoyRoute = 0;
   }
+  if (from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) return;
+  // The computer opponent no longer wants transport fleets along the route.
+  auto path = std::make_unique<UnitPath>();
+  if (from != to && FindPlayerPath(player, MOVE_MODE_NAVAL, from, to, path.get(), MOVE_FLAG_AVOID_INTERCEPT) <= 0) {
+    return;
+  }
+  gGameHooks.ClearAiGarrisonEntry(from, UNIT_TRANSPORT_FLEET);
+  if (from == to) return;
+  for (int32_t k = 0; k < path->steps.count; ++k) gGameHooks.ClearAiGarrisonEntry(path->steps.to[k], UNIT_TRANSPORT_FLEET);
 }
 
 uint32_t PendingBattleClasses(uint32_t area) {

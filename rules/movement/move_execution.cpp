@@ -11,7 +11,11 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/state/hooks.h"
+#include "game/startup/map_geometry.h"
+#include "game/startup/preferences.h"
 #include "game/state/state_queries.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/hooks/net_hooks.h"
 #include "rules/movement/area_distance.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/movement_hooks.h"
@@ -23,6 +27,9 @@
 namespace {
 
 constexpr uint32_t kLandFuelWord = OPTION_MOVEMENT_WORD;
+// Preference words: Show Move Animation, Non-Player Animation Speed.
+constexpr int32_t kPrefShowMoveAnimation = 26;
+constexpr int32_t kPrefOtherAnimationSpeed = 30;
 
 bool FogOfWar(uint32_t player) { return PlayerOptionWord(player, OPTION_FOG_OF_WAR) != 0; }
 bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) == 0; }
@@ -165,22 +172,30 @@ void EnterFrozenMover(uint32_t unit, uint32_t from, uint32_t to) {
   }
 }
 
+// The move's sound, here and on the peers (the sound player plays no more
+// than two copies of one sound at once).
 void PlayMoveSound(uint32_t unit, const UnitPath& path, uint32_t finalArea) {
   const UnitRecord& u = gUnits[unit];
-  if (!IsPerson(gCurrentPlayer)) return;
+  if (!IsRealUnit(u) || PreferenceWord(kPrefShowMoveAnimation) == 0) return;
+  if (!IsPerson(gCurrentPlayer) && PreferenceWord(kPrefOtherAnimationSpeed) < 1) return;
   int32_t category = static_cast<int32_t>(u.type);
   int32_t kind = 1;
   if (path.steps.count > 0 && path.steps.mode[0] >= MOVE_MODE_STRATEGIC) {
     category = IsSeaArea(finalArea) ? 15 : 17;
     kind = IsSeaArea(finalArea) ? 9 : 1;
   }
+  gNetHooks.NetSendSoundEffect(category, kind, 0);
   gGameHooks.PlaySoundEntry(category, kind, 0, 0, 0);
 }
 
 }  // namespace
 
+void AnimateMoveStep(uint32_t unit, uint32_t from, uint32_t to, int32_t step, int32_t animation) {
+  gInterfaceHooks.StartMoveAnimation(MAP_SCREEN_FIRST + gCurrentMapView, unit, from, to, step, animation, nullptr);
+  gNetHooks.NetSendMoveAnimation(unit, from, to, step, animation);
+}
+
 bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t animation) {
-  (void)animation;
   if (path == nullptr || !IsLiveUnit(unit)) return false;
   UnitRecord& u = gUnits[unit];
   PathSteps& s = path->steps;
@@ -203,6 +218,8 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
     const uint32_t from = s.from[k];
     const uint32_t to = s.to[k];
     const uint32_t mode = s.mode[k];
+    gGameHooks.MarkAreaForRedraw(from);
+    gGameHooks.MarkAreaForRedraw(to);
     const uint32_t exposure = HostileStraitGuards(unit, from, to);
     const uint32_t slot = RecordStep(u, from, to, mode, exposure);
     u.exposureTotal += exposure;
@@ -238,6 +255,7 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
       gMovementHooks.MoveStep(unit, s.destination, from, to, mode, true, fog, false, false);
     }
     if (!UnitCanAct(unit)) return stopped;
+    AnimateMoveStep(unit, from, to, k, animation);
     if (stopped) break;
   }
   u.movementUsed = static_cast<uint32_t>(std::max<int64_t>(u.movementUsed + spent, 0));
@@ -275,5 +293,7 @@ bool MoveUnit(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode, uint32_t
   }
   PlayMoveSound(unit, *path, finalArea);
   if (u.type == UNIT_SUPPLY && IsLandArea(finalArea) && gAreas[finalArea].owner != u.owner) HandOverSupplyUnit(unit);
+  // A client sends the moved unit's whole record to the host a while later.
+  if (gNetGameActive != 0 && gNetHost == 0) QueuePendingNetUnit(unit, gGameHooks.Milliseconds());
   return true;
 }

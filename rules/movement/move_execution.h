@@ -18,3 +18,7 @@ bool MoveUnit(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode, uint32_t
 // revealed enemies: the path's destination and step count are then cut to
 // the stop.
 bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t animation);
+// The glide of one step on the current map view, and the same on the
+// peers: step is the step's index in the move (it delays the glide by that
+// many steps), animation staggers the units of a stack.
+void AnimateMoveStep(uint32_t unit, uint32_t from, uint32_t to, int32_t step, int32_t animation);

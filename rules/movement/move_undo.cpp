@@ -11,6 +11,7 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
+#include "rules/movement/move_execution.h"
 #include "rules/movement/path_search.h"
 #include "rules/movement/step_cost.h"
 #include "rules/movement/transport.h"
@@ -129,8 +130,9 @@ void LeaveFrozenMovers(uint32_t unit) {
   if (u.owner == PLAYER_SOV && gSovietFirstMover == unit) gSovietFirstMover = 0;
 }
 
-// Pops the unit's last step; false when it may not be popped.
-bool PopStep(uint32_t unit, bool force) {
+// Pops the unit's last step, gliding back over it (the popped-th step of
+// this undo); false when it may not be popped.
+bool PopStep(uint32_t unit, bool force, int32_t popped, int32_t animation) {
   UnitRecord& u = gUnits[unit];
   const uint32_t k = Steps(u) - 1;
   if (!force && static_cast<int32_t>(k) <= u.undoFloor) return false;
@@ -144,6 +146,7 @@ bool PopStep(uint32_t unit, bool force) {
   uint32_t listed = 0;
   const uint32_t cargo = ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, nullptr, 0, &listed);
   if (cargo != 0 && gUnits[cargo].moveSteps > 0) --gUnits[cargo].moveSteps;
+  AnimateMoveStep(unit, to, from, popped, animation);
   u.exposureTotal -= std::min<uint32_t>(u.exposureTotal, u.stepExposure[k]);
   if (!Strategic(kind)) {
     const uint32_t back = static_cast<uint32_t>(u.stepStratTo[k]) + u.stepStratFrom[k];
@@ -176,7 +179,6 @@ bool PopStep(uint32_t unit, bool force) {
 }  // namespace
 
 bool UndoMoveToArea(uint32_t unit, uint32_t area, int32_t animation, bool force) {
-  (void)animation;
   int32_t code = CanUndoMove(unit, area, force);
   if (code < 0) return false;
   for (int guard = 0; guard < 4; ++guard) {
@@ -188,8 +190,10 @@ bool UndoMoveToArea(uint32_t unit, uint32_t area, int32_t animation, bool force)
   }
   InvalidateUnitPath(unit);
   const int32_t target = code - 1;
+  int32_t popped = 0;
   while (target >= 0 && gUnits[unit].moveSteps > 0 && static_cast<int32_t>(Steps(gUnits[unit])) - 1 >= target) {
-    if (!PopStep(unit, force)) break;
+    if (!PopStep(unit, force, popped, animation)) break;
+    ++popped;
   }
   AttachToTransport(unit);
   return true;

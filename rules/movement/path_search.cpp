@@ -13,6 +13,7 @@
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/interception.h"
 #include "rules/movement/movement_hooks.h"
 #include "rules/movement/search_queue.h"
 #include "rules/movement/step_cost.h"
@@ -285,6 +286,7 @@ uint32_t ChooseMode(const StepMover& m, uint32_t mode, uint32_t from, uint32_t t
 int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
   std::memset(path, 0, sizeof *path);
   if (from == to || from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) return 0;
+  const InterceptorMemoScope memo;
   const uint32_t unit = m.unit;
   bool reused = false;
   if (unit != 0) {
@@ -344,6 +346,7 @@ void ComputePathCosts(uint32_t unit, uint32_t from, uint32_t to, PathNode* nodes
   if (nodes == nullptr) return;
   StepMover mover;
   MakeStepMover(&mover, unit, gCurrentPlayer);
+  const InterceptorMemoScope memo;
   CostTable(mover, from, to, nodes, mode, flags);
 }
 
@@ -352,6 +355,7 @@ int32_t TryPathStep(uint32_t unit, const PathNode* nodes, PathSteps* steps, uint
   if (nodes == nullptr || steps == nullptr) return 0;
   StepMover mover;
   MakeStepMover(&mover, unit, gCurrentPlayer);
+  const InterceptorMemoScope memo;
   return RebuildRoute(mover, nodes, steps, from, to, mode, budget, flags, furthest);
 }
 

@@ -1,5 +1,9 @@
 #include "rules/movement/transport.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
@@ -7,6 +11,10 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
+#include "rules/hooks/ai_hooks.h"
+#include "rules/movement/area_distance.h"
+#include "rules/movement/move_execution.h"
+#include "rules/movement/path_search.h"
 #include "rules/movement/step_cost.h"
 
 namespace {
@@ -31,6 +39,32 @@ bool LastStepStrategic(const UnitRecord& u) {
 }
 
 bool IsAirUnit(uint32_t unit) { return UnitOwnMode(unit) == MOVE_MODE_AIR; }
+
+bool Installation(uint32_t type) {
+  return type == UNIT_SUPPLY || type == UNIT_RAIL_LINE || type == UNIT_FACTORY || type == UNIT_RESOURCE;
+}
+
+// Another player's combat unit stands in the area.
+bool OthersCombatUnitsIn(uint32_t area, uint32_t player) {
+  UnitWalk walk;
+  InitUnitWalk(walk);
+  for (uint32_t e = NextAreaUnit(walk, area, 0, 0, 0); e != 0; e = NextAreaUnit(walk, area, 0, 0, 0)) {
+    if (gUnits[e].owner != player && !Installation(gUnits[e].type)) return true;
+  }
+  return false;
+}
+
+bool PlayerTransport(uint32_t id, uint32_t player) {
+  const UnitRecord& u = gUnits[id];
+  return IsLiveUnit(id) && u.type == UNIT_TRANSPORT_FLEET && u.owner == player && u.buildArea == 0 &&
+         IsMapArea(UnitArea(id));
+}
+
+// The fleets a convoy may call in: no task, no route key, built, nothing lent.
+bool FreeForConvoy(uint32_t id) {
+  const UnitRecord& u = gUnits[id];
+  return u.convoyRoute == 0 && gAiHooks.AiUnitTask(id) == 0 && u.transportUsed == 0 && u.amphibiousUsed == 0;
+}
 
 }  // namespace
 
@@ -123,4 +157,65 @@ void CheckCarriedOnEnter(uint32_t unit, uint32_t area) {
   }
   if (IsAirUnit(unit) && !LastStepStrategic(u)) return;
   if (carrierElsewhere) LoadOnto(0, unit);
+}
+
+uint32_t ConvoyRouteKey(uint32_t from, uint32_t to, bool returnLeg) {
+  return from * 1000 + to + (returnLeg ? CONVOY_RETURN_LEG : 0);
+}
+
+int32_t MoveTransportsBySea(uint32_t player, uint32_t from, uint32_t to, int32_t need, bool returnLeg,
+                            int32_t maxDistance, bool ignoreUsed, ConvoyUnitList* out) {
+  if (out != nullptr) out->count = 0;
+  if (!IsSeaArea(from) || !IsSeaArea(to) || player >= PLAYER_COUNT) return 0;
+  if (OthersCombatUnitsIn(from, player) || OthersCombatUnitsIn(to, player)) return 0;
+  const int32_t transportCapacity = UnitTypeLevel(player, UNIT_TRANSPORT_FLEET, ATTR_TRANSPORT_CAPACITY);
+  const int32_t amphibiousCapacity = UnitTypeLevel(player, UNIT_TRANSPORT_FLEET, ATTR_AMPHIBIOUS_CAPACITY);
+  const int32_t perFleet = returnLeg ? amphibiousCapacity : transportCapacity;
+
+  std::vector<uint32_t> route{from};
+  if (from != to) {
+    auto path = std::make_unique<UnitPath>();
+    if (FindPlayerPath(player, MOVE_MODE_NAVAL, from, to, path.get(), MOVE_FLAG_AVOID_INTERCEPT) <= 0) return 0;
+    for (int32_t k = 0; k < path->steps.count; ++k) route.push_back(path->steps.to[k]);
+  }
+  ClearConvoyRoutes(player, from, to);
+  const uint32_t key = ConvoyRouteKey(from, to, returnLeg);
+  const uint32_t limit = UnitLimit();
+
+  // The fleets already on the route.
+  std::vector<int32_t> left(route.size(), need);
+  for (size_t i = 0; i < route.size(); ++i) {
+    const uint32_t area = route[i];
+    gAiHooks.SetAiGarrisonEntry(area, UNIT_TRANSPORT_FLEET, 1);
+    UnitWalk walk;
+    InitUnitWalk(walk);
+    const auto owner = static_cast<int32_t>(player);
+    for (uint32_t t = NextAreaUnit(walk, area, 0, owner, UNIT_TRANSPORT_FLEET); t != 0 && left[i] > 0;
+         t = NextAreaUnit(walk, area, 0, owner, UNIT_TRANSPORT_FLEET)) {
+      if (!PlayerTransport(t, player) || UnitArea(t) != area) continue;
+      const UnitRecord& u = gUnits[t];
+      const int32_t lent = ignoreUsed ? 0 : static_cast<int32_t>(returnLeg ? u.amphibiousUsed : u.transportUsed);
+      const int32_t gives = perFleet - lent;
+      if (gives <= 0) continue;
+      left[i] -= gives;
+      if (gUnits[t].convoyRoute == 0) gUnits[t].convoyRoute = key;
+    }
+  }
+
+  // Free fleets called in where the route is still short.
+  for (size_t i = 0; i < route.size(); ++i) {
+    const uint32_t area = route[i];
+    for (uint32_t t = 1; t < limit && left[i] > 0; ++t) {
+      if (!PlayerTransport(t, player) || !FreeForConvoy(t)) continue;
+      const uint32_t at = UnitArea(t);
+      if (at == area || AreaDistance(at, area, MOVE_MODE_NAVAL, 0, 0) >= maxDistance) continue;
+      if (!MoveUnit(t, at, area, MOVE_MODE_NAVAL, MOVE_FLAG_AVOID_INTERCEPT, 0)) continue;
+      gUnits[t].convoyRoute = key;
+      if (out != nullptr && out->count < CONVOY_LIST_UNITS) out->units[out->count++] = t;
+      left[i] -= perFleet;
+    }
+  }
+  int32_t missing = 0;
+  for (int32_t l : left) missing += std::max(l, 0);
+  return missing == 0 ? 1 : -missing;
 }

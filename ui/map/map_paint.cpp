@@ -27,6 +27,9 @@
 #include "rules/hooks/net_hooks.h"
 #include "rules/hooks/turn_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/movement/path_search.h"
+#include "rules/movement/step_cost.h"
+#include "rules/movement/supply_spending.h"
 #include "rules/war_end/victory_hooks.h"
 #include "game/records/unit_types.h"
 #include "rules/turn/phase_machine.h"
@@ -52,6 +55,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRoughPatternId = 73000;
 constexpr uint32_t kOccupationIcons = 100010;    // two rows of 10
+constexpr uint32_t kInRangeIcons = 100030;       // two rows of 10
 constexpr int32_t kNameFont = 4;
 constexpr uint32_t kNameColour = 0xFF1E1B16u;    // ink on the light map
 constexpr uint32_t kSeaNameColour = 0xFFE8E0C8u;  // paper on the dark sea
@@ -501,6 +505,91 @@ void DrawStrategicValue(uint32_t area, int32_t view, int32_t zoom, const Rect& s
   DrawSpriteById(-id, static_cast<float>(x), static_cast<float>(y), &screen, kWhite, 0.0f, 4000, 0, nullptr);
 }
 
+// --- planes in range of the strategic areas ----------------------------------
+//
+// For every area with a unit cap in its victory record: the units of each
+// alliance (by alliance value 0-4) whose own movement reaches it within their
+// Speed, each sum capped at the cap. Worked out when first needed after a unit
+// changed area (every chip relayout, a pick-up) or the turn, phase or player
+// changed; every frame reads the sums.
+struct InRangeCache {
+  bool valid = false;
+  uint32_t turn = 0, phase = 0, player = 0;
+  int32_t sums[AREA_SLOTS][5];
+};
+InRangeCache gInRange;
+
+struct ReachGroup {
+  uint32_t area;
+  uint32_t combatClass;
+  int32_t speed;
+  uint32_t alliance;
+  int64_t units;
+};
+
+void ComputePlanesInRange() {
+  std::memset(gInRange.sums, 0, sizeof gInRange.sums);
+  std::vector<ReachGroup> groups;
+  const uint32_t limit = UnitLimit();
+  for (uint32_t u = 1; u < limit; ++u) {
+    const UnitRecord& r = gUnits[u];
+    if (r.owner >= PLAYER_COUNT || !IsLiveUnit(u) || !IsMapArea(r.area)) continue;
+    const uint32_t alliance = gAllyList[r.owner] < 5 ? gAllyList[r.owner] : 0;
+    const uint32_t cls = UnitCombatClass(u, 0);
+    const int32_t speed = GetUnitAttribute(u, ATTR_SPEED);
+    auto same = [&](const ReachGroup& g) {
+      return g.area == r.area && g.combatClass == cls && g.speed == speed && g.alliance == alliance;
+    };
+    auto it = std::find_if(groups.begin(), groups.end(), same);
+    if (it == groups.end()) {
+      groups.push_back(ReachGroup{r.area, cls, speed, alliance, 0});
+      it = groups.end() - 1;
+    }
+    it->units += UnitMultiplicity(u);
+  }
+  const uint32_t areas = std::min<uint32_t>(gAreaCount, AREA_SLOTS);
+  for (uint32_t a = 1; a < areas; ++a) {
+    const auto* entry = reinterpret_cast<const int16_t*>(gVictoryAreaTable[a]);
+    const int32_t cap = entry[3];
+    if (cap <= 0) continue;
+    const auto mode = static_cast<uint32_t>(static_cast<uint16_t>(entry[1]));
+    int64_t sums[5] = {};
+    for (const ReachGroup& g : groups) {
+      if (g.combatClass != mode || sums[g.alliance] >= cap) continue;
+      const int32_t d = g.area == a ? 0 : gVictoryHooks.AreaDistance(g.area, a, mode, 1);
+      if (d <= g.speed) sums[g.alliance] += g.units;
+    }
+    for (int k = 0; k < 5; ++k) gInRange.sums[a][k] = static_cast<int32_t>(std::min<int64_t>(sums[k], cap));
+  }
+}
+
+const InRangeCache& PlanesInRange() {
+  if (!gInRange.valid || gInRange.turn != gTurn || gInRange.phase != gPhase || gInRange.player != gCurrentPlayer) {
+    ComputePlanesInRange();
+    gInRange.valid = true;
+    gInRange.turn = gTurn;
+    gInRange.phase = gPhase;
+    gInRange.player = gCurrentPlayer;
+  }
+  return gInRange;
+}
+
+// The viewer's alliance's units that reach a strategic area the viewer does
+// not hold, as one icon at the area's name (the second row for alliance 1).
+void DrawPlanesInRange(uint32_t area, uint32_t viewer, int32_t view, int32_t zoom, const Rect& screen) {
+  const auto* entry = reinterpret_cast<const int16_t*>(gVictoryAreaTable[area]);
+  if (entry[3] <= 0 || viewer >= PLAYER_COUNT || gAreas[area].owner == viewer) return;
+  const int32_t reference = entry[4];
+  if (reference > 0 && reference < static_cast<int32_t>(AREA_SLOTS) && gAreas[reference].owner == viewer) return;
+  const uint32_t alliance = gAllyList[viewer] < 5 ? gAllyList[viewer] : 0;
+  const int32_t n = PlanesInRange().sums[area][alliance];
+  if (n <= 0) return;
+  const int32_t id = static_cast<int32_t>(kInRangeIcons + (alliance == 1 ? 10 : 0)) + StrategicIconIndex(n);
+  int32_t x = 0, y = 0;
+  LabelOnScreen(area, view, zoom, screen, &x, &y);
+  DrawSpriteById(-id, static_cast<float>(x), static_cast<float>(y), &screen, kWhite, 0.0f, 4000, 0, nullptr);
+}
+
 void DrawPorts(uint32_t area, int32_t view, int32_t zoom, const Rect& screen) {
   if (gAreas[area].portCount == 0) return;
   const RegionLocation& at = gRegionLocations[area];
@@ -534,6 +623,7 @@ void DrawAreaIcons(int32_t screen, uint32_t area, int32_t view, int32_t zoom, co
       partisan = p >= 5 ? 2 : p > 0 ? 1 : -1;
     } else {
       partisan = p - u >= 5 ? 2 : p > u ? 1 : -1;
+      if (partisan < 0 && p > 0 && OccupierSupplied(area)) partisan = 1;  // partisans, the garrison not cut off
     }
   }
   const int32_t garrison = a.garrisonReq > 0 && u < a.garrisonReq ? 4 : -1;
@@ -594,7 +684,10 @@ void PaintOverlays(int32_t screen, int32_t view, int32_t zoom, const Rect& rect)
     const uint32_t area = gAreaDrawOrder[i];
     int32_t x = 0, y = 0;
     if (!PictureVisible(area, view, zoom, rect, &x, &y)) continue;
-    if (strategic) DrawStrategicValue(area, view, zoom, rect);
+    if (strategic) {
+      DrawPlanesInRange(area, viewer, view, zoom, rect);
+      DrawStrategicValue(area, view, zoom, rect);
+    }
     DrawPorts(area, view, zoom, rect);
     if (!gReplayScreenOpen && gMapDisplayMode == 2) DrawAreaIcons(screen, area, view, zoom, rect);
   }
@@ -693,28 +786,34 @@ int32_t StrategicIconIndex(int32_t n) {
   return n >= 10 ? 9 : n - 1;
 }
 
+void ForgetPlanesInRange() { gInRange.valid = false; }
+
 void MarkReachableAreas() {
+  ForgetPlanesInRange();
   std::memset(gReachableAreas, 0, sizeof gReachableAreas);
   std::memset(gStrategicReachableAreas, 0, sizeof gStrategicReachableAreas);
   const uint32_t unit = gSelection.heldUnit;
   const uint32_t from = gSelection.heldArea;
   if (unit == 0 || !IsLiveUnit(unit) || from == 0 || from >= 500) return;
+  // The unit's own search from its area in its class's mode: the table
+  // holds the budget left of 1000, so 1000 - value is the cost.
   const uint32_t cls = UnitCombatClass(unit, 0);
-  const int32_t moves = GetUnitAttribute(unit, ATTR_SPEED) - static_cast<int32_t>(gUnits[unit].movementUsed);
+  const int32_t moves = MovesLeft(unit);
   const uint32_t count = gAreaCount < 500 ? gAreaCount : 500;
+  static PathNode nodes[PATH_AREAS];
+  ComputePathCosts(unit, from, 0, nodes, cls, 0);
   for (uint32_t area = 1; area < count; ++area) {
-    if (area == from) continue;
-    const int32_t cost = gVictoryHooks.AreaDistance(from, area, cls, 0);
+    if (area == from || nodes[area].value < 0) continue;
+    const int32_t cost = 1000 - nodes[area].value;
     if (cost <= moves && gTurnHooks.CanUnitEnterArea(area, unit, cls, 0, 0)) gReachableAreas[area] = 1;
   }
   gReachableAreas[from] = 1;
   if (cls != COMBAT_CLASS_AIR && cls != COMBAT_CLASS_LAND) return;
   constexpr uint32_t kStrategicMode = 5;
+  ComputePathCosts(unit, from, 0, nodes, kStrategicMode, MOVE_FLAG_COSTS_ONLY);
   for (uint32_t area = 1; area < count; ++area) {
-    const int32_t cost = gVictoryHooks.AreaDistance(from, area, kStrategicMode, 0);
-    if (cost > 0 && cost < 9999 && gTurnHooks.CanUnitEnterArea(area, unit, kStrategicMode | 0x8000u, 0, 0)) {
-      gStrategicReachableAreas[area] = 1;
-    }
+    if (area == from || nodes[area].value <= 0) continue;
+    if (gTurnHooks.CanUnitEnterArea(area, unit, kStrategicMode, 0, 0)) gStrategicReachableAreas[area] = 1;
   }
 }
 
@@ -745,6 +844,10 @@ void PaintMapView(int32_t screen, int32_t) {
 
 void ForgetMapTiles() {
   for (TileSet& set : gTileSets) FreeTileSet(set);
+  // The highlight silhouettes are made again too (their textures may have
+  // gone with the tiles' device).
+  for (HighlightSlot& h : gHighlights) h = HighlightSlot{};
+  gHighlightWidth = gHighlightHeight = 0;
 }
 
 MapTileStats MapTileCounters() { return gTileStats; }

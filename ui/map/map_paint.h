@@ -46,12 +46,15 @@ void DrawAreaHighlights(uint32_t area, int32_t x, int32_t y, int32_t slot, uint3
 // areas its moves left take it to, and for air and land units those its
 // strategic movement reaches; its own area is always marked.
 void MarkReachableAreas();
+// The planes-in-range counts of the strategic areas are worked out again
+// when next painted (a unit changed area, or was taken in hand).
+void ForgetPlanesInRange();
 // The icon of a strategic value or unit count n (1..): n - 1, the last icon
 // (9) from 10 up.
 int32_t StrategicIconIndex(int32_t n);
 
-// The tile cache: forgotten (every tile painted anew on its next use), and
-// its counters for tests and benchmarks.
+// The tile cache and the highlight silhouettes: forgotten (made anew on
+// their next use), and the tile counters for tests and benchmarks.
 void ForgetMapTiles();
 struct MapTileStats {
   int32_t tilesPainted;   // whole tiles painted

@@ -18,6 +18,11 @@
 #include "game/startup/map_geometry.h"
 #include "game/startup/preferences.h"
 #include "game/startup/region_map.h"
+#include "game/state/state_queries.h"
+#include "rules/movement/move_check.h"
+#include "rules/movement/move_undo.h"
+#include "rules/movement/path_search.h"
+#include "rules/movement/step_cost.h"
 #include "rules/turn/main_loop.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
@@ -37,14 +42,17 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int32_t kPrefDebugIds = 14;
 
 uint16_t gArrowPairs[AREA_SLOTS][AREA_SLOTS];
-int32_t gArrowFirst = 0;  // texture number of the first plain arrow
+// The texture numbers of the 32 plain and then the 32 crossed arrows, each
+// kept (the loader need not hand out consecutive numbers: a freed slot is
+// taken again first). gArrowsLoaded: 0 not tried, 1 loaded, -1 missing.
+int32_t gArrowTextures[2 * ARROW_DIRECTIONS];
+int32_t gArrowsLoaded = 0;
 
 bool ArrowEditor() { return PreferenceWord(kPrefDebugIds) > 0 && PreferenceWord(PREF_ARROW_EDITOR) > 0; }
 
 void LoadArrows() {
-  if (gArrowFirst != 0) return;
-  gArrowFirst = -1;
-  int32_t first = 0;
+  if (gArrowsLoaded != 0) return;
+  gArrowsLoaded = -1;
   for (int32_t crossed = 0; crossed < 2; ++crossed) {
     for (int32_t k = 1; k <= ARROW_DIRECTIONS; ++k) {
       char16_t name[64];
@@ -57,15 +65,16 @@ void LoadArrows() {
         r->drawOffsetX = r->width / 2;
         r->drawOffsetY = r->height / 2;
       }
-      if (first == 0) first = t;
+      gArrowTextures[crossed * ARROW_DIRECTIONS + k - 1] = t;
     }
   }
-  gArrowFirst = first;
+  gArrowsLoaded = 1;
 }
 
 bool Inside(int32_t x, int32_t y, const Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-// The held unit's or another unit's steps made this turn.
+// The held unit's or another unit's steps made this turn; a step the unit
+// can no longer be taken back over wears a white cross.
 void DrawStepsMade(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t unit) {
   if (!IsLiveUnit(unit)) return;
   const UnitRecord& u = gUnits[unit];
@@ -76,6 +85,42 @@ void DrawStepsMade(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h, uin
     if (from <= 0 || to <= 0 || from == to) continue;
     const int32_t offset = ArrowPairIndex(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
     DrawMoveArrows(view, x, y, w, h, -from, -to, offset, colour, 0);
+    if (CanUndoMove(unit, static_cast<uint32_t>(from), false) < 1) {
+      DrawMoveArrows(view, x, y, w, h, -from, -to, offset, kWhite, ARROW_CROSSED);
+    }
+  }
+}
+
+// The route the held unit would take to the area under the mouse, as the
+// move check finds it (the check changes nothing; its refusal reason is the
+// last real move's, so it is kept).
+void DrawPathToMouse(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t unit, uint32_t from) {
+  const uint32_t to = gHoverArea;
+  if (!IsLiveUnit(unit) || from == 0 || to == 0 || to == from || to >= AREA_SLOTS) return;
+  const bool alt = IsAltDown();
+  if (!alt && CanUndoMove(unit, to, false) > 0) return;  // a drop there takes the unit back
+  const uint32_t mode = PathModeForUnit(unit);
+  static UnitPath path;
+  int32_t checked = static_cast<int32_t>(mode);
+  int32_t left = 0;
+  const uint32_t reason = gMoveFailReason;
+  gAltKeyHeld = alt ? 1 : 0;
+  const bool ok = CanMoveUnit(unit, from, to, &checked, &left, nullptr, 0, &path);
+  gAltKeyHeld = 0;
+  gMoveFailReason = reason;
+  uint32_t colour = 0;
+  if (mode == MOVE_MODE_STRATEGIC && ok) {
+    colour = PATH_COLOUR_STRATEGIC;
+  } else if (left >= 0) {
+    colour = path.mode == MOVE_MODE_STRATEGIC ? PATH_COLOUR_STRATEGIC : PATH_COLOUR_TO_MOUSE;
+  } else {
+    return;
+  }
+  const PathSteps& s = path.steps;
+  for (int32_t k = 0; k < s.count; ++k) {
+    const int32_t offset = ArrowPairIndex(s.from[k], s.to[k]);
+    DrawMoveArrows(view, x, y, w, h, -static_cast<int32_t>(s.from[k]), -static_cast<int32_t>(s.to[k]), offset,
+                   colour, 0);
   }
 }
 
@@ -91,6 +136,8 @@ int32_t ArrowPairIndex(uint32_t a, uint32_t b) {
 }
 
 void ClearArrowPairs() { std::memset(gArrowPairs, 0, sizeof gArrowPairs); }
+
+void ForgetArrowPictures() { gArrowsLoaded = 0; }
 
 int32_t ArrowDirection(int32_t dx, int32_t dy) {
   const double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
@@ -138,8 +185,9 @@ bool DrawMoveArrows(int32_t view, int32_t screenX, int32_t screenY, int32_t widt
   if (ArrowEditor()) DrawLine(x1, y1, x2, y2, kWhite, &clip);
   const int32_t index = ArrowDirection(x2 - x1, y2 - y1);
   const int32_t middle = count / 2;
-  if (gArrowFirst > 0) {
-    DrawSprite(TextureRecordOf(gArrowFirst + index + variant), static_cast<float>(points.x[middle]),
+  const int32_t picture = index + (variant == ARROW_CROSSED ? ARROW_DIRECTIONS : 0);
+  if (gArrowsLoaded > 0 && picture >= 0 && picture < 2 * ARROW_DIRECTIONS) {
+    DrawSprite(TextureRecordOf(gArrowTextures[picture]), static_cast<float>(points.x[middle]),
                static_cast<float>(points.y[middle]), &clip, colour, 0.0f, 4000, 0, nullptr, 0, 0);
   }
   return true;
@@ -151,6 +199,7 @@ void DrawMovePaths(int32_t view, int32_t x, int32_t y, int32_t w, int32_t h) {
     const bool overSecondBox = IsScreenShown(SCREEN_UNIT_BOX_2) && gHoverUnit != 0;
     if (gSelection.heldUnit != 0 && !overSecondBox && gSupplyMode == 0) {
       DrawStepsMade(view, x, y, w, h, gSelection.heldUnit);
+      DrawPathToMouse(view, x, y, w, h, gSelection.heldUnit, gSelection.heldArea);
     }
     if (gHoverUnit != 0 && gSupplyMode == 0) DrawStepsMade(view, x, y, w, h, gHoverUnit);
     // Running strategic moves: one blue arrow per ordered pair of areas.

@@ -37,6 +37,9 @@ extern uint32_t gUnitBoxArea;
 // +20, -40, ...; 0 for ids of 500 or more.
 int32_t ArrowPairIndex(uint32_t a, uint32_t b);
 void ClearArrowPairs();
+// The arrow pictures are loaded again on the next arrow (their textures
+// were freed).
+void ForgetArrowPictures();
 // The direction index 0..31 of a step (dx, dy) on the screen: 0 east,
 // clockwise.
 int32_t ArrowDirection(int32_t dx, int32_t dy);

@@ -541,6 +541,7 @@ int32_t ChipStackHeight(int32_t combatUnits, bool anyUnit) {
 }
 
 void MarkChipLayout(uint32_t area) {
+  ForgetPlanesInRange();  // units came or went
   if (area == 0) {
     MarkAllChipLayouts();
     return;
@@ -549,6 +550,7 @@ void MarkChipLayout(uint32_t area) {
 }
 
 void MarkAllChipLayouts() {
+  ForgetPlanesInRange();
   for (AreaChipLayout& l : gAreaChipLayouts) l.state = CHIP_LAYOUT_DIRTY;
 }
 

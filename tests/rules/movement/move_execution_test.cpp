@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "../movement_fixture.h"
 #include "game/state/state_queries.h"
+#include "game/startup/preferences.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/hooks/net_hooks.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
+#include "rules/movement/move_undo.h"
 #include "rules/movement/spotting.h"
 #include "rules/turn/phase_machine.h"
 
@@ -150,6 +156,138 @@ TEST_F(MoveExecutionTest, SpottingKeepsWhatSpiesRevealedAndReachesByAir) {
   UpdateSpotting(0, 0, true, 0);
   EXPECT_EQ(gAreas[40].visibleTo[PLAYER_GER], 1) << "two air steps from 9";
   EXPECT_EQ(gAreas[41].visibleTo[PLAYER_GER], 0);
+}
+
+// What a move shows and tells: each executed step's glide (step index and
+// the stack's stagger argument), the same for the peers, the move sound, and
+// on a network client the unit queued for its full record.
+struct MoveShow {
+  std::vector<std::tuple<uint32_t, uint32_t, uint32_t, int32_t, int32_t>> glides;  // unit, from, to, step, arg
+  std::vector<std::tuple<uint32_t, uint32_t, uint32_t, int32_t, int32_t>> sent;
+  std::vector<std::pair<int32_t, int32_t>> sounds;      // category, kind played here
+  std::vector<std::pair<int32_t, int32_t>> sentSounds;  // sent to the peers
+};
+MoveShow gShow;
+
+class MoveShowTest : public MoveExecutionTest {
+ protected:
+  void SetUp() override {
+    MoveExecutionTest::SetUp();
+    gShow = MoveShow{};
+    gInterfaceHooks.StartMoveAnimation = [](int32_t, uint32_t unit, uint32_t from, uint32_t to, int32_t step,
+                                            int32_t arg, const int16_t*) {
+      gShow.glides.emplace_back(unit, from, to, step, arg);
+      return 1;
+    };
+    gNetHooks.NetSendMoveAnimation = [](uint32_t unit, uint32_t from, uint32_t to, int32_t step, int32_t arg) {
+      gShow.sent.emplace_back(unit, from, to, step, arg);
+    };
+    gGameHooks.PlaySoundEntry = [](int32_t category, int32_t kind, int32_t, int32_t, int32_t) {
+      gShow.sounds.emplace_back(category, kind);
+    };
+    gNetHooks.NetSendSoundEffect = [](int32_t category, int32_t kind, int32_t) {
+      gShow.sentSounds.emplace_back(category, kind);
+    };
+    gGameHooks.Milliseconds = [] { return 5000u; };
+    gPrefs.words[26] = 1;  // Show Move Animation
+    gPrefs.words[30] = 0;  // Non-Player Animation Speed
+    gPendingNetUnits = PendingNetUnits{};
+  }
+  void TearDown() override {
+    ResetInterfaceHooks();
+    ResetNetHooks();
+    gNetGameActive = 0;
+    gNetHost = 0;
+    gPendingNetUnits = PendingNetUnits{};
+    std::memset(gPrefs.words, 0, sizeof gPrefs.words);
+    MoveExecutionTest::TearDown();
+  }
+};
+
+TEST_F(MoveShowTest, EveryStepGlidesHereAndOnThePeersAndTheMoveSounds) {
+  const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  ASSERT_TRUE(MoveUnit(unit, 1, 4, 0, 0, 3)) << gMoveFailReason;
+  using Glide = std::tuple<uint32_t, uint32_t, uint32_t, int32_t, int32_t>;
+  const std::vector<Glide> steps = {{unit, 1, 2, 0, 3}, {unit, 2, 3, 1, 3}, {unit, 3, 4, 2, 3}};
+  EXPECT_EQ(gShow.glides, steps);
+  EXPECT_EQ(gShow.sent, steps);
+  const std::vector<std::pair<int32_t, int32_t>> sound = {{static_cast<int32_t>(UNIT_INFANTRY), 1}};
+  EXPECT_EQ(gShow.sounds, sound);
+  EXPECT_EQ(gShow.sentSounds, sound);
+
+  // Taken back, it glides back over each step, the last first.
+  gShow = MoveShow{};
+  UndoUnitMove(unit, false, 2, false);
+  EXPECT_EQ(gUnits[unit].area, 1u);
+  const std::vector<Glide> back = {{unit, 4, 3, 0, 2}, {unit, 3, 2, 1, 2}, {unit, 2, 1, 2, 2}};
+  EXPECT_EQ(gShow.glides, back);
+  EXPECT_EQ(gShow.sent, back);
+  ASSERT_TRUE(MoveUnit(unit, 1, 4, 0, 0, 3));
+
+  // A refused move neither glides nor sounds.
+  gShow = MoveShow{};
+  gUnits[unit].damage = 1;
+  EXPECT_FALSE(MoveUnit(unit, 4, 5, 0, 0, 0));
+  gUnits[unit].damage = 0;
+  EXPECT_TRUE(gShow.glides.empty());
+  EXPECT_TRUE(gShow.sounds.empty());
+
+  // The computer's move sounds only with Non-Player Animation Speed set,
+  // and not at all with Show Move Animation off.
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 1;
+  ASSERT_TRUE(MoveUnit(unit, 4, 5, 0, 0, 0));
+  EXPECT_TRUE(gShow.sounds.empty());
+  EXPECT_EQ(gShow.glides.size(), 1u) << "the glide itself follows the animation preferences of the map";
+  gPrefs.words[30] = 1;
+  ASSERT_TRUE(MoveUnit(unit, 5, 6, 0, 0, 0));
+  EXPECT_EQ(gShow.sounds.size(), 1u);
+  gPrefs.words[26] = 0;
+  ASSERT_TRUE(MoveUnit(unit, 6, 7, 0, 0, 0));
+  EXPECT_EQ(gShow.sounds.size(), 1u);
+  EXPECT_EQ(gShow.sentSounds.size(), 1u);
+}
+
+TEST_F(MoveShowTest, ANetworkClientQueuesItsMovedUnitsOnceEach) {
+  const uint32_t a = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  const uint32_t b = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  ASSERT_TRUE(MoveUnit(a, 1, 2, 0, 0, 0));
+  EXPECT_EQ(gPendingNetUnits.count, 0u) << "outside a network game";
+  gNetGameActive = 1;
+  gNetHost = 1;
+  ASSERT_TRUE(MoveUnit(a, 2, 3, 0, 0, 0));
+  EXPECT_EQ(gPendingNetUnits.count, 0u) << "the host sends its own units as they change";
+  gNetHost = 0;
+  ASSERT_TRUE(MoveUnit(a, 3, 4, 0, 0, 0));
+  ASSERT_TRUE(MoveUnit(b, 1, 2, 0, 0, 0));
+  gGameHooks.Milliseconds = [] { return 6000u; };
+  ASSERT_TRUE(MoveUnit(a, 4, 5, 0, 0, 0));
+  ASSERT_EQ(gPendingNetUnits.count, 2u);
+  EXPECT_EQ(gPendingNetUnits.entries[0].unit, a);
+  EXPECT_EQ(gPendingNetUnits.entries[0].due, 7000u) << "the first due time stands";
+  EXPECT_EQ(gPendingNetUnits.entries[1].unit, b);
+  gUnits[b].damage = 1;
+  EXPECT_FALSE(MoveUnit(b, 2, 3, 0, 0, 0));
+  gUnits[b].damage = 0;
+  EXPECT_EQ(gPendingNetUnits.count, 2u) << "a refused move queues nothing";
+
+  // A full queue is flushed before the next unit is queued; when the flush
+  // sends nothing due, there is no room.
+  static int flushes;
+  flushes = 0;
+  gNetHooks.NetFlushPendingUnits = [](int32_t) {
+    ++flushes;
+    gPendingNetUnits.count = 0;
+  };
+  for (uint32_t i = 0; i < PENDING_NET_UNITS; ++i) gPendingNetUnits.entries[i] = PendingNetUnit{1000 + i, 0};
+  gPendingNetUnits.count = PENDING_NET_UNITS;
+  EXPECT_TRUE(QueuePendingNetUnit(b, 100));
+  EXPECT_EQ(flushes, 1);
+  EXPECT_EQ(gPendingNetUnits.count, 1u);
+  gNetHooks.NetFlushPendingUnits = [](int32_t) { ++flushes; };
+  for (uint32_t i = 0; i < PENDING_NET_UNITS; ++i) gPendingNetUnits.entries[i] = PendingNetUnit{1000 + i, 0};
+  gPendingNetUnits.count = PENDING_NET_UNITS;
+  EXPECT_FALSE(QueuePendingNetUnit(a, 100));
+  EXPECT_EQ(gPendingNetUnits.count, PENDING_NET_UNITS);
 }
 
 }  // namespace

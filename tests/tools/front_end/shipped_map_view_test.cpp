@@ -42,6 +42,11 @@
 #include "ui/map/game_bar.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
+#include "ui/map/move_paths.h"
+#include "game/records/unit_slots.h"
+#include "game/state/state_queries.h"
+#include "rules/movement/move_check.h"
+#include "rules/movement/path_search.h"
 
 namespace {
 
@@ -79,6 +84,7 @@ struct Script {
   int32_t zoomAfterClick = 0;
   int32_t edgeStartX = 0;
   int32_t edgeScrolledBy = 0;
+  int32_t pathPixels = -1;  // green path pixels with a unit in hand; -1 no unit found
 };
 Script gScript;
 
@@ -106,6 +112,53 @@ void Shoot(const std::string& name) {
   if (!px.empty()) gScript.looks.push_back(Inspect(px, name));
 }
 
+// A German land unit of Eastern Germany taken in hand, the mouse over an
+// area two steps away: the path to it; then the strategic points with the
+// units in range of the one area the scenario watches.
+void ShootHeldUnit() {
+  uint32_t unit = 0;
+  for (uint32_t id = 1; id < UnitLimit() && unit == 0; ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (IsLiveUnit(id) && u.area == 67 && u.owner == PLAYER_GER && (u.type == UNIT_INFANTRY || u.type == UNIT_ARMOR)) {
+      unit = id;
+    }
+  }
+  if (unit == 0 || PickUpUnit(unit, false) != unit) return;
+  static UnitPath path;
+  uint32_t target = 0;
+  const AreaRecord& berlin = gAreas[67];
+  for (uint32_t k = 0; k < AREA_NEIGHBOURS && berlin.neighbours[k] != 0 && target == 0; ++k) {
+    const auto n = static_cast<uint32_t>(berlin.neighbours[k]);
+    for (uint32_t j = 0; j < AREA_NEIGHBOURS && gAreas[n].neighbours[j] != 0 && target == 0; ++j) {
+      const auto m = static_cast<uint32_t>(gAreas[n].neighbours[j]);
+      int32_t mode = 0;
+      if (m != 67 && IsLandArea(m) && CanMoveUnit(unit, 67, m, &mode, nullptr, nullptr, 0, &path) &&
+          path.steps.count == 2) {
+        target = m;
+      }
+    }
+  }
+  gPrefs.words[PREF_SHOW_MOVE_PATHS] = 1;
+  gPrefs.words[PREF_SHOW_STRATEGIC_POINTS] = 1;
+  gHoverArea = target;
+  const std::vector<uint32_t> px = Frame();
+  Save(px, "map_europe_unit_in_hand");
+  gScript.pathPixels = 0;
+  // Green by land, blue when the check chose a strategic (rail) move.
+  // (The arrow pictures are shaded, so a pixel counts when one of those
+  // channels is strong and the other two weak.)
+  for (uint32_t c : px) {
+    const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    gScript.pathPixels += (g > 150 && r < 60 && b < 60) || (b > 150 && r < 60 && g < 60);
+  }
+  gHoverArea = 0;
+  DropHeldUnit(67, false);
+  // The one area of the scenario watched for units in range (by sea).
+  CenterViewOnRegion(263, 0, 0);
+  Shoot("map_strategic_area_263");
+  gPrefs.words[PREF_SHOW_STRATEGIC_POINTS] = 0;
+}
+
 void ShootEverywhere() {
   const char* const kLevels[] = {"100", "75", "50", "35"};
   for (int32_t level = 0; level < ART_ZOOM_LEVELS && gZoomLevels[level] > 0; ++level) {
@@ -126,6 +179,7 @@ void ShootEverywhere() {
       }
       gMapDisplayMode = 2;
       MarkAllAreasDirty();
+      ShootHeldUnit();
       gScript.scrolled = ScrollMapView(0, -200, 0) && gMapViews[0].x != before;
       CenterViewOnPoint(SCREEN_MAP, 10, 1400, 0);  // across the seam of the map
       gScript.wrapped = gMapViews[0].x > static_cast<int32_t>(gMapWidth) / 2;
@@ -229,6 +283,7 @@ TEST(ShippedMapView, TheNineteenThirtyNineMapShowsOwnersAndUnitsAtEveryZoom) {
   EXPECT_TRUE(gScript.wrapped) << "a view over the seam starts near the map's east end";
   EXPECT_EQ(gScript.zoomAfterClick, gZoomLevels[1]) << "from " << gScript.zoomBefore;
   EXPECT_GE(gScript.edgeScrolledBy, 100);
+  EXPECT_GT(gScript.pathPixels, 20) << "the path of the unit in hand to the mouse";
   ResetNetHooks();
   std::error_code ignored;
   fs::remove_all(install, ignored);

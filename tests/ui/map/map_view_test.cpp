@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -29,8 +30,14 @@
 #include "platform/render.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/turn_hooks.h"
+#include "rules/movement/move_check.h"
+#include "rules/movement/move_execution.h"
+#include "rules/movement/movement_hooks.h"
+#include "game/save/save_game.h"
+#include "game/state/hooks.h"
 #include "rules/war_end/victory_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/turn/phase_machine.h"
 #include "tests/game/game_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frame/screen_ids.h"
@@ -68,6 +75,7 @@ class MapViewTest : public UiTest {
     InstallUnitTypes();
     ClearArtTables();
     ForgetMapTiles();
+    MarkAllChipLayouts();  // no chips kept from another test's units
     ClearMoveAnimations();
     gAnimationCount = 0;
     gMapWidth = MAP_WIDTH_PIXELS;
@@ -262,10 +270,19 @@ TEST_F(MapViewTest, AnOwnerChangeRepaintsThatAreaOnlyInItsNewTint) {
 }
 
 TEST_F(MapViewTest, TakingAUnitInHandDimsWhatItCannotReach) {
-  gVictoryHooks.AreaDistance = [](uint32_t from, uint32_t to, uint32_t mode, int32_t) {
-    if (mode == 5) return to == 4 ? 9999 : 2;
-    return static_cast<int32_t>(from > to ? from - to : to - from);
-  };
+  // German land 1 - 2 - 4 with rail lines and strategic capacity; the sea 3
+  // linked to nothing. An armour unit with one move reaches 2 by land and
+  // 4 only by rail.
+  gAreas[2].owner = PLAYER_GER;
+  gAreas[4].owner = PLAYER_GER;
+  SetNeighbours(1, {2});
+  SetNeighbours(2, {1, 4});
+  SetNeighbours(4, {2});
+  for (uint32_t a : {1u, 2u, 4u}) {
+    gAreas[a].transportCapacity[PLAYER_GER] = 20;
+    Place(UNIT_RAIL_LINE, PLAYER_GER, a);
+  }
+  SetTypeValue(UNIT_RAIL_LINE, ATTR_TRANSPORT_CAPACITY, 20);
   gTurnHooks.CanUnitEnterArea = [](uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return true; };
   SetTypeValue(UNIT_ARMOR, ATTR_SPEED, 1);
   gPrefs.words[PREF_SHOW_MOVE] = 1;
@@ -273,18 +290,19 @@ TEST_F(MapViewTest, TakingAUnitInHandDimsWhatItCannotReach) {
   ASSERT_EQ(PickUpUnit(unit, false), unit);
   EXPECT_EQ(gReachableAreas[1], 1u) << "its own area";
   EXPECT_EQ(gReachableAreas[2], 1u);
+  EXPECT_EQ(gReachableAreas[4], 0u) << "two moves away";
+  EXPECT_EQ(gStrategicReachableAreas[4], 1u);
   EXPECT_EQ(gReachableAreas[3], 0u);
-  EXPECT_EQ(gStrategicReachableAreas[3], 1u);
-  EXPECT_EQ(gStrategicReachableAreas[4], 0u);
+  EXPECT_EQ(gStrategicReachableAreas[3], 0u);
   const Rect rect = MapRect();
   auto at = [&](uint32_t area) { return Pixel(rect.left + gAreaImagePositions[area].x + 10, rect.top + 110); };
   Frame();
   EXPECT_EQ(at(1), kGermanGrey);
-  EXPECT_EQ(at(2), kAlliedGreen);
-  EXPECT_EQ(at(3), DimColour(SEA_COLOUR, 75)) << "only by strategic movement";
-  EXPECT_EQ(Pixel(rect.left + 5, rect.top + 110), DimColour(kSovietRed, 50)) << "out of reach (across the seam)";
+  EXPECT_EQ(at(2), kGermanGrey);
+  EXPECT_EQ(at(3), DimColour(SEA_COLOUR, 50)) << "out of reach";
+  EXPECT_EQ(Pixel(rect.left + 5, rect.top + 110), DimColour(kGermanGrey, 75))
+      << "only by strategic movement (across the seam)";
   DropHeldUnit(1, false);
-  ResetVictoryHooks();
   ResetTurnHooks();
 }
 
@@ -420,6 +438,208 @@ TEST_F(MapViewTest, AnimationsQueueOnAnEdgeAndEndWhereTheUnitEnds) {
   EXPECT_LT(gMoveAnimations[later].startTime, laterStart);
   ClearMoveAnimations();
   gAnimationCount = 0;
+}
+
+// The partisan warning of one of the current player's areas, by phase,
+// partisans, garrison and whether the garrison could still draw supply.
+TEST_F(MapViewTest, PartisanWarningsShowTheThreatToTheOwnersGarrison) {
+  const uint32_t colours[3] = {0xFF00A000u, 0xFFA0A000u, 0xFFA00000u};
+  for (int32_t k = 0; k < 5; ++k) {
+    ASSERT_GT(Solid("warning" + std::to_string(k) + ".tga", k < 3 ? colours[k] : 0xFF0000A0u, 20, 20,
+                    63000 + static_cast<uint32_t>(k)), 0);
+  }
+  gPrefs.words[PREF_SHOW_PARTISAN_WARNINGS] = 1;
+  gNations[1].atWar[PLAYER_GER] = 1;  // area 1's own nation fights its German occupier
+  gAreas[1].population = 1;
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;  // supply from the bank only
+  SetTypeValue(UNIT_MILITIA, ATTR_SUPPLY_USE, 1);
+  std::vector<uint32_t> garrison;
+  for (int i = 0; i < 3; ++i) garrison.push_back(Place(UNIT_INFANTRY, PLAYER_GER, 1));
+  const Rect rect = MapRect();
+  // The icon sits where the area's chip box would: the chip's default 74 x 50
+  // round the name at (250, 140).
+  auto icon = [&] { return Pixel(rect.left + 250 - 37 + 5, rect.top + 140 - 25 + 5); };
+  struct Case {
+    uint32_t phase;
+    int32_t partisans;
+    uint32_t bank;
+    int32_t shown;  // icon, -1 none
+  };
+  const Case cases[] = {
+      {PHASE_MOVEMENT, 8, 0, 2},     // five more partisans than the garrison
+      {PHASE_MOVEMENT, 4, 0, 1},     // more partisans than the garrison
+      {PHASE_MOVEMENT, 2, 10, 1},    // fewer, and the garrison is not cut off
+      {PHASE_MOVEMENT, 2, 0, -1},    // fewer, and the garrison is cut off
+      {PHASE_MOVEMENT, 0, 10, -1},
+      {PHASE_PRODUCTION, 5, 0, 2},
+      {PHASE_PRODUCTION, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    gPhase = c.phase;
+    gAreas[1].partisans = c.partisans;
+    gBankedSupply[PLAYER_GER] = c.bank;
+    MarkChipLayout(1);
+    Frame();
+    EXPECT_EQ(icon(), c.shown < 0 ? kGermanGrey : colours[c.shown])
+        << "phase " << c.phase << " partisans " << c.partisans << " bank " << c.bank;
+  }
+  gPhase = PHASE_MOVEMENT;
+  gCurrentPlayer = PLAYER_UN;
+  gAreas[1].partisans = 8;
+  Frame();
+  EXPECT_EQ(icon(), kGermanGrey) << "only the owner sees it, in the owner's turn";
+}
+
+// Area 5 below area 2 (German now, like 1): 1 - 2 - 5 by land. The
+// movement rules as the program installs them.
+class MovePathsTest : public MapViewTest {
+ protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    MakeArea(5, PLAYER_GER, 2, 1);
+    gRegionLocations[5] = {350, 400, 350, 400};
+    gAreaCount = 6;
+    gAreas[2].owner = PLAYER_GER;
+    SetNeighbours(1, {2});
+    SetNeighbours(2, {1, 5});
+    SetNeighbours(5, {2});
+    InstallMovementHooks();
+    gPrefs.words[PREF_SHOW_MOVE_PATHS] = 1;
+  }
+  // Arrows of one colour: plain ones 9 x 9, crossed ones 5 x 5, so that a
+  // cross shows as a white middle in a coloured arrow.
+  void SolidArrows() {
+    for (int32_t k = 1; k <= ARROW_DIRECTIONS; ++k) {
+      char name[64];
+      std::snprintf(name, sizeof name, "gui/topdown/movearrow%4.4d.tga", k);
+      WriteSolid(name, 0xFFFFFFFFu, 9, 9);
+      std::snprintf(name, sizeof name, "gui/topdown/movearrowx%4.4d.tga", k);
+      WriteSolid(name, 0xFFFFFFFFu, 5, 5);
+    }
+    ForgetArrowPictures();
+  }
+  void TearDown() override {
+    if (gSelection.heldUnit != 0) DropHeldUnit(gSelection.heldArea, false);
+    gHoverArea = 0;
+    ForgetArrowPictures();
+    ResetMovementHooks();
+    ResetGameHooks();
+    ResetTurnHooks();
+    ResetSaveHooks();
+    std::memset(gVictoryAreaTable, 0, sizeof gVictoryAreaTable);
+    MapViewTest::TearDown();
+  }
+};
+
+TEST_F(MovePathsTest, TheHeldUnitsPathToTheMouseAndTheStepsItCannotTakeBack) {
+  SolidArrows();
+  const Rect rect = MapRect();
+  auto at = [&](int32_t x, int32_t y) { return Pixel(rect.left + x, rect.top + y); };
+  const uint32_t armor = Place(UNIT_ARMOR, PLAYER_GER, 1);
+  ASSERT_EQ(PickUpUnit(armor, false), armor);
+  // To area 5 over 2: one green arrow in the middle of each step.
+  gHoverArea = 5;
+  Frame();
+  EXPECT_EQ(at(300, 140), PATH_COLOUR_TO_MOUSE) << "1 -> 2";
+  EXPECT_EQ(at(350, 270), PATH_COLOUR_TO_MOUSE) << "2 -> 5";
+  gHoverArea = 1;
+  Frame();
+  EXPECT_EQ(at(300, 140), kGermanGrey) << "no path over the unit's own area";
+  gHoverArea = 4;
+  Frame();
+  EXPECT_EQ(at(300, 140), kGermanGrey) << "no path where no route goes";
+
+  // Moved 1 -> 2 and held again: the step made in dark green, and no path
+  // back to 1 (a drop there takes the move back).
+  DropHeldUnit(1, false);
+  ASSERT_TRUE(MoveUnit(armor, 1, 2, 0, 0, 0));
+  ASSERT_EQ(PickUpUnit(armor, false), armor);
+  gHoverArea = 1;
+  Frame();
+  EXPECT_EQ(at(300, 140), PATH_COLOUR_MADE);
+  EXPECT_EQ(at(300, 120), kGermanGrey);
+  // Once the step cannot be taken back it wears a white cross, and the way
+  // back is a new path, beside the step made.
+  gUnits[armor].undoFloor = 0;
+  Frame();
+  EXPECT_EQ(at(300, 140), 0xFFFFFFFFu) << "the cross";
+  EXPECT_EQ(at(303, 140), PATH_COLOUR_MADE) << "the arrow under it";
+  EXPECT_EQ(at(300, 120), PATH_COLOUR_TO_MOUSE) << "2 -> 1, 20 pixels aside";
+  SaveScreenshot("move_paths_fixture");
+}
+
+TEST_F(MovePathsTest, AMoveOfTheRulesGlidesStepByStepToWhereTheUnitEnds) {
+  gPrefs.words[PREF_SHOW_MOVE_ANIMATION] = 1;
+  gPrefs.words[PREF_PLAYER_ANIMATION_SPEED] = 40;
+  gUiHooks.IsPersonPlayer = [](uint32_t) { return true; };
+  WriteSolid("armor.tga", 0xFF202020u, 20, 12);
+  const int32_t record = AddUnitPicture(u"armor.tga", 120000 + UNIT_ARMOR, 0);
+  ASSERT_GT(record, 0);
+  gUnitPictures.records[record].unitType = static_cast<int32_t>(UNIT_ARMOR);
+  SetUnitPictureFlag(record, PLAYER_GER);
+  const uint32_t armor = Place(UNIT_ARMOR, PLAYER_GER, 5);
+  ASSERT_TRUE(MoveUnit(armor, 5, 1, 0, 0, 0)) << gMoveFailReason;
+  ASSERT_EQ(gAnimationCount, 3) << "two steps, two slots";
+  const MoveAnimation& first = gMoveAnimations[1];
+  const MoveAnimation& second = gMoveAnimations[2];
+  EXPECT_EQ(first.fromArea, 5);
+  EXPECT_EQ(first.toArea, 2);
+  EXPECT_EQ(second.fromArea, 2);
+  EXPECT_EQ(second.toArea, 1);
+  EXPECT_EQ(second.startTime, first.startTime + 40) << "the second step waits for the first";
+  EXPECT_EQ(gUnits[armor].animationEnd, second.endTime);
+  Frame();
+  EXPECT_EQ(gAreaChipLayouts[1].ownCount, 0) << "still on its way";
+  for (int i = 0; i < 200 && gAnimationCount > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    UpdateMoveAnimations(0);
+  }
+  EXPECT_EQ(gAnimationCount, 0);
+  Frame();
+  EXPECT_EQ(gAreaChipLayouts[1].ownCount, 1) << "arrived";
+  ClearMoveAnimations();
+  gAnimationCount = 0;
+}
+
+TEST_F(MovePathsTest, PlanesInRangeOfAStrategicArea) {
+  // Area 2 is worth 3, watched by air units (class 1) up to 5.
+  gAreas[2].owner = PLAYER_UN;
+  gVictoryAreaTable[2][0] = 3;
+  gVictoryAreaTable[2][1] = 1;
+  gVictoryAreaTable[2][3] = 5;
+  SetStandardSides();
+  gPrefs.words[PREF_SHOW_STRATEGIC_POINTS] = 1;
+  // Icon k of each row in its own colour.
+  auto colour = [](uint32_t row, uint32_t k) { return 0xFF000000u | (row == 0 ? 0x400000u : 0x800000u) | ((20 + 20 * k) << 8); };
+  for (uint32_t row = 0; row < 2; ++row) {
+    for (uint32_t k = 0; k < 10; ++k) {
+      ASSERT_GT(Solid("range" + std::to_string(row) + std::to_string(k) + ".tga", colour(row, k), 55, 45,
+                      100030 + 10 * row + k), 0);
+      ASSERT_GT(Solid("value" + std::to_string(row) + std::to_string(k) + ".tga", 0xFF101010u, 26, 26,
+                      100010 + 10 * row + k), 0);
+    }
+  }
+  SetTypeValue(UNIT_FIGHTER, ATTR_SPEED, 1);
+  std::vector<uint32_t> fighters;
+  for (int i = 0; i < 3; ++i) fighters.push_back(Place(UNIT_FIGHTER, PLAYER_GER, 1));
+  Place(UNIT_FIGHTER, PLAYER_GER, 4);  // no way from there: out of its reach
+  Place(UNIT_ARMOR, PLAYER_GER, 1);    // not an air unit
+  const Rect rect = MapRect();
+  auto icon = [&] { return Pixel(rect.left + 350 + 40, rect.top + 140 + 30); };
+  Frame();
+  EXPECT_EQ(icon(), colour(1, 2)) << "three German fighters: the third icon of the Axis row";
+  EXPECT_EQ(Pixel(rect.left + 352, rect.top + 142), 0xFF101010u) << "the value's icon over its corner";
+  DeleteUnit(fighters.back(), true, false);
+  gGameHooks.MarkAreaForRedraw(1);  // as whatever removes a unit marks its area
+  Frame();
+  EXPECT_EQ(icon(), colour(1, 1)) << "counted again after a unit went";
+  for (int i = 0; i < 6; ++i) Place(UNIT_FIGHTER, PLAYER_GER, 2);
+  Frame();
+  EXPECT_EQ(icon(), colour(1, 4)) << "capped at 5";
+  SaveScreenshot("planes_in_range_fixture");
+  gAreas[2].owner = PLAYER_GER;
+  Frame();
+  EXPECT_NE(icon(), colour(1, 4)) << "not over the viewer's own area";
 }
 
 }  // namespace
