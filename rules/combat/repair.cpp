@@ -54,7 +54,7 @@ struct MoveAnswer {
   bool ok = false;
   int32_t firstMode = 0;    // the mode of the route's first step
   int32_t budgetLeft = -1;
-  int32_t spent = 0;        // the route's price
+  int32_t spent = INT32_MAX;  // the route's price; INT32_MAX without a route
   uint32_t furthest = 0;    // the last area reached this turn
   int32_t cost = INT32_MAX; // start value less the destination's in the cost table
   int32_t steps = 0;        // route length of a path search
@@ -87,7 +87,8 @@ class ReachCache {
     answer.firstMode = m;
     answer.budgetLeft = left;
     answer.furthest = path_->furthest;
-    answer.spent = static_cast<int32_t>(path_->budget) - left;
+    // The route's price, also for a route longer than the moves left.
+    if (path_->steps.count > 0) answer.spent = static_cast<int32_t>(path_->budget) - path_->steps.budgetLeft;
     const PathNode& start = path_->nodes[from < PATH_AREAS ? from : 0];
     const PathNode& end = path_->nodes[to < PATH_AREAS ? to : 0];
     if (start.value >= 0 && end.value >= 0) answer.cost = start.value - end.value;
@@ -184,6 +185,19 @@ bool FurthestAreaSuits(const MoveAnswer& m, uint32_t owner) {
   return !IsSea(f) && gAreas[f].owner == owner;
 }
 
+// The units the unit carries, of any owner.
+std::vector<uint32_t> CargoOf(uint32_t unit) {
+  std::vector<uint32_t> cargo;
+  UnitWalk walk;
+  InitUnitWalk(walk);
+  const ListNode node{unit, LIST_KIND_UNIT};
+  while (uint32_t c = NextUnit(walk, node, 0, 0, 0, 0, LIST_SLOT_ABOARD)) {
+    cargo.push_back(c);
+    if (cargo.size() > UNIT_MAX_CARGO) break;
+  }
+  return cargo;
+}
+
 void AddTally(uint16_t& slot) {
   if (slot < UINT16_MAX) ++slot;
 }
@@ -265,14 +279,9 @@ void GrowPopulationForRepair(ReachCache& reach, uint32_t unit, uint32_t repairAr
 }
 
 // Every unit the unit carries stays where it stands when the unit leaves the
-// map (the damaged ones are sent for repair in their own turn).
+// map, rather than leave the map with it.
 void UnloadCargo(uint32_t unit) {
-  uint32_t cargo[UNIT_MAX_CARGO];
-  uint32_t count = 0;
-  int32_t freeCapacity = 0;
-  uint32_t elsewhere = 0;
-  ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, cargo, UNIT_MAX_CARGO, &count);
-  for (uint32_t i = 0; i < count && i < UNIT_MAX_CARGO; ++i) UnlinkUnit(cargo[i], 1);
+  for (uint32_t c : CargoOf(unit)) UnlinkUnit(c, 1);
 }
 
 void SendOneForRepair(ReachCache& reach, uint32_t u) {
@@ -313,8 +322,11 @@ void SendOneForRepair(ReachCache& reach, uint32_t u) {
   UnlinkUnit(u, 1);
   UnloadCargo(u);
   const uint32_t buildArea = ChooseRepairArea(u, r);
-  unit.buildArea = buildArea;
+  // Off the map first: the recount this sets off does not see the unit
+  // under construction yet, so that it is counted once, below.
+  unit.buildArea = 0;
   PlaceUnit(u, 0, false, true);
+  unit.buildArea = buildArea;
   if (static_cast<int32_t>(buildArea) <= 0 || !IsArea(buildArea)) {
     DestroyUnrepairable(u, false);
     return;
@@ -393,6 +405,13 @@ void SendDamagedUnitsToRepair() {
   const uint32_t end = UnitLimit();
   for (uint32_t u = 1; u < end; ++u) {
     if (!IsLiveUnit(u) || gUnits[u].damage <= 0) continue;
+    // A carrier that goes for repair takes its damaged cargo's searches
+    // first, while the cargo is still aboard and can sail with it.
+    if (gUnits[u].damage < UnitDamageCapacity(u) && TypeOfUnit(u) != kKindInstallation) {
+      for (uint32_t c : CargoOf(u)) {
+        if (IsLiveUnit(c) && gUnits[c].damage > 0) SendOneForRepair(*reach, c);
+      }
+    }
     SendOneForRepair(*reach, u);
   }
 }
@@ -530,9 +549,9 @@ uint32_t ChooseNavalRepairArea(uint32_t unit) {
     if (r.frozen != 0) score -= 1000;
     int32_t d = 0;
     if (a != area) {
-      // The price of the naval route there.
-      const MoveAnswer m = reach->Move(unit, area, a, MOVE_MODE_NAVAL, kFlagsNavalRoute);
-      d = m.ok ? m.spent : INT32_MAX;
+      // The price of the naval route there, whether or not the fleet could
+      // sail it this turn.
+      d = reach->Move(unit, area, a, MOVE_MODE_NAVAL, kFlagsNavalRoute).spent;
     }
     const bool inReach = (kind == kKindSubmarine || kind == kKindNaval) && d <= reachLimit;
     score -= inReach ? d : 9999;
