@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "combat_fixture.h"
+#include "capture_fixture.h"
 #include "rules/combat/repair.h"
 
 namespace {
