@@ -1,5 +1,7 @@
 #include "rules/turn/startup.h"
 
+#include "rules/combat/battle_driver.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -437,6 +439,7 @@ void InstallRulesHooks() {
   gGameHooks.PlaySoundEntry = PlayGameSound;
   gSaveHooks.SetWaitCursor = SaveLoadCursor;
   InstallMovementHooks();
+  InstallCombatHooks();
 }
 
 // --- the program ------------------------------------------------------------

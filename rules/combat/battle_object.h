@@ -1,0 +1,137 @@
+#pragma once
+// The working object of one battle and its small shared helpers.
+//
+// A BattleObject lives while one battle is resolved: the fighting units
+// (Combatant entries, in firing order) with their targets, hits and flags,
+// the stage and the battle's counters. Making one makes it current
+// (gCurrentBattle) so that the attack formulas can see it; destroying it
+// makes the previous one current again. The record of the last battle for
+// the players is gBattle (game/save/battle_state.h).
+
+#include <cstdint>
+#include <vector>
+
+#include "game/save/battle_state.h"
+
+// Combat stages.
+enum CombatStage : int32_t {
+  COMBAT_STAGE_NONE = 0,
+  COMBAT_STAGE_AIR = 1,            // air vs air
+  COMBAT_STAGE_BOMBARDMENT = 2,    // air bombardment
+  COMBAT_STAGE_SURFACE = 3,        // surface combat
+  COMBAT_STAGE_PICK_AND_FIGHT = 4,
+  COMBAT_STAGE_SUBMARINE = 5,      // sub attack
+  COMBAT_STAGE_SHIPS = 6,          // ship bombardment
+  COMBAT_STAGE_LAND = 7,           // land combat
+  COMBAT_STAGE_OPPORTUNITY = 8,    // opportunity fire
+};
+
+// Attack kinds (gAttackKind).
+enum AttackKind : uint32_t {
+  ATTACK_GENERAL = 0,
+  ATTACK_PORT = 1,
+  ATTACK_FACTORIES = 2,
+  ATTACK_AIRFIELD = 3,
+  ATTACK_RAIL = 4,
+  ATTACK_RESOURCES = 5,
+};
+
+struct Combatant {
+  uint16_t mark;            // times fired in the current stage
+  int16_t hitValue;         // the first unit that fired at it
+  uint32_t unit;
+  uint16_t type;
+  uint32_t owner;
+  uint32_t side;            // 0 attacker, 1 defender
+  int32_t battleDamage;     // damage points taken in this battle (100 per level), at most 200
+  int32_t hits;             // suppression points of the current exchange
+  int32_t suppression;      // the unit's suppression, refreshed after each exchange
+  int32_t target;           // index of the entry it fires at, -1 none
+  int32_t secondTarget;     // flak against air only, -1 none
+  int32_t timesTargeted;
+  uint32_t canFire;
+  uint32_t canBeHit;
+  uint8_t flakReady;
+  int32_t pending;          // damage points won against it in the current exchange
+  uint32_t sitsOut;
+  uint16_t nation;
+  // Kept at setup so that the rounds read no unit-type data.
+  int32_t unitClass;        // Class attribute
+  int32_t range;            // Range attribute
+  int32_t capacity;         // DamageCapacity
+  uint32_t group;           // combat group of its type, 0 none
+};
+
+struct BattleObject {
+  uint32_t unused0 = 0;
+  int32_t count = 0;
+  int32_t stage = 0;
+  uint32_t simulated = 0;
+  int32_t range = 1;
+  uint32_t area = 0;
+  int32_t opportunityFactor = 0;
+  int32_t opportunityLandUnits = 0;
+  uint32_t battleArea = 0;
+  uint32_t attacker = 0;
+  uint32_t defender = 0;
+  int32_t defendingSubmarines = 0;
+  int32_t attacksResolved = 0;
+  uint32_t kamikaze = 0;
+  int32_t attackerSpareFlak = 0;
+  int32_t defenderSpareFlak = 0;
+  BattleObject* previousBattle = nullptr;
+  std::vector<Combatant> combatants;
+
+  // Becomes the current battle.
+  BattleObject();
+  // FreeBattleObject.
+  ~BattleObject();
+  BattleObject(const BattleObject&) = delete;
+  BattleObject& operator=(const BattleObject&) = delete;
+};
+
+// The battle being resolved; null outside battles.
+extern BattleObject* gCurrentBattle;
+// The attack kind of the attack being carried out (0 afterwards).
+extern uint32_t gAttackKind;
+// A computer estimate is being fought: its draws come from gCombatRandom.
+extern uint32_t gSimulatingCombat;
+// An opportunity combat is being resolved.
+extern uint32_t gOpportunityFire;
+// What a simulated opportunity combat takes for the firer's supply.
+extern uint32_t gSimulatedSupplyFlag;
+
+// The previous battle becomes current again; the combatants are freed.
+void FreeBattleObject(BattleObject& battle);
+
+// Builds the combatants from the first n ids of the list (ids below 1 are
+// skipped) in firing order: sorted by type, experience (best first) and id,
+// supply units at the back, then every other entry shuffled. A battle that is
+// not simulated counts the units taking part (every unit with countAll, else
+// only the attacker's).
+void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, uint32_t defender,
+                 bool countAll);
+
+// Marks back to 0: of every combatant (player 0) or of the player's only.
+void ClearCombatantMarks(BattleObject& battle, uint32_t player);
+
+// Damage levels at which the unit is destroyed: 999 for a static unit
+// (Class 5), 1 when its Cost is below 2, else 2.
+int32_t DamageCapacity(uint32_t unit);
+
+// The sum of n six-sided dice from the unit's dice pool (from gCombatRandom
+// in a simulated battle); a real battle keeps the first 20 for the record.
+int32_t RollAttackDice(int32_t n, uint32_t unit);
+
+// The generator of the current battle's draws: gCombatRandom while a
+// computer estimate is fought, else gRandom.
+struct MersenneTwister;
+MersenneTwister& BattleRandom();
+
+// The record being assembled: the one at the current event count.
+CombatEvent& AssemblingEvent();
+
+// Appends one attack record (nothing once 255 are held).
+void AddCombatEvent(uint32_t firer, uint32_t target, uint32_t attribute, int32_t diceThrown, int32_t attributeValue,
+                    int32_t attackTotal, int32_t defence, int32_t damageLevels, const char16_t* title, int32_t range,
+                    int32_t diceSum);

@@ -1,0 +1,66 @@
+#pragma once
+// The calls combat makes into parts of the program that live elsewhere: the
+// consequences of an attack and the capture of areas, the turn replay, the
+// battle's screens (unit box, combat report, combat animation, event list),
+// the tutorial's outcome control and the network messages of a battle.
+// Each is a function pointer of gCombatHooks holding a stand-in with the
+// least behaviour its owner promises; the owner installs its own function
+// when it lands, for example
+//     gCombatHooks.ApplyAttackConsequences = ApplyAttackConsequences;
+// A pointer is never null: ResetCombatHooks() puts every stand-in back.
+
+#include <cstdint>
+
+struct CombatHooks {
+  // --- attack consequences and capture of areas ---
+  // Before the battle: the attacked area's politics (alliances, war entry,
+  // frozen state). Stand-in: nothing.
+  void (*ApplyAttackConsequences)(uint32_t area, uint32_t attacker, int32_t flag);
+  // A neutral nation attacked in the area answers the invasion. Stand-in:
+  // nothing.
+  void (*NeutralInvasionResponse)(uint32_t nation, uint32_t attacker, uint32_t area, int32_t flag);
+  // The neutral nations' leanings after a battle. Stand-in: nothing.
+  void (*NeutralLeaningAfterBattle)(uint32_t attacker, uint32_t defender, uint32_t nation);
+  // The defender may surrender after losing the land area. Stand-in: nothing.
+  void (*CheckCountrySurrender)(uint32_t area, uint32_t defender);
+
+  // --- interface ---
+  // Records the battle in the turn replay (area 0 closes the entry).
+  // Stand-in: nothing recorded.
+  void (*RecordReplayLogBattle)(uint32_t area);
+  // Unit box 3 shows the battle area (area 0 hides it). Stand-in: nothing.
+  void (*ShowBattleUnitBox)(uint32_t area);
+  // The combat control window is redrawn. Stand-in: nothing.
+  void (*RefreshCombatControl)();
+  // The map's battle animation over the area. Stand-in: nothing.
+  void (*StartBattleAnimation)(uint32_t area);
+  // The combat report of the last battle (screen 34); waitForClose keeps it
+  // up until its time is over. Stand-in: no report.
+  void (*ShowCombatReport)(bool waitForClose);
+  // The combat animation screen (40) for the recorded events; returns when
+  // it closes. Stand-in: nothing shown.
+  void (*ShowCombatAnimation)();
+  // The event message list for a computer player (screen 27), then a queued
+  // event video. Stand-in: nothing shown.
+  void (*ShowEventMessages)();
+  // The running tutorial step's battle-outcome flags: 8 the attacker does
+  // not win, 1 it wins; 0 without a tutorial. Stand-in: 0.
+  uint32_t (*TutorialBattleOutcome)();
+  // Clears the tutorial's battle-outcome control word. Stand-in: nothing.
+  void (*ClearTutorialBattleOutcome)();
+  // Every area is repainted on the next map draw. Stand-in: nothing.
+  void (*MarkAllAreasDirty)();
+
+  // --- network play (every sender returns at once outside a network game) ---
+  void (*NetSendCombatCue)(uint32_t area, uint32_t attacker, uint32_t defender);  // message 18
+  void (*NetSendBattleBlock)();                                                   // message 19
+  void (*NetSendCombatSound)(int32_t category, int32_t kind, int32_t variant, int32_t flag);  // message 26
+  void (*NetSendMoveAnimation)(uint32_t unit, uint32_t from, uint32_t to, int32_t delay, int32_t arg);  // message 15
+  void (*NetSendPoliticalBlock)();                                                // message 63
+  void (*NetRequestUnitsFromController)();
+};
+
+extern CombatHooks gCombatHooks;
+
+// Puts every stand-in back.
+void ResetCombatHooks();

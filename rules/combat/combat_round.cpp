@@ -1,0 +1,693 @@
+#include "rules/combat/combat_round.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/random.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
+#include "game/state/state_queries.h"
+#include "rules/combat/attack_resolution.h"
+#include "rules/combat/battle_object.h"
+#include "rules/movement/combat_support.h"
+
+namespace {
+
+using Index = int32_t;
+
+bool IsLand(uint32_t area) { return area < AREA_SLOTS && area > 0 && gAreas[area].kind != AREA_KIND_SEA; }
+
+uint32_t ClassBit(int32_t unitClass) {
+  switch (unitClass) {
+    case 1: return CLASS_MASK_AIR;
+    case 2: return CLASS_MASK_LAND;
+    case 3: return CLASS_MASK_SHIPS;
+    case 4: return CLASS_MASK_SUBMARINES;
+    case 5: return CLASS_MASK_STATIC;
+    default: return 0;
+  }
+}
+
+bool MatchesMask(const Combatant& c, uint32_t mask) {
+  if (mask >= 32 && mask <= 128) {
+    if (gUnits[c.unit].damage >= 2) return false;
+    return ((mask & CLASS_MASK_RESOURCES) != 0 && c.type == UNIT_RESOURCE) ||
+           ((mask & CLASS_MASK_FACTORIES) != 0 && c.type == UNIT_FACTORY) ||
+           ((mask & CLASS_MASK_RAIL) != 0 && c.type == UNIT_RAIL_LINE);
+  }
+  return (ClassBit(c.unitClass) & mask) != 0;
+}
+
+// Candidates in index order, consumed from the front (or the back) once
+// targeted: targeting only ever grows, so each cursor moves one way.
+struct Cursor {
+  std::vector<Index> list;
+  size_t front = 0;
+  size_t back = 0;  // one past the last live entry
+  void Reset() {
+    front = 0;
+    back = list.size();
+  }
+};
+
+struct Round {
+  BattleObject& b;
+  int32_t pairings = 0;
+  explicit Round(BattleObject& battle) : b(battle) {}
+  Combatant& C(Index i) { return b.combatants[static_cast<size_t>(i)]; }
+
+  void Assign(Index firer, Index target) {
+    C(firer).target = target;
+    ++C(target).timesTargeted;
+    ++pairings;
+  }
+};
+
+// --- step 1: who sits out --------------------------------------------------
+
+void SitOut(BattleObject& b) {
+  for (Combatant& c : b.combatants) {
+    const UnitRecord& u = gUnits[c.unit];
+    c.sitsOut = 0;
+    const uint32_t carrier = CarrierOf(c.unit);
+    if (b.stage == COMBAT_STAGE_AIR && c.side == 1 &&
+        (c.type == UNIT_TACTICAL_BOMBER || c.type == UNIT_HEAVY_BOMBER) && IsLand(u.area) &&
+        gAreas[u.area].owner == c.owner) {
+      c.sitsOut = 1;
+    } else if (carrier != 0 && gUnits[carrier].type != UNIT_CARRIER_FLEET) {
+      const bool landing = (u.seaLifted != 0 || c.type == UNIT_AIRBORNE) && IsLand(u.area);
+      c.sitsOut = landing ? 0 : 1;
+    } else if (b.stage == COMBAT_STAGE_SURFACE && c.unitClass == 3) {
+      c.sitsOut = 1;
+    }
+  }
+}
+
+// --- step 2: which ships engage in surface combat ------------------------
+
+void Engage(BattleObject& b, int32_t range) {
+  int32_t warships[2] = {0, 0};
+  int32_t transports[2] = {0, 0};
+  int32_t heavy[2] = {0, 0};
+  int32_t light[2] = {0, 0};
+  for (const Combatant& c : b.combatants) {
+    if (c.type == UNIT_HEAVY_FLEET) ++heavy[c.side];
+    if (c.type == UNIT_LIGHT_FLEET) ++light[c.side];
+    if (c.unitClass != 3) continue;
+    if (c.type == UNIT_TRANSPORT_FLEET) {
+      ++transports[c.side];
+    } else {
+      ++warships[c.side];
+    }
+  }
+  const int32_t a = warships[0];
+  int32_t d = warships[1];
+  if (d < a) {
+    if (d == 0) {
+      d = transports[1];
+    } else {
+      const int32_t x = (a - d) / 2;
+      if (x > 0) d += std::min(x, transports[1]);
+    }
+  }
+  const int32_t m = std::max(a, d);
+  MersenneTwister& random = BattleRandom();
+  const int32_t r1 = RandomFromOne(random, m);
+  const int32_t r2 = RandomFromOne(random, a);
+  int32_t wanted[2];
+  wanted[0] = RandomFromOne(random, r2 < r1 ? a : m);
+  const int32_t r3 = RandomFromOne(random, m);
+  const int32_t r4 = RandomFromOne(random, d);
+  wanted[1] = RandomFromOne(random, r4 < r3 ? d : m);
+  const int32_t limit[2] = {a, d};
+
+  // Candidates of one side by score group, each in index order.
+  enum { G_CARRIER, G_HEAVY, G_LIGHT_IN_RANGE, G_LIGHT_SHORT, G_TRANSPORT, G_COUNT };
+  for (uint32_t side = 0; side < 2; ++side) {
+    std::vector<Index> groups[G_COUNT];
+    for (Index i = 0; i < b.count; ++i) {
+      const Combatant& c = b.combatants[static_cast<size_t>(i)];
+      if (c.side != side || c.unitClass != 3 || c.sitsOut == 0) continue;
+      switch (c.type) {
+        case UNIT_CARRIER_FLEET: groups[G_CARRIER].push_back(i); break;
+        case UNIT_HEAVY_FLEET: groups[G_HEAVY].push_back(i); break;
+        case UNIT_LIGHT_FLEET: groups[c.range >= range ? G_LIGHT_IN_RANGE : G_LIGHT_SHORT].push_back(i); break;
+        case UNIT_TRANSPORT_FLEET: groups[G_TRANSPORT].push_back(i); break;
+        default: break;
+      }
+    }
+    size_t next[G_COUNT] = {};
+    const uint32_t other = 1 - side;
+    int32_t selected = 0;
+    for (int32_t attempt = 0; attempt < 1000 && selected < wanted[side] && selected < limit[side]; ++attempt) {
+      const bool odd = (selected & 1) != 0;
+      int32_t score[G_COUNT];
+      score[G_CARRIER] = 2;
+      score[G_HEAVY] = odd ? 5 : (heavy[other] > 0 ? 10 : 5);
+      score[G_LIGHT_IN_RANGE] = odd && light[other] > 0 ? 10 : 5;
+      score[G_LIGHT_SHORT] = 3;
+      score[G_TRANSPORT] = 1;
+      int32_t best = -1;
+      for (int32_t g = 0; g < G_COUNT; ++g) {
+        if (next[g] >= groups[g].size()) continue;
+        if (best < 0 || score[g] > score[best] ||
+            (score[g] == score[best] && groups[g][next[g]] < groups[best][next[best]])) {
+          best = g;
+        }
+      }
+      if (best < 0) break;  // no candidate left
+      Combatant& c = b.combatants[static_cast<size_t>(groups[best][next[best]++])];
+      c.sitsOut = 0;
+      ++selected;
+      if (c.type == UNIT_HEAVY_FLEET) --heavy[other];
+      if (c.type == UNIT_LIGHT_FLEET) --light[other];
+    }
+  }
+}
+
+// --- step 3: flags ---------------------------------------------------------
+
+void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+  for (Combatant& c : b.combatants) {
+    const UnitRecord& u = gUnits[c.unit];
+    c.target = -1;
+    c.secondTarget = -1;
+    c.timesTargeted = 0;
+    c.canFire = 0;
+    c.canBeHit = 0;
+    c.flakReady = 1;
+    c.pending = 0;
+    const bool engaged = c.side == 1 || u.takenAreaFlag == 0;
+    const bool attackerTransport = c.side == 0 && c.type == UNIT_TRANSPORT_FLEET;
+    if (c.sitsOut == 0 && c.mark == 0 && MatchesMask(c, fireMask[c.side]) && c.range >= range &&
+        c.type != UNIT_SUPPLY && engaged) {
+      c.canFire = 1;
+      if (attackerTransport) c.canFire = 0;
+      if (c.type == UNIT_SUBMARINE_FLEET &&
+          !(GetUnitAttribute(c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
+        c.canFire = 0;
+      }
+      if ((b.stage == COMBAT_STAGE_PICK_AND_FIGHT || b.stage == COMBAT_STAGE_SUBMARINE) &&
+          c.type != UNIT_SUBMARINE_FLEET && GetUnitAttribute(c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
+        c.canFire = 0;
+      }
+      if (b.stage == COMBAT_STAGE_AIR && u.kamikaze != 0) c.canFire = 0;
+      if (c.type == UNIT_ARTILLERY && range == 1 && b.stage == COMBAT_STAGE_LAND) c.canFire = 0;
+    }
+    if (c.side == 0 && (c.type == UNIT_ARTILLERY || c.type == UNIT_FLAK) && IsLand(u.area) &&
+        gAreas[u.area].owner != c.owner && gCombinedArmsLand == 0) {
+      c.canFire = 0;
+      c.flakReady = 0;
+    }
+    if (c.sitsOut == 0 && MatchesMask(c, targetMask[c.side]) && c.battleDamage < c.capacity * 100 &&
+        c.type != UNIT_SUPPLY && engaged && !attackerTransport) {
+      c.canBeHit = 1;
+    }
+    if (b.stage == COMBAT_STAGE_SURFACE && c.unitClass == 3 && IsLand(u.area)) {
+      c.canFire = 0;
+      c.canBeHit = 0;
+    }
+    if (c.battleDamage / 100 >= c.capacity) c.canBeHit = 0;
+  }
+}
+
+// --- step 4: flak ------------------------------------------------------------
+
+void AssignFlak(Round& r) {
+  BattleObject& b = r.b;
+  const bool landBattle = IsLand(b.battleArea);
+  for (uint32_t side = 0; side < 2; ++side) {
+    const uint32_t other = 1 - side;
+    std::vector<std::pair<int32_t, Index>> firers;  // (-Air attack, index)
+    for (Index i = 0; i < b.count; ++i) {
+      const Combatant& c = r.C(i);
+      if (c.side != side || c.unitClass == 1 || c.flakReady == 0 || c.mark != 0 || c.target >= 0) continue;
+      if (c.canBeHit == 0 && !(c.type == UNIT_FLAK && landBattle)) continue;
+      const int32_t air = GetUnitAttribute(c.unit, ATTR_AIR_ATTACK);
+      if (air >= 1) firers.emplace_back(-air, i);
+    }
+    std::sort(firers.begin(), firers.end());
+    Cursor others;
+    Cursor fighters;
+    for (Index j = 0; j < b.count; ++j) {
+      const Combatant& c = r.C(j);
+      if (c.side != other || c.canFire == 0) continue;
+      (c.type == UNIT_FIGHTER ? fighters : others).list.push_back(j);
+    }
+    others.Reset();
+    fighters.Reset();
+    auto pick = [&](Index exclude) -> Index {
+      for (Cursor* cursor : {&others, &fighters}) {
+        while (cursor->front < cursor->list.size() && r.C(cursor->list[cursor->front]).timesTargeted != 0) {
+          ++cursor->front;
+        }
+        for (size_t k = cursor->front; k < cursor->list.size(); ++k) {
+          const Index j = cursor->list[k];
+          if (j != exclude && r.C(j).timesTargeted == 0) return j;
+        }
+      }
+      return -1;
+    };
+    for (const auto& entry : firers) {
+      const Index i = entry.second;
+      const Index t = pick(-1);
+      if (t < 0) break;
+      r.Assign(i, t);
+      if (r.C(i).type == UNIT_FLAK) {
+        const Index s = pick(t);
+        if (s >= 0) {
+          r.C(i).secondTarget = s;
+          ++r.C(s).timesTargeted;
+          ++r.pairings;
+        }
+      }
+    }
+  }
+}
+
+// --- step 5: passes A and B ------------------------------------------------
+
+// Pass A (same type or combat group) and pass B (same Class).
+void PairAlike(Round& r, int32_t range, bool byClass) {
+  BattleObject& b = r.b;
+  // Candidates per side keyed by type, group or class, in index order.
+  std::vector<Cursor> byKey[2];
+  std::vector<Cursor> byGroup[2];
+  const size_t keys = byClass ? 8 : UNIT_TYPE_SLOTS + 1;
+  for (uint32_t s = 0; s < 2; ++s) {
+    byKey[s].assign(keys, Cursor{});
+    byGroup[s].clear();
+  }
+  uint32_t maxGroup = 0;
+  for (const Combatant& c : b.combatants) maxGroup = std::max(maxGroup, c.group);
+  if (!byClass) {
+    for (uint32_t s = 0; s < 2; ++s) byGroup[s].assign(maxGroup + 1, Cursor{});
+  }
+  auto keyOf = [&](const Combatant& c) -> size_t {
+    if (byClass) return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
+    return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS;
+  };
+  for (Index j = 0; j < b.count; ++j) {
+    const Combatant& c = r.C(j);
+    if (c.canBeHit == 0 || c.timesTargeted != 0) continue;
+    byKey[c.side][keyOf(c)].list.push_back(j);
+    if (!byClass && c.group > 0) byGroup[c.side][c.group].list.push_back(j);
+  }
+  for (uint32_t s = 0; s < 2; ++s) {
+    for (Cursor& cu : byKey[s]) cu.Reset();
+    for (Cursor& cu : byGroup[s]) cu.Reset();
+  }
+  auto headOf = [&](Cursor& cu, bool fromBack) -> Index {
+    if (fromBack) {
+      while (cu.back > cu.front && r.C(cu.list[cu.back - 1]).timesTargeted != 0) --cu.back;
+      return cu.back > cu.front ? cu.list[cu.back - 1] : -1;
+    }
+    while (cu.front < cu.back && r.C(cu.list[cu.front]).timesTargeted != 0) ++cu.front;
+    return cu.front < cu.back ? cu.list[cu.front] : -1;
+  };
+  const bool fromBack = byClass && range == 3;
+  for (Index i = 0; i < b.count; ++i) {
+    Combatant& ci = r.C(i);
+    if (ci.canFire == 0 || ci.target >= 0 || ci.range < range) continue;
+    if (!byClass && ci.type == UNIT_ARTILLERY && range == 2) continue;
+    const uint32_t other = 1 - ci.side;
+    Index j = headOf(byKey[other][keyOf(ci)], fromBack);
+    if (!byClass && ci.group > 0 && ci.group < byGroup[other].size()) {
+      const Index g = headOf(byGroup[other][ci.group], false);
+      if (g >= 0 && (j < 0 || g < j)) j = g;
+    }
+    if (j < 0) continue;
+    r.Assign(i, j);
+    Combatant& cj = r.C(j);
+    if (cj.canFire != 0 && ci.canBeHit != 0 && cj.target < 0 && cj.range >= range) r.Assign(j, i);
+  }
+}
+
+// --- passes C and D: the least targeted --------------------------------------
+
+// The first candidate targeted 0 times, else the first targeted once.
+struct LeastTargeted {
+  Cursor zero;
+  Cursor once;
+  void Build(std::vector<Index> list) {
+    zero.list = list;
+    once.list = std::move(list);
+    zero.Reset();
+    once.Reset();
+  }
+  Index Pick(Round& r, Index exclude) {
+    while (zero.front < zero.list.size() && r.C(zero.list[zero.front]).timesTargeted != 0) ++zero.front;
+    for (size_t k = zero.front; k < zero.list.size(); ++k) {
+      const Index j = zero.list[k];
+      if (j != exclude && r.C(j).timesTargeted == 0) return j;
+    }
+    while (once.front < once.list.size() && r.C(once.list[once.front]).timesTargeted >= 2) ++once.front;
+    for (size_t k = once.front; k < once.list.size(); ++k) {
+      const Index j = once.list[k];
+      if (j != exclude && r.C(j).timesTargeted < 2) return j;
+    }
+    return -1;
+  }
+};
+
+void PairLeastTargeted(Round& r, int32_t range, bool passD) {
+  BattleObject& b = r.b;
+  const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
+  LeastTargeted pools[2];
+  for (uint32_t s = 0; s < 2; ++s) {
+    std::vector<Index> list;
+    for (Index j = 0; j < b.count; ++j) {
+      const Combatant& c = r.C(j);
+      if (c.side != s || c.canBeHit == 0) continue;
+      if (passD ? !(c.type == UNIT_ARTILLERY || c.unitClass == 1) : c.range < range) continue;
+      list.push_back(j);
+    }
+    pools[s].Build(std::move(list));
+  }
+  for (Index i = 0; i < b.count; ++i) {
+    Combatant& ci = r.C(i);
+    if (ci.canFire == 0 || ci.target >= 0) continue;
+    if ((bombardment || passD) && ci.unitClass != 1) continue;
+    const Index j = pools[1 - ci.side].Pick(r, i);
+    if (j < 0) continue;
+    r.Assign(i, j);
+    if (passD) continue;
+    Combatant& cj = r.C(j);
+    if (cj.canFire != 0 && ci.canBeHit != 0 && cj.target < 0) r.Assign(j, i);
+  }
+}
+
+// --- step 8: carrier airgroups pick ships ----------------------------------
+
+int32_t ShipWeight(uint32_t type) {
+  switch (type) {
+    case UNIT_CARRIER_FLEET: return 40;
+    case UNIT_HEAVY_FLEET: return 4;
+    case UNIT_LIGHT_FLEET: return 2;
+    case UNIT_TRANSPORT_FLEET: return 1;
+    case UNIT_SUBMARINE_FLEET: return 1;
+    default: return 0;
+  }
+}
+
+void PairCarrierAirgroups(Round& r) {
+  BattleObject& b = r.b;
+  int32_t weight[2] = {0, 0};
+  int32_t transportWeight[2] = {0, 0};
+  std::vector<Index> ships[2];
+  for (Index j = 0; j < b.count; ++j) {
+    const Combatant& c = r.C(j);
+    if (c.canBeHit == 0) continue;
+    weight[c.side] += ShipWeight(c.type);
+    if (c.type == UNIT_TRANSPORT_FLEET) transportWeight[c.side] += 1;
+    if (c.unitClass == 3) ships[c.side].push_back(j);
+  }
+  MersenneTwister& random = BattleRandom();
+  for (Index i = 0; i < b.count; ++i) {
+    Combatant& ci = r.C(i);
+    if (ci.type != UNIT_CARRIER_AIRGROUP || ci.canFire == 0 || ci.target >= 0) continue;
+    const uint32_t other = 1 - ci.side;
+    for (int32_t attempt = 0; attempt < 2 && ci.target < 0; ++attempt) {
+      const int32_t total = weight[other] - (attempt == 0 ? transportWeight[other] : 0);
+      if (total == 0) continue;
+      int32_t roll = RandomFromOne(random, total);
+      for (const Index j : ships[other]) {
+        const Combatant& cj = r.C(j);
+        int32_t w = 0;
+        if (cj.type == UNIT_TRANSPORT_FLEET) {
+          w = cj.timesTargeted <= attempt - 1 ? 1 : 0;
+        } else if (cj.timesTargeted <= attempt) {
+          w = (cj.type == UNIT_CARRIER_FLEET || cj.type == UNIT_HEAVY_FLEET || cj.type == UNIT_LIGHT_FLEET ||
+               cj.type == UNIT_SUBMARINE_FLEET)
+                  ? ShipWeight(cj.type)
+                  : 0;
+        }
+        if (roll <= w) {
+          r.Assign(i, j);
+          break;
+        }
+        roll -= w;
+      }
+    }
+  }
+}
+
+// --- step 9: pass E ----------------------------------------------------------
+
+void PairAnyone(Round& r, int32_t range) {
+  BattleObject& b = r.b;
+  const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
+  // Per side: the candidates in index order (air firers draw a key for each)
+  // and, for everyone else, the candidates ordered by (times targeted, index).
+  std::vector<Index> candidates[2];
+  std::set<std::pair<int32_t, Index>> byCount[2];
+  for (Index j = 0; j < b.count; ++j) {
+    const Combatant& c = r.C(j);
+    if (c.canBeHit == 0) continue;
+    candidates[c.side].push_back(j);
+    byCount[c.side].emplace(c.timesTargeted, j);
+  }
+  MersenneTwister& random = BattleRandom();
+  auto assign = [&](Index i, Index j) {
+    Combatant& cj = r.C(j);
+    std::set<std::pair<int32_t, Index>>& set = byCount[cj.side];
+    set.erase({cj.timesTargeted, j});
+    r.Assign(i, j);
+    set.emplace(cj.timesTargeted, j);
+  };
+  for (Index i = 0; i < b.count; ++i) {
+    Combatant& ci = r.C(i);
+    if (ci.canFire == 0 || ci.target >= 0 || ci.range < range) continue;
+    const bool air = ci.unitClass == 1;
+    if (bombardment && !air) continue;
+    const uint32_t other = 1 - ci.side;
+    Index best = -1;
+    int32_t bestKey = 9999;
+    if (air) {
+      for (const Index j : candidates[other]) {
+        const Combatant& cj = r.C(j);
+        const int32_t key = cj.unitClass != 3 ? RandomFromOne(random, 1000) : cj.timesTargeted;
+        if (key < bestKey) {
+          bestKey = key;
+          best = j;
+        }
+      }
+    } else if (!byCount[other].empty() && byCount[other].begin()->first < 9999) {
+      best = byCount[other].begin()->second;
+    }
+    if (best >= 0) assign(i, best);
+  }
+}
+
+}  // namespace
+
+int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
+                    uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool skipPairing) {
+  battle.range = range;
+  Round r(battle);
+  SitOut(battle);
+  if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
+  const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
+  const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
+  SetFlags(battle, fireMask, targetMask, range);
+  const bool bombardment = battle.stage == COMBAT_STAGE_BOMBARDMENT;
+  if (bombardment) AssignFlak(r);
+  if (!skipPairing) {
+    PairAlike(r, range, false);
+    PairAlike(r, range, true);
+  }
+  if (range > 1) PairLeastTargeted(r, range, false);
+  if (bombardment) {
+    PairLeastTargeted(r, range, true);
+    PairCarrierAirgroups(r);
+  }
+  PairAnyone(r, range);
+  return r.pairings;
+}
+
+namespace {
+
+bool TargetAlive(const BattleObject& b, int32_t index) {
+  if (index < 0 || index >= b.count) return false;
+  const Combatant& t = b.combatants[static_cast<size_t>(index)];
+  return t.pending + t.battleDamage < t.capacity * 100;
+}
+
+void CountSpareFlak(BattleObject& b) {
+  b.attackerSpareFlak = 0;
+  b.defenderSpareFlak = 0;
+  if (!IsLand(b.battleArea)) return;
+  int32_t flak[2] = {0, 0};
+  int32_t air[2] = {0, 0};
+  for (const Combatant& c : b.combatants) {
+    if (c.type == UNIT_FLAK) ++flak[c.side];
+    if (GetUnitAttribute(c.unit, ATTR_TYPE_OF_UNIT) == 1) ++air[c.side];
+  }
+  b.attackerSpareFlak = std::max(0, flak[0] - air[1]);
+  b.defenderSpareFlak = std::max(0, flak[1] - air[0]);
+}
+
+}  // namespace
+
+void FireRound(BattleObject& battle, const char16_t* title) {
+  CountSpareFlak(battle);
+  const int32_t n = battle.count;
+  auto fires = [&](int32_t i) {
+    const Combatant& c = battle.combatants[static_cast<size_t>(i)];
+    return c.target >= 0 && c.mark == 0 && TargetAlive(battle, c.target);
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    const Combatant& c = battle.combatants[static_cast<size_t>(i)];
+    if (!fires(i) || c.unitClass == 1) continue;
+    if (battle.combatants[static_cast<size_t>(c.target)].unitClass != 1) continue;
+    FireCombatant(battle, title, i);
+  }
+  ApplyFireResults(battle);
+  if (battle.stage == COMBAT_STAGE_SUBMARINE) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (fires(i) && battle.combatants[static_cast<size_t>(i)].unitClass == 4) FireCombatant(battle, title, i);
+    }
+    ApplyFireResults(battle);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (!fires(i)) continue;
+    const int32_t t = battle.combatants[static_cast<size_t>(i)].target;
+    FireCombatant(battle, title, i);
+    const Combatant& target = battle.combatants[static_cast<size_t>(t)];
+    if (battle.stage == COMBAT_STAGE_PICK_AND_FIGHT && target.type == UNIT_SUBMARINE_FLEET && target.side == 1 &&
+        battle.defendingSubmarines >= 1) {
+      break;
+    }
+  }
+  if (battle.stage != COMBAT_STAGE_OPPORTUNITY) {
+    bool fighting = false;
+    for (const Combatant& c : battle.combatants) {
+      if (c.side == 0 && c.type != UNIT_TRANSPORT_FLEET && c.sitsOut == 0) {
+        fighting = true;
+        break;
+      }
+    }
+    if (!fighting) {
+      for (Combatant& c : battle.combatants) {
+        if (c.side == 0) c.pending = 200;
+      }
+    }
+  }
+  ApplyFireResults(battle);
+}
+
+void FireCombatant(BattleObject& battle, const char16_t* title, int32_t index) {
+  if (index < 0 || index >= battle.count) return;
+  Combatant& f = battle.combatants[static_cast<size_t>(index)];
+  if (f.target < 0 || f.target >= battle.count) return;
+  const Combatant& t = battle.combatants[static_cast<size_t>(f.target)];
+  const bool hasSecond = f.secondTarget >= 0 && f.secondTarget < battle.count;
+  battle.kamikaze = gUnits[f.unit].kamikaze != 0 && t.unitClass == 3 ? 1 : 0;
+  switch (t.unitClass) {
+    case 1:
+      if (battle.stage == COMBAT_STAGE_AIR || battle.stage == COMBAT_STAGE_OPPORTUNITY || f.unitClass != 1) {
+        ResolveAttackOnTarget(battle, title, index, ATTR_AIR_ATTACK, 0);
+        if (hasSecond) ResolveAttackOnTarget(battle, title, index, ATTR_AIR_ATTACK, 1);
+      } else {
+        ResolveAttackOnTarget(battle, title, index, ATTR_LAND_ATTACK, 0);
+      }
+      break;
+    case 2:
+    case 5:
+      ResolveAttackOnTarget(battle, title, index, ATTR_LAND_ATTACK, 0);
+      break;
+    case 3: {
+      bool attacks = true;
+      if (f.type == UNIT_SUBMARINE_FLEET) {
+        const int32_t draw = RandomBelow(BattleRandom(), 100);
+        attacks = t.type == UNIT_TRANSPORT_FLEET || draw < 33;
+        if (!attacks && battle.simulated == 0) {
+          std::memset(AssemblingEvent().modifiers, 0, sizeof AssemblingEvent().modifiers);
+          std::memset(gAttackDiceShown, 0, sizeof gAttackDiceShown);
+          AddCombatEvent(f.unit, t.unit, ATTR_SUBMARINE_ATTACK, 0, 0, 0, 0, 0, nullptr, 0, 0);
+        }
+      }
+      if (attacks) {
+        ResolveAttackOnTarget(battle, title, index, ATTR_SHIP_ATTACK, 0);
+        if (battle.range <= 1 && battle.kamikaze == 0) {
+          ResolveAttackOnTarget(battle, title, index, ATTR_TORPEDO_ATTACK, 0);
+        }
+      }
+      break;
+    }
+    case 4:
+      ResolveAttackOnTarget(battle, title, index, ATTR_SUBMARINE_ATTACK, 0);
+      break;
+    default:
+      break;
+  }
+  auto mark = [&](int32_t ti) {
+    Combatant& c = battle.combatants[static_cast<size_t>(ti)];
+    if (battle.simulated != 0) {
+      if (c.hitValue < 1) c.hitValue = static_cast<int16_t>(f.unit);
+    } else if (gOpportunityFire == 0) {
+      MarkUnitHit(c.unit, f.unit);
+      c.hitValue = static_cast<int16_t>(gUnits[c.unit].hitValue);
+    }
+  };
+  mark(f.target);
+  if (hasSecond) mark(f.secondTarget);
+  ++f.mark;
+}
+
+void ApplyFireResults(BattleObject& battle) {
+  for (Combatant& c : battle.combatants) {
+    UnitRecord& u = gUnits[c.unit];
+    if (c.pending >= 1) {
+      c.battleDamage = std::min(200, c.battleDamage + c.pending);
+      if (u.damage < c.capacity) {
+        u.damage += c.pending / 100;
+        if (c.unitClass == 5 && u.damage > 2) u.damage = 2;
+      }
+      c.pending = 0;
+    }
+    if (c.hits > 0) {
+      u.suppression += static_cast<uint32_t>(c.hits);
+      if (c.type == UNIT_CARRIER_FLEET && !IsLand(u.area)) {
+        uint32_t carried[50];
+        uint32_t n = 0;
+        ListCarriedUnits(c.unit, nullptr, nullptr, true, carried, 50, &n);
+        for (uint32_t k = 0; k < n && k < 50; ++k) {
+          if (gUnits[carried[k]].type == UNIT_CARRIER_AIRGROUP) {
+            gUnits[carried[k]].suppression += static_cast<uint32_t>(c.hits);
+          }
+        }
+      }
+      c.hits = 0;
+      c.suppression = static_cast<int32_t>(u.suppression);
+    }
+  }
+}
+
+int32_t PickAndFight(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
+                     uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool skipPairing) {
+  battle.defendingSubmarines =
+      CountUnits(-static_cast<int32_t>(battle.attacker), battle.battleArea, UNIT_SUBMARINE_FLEET);
+  if (battle.defendingSubmarines > 0) {
+    int32_t exchanges = 0;
+    int32_t pairings = CombatRound(battle, attackerFireMask, defenderFireMask, defenderTargetMask,
+                                   attackerTargetMask, range, skipPairing);
+    // Every exchange marks at least one firer, so rounds run out.
+    while (pairings >= 1 && exchanges <= battle.count) {
+      FireRound(battle, u"@4086@Pick and Fight");
+      ++exchanges;
+      pairings = CombatRound(battle, attackerFireMask, defenderFireMask, defenderTargetMask, attackerTargetMask,
+                             range, skipPairing);
+    }
+    return exchanges;
+  }
+  CombatRound(battle, attackerFireMask, defenderFireMask, defenderTargetMask, attackerTargetMask, range, skipPairing);
+  FireRound(battle, u"@4087@Pick and Fight");
+  return 0;
+}
