@@ -454,8 +454,12 @@ void ApplyAttackConsequences(uint32_t area, uint32_t attacker, bool skipInstant)
 
 void CreateInstantUnits(uint32_t nation, uint32_t attacker, uint32_t area, bool estimate, bool withoutLand) {
   if (!IsArea(area) || !IsPlayer(attacker) || gAreas[area].owner == attacker) return;
-  NeutralInvasionResponse(nation, attacker, area, estimate);
-  if (!estimate) Mobilize(nation, attacker);
+  // The battle driver raises the fixed response itself before a real battle.
+  if (estimate) {
+    NeutralInvasionResponse(nation, attacker, area, true);
+  } else {
+    Mobilize(nation, attacker);
+  }
   MakeInstantUnits(nation, attacker, area, estimate, withoutLand);
 }
 

@@ -1,5 +1,7 @@
 #include "rules/combat/combat_services.h"
 
+#include "rules/combat/combat_hooks.h"
+
 #include "game/records/ids.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
@@ -11,7 +13,6 @@ void NoReplayUnit(uint32_t, uint32_t) {}
 void NoReplayOwner(uint32_t, uint32_t, uint32_t) {}
 void NoCue(uint32_t) {}
 void NoBattleScreen(uint32_t, uint32_t) {}
-void NoCombatSound(int32_t, int32_t, int32_t, int32_t) {}
 
 void MarkTakenArea(uint32_t area, uint32_t newOwner) {
   if (area == 0) return;
@@ -29,7 +30,6 @@ constexpr CombatServiceHooks kStandIns = {
     NoReplayOwner,   // RecordReplayLogEvent8
     NoCue,           // ShowBattleCue
     NoBattleScreen,  // ShowOpportunityBattle
-    NoCombatSound,   // NetSendCombatSound
     MarkTakenArea,   // FlagUnitsInTakenArea
 };
 
@@ -46,5 +46,5 @@ void ResetCombatServiceHooks() { gCombatServiceHooks = kStandIns; }
 void PlayCombatCue(uint32_t area) {
   gCombatServiceHooks.ShowBattleCue(area);
   gGameHooks.PlaySoundEntry(kBattleSoundCategory, kBattleSoundKind, kStrikeVariant, 1, 0);
-  gCombatServiceHooks.NetSendCombatSound(kBattleSoundCategory, kBattleSoundKind, kStrikeVariant, 1);
+  gCombatHooks.NetSendCombatSound(kBattleSoundCategory, kBattleSoundKind, kStrikeVariant, 1);
 }

@@ -2,8 +2,9 @@
 // The calls the capture, partisan, repair and opportunity-fire rules make
 // into parts of the program that sit above the rules or are built elsewhere:
 // the turn replay's records, the computer opponent's mark on units in a
-// taken area, the battle cue on the map and its sound to the peers, and the
-// battle screen of an opportunity combat. Each is a function pointer of
+// taken area, the battle cue on the map and the battle screen of an
+// opportunity combat (the battle's own network messages are combat's,
+// combat_hooks.h). Each is a function pointer of
 // gCombatServiceHooks holding a stand-in with the least behaviour its owner
 // promises; the owner installs its own function when it lands, e.g.
 //     gCombatServiceHooks.RecordReplayLogEvent8 = RecordReplayLogEvent8;
@@ -26,11 +27,6 @@ struct CombatServiceHooks {
   // The battle screen (screen 11) shows the two units of an opportunity
   // combat, or is hidden again (interceptor 0). Stand-in: nothing.
   void (*ShowOpportunityBattle)(uint32_t interceptor, uint32_t target);
-
-  // --- network play ---
-  // A combat sound to the peers (the host plays it and passes it on).
-  // Stand-in: nothing (outside a network game).
-  void (*NetSendCombatSound)(int32_t category, int32_t kind, int32_t variant, int32_t flag);
 
   // --- computer opponent ---
   // On a change of owner: the new owner's units in the area are marked as
