@@ -120,13 +120,15 @@ class CombatFront : public MovementMap {
     MovementMap::TearDown();
   }
 
-  // A fresh seed whose first draws of RandomFromOne (6) are the dice given.
+  // A fresh seed whose first draws of RandomFromOne (6) are the dice given
+  // (0: any value).
   static void SeedForDice(const std::vector<int32_t>& dice) {
     for (uint32_t seed = 1; seed < 50000000; seed += 2) {
       SeedTwister(gRandom, seed);
       bool match = true;
       for (int32_t d : dice) {
-        if (RandomFromOne(gRandom, 6) != d) {
+        const int32_t drawn = RandomFromOne(gRandom, 6);
+        if (d != 0 && drawn != d) {
           match = false;
           break;
         }
