@@ -1,6 +1,7 @@
 #include "rules/combat/combat_services.h"
 
 #include "rules/combat/combat_hooks.h"
+#include "rules/hooks/interface_hooks.h"
 
 #include "game/records/ids.h"
 #include "game/records/unit_record.h"
@@ -44,6 +45,7 @@ CombatServiceHooks gCombatServiceHooks = kStandIns;
 void ResetCombatServiceHooks() { gCombatServiceHooks = kStandIns; }
 
 void PlayCombatCue(uint32_t area) {
+  gInterfaceHooks.CenterViewOnRegion(area, 0, -1);
   gCombatServiceHooks.ShowBattleCue(area);
   gGameHooks.PlaySoundEntry(kBattleSoundCategory, kBattleSoundKind, kStrikeVariant, 1, 0);
   gCombatHooks.NetSendCombatSound(kBattleSoundCategory, kBattleSoundKind, kStrikeVariant, 1);

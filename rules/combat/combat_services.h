@@ -20,9 +20,8 @@ struct CombatServiceHooks {
   void (*RecordReplayLogEvent8)(uint32_t area, uint32_t newOwner, uint32_t oldOwner);
 
   // --- interface: the map and the battle screen ---
-  // The map view centres on the area (offset -50) and animation 2 plays at
-  // its map position; in a network game the cue goes to the peers.
-  // Stand-in: nothing.
+  // Animation 2 plays at the area's map position; in a network game the cue
+  // goes to the peers. Stand-in: nothing.
   void (*ShowBattleCue)(uint32_t area);
   // The battle screen (screen 11) shows the two units of an opportunity
   // combat, or is hidden again (interceptor 0). Stand-in: nothing.
@@ -41,6 +40,7 @@ extern CombatServiceHooks gCombatServiceHooks;
 // Puts every stand-in back.
 void ResetCombatServiceHooks();
 
-// The combat cue of a strike in the area: the map cue, the battle sound
-// (category 21, kind 3, variant 24) here and to the peers.
+// The combat cue of a strike in the area: the map view centres on it, the
+// battle cue and the battle sound (category 21, kind 3, variant 24) here and
+// to the peers.
 void PlayCombatCue(uint32_t area);
