@@ -267,13 +267,20 @@ uint32_t RepairPrice(uint32_t unit) {
 // the repair area gains a population point.
 void GrowPopulationForRepair(ReachCache& reach, uint32_t unit, uint32_t repairArea) {
   const uint32_t home = PlayerHomeNation(gUnits[unit].owner);
-  uint32_t best = gUnits[unit].buildArea;
-  uint32_t bestPopulation = 0;
+  std::vector<uint32_t> areas;
   for (uint32_t a = 1; a < AreaLimit(); ++a) {
-    if (gAreas[a].nation != home || gAreas[a].population <= bestPopulation) continue;
-    if (!reach.Move(unit, repairArea, a, MOVE_MODE_AUTO, kFlagsFromRepairArea).ok) continue;
-    best = a;
-    bestPopulation = gAreas[a].population;
+    if (gAreas[a].nation == home && gAreas[a].population > 0) areas.push_back(a);
+  }
+  // The most populous the unit can reach, the first of equals: asked in that
+  // order, the first reachable one.
+  std::stable_sort(areas.begin(), areas.end(),
+                   [](uint32_t x, uint32_t y) { return gAreas[x].population > gAreas[y].population; });
+  uint32_t best = gUnits[unit].buildArea;
+  for (uint32_t a : areas) {
+    if (reach.Move(unit, repairArea, a, MOVE_MODE_AUTO, kFlagsFromRepairArea).ok) {
+      best = a;
+      break;
+    }
   }
   if (IsArea(best)) ++gAreas[best].popPool;
 }
@@ -357,7 +364,6 @@ void CountBorder(uint32_t area, uint32_t owner, int32_t* hostile, int32_t* own) 
 struct RebuildCandidate {
   uint32_t area;
   int32_t score;
-  bool counted;
   bool ownNation;
   bool port;
 };
@@ -497,33 +503,58 @@ uint32_t ChooseRepairArea(uint32_t unit, uint32_t repairArea) {
   const uint32_t area = UnitArea(unit);
   const uint32_t from = repairArea != 0 ? repairArea : area;
   const bool carrierGroup = u.type == UNIT_CARRIER_AIRGROUP && u.lastCarrierFleet != 0;
-  std::vector<RebuildCandidate> listed;
-  RebuildCandidate best{0, kNoScore, false, false, false};
+  std::vector<RebuildCandidate> candidates;
   for (uint32_t a = 1; a < AreaLimit(); ++a) {
     if (gAreas[a].owner != owner || !reach->HasFactory(owner, a)) continue;
     if (BuildRestriction(a, owner, u.type) <= 0) continue;
-    RebuildCandidate c{a, RebuildScore(unit, a, area), false, gAreas[a].nation == u.nation, gAreas[a].portCount > 0};
-    c.counted = reach->Move(unit, from, a, MOVE_MODE_AUTO, kFlagsRebuildArea).ok ||
-                (carrierGroup && AreaDistance(area, a, MOVE_MODE_AIR, 0, 0) < 21);
-    if (c.ownNation || (c.port && c.counted)) listed.push_back(c);
-    if (c.counted && c.score > -999 && c.score > best.score) best = c;
+    candidates.push_back(
+        RebuildCandidate{a, RebuildScore(unit, a, area), gAreas[a].nation == u.nation, gAreas[a].portCount > 0});
   }
-  if (best.area == 0) return 0;
-  const RebuildCandidate winner = best;
+  // Whether the unit can get there: asked only of the candidates that could
+  // make a difference.
+  std::vector<int8_t> known(candidates.size(), -1);
+  auto counted = [&](size_t i) {
+    if (known[i] < 0) {
+      const uint32_t a = candidates[i].area;
+      const bool ok = reach->Move(unit, from, a, MOVE_MODE_AUTO, kFlagsRebuildArea).ok ||
+                      (carrierGroup && AreaDistance(area, a, MOVE_MODE_AIR, 0, 0) < 21);
+      known[i] = ok ? 1 : 0;
+    }
+    return known[i] == 1;
+  };
+  // The highest score above -999 among the areas it can reach, the first of
+  // equals.
+  std::vector<size_t> order(candidates.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return candidates[x].score > candidates[y].score; });
+  size_t winnerIndex = candidates.size();
+  for (size_t i : order) {
+    if (candidates[i].score <= -999) break;
+    if (counted(i)) {
+      winnerIndex = i;
+      break;
+    }
+  }
+  if (winnerIndex == candidates.size()) return 0;
+  const RebuildCandidate winner = candidates[winnerIndex];
+  RebuildCandidate best = winner;
   if (!winner.ownNation) {
     // A port at home with a better score wins when a foreign port the unit
     // can reach lies within a short sea passage of it.
-    for (const RebuildCandidate& p : listed) {
+    for (const RebuildCandidate& p : candidates) {
       if (!p.ownNation || !p.port || p.score <= best.score) continue;
-      const bool near = std::any_of(listed.begin(), listed.end(), [&](const RebuildCandidate& f) {
-        return !f.ownNation && f.port && f.counted && f.area != area &&
-               AreaDistance(f.area, p.area, MOVE_MODE_NAVAL, 0, 0) < 19;
-      });
+      bool near = false;
+      for (size_t f = 0; f < candidates.size() && !near; ++f) {
+        const RebuildCandidate& c = candidates[f];
+        if (c.ownNation || !c.port || c.area == area) continue;
+        near = AreaDistance(c.area, p.area, MOVE_MODE_NAVAL, 0, 0) < 19 && counted(f);
+      }
       if (near) best = p;
     }
     return best.area;
   }
-  for (const RebuildCandidate& c : listed) {
+  for (const RebuildCandidate& c : candidates) {
     if (!c.ownNation || c.score <= best.score) continue;
     if (reach->Move(unit, winner.area, c.area, MOVE_MODE_AUTO, kFlagsFromRepairArea).ok) best = c;
   }
