@@ -47,9 +47,13 @@ void UnitDataLine(ScenarioLine& line) {
   const int32_t type = line.state->currentUnitType;
   const int32_t set = line.state->currentAttributeSet;
   if (!IsDefinedType(type) || !InRange(set, 1, 6)) return;
+  bool belowOne = false;
   ForEachPair(line, 1, [&](int32_t attribute, int32_t value) {
     if (IsAttribute(attribute)) TypeAttribute(type, set, attribute) = value;
+    belowOne = belowOne || ((attribute == ATTR_EVASION || attribute == ATTR_DURABILITY) && value < 1);
   });
+  // Combat counts such a value as 1; the scenario's author is told.
+  if (belowOne && type <= kLastBuildableType) ReportBadLine(line, u"Evasion and Durability below 1 count as 1");
 }
 
 void CapabilityUnitLine(ScenarioLine& line) {

@@ -31,6 +31,7 @@
 #include "rules/movement/supply_spending.h"
 #include "rules/politics/political_event_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/turn/message_log.h"
 #include "rules/war_end/surrender.h"
 
 namespace {
@@ -39,6 +40,10 @@ constexpr uint32_t kMaxAreaUnits = 2000;
 constexpr uint32_t kMaxCounterstrikeUnits = 500;
 constexpr uint32_t kSpecialArea = 65;  // a neutral area the Western Allies defend once they hold it
 constexpr uint32_t kNoLeaningNation = 22;
+constexpr int32_t kCombatControlScreen = 26;
+
+// The combat control window shows the attack's state.
+void RefreshCombatControl() { RefreshScreen(kCombatControlScreen, true); }
 
 bool ValidArea(uint32_t area) { return area >= 1 && area < AREA_SLOTS && area < gAreaCount; }
 bool IsSea(uint32_t area) { return ValidArea(area) && gAreas[area].kind == AREA_KIND_SEA; }
@@ -47,6 +52,13 @@ bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER
 
 void SetDisplayWords(uint32_t value) {
   for (uint32_t& w : gScreenTimers.combatDisplayWords) w = value;
+}
+
+// The combat report is shown after a battle: its delay is set, and the
+// player to move is a person or computer battles are reported too.
+bool CombatReportWanted() {
+  return PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 &&
+         (IsPerson(gCurrentPlayer) || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0);
 }
 
 // The side's machine recomputes after a refused order (host only).
@@ -242,8 +254,11 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   const uint32_t nation = AttackedNation(area, defender);
   if (nation == 0 && sea) return -1;
   if (NeutralAttackUnpaid(area, attacker)) {
-    // Refused before anything else: the units go back the way they came.
-    RequireNeutralAttackSupply(area, attacker);
+    // Refused before anything else, spending nothing: the units go back the
+    // way they came.
+    char16_t text[1536];
+    FormatN(1536, text, u"@142@To attack %s %d supply is required.", a.name, gAttackNeutralCost[attacker]);
+    gInterfaceHooks.ShowMessagePopup(text);
     for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) {
       if (IsLiveUnit(unit) && gUnits[unit].moveSteps > 0) gGameHooks.UndoUnitMove(unit);
     }
@@ -368,7 +383,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   WaitForAnimations(30000);
   if (followUp > 0) gCombatHooks.NetSendBattleBlock();
   if (result > 0) {
-    gCombatHooks.ShowCombatReport(true);
+    if (CombatReportWanted()) gCombatHooks.ShowCombatReport(true);
     gPoliticalEventHooks.SendDamagedUnitsToRepair();
     gCombatHooks.RecordReplayLogBattle(area);
     gCombatHooks.RecordReplayLogBattle(0);
@@ -385,13 +400,19 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     SendRecompute();
     return;
   }
+  // An order naming no defender (an empty land area) is against its owner.
+  if (defender == PLAYER_NONE && IsLand(area)) defender = gAreas[area].owner;
+  if (defender == PLAYER_NONE || defender >= PLAYER_COUNT) {
+    SendRecompute();
+    return;
+  }
   const uint32_t nation = AttackedNation(area, defender);
   if (nation == 0 && IsSea(area)) {
     SendRecompute();
     return;
   }
   SetDisplayWords(9999);
-  gCombatHooks.RefreshCombatControl();
+  RefreshCombatControl();
   gCombatHooks.NetSendCombatCue(area, attacker, defender);
   const int32_t r = ResolveAttack(area, attacker, defender, kind, 0);
   if (r < 0) {
@@ -423,15 +444,13 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     gInterfaceHooks.CenterViewOnRegion(area, 1, -1);
     SendMarkedUnits();
     gGameHooks.RecomputeAreaStatus(area);
-    gCombatHooks.RefreshCombatControl();
+    RefreshCombatControl();
     gCombatHooks.NetSendBattleBlock();
     const bool person = IsPerson(gCurrentPlayer);
-    if (PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 && (person || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0)) {
-      gCombatHooks.ShowCombatReport(!person);
-    }
-    if (!person) gCombatHooks.ShowEventMessages();
+    if (CombatReportWanted()) gCombatHooks.ShowCombatReport(!person);
+    if (!person && gMessageList.count > 0) gCombatHooks.ShowEventMessages();
     gAttackKind = 0;
-    gCombatHooks.MarkAllAreasDirty();
+    MarkAllAreasDirty();
   }
   gGameHooks.MarkAreaForRedraw(area);
   if (r > 0) gGameHooks.MarkAreaForRedraw(static_cast<uint32_t>(r));
@@ -588,7 +607,4 @@ void InstallCombatHooks() {
   gGameHooks.AttackArea = AttackArea;
   gGameHooks.IsCombatPending = IsCombatPending;
   gGameHooks.CountBattleCargoLoss = CountBattleCargoLoss;
-  gTurnHooks.RebasePlayerAirUnits = RebasePlayerAirUnits;
-  gPoliticalEventHooks.DestroySurroundedUnits = DestroySurroundedUnits;
-  gPoliticalEventHooks.ChooseRetreatArea = ChooseRetreatArea;
 }

@@ -25,14 +25,12 @@ constexpr CombatHooks kStandIns = {
     CheckCountrySurrender,      // CheckCountrySurrender (capture.h)
     NoArea,           // RecordReplayLogBattle
     NoArea,           // ShowBattleUnitBox
-    NoAction,         // RefreshCombatControl
     NoArea,           // StartBattleAnimation
     NoReport,         // ShowCombatReport
     NoAction,         // ShowCombatAnimation
     NoAction,         // ShowEventMessages
     NoTutorial,       // TutorialBattleOutcome
     NoAction,         // ClearTutorialBattleOutcome
-    NoAction,         // MarkAllAreasDirty
     NoCue,            // NetSendCombatCue
     NoAction,         // NetSendBattleBlock
     NoSound,          // NetSendCombatSound

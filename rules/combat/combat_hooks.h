@@ -30,8 +30,6 @@ struct CombatHooks {
   void (*RecordReplayLogBattle)(uint32_t area);
   // Unit box 3 shows the battle area (area 0 hides it). Stand-in: nothing.
   void (*ShowBattleUnitBox)(uint32_t area);
-  // The combat control window is redrawn. Stand-in: nothing.
-  void (*RefreshCombatControl)();
   // The map's battle animation over the area. Stand-in: nothing.
   void (*StartBattleAnimation)(uint32_t area);
   // The combat report of the last battle (screen 34); waitForClose keeps it
@@ -48,8 +46,6 @@ struct CombatHooks {
   uint32_t (*TutorialBattleOutcome)();
   // Clears the tutorial's battle-outcome control word. Stand-in: nothing.
   void (*ClearTutorialBattleOutcome)();
-  // Every area is repainted on the next map draw. Stand-in: nothing.
-  void (*MarkAllAreasDirty)();
 
   // --- network play (every sender returns at once outside a network game) ---
   void (*NetSendCombatCue)(uint32_t area, uint32_t attacker, uint32_t defender);  // message 18

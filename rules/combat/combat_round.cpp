@@ -1,6 +1,7 @@
 #include "rules/combat/combat_round.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -68,6 +69,15 @@ struct Round {
     ++pairings;
   }
 };
+
+// Whether any combatant still wants a target in a pass (so that a pass with
+// nobody to pair builds no candidate lists).
+bool AnyFirerWithoutTarget(const BattleObject& b, int32_t range, bool airOnly) {
+  for (const Combatant& c : b.combatants) {
+    if (c.canFire != 0 && c.target < 0 && c.range >= range && (!airOnly || c.unitClass == 1)) return true;
+  }
+  return false;
+}
 
 // --- step 1: who sits out --------------------------------------------------
 
@@ -276,6 +286,7 @@ void AssignFlak(Round& r) {
 // Pass A (same type or combat group) and pass B (same Class).
 void PairAlike(Round& r, int32_t range, bool byClass) {
   BattleObject& b = r.b;
+  if (!AnyFirerWithoutTarget(b, range, false)) return;
   // Candidates per side keyed by type, group or class, in index order.
   std::vector<Cursor> byKey[2];
   std::vector<Cursor> byGroup[2];
@@ -359,6 +370,7 @@ struct LeastTargeted {
 void PairLeastTargeted(Round& r, int32_t range, bool passD) {
   BattleObject& b = r.b;
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
+  if (!AnyFirerWithoutTarget(b, INT32_MIN, bombardment || passD)) return;
   LeastTargeted pools[2];
   for (uint32_t s = 0; s < 2; ++s) {
     std::vector<Index> list;
@@ -443,6 +455,7 @@ void PairCarrierAirgroups(Round& r) {
 void PairAnyone(Round& r, int32_t range) {
   BattleObject& b = r.b;
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
+  if (!AnyFirerWithoutTarget(b, range, bombardment)) return;
   // Per side: the candidates in index order (air firers draw a key for each)
   // and, for everyone else, the candidates ordered by (times targeted, index).
   std::vector<Index> candidates[2];

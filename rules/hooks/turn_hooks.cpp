@@ -1,5 +1,7 @@
 #include "rules/hooks/turn_hooks.h"
 
+#include "rules/combat/battle_outcome.h"
+
 #include "engine/files.h"
 #include "game/state/area_status.h"
 #include "game/state/new_game.h"
@@ -103,7 +105,7 @@ constexpr TurnHooks kStandIns = {
     CanEnterArea,            // CanEnterArea
     FindPathWithin,          // FindPathWithin
     NoStanding,              // CanUnitEnterArea
-    NoPlayerStep,            // RebasePlayerAirUnits
+    RebasePlayerAirUnits,    // RebasePlayerAirUnits (combat's own)
 };
 
 }  // namespace

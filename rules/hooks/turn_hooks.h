@@ -108,8 +108,8 @@ struct TurnHooks {
   bool (*CanUnitEnterArea)(uint32_t area, uint32_t unit, uint32_t combatClass, int32_t flags, int32_t extra);
 
   // --- combat ---
-  // The player's air units return to their carriers or bases (turn start).
-  // Stand-in: they stay where they are.
+  // The player's air units return to their carriers or bases (turn start):
+  // combat's RebasePlayerAirUnits.
   void (*RebasePlayerAirUnits)(uint32_t player);
 };
 

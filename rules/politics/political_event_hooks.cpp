@@ -6,6 +6,7 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/state/hooks.h"
+#include "rules/combat/battle_outcome.h"
 #include "rules/combat/capture.h"
 #include "rules/combat/repair.h"
 #include "rules/economy/production.h"
@@ -25,23 +26,6 @@ bool NoMoveKnown(uint32_t, uint32_t, uint32_t, int32_t*, int32_t* budgetLeft, in
   if (interceptorTotal != nullptr) *interceptorTotal = 0;
   return false;
 }
-
-// Without the combat rules no retreat area is known: a beaten unit that
-// would retreat is destroyed where it stands.
-void DestroyWithoutRetreat(uint32_t area, uint32_t player, bool allowSea) {
-  if (!politics::IsArea(area)) return;
-  const bool sea = politics::IsSea(area);
-  for (uint32_t u : politics::UnitsStandingIn(area)) {
-    const UnitRecord& unit = gUnits[u];
-    if (unit.owner != player || unit.type == UNIT_SUPPLY || politics::IsInstallation(u)) continue;
-    if (sea && unit.type == UNIT_SUBMARINE_FLEET && !allowSea) continue;
-    if (CarrierFleetOf(u) != 0) continue;  // goes with its carrier
-    gGameHooks.NetSendUnitDestroyed(u, 1);
-    DeleteUnit(u, true, true);
-  }
-}
-
-uint32_t NoRetreatArea(uint32_t, uint32_t, int32_t, bool, bool) { return 0; }
 
 int32_t PlaceFreeUnits(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n) {
   if (!politics::IsArea(to) || !politics::IsArea(from) || to == from) return 0;
@@ -69,7 +53,7 @@ int32_t LocalQuestion(const char16_t* text) { return gInterfaceHooks.AskYesNo(te
 
 constexpr PoliticalEventHooks kStandIns = {
     AddMessage,       NoMessagePopup,     IsPlayerOut,    PlaceBuiltUnit,    NoMoveKnown,
-    DestroyWithoutRetreat, NoRetreatArea, ChangeAreaOwner, PlaceFreeUnits, SendDamagedUnitsToRepair,
+    DestroySurroundedUnits, ChooseRetreatArea, ChangeAreaOwner, PlaceFreeUnits, SendDamagedUnitsToRepair,
     SpendBankedSupply, LocalQuestion,
 };
 

@@ -35,10 +35,11 @@ struct PoliticalEventHooks {
   bool (*CanMoveUnit)(uint32_t unit, uint32_t from, uint32_t to, int32_t* mode, int32_t* budgetLeft,
                       int32_t* interceptorTotal, uint32_t flags, UnitPath* path);
   // The player's beaten units in the area retreat or are destroyed (supply,
-  // installations and, unless allowSea, submarines at sea stay). Stand-in:
-  // no retreat area is known, so each such unit is destroyed.
+  // installations and, unless allowSea, submarines at sea stay): combat's
+  // DestroySurroundedUnits.
   void (*DestroySurroundedUnits)(uint32_t area, uint32_t player, bool allowSea);
-  // An area the unit may retreat to from the area, 0 when none. Stand-in: 0.
+  // An area the unit may retreat to from the area, 0 when none: combat's
+  // ChooseRetreatArea.
   uint32_t (*ChooseRetreatArea)(uint32_t unit, uint32_t area, int32_t unused, bool allowFrozen, bool allowSea);
   // Hands the area to a new owner (with restore, its nation's controller
   // too). The combat rules' ChangeAreaOwner (rules/combat/capture.h).

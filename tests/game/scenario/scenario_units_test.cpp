@@ -176,3 +176,17 @@ TEST_F(ScenarioUnits, ComputerOpponentLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Combat takes an Evasion or Durability below 1 as 1; such data is reported
+// where it is read.
+TEST_F(ScenarioUnits, EvasionOrDurabilityBelowOneIsReported) {
+  Parse("UNIT,5,2\nUNITDATA,8,3,10,2\nUNITDATA,10,0\nUNIT,6,1\nUNITDATA,8,-1\n");
+  EXPECT_EQ(Set(5, 2, 10), 0);  // kept as written
+  int reports = 0;
+  for (const std::string& line : Messages()) reports += line.rfind("EngText Error", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(reports, 2);
+}
+
+}  // namespace

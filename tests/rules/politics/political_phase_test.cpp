@@ -153,11 +153,13 @@ TEST_F(PoliticalPhaseTest, SurrenderPassesHandTheBorderAreasOverPassByPass) {
   EXPECT_EQ(gAreas[42].owner, PLAYER_SOV);
   EXPECT_EQ(gAreas[43].owner, PLAYER_GER);
   EXPECT_EQ(gAreas[44].owner, PLAYER_GER);
-  // The rail line passes with its damage; the beaten armour is gone.
+  // The rail line passes with its damage; the beaten armour retreats into
+  // what Germany still holds.
   EXPECT_EQ(gUnits[rail].owner, PLAYER_SOV);
   EXPECT_EQ(gUnits[rail].nation, 8u);
   EXPECT_EQ(gUnits[rail].damage, 2);
-  EXPECT_FALSE(Alive(tank));
+  ASSERT_TRUE(Alive(tank));
+  EXPECT_EQ(gAreas[gUnits[tank].area].owner, PLAYER_GER);
   // The new owner's frozen state is copied from its neighbour; war follows.
   EXPECT_EQ(gAreas[41].frozen, 1);
   EXPECT_EQ(gAreas[41].frozenConditions[0].kind, 3);

@@ -50,6 +50,7 @@
 #include "rules/economy/resources.h"
 #include "rules/war_end/victory.h"
 #include "ui/frame/ui_hooks.h"
+#include "game/save/battle_state.h"
 
 namespace {
 
@@ -794,4 +795,73 @@ TEST_F(ShippedGame, TheJuly1939GameRunsItsPoliticsTurnByTurn) {
   }
   EXPECT_TRUE(readinessLogged);
   ExpectRecordsConsistent("after two years of politics");
+}
+
+// Germany's attack into Poland in the 1939 game, ordered through the rules:
+// the German land units beside Western Poland move in by the rules' own
+// move, the attack is fought through the program's hooks, its losses are
+// taken into the battle record and the units, and its outcome decides who
+// holds the area.
+TEST_F(ShippedGame, AGermanAttackIntoPolandIn1939IsFoughtAndItsOutcomeApplied) {
+  constexpr uint32_t kWestPoland = 68;
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  ASSERT_EQ(gAreas[kWestPoland].owner, PLAYER_UN);
+  const uint32_t defender = gAreas[kWestPoland].owner;
+  std::vector<uint32_t> polish;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (IsLiveUnit(id) && gUnits[id].area == kWestPoland) polish.push_back(id);
+  }
+  ASSERT_FALSE(polish.empty()) << "Western Poland is defended";
+
+  std::vector<uint32_t> attackers;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].owner != PLAYER_GER || CarrierOf(id) != 0) continue;
+    const uint32_t type = gUnits[id].type;
+    if (type != UNIT_INFANTRY && type != UNIT_ARMOR && type != UNIT_ARTILLERY) continue;
+    const uint32_t at = gUnits[id].area;
+    if (!AreasAdjacent(at, kWestPoland) || !IsLandArea(at)) continue;
+    if (MoveUnit(id, at, kWestPoland, 0, 0, 0)) attackers.push_back(id);
+  }
+  ASSERT_GE(attackers.size(), 2u) << "German land units beside Western Poland";
+  ASSERT_TRUE(gGameHooks.IsCombatPending(PLAYER_GER, kWestPoland));
+
+  gGameHooks.AttackArea(kWestPoland, PLAYER_GER, defender, 0);
+
+  EXPECT_EQ(gBattle.area, kWestPoland);
+  EXPECT_EQ(gBattle.attacker, PLAYER_GER);
+  EXPECT_GT(gBattle.eventCount, 0);
+  int32_t tookPart = 0;
+  int32_t losses = 0;
+  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+    for (uint32_t t = 0; t < UNIT_TYPE_SLOTS; ++t) {
+      tookPart += gBattle.tookPart[p][t];
+      losses += gBattle.damaged[p][t] + gBattle.destroyed[p][t];
+    }
+  }
+  EXPECT_GE(tookPart, static_cast<int32_t>(attackers.size() + polish.size()));
+  EXPECT_GT(losses, 0) << "dice were thrown and hit";
+  // Every recorded destruction is a unit gone from the table.
+  int32_t gone = 0;
+  for (uint32_t id : attackers) gone += IsLiveUnit(id) ? 0 : 1;
+  for (uint32_t id : polish) gone += IsLiveUnit(id) ? 0 : 1;
+  int32_t destroyed = 0;
+  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+    for (uint32_t t = 0; t < UNIT_TYPE_SLOTS; ++t) destroyed += gBattle.destroyed[p][t];
+  }
+  EXPECT_LE(destroyed, gone);
+  // The outcome: one side had to leave, and the area is held by the winner.
+  ASSERT_TRUE(gBattle.loser == PLAYER_GER || gBattle.loser == defender) << gBattle.loser;
+  const uint32_t winner = gBattle.loser == PLAYER_GER ? defender : PLAYER_GER;
+  EXPECT_EQ(gAreas[kWestPoland].owner, winner);
+  EXPECT_EQ(CountCombatUnits(static_cast<int32_t>(gBattle.loser), kWestPoland), 0);
+  EXPECT_FALSE(gGameHooks.IsCombatPending(PLAYER_GER, kWestPoland));
+  ExpectRecordsConsistent("after the attack into Poland");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
 }
