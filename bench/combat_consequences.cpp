@@ -1,6 +1,6 @@
 // The consequences of battles on the generated world map: 50 land, 50 air
 // and 20 naval damaged units sent for repair (factories in every third
-// German land area), and a 30-area nation taken area by area from its
+// German land area), spread over the map or stacked in three areas, and a 30-area nation taken area by area from its
 // capital outwards, each area with its installations, a garrison and pools.
 
 #include <benchmark/benchmark.h>
@@ -131,14 +131,19 @@ bool BuildWorld() {
 }
 
 // The damaged units of one pass: land and air units spread over German
-// land, fleets over the seas.
-std::vector<uint32_t> PlaceDamaged(uint32_t land, uint32_t air, uint32_t naval) {
+// land, fleets over the seas; or, stacked, each kind in one area.
+std::vector<uint32_t> PlaceDamaged(uint32_t land, uint32_t air, uint32_t naval, bool stacked) {
   std::vector<uint32_t> out;
   const std::vector<uint32_t>& l = gWorld.land;
-  for (uint32_t i = 0; i < land; ++i) out.push_back(world_map_bench::Place(UNIT_INFANTRY, PLAYER_GER, l[(i * 7) % l.size()], true));
-  for (uint32_t i = 0; i < air; ++i) out.push_back(world_map_bench::Place(UNIT_FIGHTER, PLAYER_GER, l[(i * 11 + 3) % l.size()], true));
+  const uint32_t spread = stacked ? 0 : 1;
+  for (uint32_t i = 0; i < land; ++i) {
+    out.push_back(world_map_bench::Place(UNIT_INFANTRY, PLAYER_GER, l[(i * 7 * spread) % l.size()], true));
+  }
+  for (uint32_t i = 0; i < air; ++i) {
+    out.push_back(world_map_bench::Place(UNIT_FIGHTER, PLAYER_GER, l[(i * 11 * spread + 3) % l.size()], true));
+  }
   for (uint32_t i = 0; i < naval; ++i) {
-    out.push_back(world_map_bench::Place(UNIT_HEAVY_FLEET, PLAYER_GER, gWorld.sea[(i * 5) % gWorld.sea.size()]));
+    out.push_back(world_map_bench::Place(UNIT_HEAVY_FLEET, PLAYER_GER, gWorld.sea[(i * 5 * spread) % gWorld.sea.size()]));
     gUnits[out.back()].nation = 1;
   }
   for (uint32_t u : out) gUnits[u].damage = 1;
@@ -164,7 +169,7 @@ void BM_SendDamagedUnitsToRepair(benchmark::State& state) {
   uint32_t rebuilt = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::vector<uint32_t> units = PlaceDamaged(50, 50, 20);
+    const std::vector<uint32_t> units = PlaceDamaged(50, 50, 20, state.range(0) == 0);
     ClearUnitPaths();
     state.ResumeTiming();
     SendDamagedUnitsToRepair();
@@ -176,7 +181,7 @@ void BM_SendDamagedUnitsToRepair(benchmark::State& state) {
   }
   state.counters["rebuilt"] = rebuilt;
 }
-BENCHMARK(BM_SendDamagedUnitsToRepair)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendDamagedUnitsToRepair)->ArgName("spread")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_CaptureNationChain(benchmark::State& state) {
   if (!BuildWorld()) {
