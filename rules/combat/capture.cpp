@@ -294,12 +294,13 @@ void DestroyUnit(uint32_t unit) {
   DeleteUnit(unit, false, true);
 }
 
-// The units of other owners standing in the area or being built there.
-void TakeOverUnits(uint32_t area, uint32_t newOwner) {
+// The units of other owners standing in the area or being built there;
+// those of spared (the liberator who handed the area back) stay.
+void TakeOverUnits(uint32_t area, uint32_t newOwner, uint32_t spared) {
   for (uint32_t u = 1; u < politics::UnitEnd(); ++u) {
     if (!IsLiveUnit(u)) continue;
     const UnitRecord& unit = gUnits[u];
-    if (unit.owner == newOwner) continue;
+    if (unit.owner == newOwner || (spared != 0 && unit.owner == spared)) continue;
     const bool installation = TypeOfUnit(u) == kInstallationKind;
     if (unit.area == area && u != gSelection.heldUnit) {
       if (installation) {
@@ -348,6 +349,7 @@ void ChangeLandAreaOwner(uint32_t area, uint32_t newOwner, bool restore) {
   gCombatServiceHooks.FlagUnitsInTakenArea(area, newOwner);
   const int32_t halfResources = CountUnits(0, area, UNIT_RESOURCE) / 2;
   WarReadinessOfCapture(area, newOwner, oldOwner);
+  uint32_t liberator = 0;
   if (a.originalOwner == 0) a.originalOwner = static_cast<uint16_t>(oldOwner);
   RecordOwnerChange(area, newOwner, oldOwner);
   if (restore) {
@@ -356,6 +358,7 @@ void ChangeLandAreaOwner(uint32_t area, uint32_t newOwner, bool restore) {
       gNations[a.nation].originalController = newOwner;
     }
   } else if (OfferOccupation(area, newOwner)) {
+    liberator = newOwner;
     newOwner = a.owner;
   }
   if (a.fort > 0) --a.fort;
@@ -364,7 +367,8 @@ void ChangeLandAreaOwner(uint32_t area, uint32_t newOwner, bool restore) {
   PassOnPopulationPool(area, oldOwner);
   const int32_t drawn = RandomBelow(gRandom, static_cast<int32_t>(std::min<uint32_t>(a.resPool, INT32_MAX)));
   a.resPool = static_cast<uint32_t>(std::max(0, std::min(drawn, halfResources)));
-  TakeOverUnits(area, newOwner);
+  // A liberator's unit that has no home to go to stays with its ally.
+  TakeOverUnits(area, newOwner, liberator);
   CreateVichy();
 }
 

@@ -231,12 +231,18 @@ TEST_F(CaptureTest, APersonMayHandALiberatedAreaBackToItsController) {
     gCombatLog.questions = 0;
     const uint32_t liberator = Unit(UNIT_INFANTRY, PLAYER_CHI, 5);
     gUnits[liberator].homeArea = 4;
+    const uint32_t homeless = Unit(UNIT_ARMOR, PLAYER_CHI, 5);
+    gUnits[homeless].homeArea = 0;
     ChangeAreaOwner(5, PLAYER_CHI, false);
     EXPECT_EQ(gAreas[5].owner, c.owner);
     EXPECT_EQ(gCombatLog.questions, c.asked ? 1u : 0u);
     const bool handedBack = c.owner == PLAYER_UN;
     EXPECT_EQ(gUnits[liberator].area, handedBack ? 4u : 5u) << "the liberators go home";
+    ASSERT_TRUE(IsLiveUnit(homeless)) << "a liberator without a home stays, not lost";
+    EXPECT_EQ(gUnits[homeless].area, 5u);
+    ExpectUnitsAccountedFor();
     DeleteUnit(liberator, false, false);
+    DeleteUnit(homeless, false, false);
   }
 }
 
