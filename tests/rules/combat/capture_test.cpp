@@ -281,6 +281,41 @@ TEST_F(AttackConsequenceTest, TheFirstAttackOnAnAreaSetsTheWarFlagsAndASecondCha
   EXPECT_EQ(gNations[3].hostile, 1);
 }
 
+TEST_F(AttackConsequenceTest, ScenarioRulesMakeOtherPlayersHostile) {
+  // GO_HOSTILE: an attack by Germany on nation 30 sets the Western Allies'
+  // land and nations against Germany. CAUSE_WAR: Germany's attack on the
+  // Soviet Union puts the Soviet nations at war with the Western Allies.
+  Area(42, PLAYER_UN, 2);
+  gAreas[42].nation = 9;
+  gNationPlayer[9] = PLAYER_UN;
+  gNationPlayer[3] = PLAYER_SOV;
+  gGoHostileTable[30][0] = PLAYER_UN;
+  gGoHostileTable[30][1] = PLAYER_GER;
+  CauseWarTable& cw = gCauseWarTable;
+  cw.count = 1;
+  cw.fields[0][0] = 1;
+  cw.fields[1][0] = PLAYER_GER;
+  cw.fields[2][0] = PLAYER_SOV;
+  cw.fields[3][0] = PLAYER_UN;
+  cw.nationMarks[0][3] = 1;
+
+  ApplyAttackConsequences(40, PLAYER_JAP, true);
+  EXPECT_EQ(gNations[9].atWar[PLAYER_JAP], 0) << "GO_HOSTILE names its attacker";
+  ApplyAttackConsequences(41, PLAYER_GER, true);
+  EXPECT_EQ(gNations[30].hostile, 1);
+  EXPECT_EQ(gNations[30].atWar[PLAYER_GER], 1);
+  EXPECT_EQ(gAreas[42].warFlags[PLAYER_GER], 1);
+  EXPECT_EQ(gNations[9].hostile, 1);
+  EXPECT_EQ(gNations[9].atWar[PLAYER_GER], 1);
+
+  ApplyAttackConsequences(7, PLAYER_GER, true);
+  EXPECT_EQ(gNations[3].atWar[PLAYER_UN], 1);
+  EXPECT_EQ(gNations[3].atWar[PLAYER_GER], 1);
+  gNations[3].atWar[PLAYER_UN] = 0;
+  ApplyAttackConsequences(7, PLAYER_JAP, true);
+  EXPECT_EQ(gNations[3].atWar[PLAYER_UN], 0) << "CAUSE_WAR names its attacker";
+}
+
 TEST_F(AttackConsequenceTest, MobilisationFiresOncePerEntry) {
   SetMobilizeRule(PLAYER_SOV, MobilizeRule{3, 0, 2});
   ApplyAttackConsequences(7, PLAYER_GER, false);
