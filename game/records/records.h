@@ -394,7 +394,7 @@ struct GameStateBlock {
   uint8_t unused1c699[3];
   int32_t factoryHitsByPlayer[7];            // 0x1c69c
   int32_t goHostileTable[50][2];             // 0x1c6b8
-  uint8_t unused1c848[1];
+  uint8_t neutral3Response;                  // 0x1c848 the Allied landing in nation 3 has been answered
   uint8_t victoryByStrat;                    // 0x1c849
   uint8_t unused1c84a[2];
   int32_t kamikazeByType[23];                // 0x1c84c
@@ -540,6 +540,7 @@ static_assert(offsetof(GameStateBlock, atomicSurrenderTable) == 0x1c668);
 static_assert(offsetof(GameStateBlock, atomicSurrender) == 0x1c692);
 static_assert(offsetof(GameStateBlock, factoryHitsByPlayer) == 0x1c69c);
 static_assert(offsetof(GameStateBlock, goHostileTable) == 0x1c6b8);
+static_assert(offsetof(GameStateBlock, neutral3Response) == 0x1c848);
 static_assert(offsetof(GameStateBlock, victoryByStrat) == 0x1c849);
 static_assert(offsetof(GameStateBlock, kamikazeByType) == 0x1c84c);
 static_assert(offsetof(GameStateBlock, kamikazePlayer) == 0x1c8a8);
@@ -783,6 +784,7 @@ inline auto& gAtomicSurrenderTable = gGameState.atomicSurrenderTable;
 inline auto& gAtomicSurrender = gGameState.atomicSurrender;
 inline auto& gFactoryHitsByPlayer = gGameState.factoryHitsByPlayer;
 inline auto& gGoHostileTable = gGameState.goHostileTable;
+inline auto& gNeutral3Response = gGameState.neutral3Response;
 inline auto& gVictoryByStrat = gGameState.victoryByStrat;
 inline auto& gKamikazeByType = gGameState.kamikazeByType;
 inline auto& gKamikazePlayer = gGameState.kamikazePlayer;

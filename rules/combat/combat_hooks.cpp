@@ -1,11 +1,15 @@
 #include "rules/combat/combat_hooks.h"
 
+#include "rules/combat/capture.h"
+
 namespace {
 
-void NoConsequences(uint32_t, uint32_t, int32_t) {}
-void NoResponse(uint32_t, uint32_t, uint32_t, int32_t) {}
-void NoLeaning(uint32_t, uint32_t, uint32_t) {}
-void NoSurrender(uint32_t, uint32_t) {}
+void AttackConsequences(uint32_t area, uint32_t attacker, int32_t skipInstant) {
+  ApplyAttackConsequences(area, attacker, skipInstant != 0);
+}
+void InvasionResponse(uint32_t nation, uint32_t attacker, uint32_t area, int32_t estimate) {
+  NeutralInvasionResponse(nation, attacker, area, estimate != 0);
+}
 void NoArea(uint32_t) {}
 void NoAction() {}
 void NoReport(bool) {}
@@ -15,10 +19,10 @@ void NoSound(int32_t, int32_t, int32_t, int32_t) {}
 void NoMoveAnimation(uint32_t, uint32_t, uint32_t, int32_t, int32_t) {}
 
 constexpr CombatHooks kStandIns = {
-    NoConsequences,   // ApplyAttackConsequences
-    NoResponse,       // NeutralInvasionResponse
-    NoLeaning,        // NeutralLeaningAfterBattle
-    NoSurrender,      // CheckCountrySurrender
+    AttackConsequences,         // ApplyAttackConsequences (capture.h)
+    InvasionResponse,           // NeutralInvasionResponse (capture.h)
+    NeutralLeaningAfterBattle,  // NeutralLeaningAfterBattle (capture.h)
+    CheckCountrySurrender,      // CheckCountrySurrender (capture.h)
     NoArea,           // RecordReplayLogBattle
     NoArea,           // ShowBattleUnitBox
     NoArea,           // StartBattleAnimation

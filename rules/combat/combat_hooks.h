@@ -12,16 +12,16 @@
 #include <cstdint>
 
 struct CombatHooks {
-  // --- attack consequences and capture of areas ---
+  // --- attack consequences and capture of areas (rules/combat/capture.h) ---
   // Before the battle: the attacked area's politics (alliances, war entry,
-  // frozen state). Stand-in: nothing.
+  // frozen state), flag 1 without the instant defenders.
   void (*ApplyAttackConsequences)(uint32_t area, uint32_t attacker, int32_t flag);
-  // A neutral nation attacked in the area answers the invasion. Stand-in:
-  // nothing.
+  // A neutral nation attacked in the area answers the invasion (flag 1: an
+  // estimate).
   void (*NeutralInvasionResponse)(uint32_t nation, uint32_t attacker, uint32_t area, int32_t flag);
-  // The neutral nations' leanings after a battle. Stand-in: nothing.
+  // The neutral nations' leanings after a battle.
   void (*NeutralLeaningAfterBattle)(uint32_t attacker, uint32_t defender, uint32_t nation);
-  // The defender may surrender after losing the land area. Stand-in: nothing.
+  // The defender may surrender after losing the land area.
   void (*CheckCountrySurrender)(uint32_t area, uint32_t defender);
 
   // --- interface ---

@@ -14,6 +14,7 @@
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
+#include "rules/combat/partisans.h"
 #include "rules/economy/factory_multipliers.h"
 #include "rules/economy/production.h"
 #include "rules/economy/research.h"
@@ -57,7 +58,7 @@ constexpr TurnHooks kStandIns = {
     ConsumeReservedSupply,   // ConsumeReservedSupply
     PlayerOutTurn,           // IsPlayerOut
     LandUnitsOf,             // CountLandUnits
-    NoPlayerStep,            // PartisanPhase
+    PartisanPhase,           // PartisanPhase
     TransferForeignSupplyUnits,  // TransferForeignSupplyUnits
     ResetAreaFactoryPoints,  // ResetAreaFactoryPoints
     ResourcePhase,           // ResourcePhase

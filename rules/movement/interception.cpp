@@ -17,6 +17,7 @@
 
 uint32_t gInterceptorCount;
 uint32_t gInterceptors[10];
+uint32_t gInterceptPass = 0;
 
 namespace {
 

@@ -12,6 +12,9 @@
 // map view's opportunity-fire warning).
 extern uint32_t gInterceptorCount;
 extern uint32_t gInterceptors[10];
+// The pass counter of executed steps: raised before each step, whose
+// opportunity fire stamps the units it involves with it (interceptPass).
+extern uint32_t gInterceptPass;
 
 // The interceptors that can fire on the unit (0: the current player without
 // unit rules) crossing from -> to toward destination in the mode; execute

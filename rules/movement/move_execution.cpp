@@ -17,6 +17,7 @@
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/interception.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/movement_hooks.h"
 #include "rules/movement/path_search.h"
@@ -249,7 +250,7 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
     }
     if (u.moveSteps < UNIT_MAX_MOVE_STEPS) ++u.moveSteps;
     if ((flags & MOVE_FLAG_NO_INTERCEPT) == 0) {
-      ++u.interceptPass;
+      ++gInterceptPass;
       const bool fog = FogOfWar(gCurrentPlayer);
       gMovementHooks.MoveStep(unit, s.destination, from, to, mode, true, fog, false, true);
       gMovementHooks.MoveStep(unit, s.destination, from, to, mode, true, fog, false, false);

@@ -1,6 +1,7 @@
 #include "rules/movement/movement_hooks.h"
 
 #include "game/scenario/scenario_hooks.h"
+#include "rules/combat/opportunity_combat.h"
 #include "game/state/hooks.h"
 #include "rules/movement/area_distance.h"
 #include "rules/movement/interception.h"
@@ -16,15 +17,11 @@
 
 namespace {
 
-bool NoInterception(uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return false; }
-void NoOpportunityFire(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, bool) {}
-void NoDisplay(uint32_t, uint32_t, uint32_t) {}
-
 constexpr MovementHooks kStandIns = {
     MoveStep,           // MoveStep (the movement rules' own)
-    NoInterception,     // CanIntercept
-    NoOpportunityFire,  // OpportunityCombat
-    NoDisplay,          // ShowInterception
+    CanIntercept,       // CanIntercept (rules/combat/opportunity_combat.h)
+    OpportunityCombat,  // OpportunityCombat
+    ShowInterception,   // ShowInterception
 };
 
 // The economy asks whether a unit may stand in its area in its combat class.

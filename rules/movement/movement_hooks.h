@@ -1,11 +1,8 @@
 #pragma once
-// The calls the movement rules make into combat, which other parts of the
-// program build: whether a unit can intercept, opportunity fire and its
-// display. Each is a function pointer of gMovementHooks holding a stand-in
-// with the least behaviour its owner promises; the owner installs its own
-// function when it lands, e.g.
-//     gMovementHooks.OpportunityCombat = OpportunityCombat;
-// A pointer is never null: ResetMovementHooks() puts every stand-in back.
+// The calls the movement rules make into combat: whether a unit can
+// intercept, opportunity fire and its display. Each is a function pointer of
+// gMovementHooks holding combat's own function, so that a test may put its
+// own in; ResetMovementHooks() puts them back. A pointer is never null.
 
 #include <cstdint>
 
@@ -16,16 +13,16 @@ struct MovementHooks {
   uint32_t (*MoveStep)(uint32_t unit, uint32_t destination, uint32_t from, uint32_t to, uint32_t mode,
                        bool execute, bool fog, bool aheadOnly, bool quiet);
 
-  // --- combat ---
+  // --- combat (rules/combat/opportunity_combat.h) ---
   // Whether the interceptor could hurt the target (-1: no particular
   // target) in the area in the mode; kind 0 for a move step, 2 for a
-  // landing. Stand-in: no unit can (false), so nothing intercepts.
+  // landing.
   bool (*CanIntercept)(uint32_t interceptor, int32_t target, uint32_t area, uint32_t mode, uint32_t kind);
-  // The interceptor's one-sided fire at the target. Stand-in: nothing.
+  // The interceptor's one-sided fire at the target.
   void (*OpportunityCombat)(uint32_t interceptor, uint32_t target, uint32_t mode, uint32_t area, uint32_t kind,
                             uint32_t from, bool quiet);
   // The display of an interception fought on the step (map centred on the
-  // area, cue, sound, tallies, combat report). Stand-in: nothing.
+  // area, cue, sound, tallies, repair of the damaged, combat report).
   void (*ShowInterception)(uint32_t unit, uint32_t from, uint32_t to);
 };
 

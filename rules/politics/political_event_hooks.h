@@ -42,14 +42,14 @@ struct PoliticalEventHooks {
   // ChooseRetreatArea.
   uint32_t (*ChooseRetreatArea)(uint32_t unit, uint32_t area, int32_t unused, bool allowFrozen, bool allowSea);
   // Hands the area to a new owner (with restore, its nation's controller
-  // too). Stand-in: the owner changes, the peers and the area status are
-  // told, and the Vichy rule runs.
+  // too). The combat rules' ChangeAreaOwner (rules/combat/capture.h).
   void (*ChangeAreaOwner)(uint32_t area, uint32_t owner, bool restore);
   // Places up to n free units of the player and type standing in area from
   // directly into area to; how many it placed. Stand-in: the player's units
   // of the type that are neither carried nor carrying, in id order.
   int32_t (*AiPlaceUnits)(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n);
-  // The damaged units leave the map for repair. Stand-in: nothing.
+  // The damaged units leave the map for repair. The combat rules'
+  // SendDamagedUnitsToRepair (rules/combat/repair.h).
   void (*SendDamagedUnitsToRepair)();
   // Pays n supplies of the player; the shortfall (0 = paid). Stand-in: from
   // the player's banked supply when it holds enough, else nothing is paid.

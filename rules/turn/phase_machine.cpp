@@ -526,6 +526,10 @@ const char16_t* PlayerNameText(uint32_t player) {
   return player < PLAYER_COUNT ? kPlayerNames[player] : kPlayerNames[0];
 }
 
+const char16_t* PlayerAdjectiveText(uint32_t player) {
+  return player < PLAYER_COUNT ? kPlayerAdjectives[player] : kPlayerAdjectives[0];
+}
+
 void FormatPhaseBanner(char16_t* out, uint32_t player, bool production) {
   FormatN(FORMAT_BUFFER_SIZE, out, SeasonFormat(gMonth), static_cast<int32_t>(gYear));
   const char16_t* adjective = player < PLAYER_COUNT ? kPlayerAdjectives[player] : kPlayerAdjectives[0];

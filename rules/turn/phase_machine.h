@@ -47,3 +47,5 @@ void FormatAutoSaveName(char16_t* out, uint32_t player);
 const char16_t* SeasonName(uint32_t month);
 // "@412@Germany" .. for players 0-6 ("@411@None" otherwise).
 const char16_t* PlayerNameText(uint32_t player);
+// "@4142@German" .. for players 0-6 ("@4141@None" otherwise).
+const char16_t* PlayerAdjectiveText(uint32_t player);

@@ -655,6 +655,80 @@ TEST_F(ShippedGame, A1939UnitMovedByTheRulesEndsWhereItShouldWithItsSupplySpent)
   ResetLoadProgressHooks();
   ResetRuleActionHooks();
 }
+// An attack of the July 1939 game through the program's own hooks: German
+// infantry in an enemy land area next to Germany, emptied of its defenders,
+// take it; the area changes owner with what follows (the war the attack
+// starts, the captured installations, the pools, the history record).
+TEST_F(ShippedGame, A1939AreaTakenByAnAttackChangesOwnerWithWhatFollows) {
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gPhase, static_cast<uint32_t>(PHASE_MOVEMENT));
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 1;
+
+  // The first land area of another side next to German land.
+  uint32_t target = 0;
+  for (uint32_t a = 1; a < gAreaCount && target == 0; ++a) {
+    const AreaRecord& r = gAreas[a];
+    if (!IsLandArea(a) || r.owner == PLAYER_NONE || r.owner == PLAYER_NEU || SameSide(r.owner, PLAYER_GER)) continue;
+    for (uint32_t k = 0; k < AREA_NEIGHBOURS; ++k) {
+      const uint32_t n = static_cast<uint32_t>(static_cast<uint16_t>(r.neighbours[k]));
+      if (n == 0) break;
+      if (IsLandArea(n) && gAreas[n].owner == PLAYER_GER) target = a;
+    }
+  }
+  ASSERT_NE(target, 0u);
+  AreaRecord& area = gAreas[target];
+  const uint32_t defender = area.owner;
+  const uint32_t nation = area.nation;
+  // The defenders leave; their installations stay to be taken.
+  std::vector<uint32_t> installations;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].area != target) continue;
+    if (GetUnitAttribute(id, ATTR_TYPE_OF_UNIT) == 5) {
+      installations.push_back(id);
+    } else {
+      DeleteUnit(id, true, false);
+    }
+  }
+  std::vector<uint32_t> attackers;
+  for (int i = 0; i < 3; ++i) {
+    attackers.push_back(CreateUnits(UNIT_INFANTRY, PLAYER_GER, PlayerHomeNation(PLAYER_GER), target, false, true, 0));
+  }
+  area.partisans = 2;
+  area.popPool = 6;
+  const int32_t eventsBefore = gReplayRecorder.eventCount;
+  ASSERT_EQ(area.atWar, 0);
+
+  gGameHooks.AttackArea(target, PLAYER_GER, defender, 0);
+
+  EXPECT_EQ(area.owner, PLAYER_GER);
+  EXPECT_EQ(area.originalOwner, defender);
+  EXPECT_EQ(area.atWar, 1);
+  EXPECT_EQ(area.warFlags[PLAYER_GER], 1);
+  EXPECT_EQ(area.partisans, 0);
+  EXPECT_EQ(area.popPool, 0u);
+  EXPECT_EQ(gPlayerStates[defender].attackedBy[PLAYER_GER], 1);
+  if (nation < NATION_SLOTS) {
+    EXPECT_EQ(gNations[nation].atWar[PLAYER_GER], 1) << "the attacked nation is at war with Germany";
+  }
+  EXPECT_GT(gReplayRecorder.eventCount, eventsBefore) << "the history recorder has the change of owner";
+  for (uint32_t id : installations) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(IsLiveUnit(id));
+    EXPECT_EQ(gUnits[id].owner, PLAYER_GER);
+    EXPECT_EQ(gUnits[id].damage, 2);
+  }
+  for (uint32_t id : attackers) EXPECT_TRUE(IsLiveUnit(id) && gUnits[id].area == target);
+  ExpectRecordsConsistent("after the capture");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
+
 }  // namespace
 
 // Game turns of the July 1939 game with every side left to the computer and
