@@ -628,6 +628,9 @@ int32_t ScriptStep() {
     return 0;
   }
   if (static_cast<int32_t>(now - gScript.waitUntil) < 0) return 0;
+  // A moved unit glides to its new area and is in no box or chip on the
+  // way: each step looks at the map once the moves have landed.
+  if (gAnimationCount > 0) return 0;
   Wait(100);
   RunStep();
   return 0;

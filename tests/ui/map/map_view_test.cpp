@@ -533,8 +533,12 @@ class MovePathsTest : public MapViewTest {
 
 TEST_F(MovePathsTest, TheHeldUnitsPathToTheMouseAndTheStepsItCannotTakeBack) {
   SolidArrows();
-  const Rect rect = MapRect();
-  auto at = [&](int32_t x, int32_t y) { return Pixel(rect.left + x, rect.top + y); };
+  // The pick-up opens the unit boxes, which lay the screens out again: the
+  // map's place is read at each look.
+  auto at = [&](int32_t x, int32_t y) {
+    const Rect rect = MapRect();
+    return Pixel(rect.left + x, rect.top + y);
+  };
   const uint32_t armor = Place(UNIT_ARMOR, PLAYER_GER, 1);
   ASSERT_EQ(PickUpUnit(armor, false), armor);
   // To area 5 over 2: one green arrow in the middle of each step.
