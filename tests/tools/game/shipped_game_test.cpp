@@ -209,7 +209,7 @@ void ExpectForcesWhereTheScriptsExpectThem() {
   for (const scencheck::ExpectedForce& e : scencheck::ExpectedForces()) {
     if (e.scenarioId != gScenarioId) continue;
     ++checked;
-    if (e.type == UNIT_SUPPLY && PlayerHasAdvancedSupply(e.owner)) continue;  // banked, not on the map
+    if (e.type == UNIT_SUPPLY && PlayerBanksSupply(e.owner)) continue;  // banked, not on the map
     const int32_t per = e.type == UNIT_SUPPLY ? 5 : 1;
     EXPECT_GE(UnitsInArea(e.area, e.owner, e.type).records, per * static_cast<int32_t>(e.atLeast))
         << "area " << e.area << " type " << e.type << ": " << e.why;
