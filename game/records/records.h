@@ -847,10 +847,13 @@ inline int32_t PlayerOptionWord(uint32_t player, uint32_t word) {
 }
 
 // True when the player's supply is banked rather than kept as supply units
-// (the Advanced Supply option word is non-zero).
-inline bool PlayerHasAdvancedSupply(uint32_t player) {
+// on the map (option word 3 is non-zero).
+inline bool PlayerBanksSupply(uint32_t player) {
   return PlayerOptionWord(player, OPTION_ADVANCED_SUPPLY) != 0;
 }
+
+// True when the player's supply is kept as supply units on the map.
+inline bool PlayerKeepsSupplyUnits(uint32_t player) { return !PlayerBanksSupply(player); }
 
 // The player after `player` in the turn order, never `skip` (0 = skip nobody).
 uint32_t NextPlayer(uint32_t player, uint32_t skip);

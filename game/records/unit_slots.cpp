@@ -288,7 +288,7 @@ void DropReservationsOf(uint32_t unit) {
   const UnitRecord& u = gUnits[unit];
   if (u.type == UNIT_SUPPLY) {
     const uint32_t holder = u.supplyReservedFor > 0 ? static_cast<uint32_t>(u.supplyReservedFor) : 0;
-    if (!IsLiveUnit(holder) || PlayerHasAdvancedSupply(gUnits[holder].owner)) return;
+    if (!IsLiveUnit(holder) || PlayerBanksSupply(gUnits[holder].owner)) return;
     UnitRecord& h = gUnits[holder];
     const int32_t count = std::clamp<int32_t>(h.reservedCount, 0, 10);
     int32_t kept = 0;
@@ -744,7 +744,7 @@ uint32_t CreateUnits(uint32_t type, uint32_t player, uint32_t nation, uint32_t a
       gGameHooks.RecomputeAreaStatus(0);
       ++gBuiltCount[player][type];
       gGameHooks.NetSyncUnit(id);
-    } else if (type == UNIT_SUPPLY && PlayerHasAdvancedSupply(player)) {
+    } else if (type == UNIT_SUPPLY && PlayerBanksSupply(player)) {
       ++gBankedSupply[player];
       gGameHooks.NetSendUnitDestroyed(id, 0);
       DeleteUnit(id, false, false);
@@ -993,9 +993,9 @@ void MergeSupplyUnitsInArea(uint32_t player, uint32_t area, uint32_t type, int32
 // --- New game, hand and editor --------------------------------------------
 
 void PopulateScenarioUnits() {
-  bool allAdvanced = true;
-  for (uint32_t p = PLAYER_GER; p <= PLAYER_CHI; ++p) allAdvanced = allAdvanced && PlayerHasAdvancedSupply(p);
-  if (!allAdvanced) gPlayers[PLAYER_NEU].words[OPTION_ADVANCED_SUPPLY] = 0;
+  bool allBank = true;
+  for (uint32_t p = PLAYER_GER; p <= PLAYER_CHI; ++p) allBank = allBank && PlayerBanksSupply(p);
+  if (!allBank) gPlayers[PLAYER_NEU].words[OPTION_ADVANCED_SUPPLY] = 0;
 
   const uint32_t areaEnd = std::min(gAreaCount, AREA_SLOTS);
   for (uint32_t area = 1; area < areaEnd; ++area) {

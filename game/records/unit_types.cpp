@@ -153,7 +153,7 @@ int32_t GetUnitAttribute(uint32_t unit, uint32_t attribute, bool baseOnly) {
   const bool transport = attribute == ATTR_TRANSPORT_CAPACITY && unit != 0;
 
   int64_t v = table.sets[owner][attribute];
-  if (transport && IsTransportCarrierType(type) && !PlayerHasAdvancedSupply(owner)) v += kTransportBonus;
+  if (transport && IsTransportCarrierType(type) && PlayerKeepsSupplyUnits(owner)) v += kTransportBonus;
 
   // The national capability offset: a positive offset is never capped; a
   // negative one may not take the value below the limit, nor below the value
@@ -188,7 +188,7 @@ int32_t UnitTypeLevel(uint32_t player, uint32_t type, uint32_t attribute) {
   if (player >= PLAYER_COUNT || type >= UNIT_TYPE_SLOTS || attribute >= ATTRIBUTE_COUNT) return 0;
   int64_t v = gUnitTypes[type].sets[player][attribute];
   if (attribute == ATTR_TRANSPORT_CAPACITY && IsTransportCarrierType(type) &&
-      !PlayerHasAdvancedSupply(player)) {
+      PlayerKeepsSupplyUnits(player)) {
     v += kTransportBonus;
   }
   return ClampToInt32(v);

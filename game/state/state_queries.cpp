@@ -523,13 +523,13 @@ uint32_t TallyForces(ForceTally table[PLAYER_COUNT][UNIT_TYPE_SLOTS]) {
         continue;
       }
     }
-    if (u.type == UNIT_SUPPLY && PlayerHasAdvancedSupply(u.owner)) continue;
+    if (u.type == UNIT_SUPPLY && PlayerBanksSupply(u.owner)) continue;
     const uint32_t m = static_cast<uint32_t>(std::max<int32_t>(u.multiplicity, 1));
     entry.inService += m;
     total += m;
   }
   for (uint32_t p = 1; p < PLAYER_COUNT; ++p) {
-    if (!PlayerHasAdvancedSupply(p)) continue;
+    if (PlayerKeepsSupplyUnits(p)) continue;
     table[p][UNIT_SUPPLY].inService += gBankedSupply[p];
     total += gBankedSupply[p];
   }

@@ -125,11 +125,11 @@ int32_t SupplyUnitsInArea(uint32_t area, uint32_t player, bool recount) {
 void ReleaseReservedSupply(uint32_t unit, uint32_t area) {
   if (!IsLiveUnit(unit)) return;
   UnitRecord& u = gUnits[unit];
-  const bool advanced = PlayerHasAdvancedSupply(u.owner);
+  const bool banked = PlayerBanksSupply(u.owner);
   const uint32_t count = static_cast<uint32_t>(std::clamp<int32_t>(u.reservedCount, 0, UNIT_MAX_RESERVED_SUPPLY));
   std::vector<uint32_t> touched;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!advanced) {
+    if (!banked) {
       const uint32_t s = static_cast<uint32_t>(static_cast<uint16_t>(u.reservedSupply[i]));
       if (!IsLiveUnit(s) || gUnits[s].type != UNIT_SUPPLY) continue;
       UnitRecord& su = gUnits[s];

@@ -385,8 +385,8 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   if (result > 0) {
     if (CombatReportWanted()) gCombatHooks.ShowCombatReport(true);
     gPoliticalEventHooks.SendDamagedUnitsToRepair();
-    gCombatHooks.RecordReplayLogBattle(area);
-    gCombatHooks.RecordReplayLogBattle(0);
+    gGameHooks.RecordReplayLogBattle(area);
+    gGameHooks.RecordReplayLogBattle(0);
   }
   a.frozenCount = 0;
   a.frozen = 0;

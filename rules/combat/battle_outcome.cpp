@@ -101,8 +101,8 @@ bool FortCountsForOwner(uint32_t area) {
 }
 
 void RecordReplay(uint32_t area) {
-  gCombatHooks.RecordReplayLogBattle(area);
-  gCombatHooks.RecordReplayLogBattle(0);
+  gGameHooks.RecordReplayLogBattle(area);
+  gGameHooks.RecordReplayLogBattle(0);
 }
 
 // Class 3 units of the owner in the area (records).

@@ -229,7 +229,7 @@ void MakeInstantUnits(uint32_t nation, uint32_t attacker, uint32_t area, bool es
       const uint32_t u = CreateUnits(type, a.owner, nation, area, false, false, estimate ? 1 : 0);
       if (u == 0) break;
       gUnits[u].supplied = 2;
-      if (!estimate) gCombatServiceHooks.RecordReplayLogEvent3(u, area);
+      if (!estimate) gGameHooks.RecordReplayLogEvent3(u, area);
     }
   }
 }
@@ -243,7 +243,7 @@ void RaiseNeutralInfantry(uint32_t area, int32_t n, bool estimate) {
     if (u == 0) return;
     gUnits[u].buildArea = area;
     gPoliticalEventHooks.PlaceBuiltUnit(u);
-    if (!estimate) gCombatServiceHooks.RecordReplayLogEvent3(u, area);
+    if (!estimate) gGameHooks.RecordReplayLogEvent3(u, area);
   }
 }
 
@@ -285,7 +285,7 @@ void CaptureInstallation(uint32_t unit, uint32_t area, uint32_t newOwner) {
   gGameHooks.RecordReplayLogUnitGone(unit);
   u.owner = newOwner;
   u.nation = CapturedNation(unit, area, newOwner);
-  gCombatServiceHooks.RecordReplayLogEvent3(unit, area);
+  gGameHooks.RecordReplayLogEvent3(unit, area);
   gNetHooks.NetBroadcastUnit(unit);
 }
 
@@ -338,7 +338,7 @@ void WarReadinessOfCapture(uint32_t area, uint32_t newOwner, uint32_t oldOwner) 
 }
 
 void RecordOwnerChange(uint32_t area, uint32_t newOwner, uint32_t oldOwner) {
-  gCombatServiceHooks.RecordReplayLogEvent8(area, newOwner, oldOwner);
+  gGameHooks.RecordReplayLogEvent8(area, newOwner, oldOwner);
   gAreas[area].owner = newOwner;
   ReplayAppendEvent(area, newOwner, oldOwner);
 }

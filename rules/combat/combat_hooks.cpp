@@ -23,7 +23,6 @@ constexpr CombatHooks kStandIns = {
     InvasionResponse,           // NeutralInvasionResponse (capture.h)
     NeutralLeaningAfterBattle,  // NeutralLeaningAfterBattle (capture.h)
     CheckCountrySurrender,      // CheckCountrySurrender (capture.h)
-    NoArea,           // RecordReplayLogBattle
     NoArea,           // ShowBattleUnitBox
     NoArea,           // StartBattleAnimation
     NoReport,         // ShowCombatReport

@@ -1,6 +1,6 @@
 #pragma once
 // The calls combat makes into parts of the program that live elsewhere: the
-// consequences of an attack and the capture of areas, the turn replay, the
+// consequences of an attack and the capture of areas, the
 // battle's screens (unit box, combat report, combat animation, event list),
 // the tutorial's outcome control and the network messages of a battle.
 // Each is a function pointer of gCombatHooks holding a stand-in with the
@@ -24,10 +24,7 @@ struct CombatHooks {
   // The defender may surrender after losing the land area.
   void (*CheckCountrySurrender)(uint32_t area, uint32_t defender);
 
-  // --- interface ---
-  // Records the battle in the turn replay (area 0 closes the entry).
-  // Stand-in: nothing recorded.
-  void (*RecordReplayLogBattle)(uint32_t area);
+  // --- interface (the turn replay is recorded through gGameHooks) ---
   // Unit box 3 shows the battle area (area 0 hides it). Stand-in: nothing.
   void (*ShowBattleUnitBox)(uint32_t area);
   // The map's battle animation over the area. Stand-in: nothing.

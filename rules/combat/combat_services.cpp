@@ -10,8 +10,6 @@
 
 namespace {
 
-void NoReplayUnit(uint32_t, uint32_t) {}
-void NoReplayOwner(uint32_t, uint32_t, uint32_t) {}
 void NoCue(uint32_t) {}
 void NoBattleScreen(uint32_t, uint32_t) {}
 
@@ -27,8 +25,6 @@ void MarkTakenArea(uint32_t area, uint32_t newOwner) {
 }
 
 constexpr CombatServiceHooks kStandIns = {
-    NoReplayUnit,    // RecordReplayLogEvent3
-    NoReplayOwner,   // RecordReplayLogEvent8
     NoCue,           // ShowBattleCue
     NoBattleScreen,  // ShowOpportunityBattle
     MarkTakenArea,   // FlagUnitsInTakenArea

@@ -1,24 +1,19 @@
 #pragma once
 // The calls the capture, partisan, repair and opportunity-fire rules make
 // into parts of the program that sit above the rules or are built elsewhere:
-// the turn replay's records, the computer opponent's mark on units in a
+// the computer opponent's mark on units in a
 // taken area, the battle cue on the map and the battle screen of an
 // opportunity combat (the battle's own network messages are combat's,
 // combat_hooks.h). Each is a function pointer of
 // gCombatServiceHooks holding a stand-in with the least behaviour its owner
 // promises; the owner installs its own function when it lands, e.g.
-//     gCombatServiceHooks.RecordReplayLogEvent8 = RecordReplayLogEvent8;
+//     gCombatServiceHooks.ShowBattleCue = ShowBattleCue;
+// (the turn replay's records go through gGameHooks).
 // A pointer is never null: ResetCombatServiceHooks() puts every stand-in back.
 
 #include <cstdint>
 
 struct CombatServiceHooks {
-  // --- interface: the turn replay ---
-  // A unit appeared in, or changed owner in, the area. Stand-in: nothing.
-  void (*RecordReplayLogEvent3)(uint32_t unit, uint32_t area);
-  // The area changed owner. Stand-in: nothing.
-  void (*RecordReplayLogEvent8)(uint32_t area, uint32_t newOwner, uint32_t oldOwner);
-
   // --- interface: the map and the battle screen ---
   // Animation 2 plays at the area's map position; in a network game the cue
   // goes to the peers. Stand-in: nothing.

@@ -224,8 +224,8 @@ void ShowInterception(uint32_t unit, uint32_t from, uint32_t to) {
   if (IsLiveUnit(unit)) gGameHooks.NetSyncUnit(unit);
   MarkAllAreasDirty();
   gBattle.area = static_cast<uint16_t>(from);
-  gCombatHooks.RecordReplayLogBattle(from);
-  gCombatHooks.RecordReplayLogBattle(0);
+  gGameHooks.RecordReplayLogBattle(from);
+  gGameHooks.RecordReplayLogBattle(0);
   gCombatHooks.NetSendBattleBlock();
   const bool person = PlayerOptionWord(gCurrentPlayer, OPTION_COMPUTER_CONTROLLED) == 0;
   if (PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 && (person || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0)) {

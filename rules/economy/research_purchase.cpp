@@ -127,7 +127,7 @@ int32_t LendLeaseLimits(uint32_t limits[PLAYER_COUNT]) {
       if (next.frozen != 0 && next.owner == PLAYER_SOV) break;
       if (next.kind == AREA_KIND_SEA || next.owner == current) continue;
       const uint32_t ally = next.owner;
-      if (ally < 1 || ally >= PLAYER_COUNT || !SameSide(ally, current) || !PlayerHasAdvancedSupply(ally)) continue;
+      if (ally < 1 || ally >= PLAYER_COUNT || !SameSide(ally, current) || PlayerKeepsSupplyUnits(ally)) continue;
       if (strategic && gLendLeaseGiven[ally] < kRailLimit && FindPlayerUnit(UNIT_RAIL_LINE, ally, n) != 0) {
         limits[ally] = std::max(limits[ally], kRailLimit);
       } else if (gLendLeaseGiven[ally] < kBorderLimit && limits[ally] < kBorderLimit) {

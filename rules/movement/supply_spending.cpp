@@ -244,7 +244,7 @@ int32_t SupplyUnit(uint32_t unit, uint32_t area, uint32_t secondArea, uint32_t m
   const int32_t amount = supplyPart + fuelPart;
   UnitRecord& u = gUnits[unit];
   if (amount >= 1) {
-    if (PlayerHasAdvancedSupply(u.owner)) {
+    if (PlayerBanksSupply(u.owner)) {
       const int32_t shortfall = PayFromBank(unit, supplyPart, fuelPart, execute, recount);
       if (shortfall > 0) return shortfall;
     } else {
@@ -345,7 +345,7 @@ std::vector<uint32_t> SpendingOrder(uint32_t player, uint32_t area) {
 
 int32_t SpendSupplies(uint32_t player, int32_t amount, uint32_t area, int32_t mode) {
   if (NoSuppliesRequired() || player < 1 || player >= PLAYER_COUNT) return 0;
-  if (PlayerHasAdvancedSupply(player)) {
+  if (PlayerBanksSupply(player)) {
     const int64_t shortfall = static_cast<int64_t>(amount) - gBankedSupply[player];
     if (shortfall > 0) return static_cast<int32_t>(shortfall);
     if (mode >= 1 && amount > 0) gBankedSupply[player] -= static_cast<uint32_t>(amount);
@@ -533,7 +533,7 @@ bool OccupierSupplied(uint32_t area) {
   const uint32_t owner = a.owner;
   if (CountLandUnits(static_cast<int32_t>(owner), area) <= 0) return true;
   const int32_t amount = std::max(UnitTypeLevel(owner, UNIT_MILITIA, ATTR_SUPPLY_USE), 1);
-  if (PlayerHasAdvancedSupply(owner)) {
+  if (PlayerBanksSupply(owner)) {
     int64_t available = gBankedSupply[owner];
     if (owner == gCurrentPlayer) available -= gAiSupplyReserve;
     return available >= amount || gBankedSupply[owner] >= static_cast<uint32_t>(amount);

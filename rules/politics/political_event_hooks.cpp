@@ -44,7 +44,7 @@ int32_t PlaceFreeUnits(uint32_t to, uint32_t from, uint32_t player, uint32_t typ
 
 int32_t SpendBankedSupply(uint32_t player, int32_t n, uint32_t, int32_t) {
   if (player >= PLAYER_COUNT || n <= 0) return n > 0 ? n : 0;
-  if (!PlayerHasAdvancedSupply(player) || gBankedSupply[player] < static_cast<uint32_t>(n)) return n;
+  if (PlayerKeepsSupplyUnits(player) || gBankedSupply[player] < static_cast<uint32_t>(n)) return n;
   gBankedSupply[player] -= static_cast<uint32_t>(n);
   return 0;
 }

@@ -101,12 +101,13 @@ void RunMessagePopup(const char16_t* format, FormatArgs args, int32_t delayWord,
 }
 
 // Adds a text row placed with its text centred horizontally on x (and its
-// top at y).
+// top at y). The width is that of the text as the row draws it: a numbered
+// text ("@1030@YES") is measured without its number.
 void CentredRow(ListWidget* w, int32_t x, int32_t y, const char16_t* text) {
   SetRowColours(w, GetCurrentRow(w), 0, y);
-  AddTextCell(w, u"%s", text);
+  const ListCell* cell = AddTextCell(w, u"%s", text);
   RemeasureRow(w);
-  const int32_t width = TextWidth(text, -1);
+  const int32_t width = cell != nullptr && cell->text != nullptr ? TextWidth(cell->text, cell->font) : 0;
   SetCurrentRowPosition(w, x - width / 2, y);
 }
 

@@ -43,6 +43,8 @@
 #include "ui/front_end/save_load.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
+#include "ui/map/game_bar.h"
+#include "ui/map/strategic_map.h"
 
 uint8_t gLoadSavedGame = 0;
 uint32_t gMenuSelection = 0;
@@ -311,6 +313,8 @@ void StartNewGame() {
   SetScreenLayerById(SCREEN_MAIN_MENU, 0);
   gCurrentPlayer = NextPlayer(0, 0);
   gPhase = 1;
+  gMapDisplayMode = 2;
+  BuildStrategicMaps();
   // The bar was built when it was shown, for the game before: it shows this
   // game's first side from its first prompt on.
   RefreshScreen(SCREEN_GAME_BAR, false);
@@ -338,6 +342,7 @@ void LoadChosenGame(int32_t nameIsFullPath) {
     ShowScreen(SCREEN_MAP);
     ShowScreen(SCREEN_MAP_SECOND);
     ShowScreen(SCREEN_GAME_BAR);
+    BuildStrategicMaps();
     if (gPhase == 8 || gPhase == 9) {
       gPhase = 8;
       SwitchToScreen(SCREEN_VICTORY, 1);

@@ -63,9 +63,6 @@ int32_t FunctionKey(int32_t n) { return static_cast<int32_t>((VK_F1 + static_cas
 
 bool Busy() { return IsInterfaceBusy(); }
 
-// Option word 3 at 0: the side's supplies are Supply units on the map (the
-// records' PlayerHasAdvancedSupply tells the other case, banked supplies).
-bool PlaysWithAdvancedSupply(uint32_t player) { return !PlayerHasAdvancedSupply(player); }
 bool ThisMachinePlays(uint32_t player) { return gNetHooks.IsLocallyControlled(player, 0) != 0; }
 
 bool NetworkClient() { return gNetGameActive != 0 && gNetHost == 0; }
@@ -377,7 +374,7 @@ void BuildGameBar(int32_t screen) {
                        u"@889@Go to the production summary screen."});
   }
   AddDateRow(screen);
-  const bool supplyOnMap = gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && PlaysWithAdvancedSupply(player);
+  const bool supplyOnMap = gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && PlayerKeepsSupplyUnits(player);
   if (supplyOnMap) {
     AddButton(screen, {26, 558, 0, 39070, BAR_SUPPLY_UNITS, 'u', BarSupplyUnits, u"@891@Show supply units on the map."});
     if (gMapDisplayMode == 4) SetRowState(w, gRowOf[26], 2);
@@ -419,7 +416,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
     for (int32_t r = 0; r < w->rowsUsed; ++r) {
       if (w->rows[r].state == 4 && w->rows[r].value > 0) SetRowState(w, r, 0);
     }
-    if (PlaysWithAdvancedSupply(player)) SetRowStateOf(20, 4);
+    if (PlayerKeepsSupplyUnits(player)) SetRowStateOf(20, 4);
   } else {
     DisableAllBut(keepValue, -1);
   }
@@ -430,7 +427,7 @@ void UpdateGameBarButtons(int32_t mode, int32_t keepValue) {
       DisableAllBut(0, 11);
     }
   }
-  if (PlaysWithAdvancedSupply(player)) SetRowStateOf(20, 4);
+  if (PlayerKeepsSupplyUnits(player)) SetRowStateOf(20, 4);
   if (gNetGameActive != 0) {
     const bool plays = ThisMachinePlays(player);
     if (!plays) {

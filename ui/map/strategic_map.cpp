@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/engine_dx9.h"
 #include "engine/fonts.h"
@@ -66,6 +68,7 @@ constexpr uint32_t kButtonFlags = ROW_HAS_PICTURES | ROW_SELECTABLE;
 constexpr int32_t kChipScale = 2600;
 // The bottom bar's columns: the players, the sides (right of the controls).
 constexpr int32_t kSidesLeft = 680;
+constexpr int32_t kTermsLeft = 880;
 constexpr uint32_t kCurrentViewFrame = 0xFF00F000u;
 constexpr uint32_t kOtherViewFrame = 0xFFF0F000u;
 
@@ -372,7 +375,8 @@ int32_t DrawPoints(int32_t x, int32_t y, int32_t total, int32_t area, bool bomb)
   return x + TextWidth(text, -1);
 }
 
-void DrawBottomBar(int32_t top) {
+// Returns where the names of side 1 end.
+int32_t DrawBottomBar(int32_t top) {
   const int32_t width = gScreenWidth;
   if (gBottomBar > 0) DrawSpriteById(gBottomBar, 0.0f, static_cast<float>(top), &gClipRect, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
   char16_t title[128];
@@ -402,6 +406,7 @@ void DrawBottomBar(int32_t top) {
   // The sides, the Allies' value 2 first, then 1: their players on one
   // line, the side's points below.
   int32_t line = 0;
+  int32_t side1End = kSidesLeft;
   for (uint32_t side : {2u, 1u}) {
     const int32_t y = top + 40 + 56 * line;
     int32_t x = kSidesLeft;
@@ -414,9 +419,40 @@ void DrawBottomBar(int32_t top) {
       x += TextWidth(Name(p), -1) + 14;
     }
     if (first == 0) continue;
+    if (side == 1) side1End = x;
     ++line;
     DrawPoints(kSidesLeft, y + 22, static_cast<int32_t>(ShownPoints(7 + static_cast<int32_t>(side))),
                static_cast<int32_t>(ShownPoints(21 + static_cast<int32_t>(side))), gBombOfSide[side]);
+  }
+  return side1End;
+}
+
+// "End: <season> <year>" for an end date (year, month): the season and year
+// three months before it.
+std::u16string EndDateLine(const char16_t* format, int32_t year, int32_t month) {
+  month -= 3;
+  if (month < 1) {
+    month += 12;
+    year -= 1;
+  }
+  char16_t text[64];
+  FormatN(64, text, format, SeasonName(static_cast<uint32_t>(month)), year);
+  return text;
+}
+
+// The rules' victory-point table entry in font 2 after the names of side 1
+// (further right when the Soviet Union is on that side), then the end dates
+// and the thresholds in font 1 beside the side's points.
+void DrawVictoryTerms(int32_t top, int32_t side1End) {
+  char16_t text[32];
+  SelectFont(2, true);
+  FormatN(32, text, u"%d", gVictoryPointTotals[1]);
+  DrawText(side1End + 6, top + 94, 0xFF000000u, text);
+  SelectFont(1, true);
+  int32_t y = top + 118;
+  for (const std::u16string& line : StrategicVictoryTerms()) {
+    DrawText(kTermsLeft, y, 0xFF000000u, line.c_str());
+    y += 20;
   }
 }
 
@@ -463,6 +499,49 @@ void MoveViewBy(int32_t screen, int32_t x, int32_t y) {
 
 }  // namespace
 
+std::vector<std::u16string> StrategicVictoryTerms() {
+  const VictoryRules& rules = gVictoryRules;
+  const uint32_t n = std::min<uint32_t>(rules.count, 16);
+  const bool noEndDate = PlayerOptionWord(0, OPTION_NO_END_DATE) != 0;
+  const bool noAutoVictory = PlayerOptionWord(0, OPTION_NO_AUTO_VICTORY) != 0;
+  std::vector<std::u16string> lines;
+  int32_t autoPoints = 0;
+  bool autoFound = false;
+  int32_t thresholds[2] = {};
+  uint32_t levels = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t* v = rules.values[i];
+    if (v[1] == 0 && !autoFound) {
+      autoPoints = v[2];
+      autoFound = true;
+    }
+    if (v[1] == 5 && levels < 2) thresholds[levels++] = v[3];
+    if (noEndDate) continue;
+    std::u16string line;
+    if (v[1] == 3) line = EndDateLine(u"@4188@End: %s %d", v[2], v[3]);
+    if (v[1] == 6 && v[2] != 0) {
+      const int32_t date = v[2] < 0 ? -v[2] : v[2];
+      line = EndDateLine(u"@4189@End: %s %d", date / 100, date % 100);
+    }
+    // Each side's entry may give the same date; it is shown once.
+    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+  }
+  char16_t text[64];
+  if (gAllyList[PLAYER_SOV] != 1 && levels > 0) {
+    const int32_t second = levels > 1 ? thresholds[1] : thresholds[0];
+    if (noAutoVictory) {
+      FormatN(64, text, u"(%d-%d)", second, thresholds[0] + 1);
+    } else {
+      FormatN(64, text, u"(%d-%d-%d)", second, thresholds[0] + 1, autoPoints);
+    }
+    lines.push_back(text);
+  } else if (!noAutoVictory && autoFound) {
+    FormatN(64, text, u"(%d)", autoPoints);
+    lines.push_back(text);
+  }
+  return lines;
+}
+
 int32_t StrategicBannerFrame(uint32_t player) {
   switch (player) {
     case 1: return 3;
@@ -493,6 +572,13 @@ void BuildStrategicMap(int32_t screen) {
   BuildControls(screen);
 }
 
+void BuildStrategicMaps() {
+  for (int32_t id : {SCREEN_JUMP_MAP, SCREEN_STRATEGIC_MAP}) {
+    const int32_t screen = FindScreen(id);
+    if (screen >= 0) BuildStrategicMap(screen);
+  }
+}
+
 void PaintJumpMapFrame(int32_t screen, int32_t) {
   const int32_t v = ViewOf(screen);
   const StrategicMapView& view = gStrategicViews[v];
@@ -513,8 +599,9 @@ void PaintJumpMapFrame(int32_t screen, int32_t) {
   DrawViewFrames(view, left, top);
   if (v != 1) return;
   if (gTopBar > 0) DrawSpriteById(gTopBar, static_cast<float>(left), static_cast<float>(whole.top), &gClipRect, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  DrawBottomBar(top + PictureHeight(view.drawn));
+  const int32_t side1End = DrawBottomBar(top + PictureHeight(view.drawn));
   DrawBanner(top + PictureHeight(view.drawn) + 40);
+  DrawVictoryTerms(top + PictureHeight(view.drawn), side1End);
   if (gControlSheet > 0) DrawListWidget(&gStrategicMapList, false);
 }
 

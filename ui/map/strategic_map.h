@@ -8,6 +8,7 @@
 // show and jump the main map to the clicked place.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/rect.h"
@@ -57,11 +58,18 @@ int32_t HoverStrategicMap(int32_t screen, int32_t x, int32_t y, int32_t arg);
 void TrackStrategicMapDrag(int32_t screen, int32_t x, int32_t y);
 int32_t ClickStrategicMap(int32_t screen, int32_t x, int32_t y, int32_t arg);
 void HistoryControl(int32_t value);
+// Both screens built as a new or loaded game begins: their art loaded and
+// the jump map placed.
+void BuildStrategicMaps();
 // Every main-loop pass: the history's next step and one colour of tint; true
 // when it tinted an area.
 bool UpdateHistoryPlayback();
 // The game bar's radar button: the strategic map pop-up on or off.
 void ToggleStrategicMapPanel(int32_t value);
+// The bottom bar's lines on how the war ends: "End: <season> <year>" for
+// each end date of the VICTORY entries (three months before it), then the
+// victory-level thresholds with the automatic-victory points.
+std::vector<std::u16string> StrategicVictoryTerms();
 // The banner frame (0..5 of the banner column) of the player.
 int32_t StrategicBannerFrame(uint32_t player);
 

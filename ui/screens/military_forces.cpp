@@ -184,7 +184,7 @@ void AddForcesNumbers(int32_t screen, uint32_t player, uint32_t shown, uint32_t 
   int32_t first = 0;
   if (losses) {
     first = static_cast<int32_t>(gRepairCount[player][type]);
-  } else if (type == UNIT_SUPPLY && PlayerHasAdvancedSupply(player)) {
+  } else if (type == UNIT_SUPPLY && PlayerBanksSupply(player)) {
     first = static_cast<int32_t>(gBankedSupply[player]);
   } else {
     first = CountUnits(static_cast<int32_t>(player), 0, type);
@@ -272,7 +272,7 @@ void AddBuyButton(int32_t x, int32_t y, int32_t value, bool enabled) {
 // area control; under the player's column.
 void AddSupplyLine(int32_t screen, uint32_t p, int32_t orderIndex, int32_t countX, bool showArea) {
   ListWidget* w = &gForcesControlList;
-  const int32_t supplies = PlayerHasAdvancedSupply(p) ? static_cast<int32_t>(gBankedSupply[p])
+  const int32_t supplies = PlayerBanksSupply(p) ? static_cast<int32_t>(gBankedSupply[p])
                                                       : CountUnits(static_cast<int32_t>(p), 0, UNIT_SUPPLY);
   char16_t count[32];
   FormatN(32, count, u"%d", supplies);

@@ -86,7 +86,7 @@ const char16_t* TypeName(uint32_t type) { return type < UNIT_TYPE_SLOTS ? gUnitT
 // the map not yet taken for a payment.
 int32_t SuppliesAvailable(uint32_t player) {
   if (player >= PLAYER_COUNT) return 0;
-  if (PlayerHasAdvancedSupply(player)) return static_cast<int32_t>(gBankedSupply[player]);
+  if (PlayerBanksSupply(player)) return static_cast<int32_t>(gBankedSupply[player]);
   int32_t free = 0;
   for (uint32_t u = 1; u < gUnitCount && u < UNIT_SLOTS; ++u) {
     const UnitRecord& r = gUnits[u];

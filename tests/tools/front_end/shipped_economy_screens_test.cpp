@@ -146,7 +146,7 @@ int32_t ScriptStep() {
           return 0;
         }
         // Enough supplies for a repair, whichever way the side keeps them.
-        if (PlayerHasAdvancedSupply(PLAYER_GER)) gBankedSupply[PLAYER_GER] += 2 * SUPPLY_REPAIR_COST;
+        if (PlayerBanksSupply(PLAYER_GER)) gBankedSupply[PLAYER_GER] += 2 * SUPPLY_REPAIR_COST;
         if (ClickValue(&gGameBarList, BAR_REPAIR)) gScript.step = 2;
       }
       break;

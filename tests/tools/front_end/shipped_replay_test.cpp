@@ -97,6 +97,7 @@ struct Script {
   int32_t viewBeforeClick = 0;
   int32_t viewAfterClick = 0;
   bool jumpMapShown = false;
+  bool strategicMapsBuiltAtStart[STRATEGIC_VIEWS] = {};
   bool playedToTheEnd = false;
   int32_t sliderX = 0;
   bool tintOfTaken[STRATEGIC_VIEWS] = {};
@@ -270,6 +271,7 @@ int32_t ScriptStep() {
     case 1:
       if (Shown(SCREEN_GAME_BAR) && gPhase == PHASE_MOVEMENT && gCurrentPlayer == PLAYER_GER &&
           !Shown(SCREEN_MESSAGE_POPUP)) {
+        for (int32_t v = 0; v < STRATEGIC_VIEWS; ++v) gScript.strategicMapsBuiltAtStart[v] = gStrategicViews[v].loaded;
         RecordTurn();
         if (!gScript.failure.empty()) return Fail(gScript.failure), 0;
         if (ClickValue(&gGameBarList, BAR_REPLAY)) gScript.step = 2;
@@ -446,6 +448,7 @@ TEST(ShippedReplay, AGermanTurnIsReplayedStepByStepSavedLoadedAndTheHistoryPlays
   EXPECT_NE(gScript.viewAfterClick, gScript.viewBeforeClick);
   EXPECT_TRUE(gScript.jumpMapShown) << "the game bar's radar button opens the pop-up";
   for (int32_t v = 0; v < STRATEGIC_VIEWS; ++v) {
+    EXPECT_TRUE(gScript.strategicMapsBuiltAtStart[v]) << "view " << v << " is built as the game starts";
     EXPECT_TRUE(gScript.tintOfTaken[v]) << "view " << v;
     EXPECT_NE(gScript.texelAfter[v][0], gScript.texelBefore[v][0]) << "view " << v << ": the taken area's tint";
     EXPECT_EQ(gScript.texelAfter[v][1], gScript.texelBefore[v][1]) << "view " << v << ": another area's tint";

@@ -50,6 +50,7 @@
 #include "rules/economy/resources.h"
 #include "rules/war_end/victory.h"
 #include "ui/frame/ui_hooks.h"
+#include "ui/replay/replay_log.h"
 #include "game/save/battle_state.h"
 
 namespace {
@@ -208,7 +209,7 @@ void ExpectForcesWhereTheScriptsExpectThem() {
   for (const scencheck::ExpectedForce& e : scencheck::ExpectedForces()) {
     if (e.scenarioId != gScenarioId) continue;
     ++checked;
-    if (e.type == UNIT_SUPPLY && PlayerHasAdvancedSupply(e.owner)) continue;  // banked, not on the map
+    if (e.type == UNIT_SUPPLY && PlayerBanksSupply(e.owner)) continue;  // banked, not on the map
     const int32_t per = e.type == UNIT_SUPPLY ? 5 : 1;
     EXPECT_GE(UnitsInArea(e.area, e.owner, e.type).records, per * static_cast<int32_t>(e.atLeast))
         << "area " << e.area << " type " << e.type << ": " << e.why;
@@ -730,6 +731,88 @@ TEST_F(ShippedGame, A1939AreaTakenByAnAttackChangesOwnerWithWhatFollows) {
 }
 
 }  // namespace
+
+// Germany takes Western Poland in the 1939 game with the program's own hooks:
+// the combat rules record the battle (its marker and its result with the
+// battle's copy), the change of owner and the installations taken over in
+// the turn replay, and stepping the replay shows the battle over the area
+// and the area passing to Germany.
+TEST_F(ShippedGame, AGermanCaptureInPolandIsRecordedInTheTurnReplay) {
+  constexpr uint32_t kWestPoland = 68;
+  InstallRulesHooks();
+  InstallInterfaceServices();
+  gScenarioHooks.ShowMessagePopup = [](const char16_t* t) { gLoadFaults.push_back("pop-up: " + Narrow(t)); };
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  ASSERT_EQ(gReplayLog.head.recording, 1) << "Germany's turn start opened its replay section";
+  AreaRecord& area = gAreas[kWestPoland];
+  const uint32_t defender = area.owner;
+  ASSERT_EQ(defender, PLAYER_UN);
+  // The field army has left; the installations stay to be taken.
+  std::vector<uint32_t> installations;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].area != kWestPoland) continue;
+    if (GetUnitAttribute(id, ATTR_TYPE_OF_UNIT) == 5) {
+      installations.push_back(id);
+    } else {
+      DeleteUnit(id, true, false);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(CreateUnits(UNIT_INFANTRY, PLAYER_GER, PlayerHomeNation(PLAYER_GER), kWestPoland, false, true, 0), 0u);
+  }
+  const int32_t first = gReplayLog.head.count;
+
+  gGameHooks.AttackArea(kWestPoland, PLAYER_GER, defender, 0);
+  ASSERT_EQ(area.owner, PLAYER_GER);
+
+  int32_t marker = -1, result = -1, owner = -1;
+  int32_t gone = 0, appears = 0;
+  for (int32_t i = first; i < gReplayLog.head.count; ++i) {
+    const ReplayLogEvent& e = *ReplayLogEventAt(i);
+    EXPECT_EQ(e.player, static_cast<int16_t>(PLAYER_GER)) << i;
+    if (e.kind == REPLAY_BATTLE && e.area == static_cast<int16_t>(kWestPoland) && marker < 0) marker = i;
+    if (e.kind == REPLAY_BATTLE && e.area == 0 && marker >= 0 && result < 0) result = i;
+    if (e.kind == REPLAY_AREA_OWNER && e.area == static_cast<int16_t>(kWestPoland)) {
+      owner = i;
+      EXPECT_EQ(e.newOwner, static_cast<int16_t>(PLAYER_GER));
+      EXPECT_EQ(e.previousOwner, static_cast<int16_t>(defender));
+    }
+    if (e.kind == REPLAY_UNIT_REMOVED && e.unitArea == kWestPoland && e.unitOwner == defender) ++gone;
+    if (e.kind == REPLAY_UNIT_APPEARS && e.unitArea == kWestPoland && e.unitOwner == PLAYER_GER) ++appears;
+  }
+  ASSERT_GE(marker, 0) << "the battle's marker";
+  ASSERT_EQ(result, marker + 1) << "the result follows its marker at once";
+  ASSERT_NE(ReplayLogBattleCopy(result), nullptr);
+  EXPECT_EQ(ReplayLogBattleCopy(result)->area, kWestPoland);
+  ASSERT_GT(owner, result) << "the change of owner, after the battle";
+  EXPECT_EQ(gone, static_cast<int32_t>(installations.size()));
+  EXPECT_EQ(appears, static_cast<int32_t>(installations.size()));
+
+  // Playback: before the owner event the replay's map still shows Poland's
+  // owner, after it Germany; the battle marker puts the battle on the map.
+  GoToReplayLogFrame(marker - 1);
+  EXPECT_EQ(GetReplayLogAreaOwner(kWestPoland), defender);
+  gReplayBattleArea = 0;
+  EXPECT_EQ(StepReplayLog(1, true, false), static_cast<int32_t>(REPLAY_BATTLE));
+  EXPECT_EQ(gReplayBattleArea, kWestPoland);
+  EXPECT_EQ(gBattleDisplayArea, kWestPoland);
+  GoToReplayLogFrame(owner - 1);
+  EXPECT_EQ(GetReplayLogAreaOwner(kWestPoland), defender);
+  GoToReplayLogFrame(owner);
+  EXPECT_EQ(GetReplayLogAreaOwner(kWestPoland), PLAYER_GER);
+  GoToReplayLogFrame(marker);
+  EXPECT_EQ(GetReplayLogAreaOwner(kWestPoland), defender) << "stepping back gives the area back";
+  EXPECT_TRUE(gLoadFaults.empty()) << Faults();
+  ClearReplayLog();
+  ResetInterfaceHooks();
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
 
 // Game turns of the July 1939 game with every side left to the computer and
 // the program's own politics: the political phase tests and rolls the

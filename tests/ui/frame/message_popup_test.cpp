@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "game/records/area_record.h"
 #include "game/records/unit_record.h"
@@ -223,6 +225,47 @@ TEST_F(YesNoTest, TheGeneratedPictureAnswersAnywhereInItsBoxes) {
     };
     EXPECT_EQ(AskYesNo(u"Exit the game and go to the main menu?"), c.answer) << c.centreX << " " << c.dx << " " << c.dy;
     EXPECT_EQ(GetScreenLayerById(SCREEN_YES_NO), 0);
+  }
+}
+
+// YES and NO are drawn in the middle of their boxes in the generated
+// picture: the dark text pixels inside each box are centred on it.
+TEST_F(YesNoTest, TheAnswersAreCentredInTheirBoxes) {
+  FrameArt();
+  CopyGeneratedArt({"yes-no.tga"});
+  gYesNoPicture = 0;
+  struct Ink {
+    int32_t left = INT_MAX, right = INT_MIN;
+  } ink[2];
+  Rect rect{};
+  gPumpStep = [&](int32_t call) {
+    if (call != 1) return;
+    SaveScreenshot("yes_no_answers_centred");
+    ComputeYesNoRect(&rect);
+    std::vector<uint32_t> px(static_cast<size_t>(kUiWidth * kUiHeight));
+    ASSERT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), kUiWidth * 4));
+    const int32_t centres[2] = {280, 360};
+    for (int k = 0; k < 2; ++k) {
+      // Inside the box's border (68 x 32 about (centre, 235)).
+      for (int32_t y = rect.top + 235 - 14; y <= rect.top + 235 + 14; ++y) {
+        for (int32_t x = rect.left + centres[k] - 32; x <= rect.left + centres[k] + 32; ++x) {
+          const uint32_t c = px[static_cast<size_t>(y * kUiWidth + x)];
+          const bool dark = ((c >> 16) & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+          if (!dark) continue;
+          ink[k].left = std::min(ink[k].left, x);
+          ink[k].right = std::max(ink[k].right, x);
+        }
+      }
+    }
+    SetScreenLayerById(SCREEN_YES_NO, 0);
+  };
+  AskYesNo(u"Exit the game and go to the main menu?");
+  const int32_t centres[2] = {280, 360};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "YES" : "NO");
+    ASSERT_LE(ink[k].left, ink[k].right) << "the answer is drawn inside its box";
+    // Within the glyphs' own side bearings.
+    EXPECT_NEAR((ink[k].left + ink[k].right) / 2.0, rect.left + centres[k], 3.0);
   }
 }
 
