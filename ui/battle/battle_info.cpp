@@ -78,6 +78,13 @@ void Append(char16_t* out, const char16_t* text) {
   if (used < BATTLE_INFO_CHARS - 1) WideCopyN(out + used, BATTLE_INFO_CHARS - used, text);
 }
 
+// A text of the language file ("@N@..."): its id resolved as a format is.
+void AppendText(char16_t* out, const char16_t* text) {
+  char16_t line[256];
+  FormatN(256, line, text);
+  Append(out, line);
+}
+
 template <typename... Args>
 void Line(char16_t* out, const char16_t* format, const Args&... args) {
   char16_t line[256];
@@ -93,7 +100,7 @@ struct ModLine {
 
 void Block(char16_t* out, const char16_t* heading, const CombatEvent* e, const ModLine* lines, size_t n) {
   out[0] = 0;
-  Append(out, heading);
+  if (heading[0] != 0) AppendText(out, heading);
   if (e == nullptr) return;
   for (size_t i = 0; i < n; ++i) {
     const int32_t v = Mod(*e, lines[i].word);
@@ -238,8 +245,9 @@ void ShotRow(int32_t screen, int32_t i, int32_t y) {
     if (FindTexture(id) > 0) Picture(w, MinusId(id), x + 30, kRowH);
   }
   RemeasureRow(w);
-  char16_t help[BATTLE_INFO_CHARS + 1024];
-  FormatShotHelp(i, help, BATTLE_INFO_CHARS + 1024);
+  char16_t help[HELP_TEXT_CHARACTERS];
+  // The hover shows texts of up to 1022 characters.
+  FormatShotHelp(i, help, 1000);
   SetHelpText(screen, BATTLE_INFO_SHOT_VALUE + i, u"%s", help);
 }
 
@@ -319,7 +327,7 @@ void FormatFiringDiceMods(int32_t event, char16_t* out) {
   };
   const CombatEvent* e = EventAt(event);
   out[0] = 0;
-  Append(out, u"@2131@-------------- Firing Dice Mods -------------");
+  AppendText(out, u"@2131@-------------- Firing Dice Mods -------------");
   if (e == nullptr) return;
   if (Mod(*e, CM_KAMIKAZE_DICE) != 0) Line(out, u"@4208@Kamikaze attack does %d dice.", Mod(*e, CM_KAMIKAZE_DICE));
   char16_t rest[BATTLE_INFO_CHARS];
@@ -370,7 +378,7 @@ void FormatCombatMods(int32_t event, char16_t* out) {
   Append(out, rest);
   if (const int32_t b = Mod(*e, CM_PROMOTION); b != 0) {
     Append(out, u" ~ ");
-    Append(out, b <= 1 ? u"@4207@Becomes Veteran" : u"@4206@Becomes Elite");
+    AppendText(out, b <= 1 ? u"@4207@Becomes Veteran" : u"@4206@Becomes Elite");
   }
   if (Mod(*e, CM_OPPORTUNITY_PRIOR_SHOTS) != 0) {
     Line(out, u"Opportunity Fire Multiple prior shots %+d", Mod(*e, CM_OPPORTUNITY_PRIOR_SHOTS));
@@ -386,7 +394,10 @@ void FormatShotHelp(int32_t event, char16_t* out, int32_t capacity) {
   FormatCombatMods(event, combat);
   FormatFiringDiceMods(event, dice);
   const int32_t baseDefence = static_cast<int32_t>(e->targetEvasion) * e->targetDurability;
-  FormatN(capacity, out,
+  // Formatted whole, then cut to the capacity: every modifier of a damaged
+  // record may apply at once.
+  static char16_t whole[4 * BATTLE_INFO_CHARS];
+  FormatN(4 * BATTLE_INFO_CHARS, whole,
           u"@947@%s %s (%d, %s) attacks %s %s (%d, %s) ~ %s: %d base %+d = %d dice ~ Attack: %d base %+d = %d "
           u"Attack ~ Defense %d base %+d = %d Defense for %d hit(s) ~ %s ~ %s ~%s ",
           PlayerText(e->firerOwner), TypeText(e->firerType), static_cast<int32_t>(e->firer),
@@ -397,6 +408,7 @@ void FormatShotHelp(int32_t event, char16_t* out, int32_t capacity) {
           static_cast<int32_t>(e->attackTotal) - e->diceSum, static_cast<int32_t>(e->attackTotal), baseDefence,
           static_cast<int32_t>(e->defence) - baseDefence, static_cast<int32_t>(e->defence),
           static_cast<int32_t>(e->damageLevels), evasion, combat, dice);
+  WideCopyN(out, capacity, whole);
 }
 
 void BuildBattleInfoScreen(int32_t screen) {
