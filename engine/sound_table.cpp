@@ -11,6 +11,8 @@
 
 SoundTable gSoundTable;
 
+MersenneTwister gSoundRandom;
+
 namespace {
 
 bool GrowSoundTable(int32_t needed) {
@@ -75,7 +77,7 @@ int32_t PlaySoundEntry(int32_t category, int32_t kind, int32_t variant, int32_t 
     matches[matchCount++] = &e;
   }
   if (matchCount == 0) return -1;
-  const SoundEntry& chosen = *matches[RandomBelow(gRandom, matchCount)];
+  const SoundEntry& chosen = *matches[RandomBelow(gSoundRandom, matchCount)];
 
   int32_t key = MakeSoundKey(category, kind, variant);
   if (CountPlayingChannels(player, static_cast<uint32_t>(key)) >= SOUND_MAX_COPIES) return -1;

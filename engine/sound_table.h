@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/random.h"
+
 // The sound table: the game asks for a sound by category, kind and variant,
 // never by file. The table (filled from the game data file) holds any number
 // of files per key, each with a loudness; playing a key picks one of its
@@ -51,8 +53,12 @@ void ClearSoundTable();
 int32_t MakeSoundKey(int32_t category, int32_t kind, int32_t variant);
 void SplitSoundKey(int32_t key, int32_t* category, int32_t* kind, int32_t* variant);
 
+// Which of several recordings plays is no part of the game: the pick has a
+// generator of its own, so that sounds never move the game's dice.
+extern MersenneTwister gSoundRandom;
+
 // Plays one entry of the category whose kind and variant match (0 matches
-// any), picked with the game's main generator: the channel, or -1 when
+// any), picked with a generator of the sound table's own: the channel, or -1 when
 // nothing plays (window not in front, volume preference 0, no entry, five
 // copies of the key already playing, a single-entry sound of kind 1 or 5
 // that is playing already, or the start failed). A volume above 0 means the

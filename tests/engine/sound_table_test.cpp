@@ -140,7 +140,7 @@ TEST_F(SoundEntryTest, VolumeComesFromThePreferenceAndTheEntryLoudness) {
   }
 }
 
-TEST_F(SoundEntryTest, OneOfTheMatchesIsPickedWithTheMainGenerator) {
+TEST_F(SoundEntryTest, OneOfTheMatchesIsPickedWithTheSoundTablesOwnGenerator) {
   // Loudness tells the files apart: 100, 50 and 25 percent; kind and
   // variant 0 match any.
   AddSound(30, 1, 1, 100, u"tone1000.wav");
@@ -148,14 +148,17 @@ TEST_F(SoundEntryTest, OneOfTheMatchesIsPickedWithTheMainGenerator) {
   AddSound(31, 2, 1, 10, u"tone1000.wav");  // another category
   AddSound(30, 2, 7, 25, u"tone1000.wav");
   const int32_t volumeOf[] = {0, -2000, -3000};
-  SeedTwister(gRandom, 12345);
+  SeedTwister(gSoundRandom, 12345);
+  SeedTwister(gRandom, 777);
+  const MersenneTwister game = gRandom;
   for (int i = 0; i < 12; ++i) {
-    MersenneTwister copy = gRandom;
+    MersenneTwister copy = gSoundRandom;
     int32_t expected = RandomBelow(copy, 3);
     int32_t channel = PlaySoundEntry(30, 0, 0, 1, 0);
     ASSERT_GE(channel, 0);
     EXPECT_EQ(GetChannelVolume(gMediaPlayer, channel), volumeOf[expected]);
-    EXPECT_EQ(gRandom.next, copy.next) << "one draw per request";
+    EXPECT_EQ(gSoundRandom.next, copy.next) << "one draw per request";
+    EXPECT_EQ(gRandom.next, game.next) << "the game's dice are not touched";
     ReleaseChannel(gMediaPlayer, channel);
   }
   int32_t channel = PlaySoundEntry(30, 2, 7, 1, 0);

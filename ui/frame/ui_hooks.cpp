@@ -9,6 +9,9 @@
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/main_loop.h"
 #include "rules/politics/political_event_hooks.h"
+#include "ui/battle/battle_info.h"
+#include "ui/battle/combat_animation.h"
+#include "ui/battle/combat_report.h"
 #include "ui/front_end/credits_language.h"
 #include "ui/screens/event_popup.h"
 #include "ui/screens/lend_lease.h"
@@ -108,4 +111,7 @@ void InstallInterfaceServices() {
   InstallReplayLog();
   InstallReplayScreen();
   InstallStrategicMap();
+  InstallBattleInfoScreen();
+  InstallCombatReport();
+  InstallCombatAnimation();
 }
