@@ -22,7 +22,21 @@ struct AiHooks {
   // Production stages 1-3 (the tally) and 4 (builds and research).
   AiTurnWords (*AiTallyForces)(uint32_t player, AiTurnWords state);
   AiTurnWords (*AiRunProduction)(uint32_t player, AiTurnWords state);
+  // The battle forecast for the attacker's units in the area, of the
+  // attack kind gEstimateStrikeMode: the chance of success in percent, the
+  // defender's and the attacker's mean losses in hundredths of a damage
+  // point. The defender area (0: the target area), the extra units that
+  // would join and the stop flag are the opponent's own uses. Stand-in:
+  // no forecast, -1, and both losses 0.
+  int32_t (*EstimateCombat)(uint32_t attacker, uint32_t area, int32_t* defenderLosses, int32_t* attackerLosses,
+                            uint32_t defenderArea, int32_t extraCount, const uint32_t* extraUnits, int32_t stop);
 };
+
+// The attack kind the forecast and the attack use: 0 general attack, 1 port,
+// 2 factories, 3 airfield (air units), 4 rail, 5 resources.
+extern uint32_t gEstimateStrikeMode;
+// Below 0: the forecast has no answer.
+inline constexpr int32_t NO_COMBAT_ESTIMATE = -1;
 
 extern AiHooks gAiHooks;
 

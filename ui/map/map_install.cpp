@@ -1,5 +1,8 @@
 #include "ui/map/map_install.h"
 
+#include "ui/map/combat_window.h"
+#include "ui/map/move_mode_panel.h"
+#include "ui/map/region_info.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
 #include "ui/map/move_animations.h"
@@ -10,4 +13,7 @@ void InstallMapView() {
   InstallMapPainting();
   InstallUnitChips();
   InstallMoveAnimations();
+  InstallMoveModePanel();
+  InstallCombatControl();
+  InstallRegionInfo();
 }
