@@ -243,7 +243,7 @@ void BuildCombatControl(int32_t screen) {
   ResetListRows(w, 0);
   Rect rect{};
   GetScreenRect(screen, &rect);
-  SetListRect(w, Rect{0, 0, rect.right - rect.left, rect.bottom - rect.top});
+  SetListRect(w, rect);
   SetStateBackColour(w, 0, 0);
   const uint32_t area = gCombatControlArea;
   if (area != 0) {

@@ -156,8 +156,7 @@ void SetSupplyRow(int32_t screen, uint32_t unit) {
     const bool wants = UnitSupplyState(unit) < 1 || (u.type == UNIT_SUBMARINE_FLEET && u.torpedoes > 0);
     if (owes && wants && SupplyUnit(unit, u.area, UnitHomeArea(unit), SUPPLY_MODE_BOTH, false, false, 0, true) < 1) {
       supply = true;
-    } else if ((u.fueled < 1 && UnitFuelCost(unit, true, 0) > 0) ||
-               GetUnitAttribute(unit, ATTR_TYPE_OF_UNIT) == UNIT_TACTICAL_BOMBER) {
+    } else if ((u.fueled < 1 && UnitFuelCost(unit, true, 0) > 0) || u.type == UNIT_TACTICAL_BOMBER) {
       fuel = true;
     }
   }
@@ -223,7 +222,9 @@ void BuildMoveModePanel(int32_t screen) {
   SelectFont(kFont, true);
   SetFontColour(0xFFFFFFFFu);
   ResetListRows(w, 0);
-  SetListRect(w, Rect{0, 0, width, height});
+  Rect rect{};
+  GetScreenRect(screen, &rect);
+  SetListRect(w, rect);
   SetStateBackColour(w, 0, 0);
   SetStateTextColour(w, 0, 0xFFFFFFFFu);
 

@@ -253,7 +253,7 @@ void BuildRegionInfo(int32_t screen) {
   if (screen >= 1) ClearHelpTexts(screen, 0);
   Rect rect{};
   GetScreenRect(screen, &rect);
-  const Rect local{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  const Rect local = rect;
   ListWidget* head = &gRegionInfoHeaderList;
   if (head->rowCapacity == 0) CreateListWidget(head, 24);
   SetListScreen(head, screen);
@@ -265,7 +265,7 @@ void BuildRegionInfo(int32_t screen) {
   SetListScreen(list, screen);
   ResetListRows(list, 0);
   const TextureRecord* art = gRegionInfoArt > 0 ? TextureRecordOf(gRegionInfoArt) : nullptr;
-  const int32_t bottom = art != nullptr ? std::min(kTableBottom, art->height) : kTableBottom;
+  const int32_t bottom = local.top + (art != nullptr ? std::min(kTableBottom, art->height) : kTableBottom);
   SetListRect(list, Rect{local.left, local.top + kTableTop, local.right, bottom});
   SetStateBackColour(list, 0, 0);
   SetWidgetFrame(1000, 180, 1019, 730, list, kLineHeight, 1);
