@@ -328,6 +328,36 @@ TEST_F(MapPanelsTest, NoAttackWithoutAnEnemyOrOutsideTheMovementPhase) {
   ResetNetHooks();
 }
 
+TEST_F(MapPanelsTest, TheForecastFillsTheHelpTextsAndGatesAGeneralAttackAtSea) {
+  Unit(UNIT_LIGHT_FLEET, PLAYER_GER, kNorthSea);
+  Unit(UNIT_LIGHT_FLEET, PLAYER_UN, kNorthSea);
+  ASSERT_EQ(AreaBattleMarker(kNorthSea), 2u);
+  // Without a forecast a battle at sea can still be ordered.
+  ShowCombatControl(kNorthSea);
+  EXPECT_LT(StateOf(&gCombatControlList, ATTACK_GENERAL), 4);
+  EXPECT_EQ(StateOf(&gCombatControlList, ATTACK_AIRFIELD), 4) << "no airfield at sea";
+  static int32_t result = 0;
+  gAiHooks.EstimateCombat = [](uint32_t, uint32_t, int32_t* defender, int32_t* attacker, uint32_t, int32_t,
+                               const uint32_t*, int32_t) {
+    *defender = result > 0 ? 150 : 0;
+    *attacker = result > 0 ? 50 : 0;
+    return result;
+  };
+  result = 0;
+  RefreshScreen(SCREEN_COMBAT_CONTROL, false);
+  EXPECT_EQ(StateOf(&gCombatControlList, ATTACK_GENERAL), 4) << "the forecast sees no battle";
+  result = 60;
+  RefreshScreen(SCREEN_COMBAT_CONTROL, false);
+  EXPECT_LT(StateOf(&gCombatControlList, ATTACK_GENERAL), 4);
+  char16_t main[HOVER_TEXT_CHARACTERS] = {}, second[HOVER_TEXT_CHARACTERS] = {};
+  FindHelpText(FindScreen(SCREEN_COMBAT_CONTROL), ATTACK_GENERAL, main, second);
+  const std::u16string help(main);
+  EXPECT_NE(help.find(u"Projected attacker losses 0.5"), std::u16string::npos);
+  EXPECT_NE(help.find(u"Projected defender losses 1.5"), std::u16string::npos);
+  EXPECT_NE(help.find(u"Probability of success 60"), std::u16string::npos);
+  ResetAiHooks();
+}
+
 // --- region information -------------------------------------------------------
 
 // The areas listed, top to bottom, by their name cells.
