@@ -26,6 +26,7 @@
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
 #include "rules/hooks/ai_hooks.h"
+#include "rules/movement/move_execution.h"
 #include "rules/movement/step_cost.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/phase_machine.h"
@@ -231,6 +232,23 @@ TEST_F(MapPanelsTest, KamikazeRowOnlyForAirUnitsOfAPlayerWithTheRight) {
   gKamikazePlayer.value[PLAYER_GER] = static_cast<int32_t>(gYear) + 1;
   Hold(fighter);
   EXPECT_EQ(Row(&gMoveModeList, MOVE_MODE_KAMIKAZE), nullptr);
+}
+
+TEST_F(MapPanelsTest, TheUndoButtonTakesTheHeldUnitsMoveBack) {
+  const uint32_t infantry = Unit(UNIT_INFANTRY, PLAYER_GER, kBerlin);
+  Hold(infantry);
+  EXPECT_EQ(StateOf(&gMoveModeList, MOVE_MODE_UNDO), 4) << "nothing to take back yet";
+  DropHeldUnit(gSelection.heldArea, false);
+  ASSERT_TRUE(MoveUnit(infantry, kBerlin, kRuhr, MOVE_MODE_LAND, 0, 0));
+  ASSERT_EQ(gUnits[infantry].area, kRuhr);
+  Hold(infantry);
+  ASSERT_LT(StateOf(&gMoveModeList, MOVE_MODE_UNDO), 4);
+  ClickOn(SCREEN_MOVE_MODE, MOVE_MODE_UNDO);
+  EXPECT_EQ(gUnits[infantry].area, kBerlin);
+  EXPECT_EQ(gSelection.heldUnit, 0u) << "no other infantry waits in the Ruhr";
+  uint32_t list[64];
+  const uint32_t n = UnitsInArea(kBerlin, list, 64, PLAYER_GER, UNIT_INFANTRY);
+  EXPECT_NE(std::find(list, list + n, infantry), list + n) << "back in Berlin's list of units";
 }
 
 // --- the combat control window ------------------------------------------------
