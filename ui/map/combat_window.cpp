@@ -178,6 +178,19 @@ void AddRow(int32_t value, int32_t x, int32_t y, uint32_t pictures) {
   SetCurrentRowValue(w, value);
 }
 
+// The attack row whose forecast the help shows; 0 for none. The forecast
+// of a row is made again when the mouse comes onto it, so that it follows
+// the units that moved since the window was built.
+int32_t gForecastRow = 0;
+
+int32_t HoverCombatControl(int32_t screen, int32_t x, int32_t y, int32_t arg) {
+  const ListHit hit = ListWidgetHitTest(x, y, false, false, screen, false);
+  const int32_t value = hit.widget == &gCombatControlList ? hit.value : 0;
+  if (value >= 1 && value <= ATTACK_ROWS && value != gForecastRow) AddAttackTypeButtons(&gCombatControlList, value - 1);
+  gForecastRow = value;
+  return ShowHoverHelp(screen, x, y, arg);
+}
+
 // The map's hover while the map input has no hover handler of its own:
 // only the combat control window follows the mouse.
 int32_t FollowHoverOnMap(int32_t screen, int32_t x, int32_t y, int32_t) {
@@ -246,6 +259,7 @@ void BuildCombatControl(int32_t screen) {
   SetListRect(w, rect);
   SetStateBackColour(w, 0, 0);
   const uint32_t area = gCombatControlArea;
+  gForecastRow = 0;
   if (area != 0) {
     for (int32_t i = 0; i < ATTACK_ROWS; ++i) {
       AddRow(i + 1, kRowX[i], kRowY[i], kAttackPictures + 5 * static_cast<uint32_t>(i));
@@ -348,7 +362,7 @@ void PaintCombatControl(int32_t screen, int32_t) {
 void InstallCombatControl() {
   ScreenCallbackSet& set = gScreenCallbacks[SCREEN_COMBAT_CONTROL];
   set.OnDraw = PaintCombatControl;
-  set.OnMouseOver = ShowHoverHelp;
+  set.OnMouseOver = HoverCombatControl;
   set.OnOpen = BuildCombatControl;
   set.OnClose = CloseScreenDefault;
   gGameHooks.HideAttackPanel = HideAttackPanel;

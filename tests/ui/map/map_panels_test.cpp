@@ -373,6 +373,14 @@ TEST_F(MapPanelsTest, TheForecastFillsTheHelpTextsAndGatesAGeneralAttackAtSea) {
   EXPECT_NE(help.find(u"Projected attacker losses 0.5"), std::u16string::npos);
   EXPECT_NE(help.find(u"Projected defender losses 1.5"), std::u16string::npos);
   EXPECT_NE(help.find(u"Probability of success 60"), std::u16string::npos);
+  // The mouse coming onto the row asks the forecast again.
+  result = 80;
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(FindRowPoint(ATTACK_GENERAL, &x, &y, FindScreen(SCREEN_COMBAT_CONTROL), 2));
+  ASSERT_TRUE(PlatformInjectMouseMove(x, y));
+  Frames(3);
+  FindHelpText(FindScreen(SCREEN_COMBAT_CONTROL), ATTACK_GENERAL, main, second);
+  EXPECT_NE(std::u16string(main).find(u"Probability of success 80"), std::u16string::npos);
   ResetAiHooks();
 }
 
