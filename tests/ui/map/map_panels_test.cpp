@@ -58,6 +58,7 @@ class MapPanelsTest : public EconomyScreenTest {
     EconomyScreenTest::SetUp();
     gPhase = PHASE_MOVEMENT;
     gAttacks.clear();
+    keptGameHooks_ = gGameHooks;
     gGameHooks.AttackArea = [](uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind) {
       gAttacks.push_back({area, attacker, defender, kind});
     };
@@ -101,8 +102,10 @@ class MapPanelsTest : public EconomyScreenTest {
     ResetResearchScreens();
     ResetProductionScreen();
     DestroyListWidget(&gGameBarList);
+    gGameHooks = keptGameHooks_;
     EconomyScreenTest::TearDown();
   }
+  GameHooks keptGameHooks_{};
 
   // The point of the window over the area's label.
   static void LabelPoint(uint32_t area, int32_t* x, int32_t* y) {
@@ -310,6 +313,22 @@ TEST_F(MapPanelsTest, HoverOpensTheWindowWhereGermanyCanAttackAndTheRowsOrderThe
   ASSERT_EQ(gCombatControlArea, kLondon);
   ClickOn(SCREEN_COMBAT_CONTROL, COMBAT_CONTROL_CLOSE);
   EXPECT_EQ(gCombatControlArea, 0u);
+}
+
+TEST_F(MapPanelsTest, EndingThePhaseWithACombatPendingOpensTheWindowThere) {
+  Unit(UNIT_INFANTRY, PLAYER_GER, kLondon);
+  Unit(UNIT_INFANTRY, PLAYER_UN, kLondon);
+  gGameHooks.IsCombatPending = [](uint32_t player, uint32_t area) { return player == PLAYER_GER && area == kLondon; };
+  gAnswers = {YES_NO_YES};
+  ClickOn(SCREEN_GAME_BAR, BAR_END_PHASE);
+  EXPECT_EQ(gPhase, PHASE_MOVEMENT) << "the combat blocks the end of the phase";
+  EXPECT_NE(std::u16string(gPopupText).find(u"Combat required in London"), std::u16string::npos);
+  ASSERT_EQ(gCombatControlArea, kLondon);
+  ASSERT_TRUE(IsScreenShown(SCREEN_COMBAT_CONTROL));
+  EXPECT_LT(ScreenRect(SCREEN_COMBAT_CONTROL).left, gScreenWidth);
+  ClickOn(SCREEN_COMBAT_CONTROL, ATTACK_GENERAL);
+  ASSERT_EQ(gAttacks.size(), 1u);
+  EXPECT_EQ(gAttacks[0].area, kLondon);
 }
 
 TEST_F(MapPanelsTest, NoAttackWithoutAnEnemyOrOutsideTheMovementPhase) {
