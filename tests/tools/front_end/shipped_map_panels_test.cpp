@@ -67,6 +67,7 @@ struct Script {
   int32_t windowLeft = 0;
   int32_t labelX = 0;
   int32_t regionLines = 0;
+  int32_t alliedLines = 0;
   uint32_t modeAfterClick = 99;
   uint32_t areaWhileHeld = 99;
 };
@@ -151,6 +152,13 @@ int32_t ScriptStep() {
     case 5:
       if (GetListOpenGroup(&gRegionInfoList) == 4) {
         Shoot("region_info_by_output");
+        if (ClickValue(&gRegionInfoHeaderList, REGION_FILTER_VALUE + static_cast<int32_t>(PLAYER_UN))) gScript.step = 51;
+      }
+      break;
+    case 51:
+      if (gRegionOwnerFilter[PLAYER_UN] != 0) {
+        gScript.alliedLines = GetListRowCount(&gRegionInfoList) / REGION_INFO_COLUMNS;
+        Shoot("region_info_with_allies");
         if (ClickValue(&gGameBarList, BAR_MAP)) gScript.step = 6;
       }
       break;
@@ -211,6 +219,7 @@ TEST(ShippedMapPanels, AttackFromTheCombatWindowRegionScreenAndMoveModePanelInTh
   EXPECT_EQ(gScript.attacks[0].kind, 0u);
   EXPECT_EQ(gScript.windowLeft, gScript.labelX - 4 + 50) << "beside the area's label";
   EXPECT_GE(gScript.regionLines, 3) << "Germany's areas and the totals";
+  EXPECT_GT(gScript.alliedLines, gScript.regionLines + 10) << "the Western Allies' areas join them";
   EXPECT_EQ(gScript.areaWhileHeld, 0u) << "picking a unit up closes the combat window";
   EXPECT_EQ(gScript.modeAfterClick, 1u);
   ResetNetHooks();
