@@ -32,6 +32,7 @@
 #include "rules/turn/startup.h"
 #include "tests/engine/gfx_fixture.h"
 #include "tests/tools/front_end/window_driver.h"
+#include "ui/frame/message_popup.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/front_end/main_menu.h"
@@ -102,6 +103,11 @@ int32_t ScriptStep() {
   }
   if (static_cast<int32_t>(now - gScript.waitUntil) < 0) return 0;
   gScript.waitUntil = now + 100;
+  // The battle may ask its questions (a retreat, a bombardment): yes.
+  if (Shown(SCREEN_YES_NO)) {
+    ClickValue(&gYesNoList, YES_NO_YES);
+    return 0;
+  }
   switch (gScript.step) {
     case 0:
       if (Shown(SCREEN_LANGUAGE)) {
@@ -143,7 +149,12 @@ int32_t ScriptStep() {
       if (!gScript.attacks.empty() && ClickValue(&gGameBarList, BAR_REGION_INFO)) gScript.step = 4;
       break;
     case 4:
-      if (Shown(SCREEN_REGION_INFO)) {
+      // A click on the bar while the battle's report is up is not taken.
+      if (!Shown(SCREEN_REGION_INFO)) {
+        ClickValue(&gGameBarList, BAR_REGION_INFO);
+        break;
+      }
+      {
         gScript.regionLines = GetListRowCount(&gRegionInfoList) / REGION_INFO_COLUMNS;
         Shoot("region_info");
         if (ClickValue(&gRegionInfoHeaderList, 4)) gScript.step = 5;

@@ -19,6 +19,7 @@
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
+#include "game/save/battle_state.h"
 #include "game/startup/art_file.h"
 #include "game/startup/map_geometry.h"
 #include "game/startup/region_map.h"
@@ -26,6 +27,7 @@
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
 #include "rules/hooks/ai_hooks.h"
+#include "rules/movement/map_picking.h"
 #include "rules/movement/move_execution.h"
 #include "rules/movement/step_cost.h"
 #include "rules/hooks/net_hooks.h"
@@ -36,9 +38,12 @@
 #include "ui/frame/screen_parts.h"
 #include "ui/map/combat_window.h"
 #include "ui/map/game_bar.h"
+#include "ui/map/map_paint.h"
 #include "ui/map/move_mode_panel.h"
 #include "ui/map/move_paths.h"
 #include "ui/map/region_info.h"
+#include "ui/map/unit_boxes.h"
+#include "ui/replay/replay_log.h"
 #include "ui/screens/lend_lease.h"
 #include "ui/screens/production_screen.h"
 #include "ui/screens/research_screen.h"
@@ -524,6 +529,44 @@ TEST_F(MapPanelsTest, AClientWhoseHostNeverAnswersGoesOnWithItsPhase) {
   gQuestions.clear();
   ClickOn(SCREEN_GAME_BAR, BAR_END_PHASE);
   EXPECT_EQ(gQuestions.size(), 1u);
+}
+
+}  // namespace
+
+// --- the unit boxes beside the panels -------------------------------------------
+
+namespace {
+
+int32_t BoxCount(int32_t box, uint32_t owner, uint32_t type) {
+  int32_t n = 0;
+  for (int32_t k = 0; k < gUnitBoxes[box].chipCount; ++k) {
+    if (gUnitBoxes[box].owner[k] == owner && gUnitBoxes[box].type[k] == type) n += gUnitBoxes[box].count[k];
+  }
+  return n;
+}
+
+TEST_F(MapPanelsTest, TheThirdBoxShowsTheBattleOnDisplayAndTheReplaysCountsWhileItIsShown) {
+  Unit(UNIT_INFANTRY, PLAYER_GER, kLondon);
+  const uint32_t second = Unit(UNIT_INFANTRY, PLAYER_GER, kLondon);
+  Unit(UNIT_INFANTRY, PLAYER_UN, kLondon);
+  gBattleDisplayArea = kLondon;
+  ShowScreen(SCREEN_UNIT_BOX_3);
+  EXPECT_EQ(BoxCount(2, PLAYER_GER, UNIT_INFANTRY), 2);
+  EXPECT_EQ(BoxCount(2, PLAYER_UN, UNIT_INFANTRY), 1);
+  // The replay shows London as the log holds it, not as it stands now.
+  ClearReplayLog();
+  TakeReplayLogSnapshot(REPLAY_PLAYBACK_SLOT);
+  DeleteUnit(second, true, false);
+  gReplayScreenOpen = 1;
+  RefreshScreen(SCREEN_UNIT_BOX_3, false);
+  const int32_t replayed = BoxCount(2, PLAYER_GER, UNIT_INFANTRY);
+  gReplayScreenOpen = 0;
+  EXPECT_EQ(replayed, 2) << "the logged count";
+  RefreshScreen(SCREEN_UNIT_BOX_3, false);
+  EXPECT_EQ(BoxCount(2, PLAYER_GER, UNIT_INFANTRY), 1) << "the units now";
+  SetScreenLayerById(SCREEN_UNIT_BOX_3, 0);
+  gBattleDisplayArea = 0;
+  ClearReplayLog();
 }
 
 }  // namespace
