@@ -166,7 +166,8 @@ void Cut(int32_t texture, const FrameCut& cut) {
   if (cut.columns) {
     MakeSubTextureColumns(texture, cut.w, cut.h, cut.count, cut.x, cut.y, record->height, cut.firstId, 0, 0, cut.y);
   } else {
-    MakeSubTextureFrames(texture, cut.w, cut.h, cut.count, cut.x, cut.y, record->width, cut.firstId, 0, 0, cut.x);
+    // A row that wraps starts again at the left edge, as the art is laid out.
+    MakeSubTextureFrames(texture, cut.w, cut.h, cut.count, cut.x, cut.y, record->width, cut.firstId, 0, 0, 0);
   }
 }
 

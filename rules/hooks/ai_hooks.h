@@ -28,7 +28,21 @@ struct AiHooks {
   // The unit task table (gAiUnitTask): the task the unit is held for, 0
   // when free. Stand-in: 0 (no unit is held).
   uint32_t (*AiUnitTask)(uint32_t unit);
+  // The battle forecast for the attacker's units in the area, of the
+  // attack kind gEstimateStrikeMode: the chance of success in percent, the
+  // defender's and the attacker's mean losses in hundredths of a damage
+  // point. The defender area (0: the target area), the extra units that
+  // would join and the stop flag are the opponent's own uses. Stand-in:
+  // no forecast, -1, and both losses 0.
+  int32_t (*EstimateCombat)(uint32_t attacker, uint32_t area, int32_t* defenderLosses, int32_t* attackerLosses,
+                            uint32_t defenderArea, int32_t extraCount, const uint32_t* extraUnits, int32_t stop);
 };
+
+// The attack kind the forecast and the attack use: 0 general attack, 1 port,
+// 2 factories, 3 airfield (air units), 4 rail, 5 resources.
+extern uint32_t gEstimateStrikeMode;
+// Below 0: the forecast has no answer.
+inline constexpr int32_t NO_COMBAT_ESTIMATE = -1;
 
 extern AiHooks gAiHooks;
 

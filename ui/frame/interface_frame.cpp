@@ -62,8 +62,8 @@ struct ScreenCallbacks {
 ScreenCallbacks CallbacksOf(int32_t id) {
   ScreenCallbacks c{};
   switch (id) {
-    case SCREEN_MAIN_MENU: case SCREEN_TEST_MENU: case SCREEN_GAME_BAR: case SCREEN_MOVE_MODE:
-    case SCREEN_COMBAT_CONTROL: case SCREEN_GAME_OPTIONS: case SCREEN_SAVE: case SCREEN_LOAD:
+    case SCREEN_MAIN_MENU: case SCREEN_TEST_MENU: case SCREEN_GAME_BAR:
+    case SCREEN_GAME_OPTIONS: case SCREEN_SAVE: case SCREEN_LOAD:
     case SCREEN_POLITICAL_EVENTS:
       c.onMouseOver = ShowHoverHelp;
       c.onClose = CloseScreenDefault;
@@ -104,7 +104,7 @@ ScreenCallbacks CallbacksOf(int32_t id) {
       break;
     case SCREEN_PRODUCTION_SUMMARY: case SCREEN_MILITARY_FORCES: case SCREEN_VICTORY:
     case SCREEN_UNIT_CHARACTERISTICS: case SCREEN_EVENT_POPUP: case SCREEN_LEND_LEASE:
-    case SCREEN_POLITICAL_STATUS: case SCREEN_REGION_INFO: case SCREEN_COMBAT_ANIMATION: case SCREEN_CREDITS:
+    case SCREEN_POLITICAL_STATUS: case SCREEN_COMBAT_ANIMATION: case SCREEN_CREDITS:
     case SCREEN_LANGUAGE: case SCREEN_ONLINE_SETUP: case SCREEN_SIGINT:
       c.onMouseOver = ShowHoverHelp;
       break;

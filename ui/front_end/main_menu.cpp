@@ -40,6 +40,7 @@
 #include "ui/frame/message_popup.h"
 #include "ui/frame/music_video.h"
 #include "ui/frame/popup_art.h"
+#include "ui/map/game_bar.h"
 #include "ui/front_end/save_load.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
@@ -598,6 +599,7 @@ void StartSelectedGame(int32_t value) {
 }
 
 void StartOrLoadGame(int32_t nameIsFullPath) {
+  gCombatControlArea = 0;
   if (gLoadSavedGame == 0) {
     StartNewGame();
   } else {

@@ -31,12 +31,14 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
+#include "ui/map/combat_window.h"
 #include "ui/screens/lend_lease.h"
 #include "ui/screens/military_forces.h"
 
 ListWidget gGameBarList;
 uint32_t gMapDisplayMode = 2;  // "View Combat Units" until the bar changes it
 uint32_t gCombatControlArea = 0;
+uint32_t gHostAnswerTimeoutMs = 120000;
 
 namespace {
 
@@ -278,15 +280,27 @@ void DisableAllBut(int32_t keepValue, int32_t keepLogical) {
 bool PhaseRequestPending() { return gNetState != 0; }
 
 // The client's end of phase: everything of this side goes to the host, which
-// answers by changing the network state.
+// answers by changing the network state. A host that does not answer in time
+// leaves the phase as it was: the player is told and plays on.
 void SendEndOfPhaseToHost(bool production) {
+  const uint32_t phase = gPhase;
   gPhase = PHASE_NET_WAIT;
   SetMouseCursor(kWaitCursor, true);
   gNetState = 5;
   if (production) gNetHooks.SendToAll(kMsgUnitTypes, 0, gUnitTypes, sizeof gUnitTypes);
   gNetHooks.NetSendUnitChecksums(gCurrentPlayer);
   gHandOver = 1;
+  const uint32_t started = PlatformMilliseconds();
   while (gNetState == 5 && gRunning != 0) {
+    if (PlatformMilliseconds() - started >= gHostAnswerTimeoutMs) {
+      gNetState = 0;
+      gHandOver = 0;
+      gPhase = phase;
+      gInterfaceHooks.ResetCursor(false);
+      RefreshScreen(SCREEN_GAME_BAR, false);
+      ShowMessagePopup(u"The host did not answer in time; the phase goes on.");
+      return;
+    }
     gUiHooks.PumpFrame(kNetWaitCaller);
     PlatformSleep(1);
   }
@@ -497,8 +511,7 @@ void ConfirmEndPhase(int32_t value) {
   if (area != 0 && area < AREA_SLOTS) {
     gInterfaceHooks.CenterViewOnRegion(area, 1, -1);
     ShowMessagePopup(u"@854@Combat required in %s", gAreas[area].name);
-    gCombatControlArea = area;
-    RefreshIfShown(SCREEN_COMBAT_CONTROL);
+    ShowCombatControl(area);
     return;
   }
   if (NetworkClient()) {

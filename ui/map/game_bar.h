@@ -14,6 +14,9 @@ extern ListWidget gGameBarList;
 extern uint32_t gMapDisplayMode;
 // The area whose combat the combat control window shows; 0 = none.
 extern uint32_t gCombatControlArea;
+// How long a network client ending its phase waits for the host's answer
+// before it gives up and goes on with the phase (ms).
+extern uint32_t gHostAnswerTimeoutMs;
 
 // Logical rows of the bar (the rows that exist in every situation keep their
 // numbers; a row left out is simply absent).

@@ -46,12 +46,14 @@
 #include "ui/frame/music_video.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
+#include "ui/map/combat_window.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
 #include "ui/map/move_paths.h"
 #include "ui/map/unit_boxes.h"
 #include "ui/map/unit_chips.h"
+#include "ui/replay/replay_log.h"
 
 namespace {
 
@@ -500,23 +502,6 @@ void FollowFirstBox(uint32_t unit, uint32_t area) {
   gUnitBoxArea = 0;
 }
 
-// Whether the current player still has a battle to fight in the area.
-bool BattleLeftIn(uint32_t area) {
-  return gGameHooks.IsCombatPending(gCurrentPlayer, area) || PendingBattleClasses(area) != 0;
-}
-
-void FollowCombatControl(uint32_t area) {
-  if (gSelection.heldUnit != 0 || gCombatControlArea == 0) return;
-  if (area == gCombatControlArea && !BattleLeftIn(area)) {
-    gCombatControlArea = 0;
-    RefreshScreen(SCREEN_COMBAT_CONTROL, false);
-    gMapDirty = 1;
-  } else if (!IsScreenShown(SCREEN_COMBAT_CONTROL)) {
-    RefreshScreen(SCREEN_COMBAT_CONTROL, false);
-    gMapDirty = 1;
-  }
-}
-
 }  // namespace
 
 int32_t ShowMapHoverText(int32_t index, int32_t x, int32_t y, int32_t) {
@@ -526,7 +511,7 @@ int32_t ShowMapHoverText(int32_t index, int32_t x, int32_t y, int32_t) {
   uint32_t area = 0;
   if (unit != 0) area = unit == gSelection.heldUnit ? gSelection.heldArea : gUnits[unit].area;
   else area = AreaUnderPoint(screen, x, y);
-  FollowCombatControl(area);
+  FollowCombatControlHover(area);
   static char16_t text[kHoverCharacters];
   text[0] = 0;
   if (area > 0) BuildAreaHoverText(area, text, kHoverCharacters);
@@ -848,6 +833,13 @@ bool PortSymbolAt(int32_t screen, uint32_t area, int32_t x, int32_t y) {
 
 bool ReplayShown() { return gReplayScreenOpen != 0; }
 
+// The units of the player and type the replay log holds for the area, up
+// to what a chip's count can show.
+int32_t ReplayLogUnitCount(uint32_t player, uint32_t area, uint32_t type) {
+  const uint32_t n = GetReplayLogUnitCount(area, player, type);
+  return n > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(n);
+}
+
 }  // namespace
 
 void InstallMapInput() {
@@ -869,4 +861,5 @@ void InstallMapInput() {
   gMapPickingHooks.DrawnChipUnitAt = DrawnChipUnitAt;
   gMapPickingHooks.PortSymbolAt = PortSymbolAt;
   gMapPickingHooks.ReplayShown = ReplayShown;
+  gMapPickingHooks.ReplayLogUnitCount = ReplayLogUnitCount;
 }

@@ -19,6 +19,7 @@
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
+#include "game/save/battle_state.h"
 #include "game/startup/art_file.h"
 #include "game/startup/map_geometry.h"
 #include "game/startup/preferences.h"
@@ -79,7 +80,7 @@ int32_t BoxOfSlot(int32_t slot) {
 uint32_t AreaOfBox(int32_t b) {
   if (b == 0) return gUnitBoxArea;
   if (b == 1) return gSelection.heldUnit != 0 ? gSelection.heldArea : static_cast<uint32_t>(gUnitBoxes[1].area);
-  return static_cast<uint32_t>(gUnitBoxes[2].area);
+  return gBattleDisplayArea;
 }
 
 void NoClick(int32_t) {}
