@@ -18,6 +18,7 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
+#include "rules/combat/battle_map_cues.h"
 #include "rules/combat/battle_object.h"
 #include "rules/combat/battle_outcome.h"
 #include "rules/combat/combat_hooks.h"
@@ -607,4 +608,5 @@ void InstallCombatHooks() {
   gGameHooks.AttackArea = AttackArea;
   gGameHooks.IsCombatPending = IsCombatPending;
   gGameHooks.CountBattleCargoLoss = CountBattleCargoLoss;
+  InstallBattleMapCues();
 }

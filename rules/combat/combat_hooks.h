@@ -25,7 +25,8 @@ struct CombatHooks {
   void (*CheckCountrySurrender)(uint32_t area, uint32_t defender);
 
   // --- interface (the turn replay is recorded through gGameHooks) ---
-  // Unit box 3 shows the battle area (area 0 hides it). Stand-in: nothing.
+  // Unit box 3 shows the battle area (area 0 hides it). Without the program's
+  // installation: nothing (rules/combat/battle_map_cues.h installs the real one).
   void (*ShowBattleUnitBox)(uint32_t area);
   // The map's battle animation over the area. Stand-in: nothing.
   void (*StartBattleAnimation)(uint32_t area);

@@ -21,6 +21,7 @@ void NoLogLine(const char16_t*, uint32_t) {}
 void NoLogIcon(int32_t, uint32_t, uint32_t) {}
 void NoMoveAnimation(uint32_t, uint32_t, uint32_t, int32_t, int32_t) {}
 void NoSound(int32_t, int32_t, int32_t) {}
+void NoCue(uint32_t, int32_t, int32_t) {}
 
 constexpr NetHooks kStandIns = {
     NoStep,          // NetDispatchMessages
@@ -49,6 +50,7 @@ constexpr NetHooks kStandIns = {
     NoRecord,        // NetSendAreasToHost
     NoMoveAnimation, // NetSendMoveAnimation
     NoSound,         // NetSendSoundEffect
+    NoCue,           // NetSendAnimationCue
 };
 
 }  // namespace

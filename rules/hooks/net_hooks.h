@@ -65,6 +65,9 @@ struct NetHooks {
   void (*NetSendMoveAnimation)(uint32_t unit, uint32_t fromArea, uint32_t toArea, int32_t step, int32_t animation);
   // The peers play the sound unless it already plays there.
   void (*NetSendSoundEffect)(int32_t category, int32_t kind, int32_t variant);
+  // The peers start animation definition id at (x, y) of their map screen
+  // (message 58).
+  void (*NetSendAnimationCue)(uint32_t id, int32_t x, int32_t y);
 };
 
 extern NetHooks gNetHooks;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "platform/input_inject.h"
 #include "rules/combat/battle_display.h"
 #include "rules/combat/battle_driver.h"
+#include "rules/movement/map_picking.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/main_loop.h"
 #include "rules/turn/phase_machine.h"
@@ -84,6 +86,9 @@ struct Script {
   int32_t reportDamagedRows = 0, reportDestroyedRows = 0;
   bool infoShown = false;
   int32_t infoShotRows = 0;
+  uint32_t battleBoxArea = 0;   // the third unit box's area while the battle ran
+  int32_t battleBoxChips = 0;
+  bool battleBoxLeftUp = false;  // still shown once the attack returned
   Fought animated, plain;
 };
 Script gScript;
@@ -124,6 +129,7 @@ bool Fight(int32_t animation, Fought* out) {
   gScript.inBattle = true;
   AttackArea(kWesternPoland, PLAYER_GER, gAreas[kWesternPoland].owner, 0);
   gScript.inBattle = false;
+  if (Shown(SCREEN_UNIT_BOX_3)) gScript.battleBoxLeftUp = true;
   out->after = gRandom;
   out->events = BattleEventCount(gBattle);
   for (int32_t i = 0; i < out->events; ++i) {
@@ -134,6 +140,10 @@ bool Fight(int32_t animation, Fought* out) {
 
 // Called from the frame pump inside the battle's own wait.
 void DuringBattle() {
+  if (Shown(SCREEN_UNIT_BOX_3) && gBattleDisplay != 0) {
+    gScript.battleBoxArea = gBattleDisplayArea;
+    gScript.battleBoxChips = std::max(gScript.battleBoxChips, gUnitBoxes[2].chipCount);
+  }
   if (!Shown(SCREEN_COMBAT_ANIMATION)) return;
   gScript.animationShown = true;
   gScript.chips = gBattleLayout.chipCount;
@@ -237,6 +247,10 @@ TEST(ShippedBattleScreens, APersonsAttackIsAnimatedReportedAndExplainedWithoutMo
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
   EXPECT_TRUE(gScript.animationShown);
+  // The third unit box shows the battle's units while it is fought.
+  EXPECT_EQ(gScript.battleBoxArea, kWesternPoland);
+  EXPECT_GT(gScript.battleBoxChips, 1);
+  EXPECT_FALSE(gScript.battleBoxLeftUp);
   EXPECT_TRUE(gScript.animationReachedEnd) << "the animation plays to its closing text";
   EXPECT_GE(gScript.chips, 5);
   EXPECT_EQ(gScript.backdrop, 2u) << "a land battle in September: the normal backdrop";
