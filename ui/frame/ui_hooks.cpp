@@ -35,6 +35,8 @@
 #include "ui/front_end/save_load.h"
 #include "ui/replay/replay_log.h"
 #include "ui/replay/replay_screen.h"
+#include "ui/frame/key_commands.h"
+#include "ui/tutorial/tutorial_interpreter.h"
 
 namespace {
 
@@ -108,4 +110,6 @@ void InstallInterfaceServices() {
   InstallReplayLog();
   InstallReplayScreen();
   InstallStrategicMap();
+  InstallTutorial();
+  InstallKeyCommands();
 }
