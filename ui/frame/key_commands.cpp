@@ -271,9 +271,10 @@ bool RunConsoleCommand(const char16_t* line) {
   result = Result{};
   ScriptFile reader;
   SetScriptLineHandler(&reader, [](ScriptFile* sf) {
-    const int32_t n = sf->tokenCount;
-    auto number = [sf, n](int k) { return k < n ? GetTokenNumber(sf, k) : 0; };
-    switch (GetTokenNumber(sf, 0)) {
+    // Token 0 is the statement's own keyword; the command's tokens follow.
+    const int32_t n = sf->tokenCount - 1;
+    auto number = [sf, n](int k) { return k < n ? GetTokenNumber(sf, k + 1) : 0; };
+    switch (number(0)) {
       case 77:
         result.ok = n == 4 && CreateUnitsCommand(number(1), number(2), number(3));
         break;
@@ -307,7 +308,7 @@ bool RunConsoleCommand(const char16_t* line) {
       case 92:
         if (n == 2) {
           char16_t name[SCRIPT_TEXT_MAX];
-          GetTokenText(sf, 1, name, SCRIPT_TEXT_MAX);
+          GetTokenText(sf, 2, name, SCRIPT_TEXT_MAX);
           result.ok = WriteContextFile(name);
         }
         break;
@@ -315,9 +316,9 @@ bool RunConsoleCommand(const char16_t* line) {
         break;
     }
   });
-  // The line is read as one statement, its first token the keyword:
-  // "77 1 5 3" or "77,1,5,3" becomes 77(1,5,3).
-  std::u16string call;
+  // The line is read as one statement: "77 1 5 3" or "77,1,5,3" becomes
+  // Console(77,1,5,3).
+  std::u16string call = u"Console(";
   int32_t tokens = 0;
   bool inToken = false;
   for (const char16_t* c = line; *c != 0; ++c) {
@@ -327,14 +328,14 @@ bool RunConsoleCommand(const char16_t* line) {
       continue;
     }
     if (!inToken) {
-      if (tokens == 1) call += u'(';
-      if (tokens >= 2) call += u',';
+      if (tokens >= 1) call += u',';
       ++tokens;
       inToken = true;
     }
     call += *c;
   }
-  call += tokens >= 2 ? u")" : u"()";
+  call += u")";
+  if (tokens == 0) return false;
   RunScriptText(&reader, call.c_str(), static_cast<int>(call.size()));
   FreeScriptFile(&reader);
   Redraw();
