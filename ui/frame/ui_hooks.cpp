@@ -38,6 +38,8 @@
 #include "ui/front_end/save_load.h"
 #include "ui/replay/replay_log.h"
 #include "ui/replay/replay_screen.h"
+#include "ui/frame/key_commands.h"
+#include "ui/tutorial/tutorial_interpreter.h"
 
 namespace {
 
@@ -114,4 +116,6 @@ void InstallInterfaceServices() {
   InstallBattleInfoScreen();
   InstallCombatReport();
   InstallCombatAnimation();
+  InstallTutorial();
+  InstallKeyCommands();
 }

@@ -1,4 +1,5 @@
 #include "ui/front_end/main_menu.h"
+#include "ui/tutorial/tutorial_script.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -623,6 +624,7 @@ void ConfirmExitToMainMenu(int32_t ask) {
     const uint32_t until = Now() + 1000;
     while (static_cast<int32_t>(until - Now()) > 0) PlatformSleep(1);
   }
+  ClearTutorial();
   SwitchToScreen(SCREEN_MAIN_MENU, 0);
   if (gPhase != 7) gParkedPhase = gPhase;
   gPhase = 7;

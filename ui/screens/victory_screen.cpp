@@ -1,4 +1,5 @@
 #include "ui/screens/victory_screen.h"
+#include "ui/tutorial/tutorial_script.h"
 
 #include <algorithm>
 
@@ -227,6 +228,7 @@ void ExitVictoryScreen(int32_t) {
                      SCREEN_UNIT_BOX_2}) {
     if (IsScreenShown(id)) SetScreenLayerById(id, 0);
   }
+  ClearTutorial();
   ShowScreen(SCREEN_MAIN_MENU);
   if (IsScreenShown(SCREEN_VICTORY)) SetScreenLayerById(SCREEN_VICTORY, 0);
   RedrawScreens(0, 1);

@@ -25,6 +25,7 @@
 #include "game/startup/rule_conditions.h"
 #include "game/startup/preferences.h"
 #include "game/records/records.h"
+#include "ui/tutorial/tutorial_script.h"
 #include "game/scenario/scenario_hooks.h"
 #include "game/scenario/scenario_list.h"
 #include "game/records/unit_record.h"
@@ -545,6 +546,14 @@ TEST_F(ShippedGame, EachGamePlaysThreeTurnsWithTheProgramsOwnHooks) {
   for (uint32_t index = 0; index < gScenarioCount; ++index) {
     SCOPED_TRACE(Narrow(gScenarioFiles[index]));
     ASSERT_TRUE(StartGame(index)) << Faults();
+    // The tutorial hands Germany to a person; here every side stays with
+    // the computer.
+    if (gScenarioId == 10) {
+      ClearTutorial();
+      gTutorialFileName[0] = 0;
+      gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 1;
+      gPlayers[PLAYER_GER].words[OPTION_COMPUTER_PRODUCTION] = 1;
+    }
     const bool opening1939 = Narrow(gScenarioFiles[index]) == "regions39.txt";
     bool germanyCounted = false;
     std::pair<uint32_t, uint32_t> at{gCurrentPlayer, gPhase};

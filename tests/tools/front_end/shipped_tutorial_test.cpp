@@ -1,0 +1,352 @@
+// The shipped tutorial played through the real window on the data set the
+// build generates: the tutorial scenario is chosen on the main menu and
+// started as a person would, and every step of its script is then done with
+// injected mouse and keys, as its message asks (pick up a unit in Eastern
+// Germany, move infantry and armor into Western Poland, put the hand down,
+// bring infantry from East Prussia, press the end-phase button), until the
+// tutorial ends.
+// Each message is saved to front_end_artifacts/tutorial_step_*.png to be
+// looked at.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/screens.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/startup/map_geometry.h"
+#include "game/state/state_queries.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/input_inject.h"
+#include "rules/hooks/net_hooks.h"
+#include "rules/movement/map_picking.h"
+#include "rules/turn/main_loop.h"
+#include "rules/turn/phase_machine.h"
+#include "rules/turn/startup.h"
+#include "tests/engine/gfx_fixture.h"
+#include "tests/tools/front_end/window_driver.h"
+#include "ui/frame/message_popup.h"
+#include "ui/frame/screen_ids.h"
+#include "ui/frame/ui_hooks.h"
+#include "ui/front_end/main_menu.h"
+#include "ui/map/game_bar.h"
+#include "ui/map/map_input.h"
+#include "ui/map/map_view.h"
+#include "ui/tutorial/tutorial_interpreter.h"
+#include "ui/tutorial/tutorial_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDat = OSTRAVO_MAP_DAT;
+constexpr uint32_t kGiveUpMs = 400000;
+constexpr int32_t kTutorialScenarioRow = 3;
+
+fs::path gArtifacts;
+using window_driver::ClickValue;
+using window_driver::Shown;
+
+struct Script {
+  int stage = 0;
+  uint32_t started = 0;
+  uint32_t waitUntil = 0;
+  std::string failure;
+  std::set<int32_t> stepsShown;   // waited on by the script
+  std::set<int32_t> stepsPassed;  // current at some frame
+  int32_t lastShot = 0;
+  int32_t tries = 0;
+  int32_t infantryBefore = -1;
+  int32_t armorBefore = -1;
+  int32_t infantryMoved = 0;
+  int32_t armorMoved = 0;
+  uint32_t pendingCombat = 0;
+  uint32_t phaseAtEnd = 0;
+};
+Script gScript;
+
+void Fail(const std::string& why) {
+  if (gScript.failure.empty()) gScript.failure = why + " (stage " + std::to_string(gScript.stage) + ")";
+  gScript.stage = 99;
+  gRunning = 0;
+}
+
+void Wait(uint32_t ms) { gScript.waitUntil = PlatformMilliseconds() + ms; }
+
+void Click(int32_t x, int32_t y, uint32_t button = VK_LBUTTON) {
+  PlatformInjectMouseMove(x, y);
+  PlatformInjectMouseButton(button, true, x, y);
+  PlatformInjectMouseButton(button, false, x, y);
+}
+
+bool MapOnTop(int32_t x, int32_t y) {
+  int32_t s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, 0);
+  while (s > 0 && ScreenAt(s) != nullptr &&
+         (ScreenAt(s)->id == SCREEN_DEBUG_OVERLAY || ScreenAt(s)->id == SCREEN_LIVE_OVERLAY)) {
+    s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, s);
+  }
+  return s == FindScreen(SCREEN_MAP);
+}
+
+bool PointInArea(uint32_t area, int32_t* px, int32_t* py) {
+  int32_t ox = 0, oy = 0;
+  gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy);
+  for (int32_t r = 0; r < 200; r += 6) {
+    for (int32_t dy = -r; dy <= r; dy += 6) {
+      for (int32_t dx = -r; dx <= r; dx += 6) {
+        if (std::abs(dx) != r && std::abs(dy) != r) continue;
+        const int32_t x = ox + dx, y = oy + dy;
+        if (x < 2 || y < 2 || x >= gScreenWidth - 2 || y >= gScreenHeight - 2) continue;
+        if (RegionAtScreen(SCREEN_MAP, x, y) != area || !MapOnTop(x, y)) continue;
+        if (HitTestMap(SCREEN_MAP, x, y, 0, false) != 0) continue;
+        *px = x;
+        *py = y;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool ChipPoint(uint32_t area, uint32_t type, int32_t* px, int32_t* py) {
+  int32_t ox = 0, oy = 0;
+  if (!gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy)) return false;
+  for (int32_t dy = -60; dy <= 30; dy += 3) {
+    for (int32_t dx = -60; dx <= 30; dx += 3) {
+      const uint32_t u = HitTestMap(SCREEN_MAP, ox + dx, oy + dy, static_cast<int32_t>(gCurrentPlayer), true);
+      if (u != 0 && gUnits[u].area == area && gUnits[u].type == type && MapOnTop(ox + dx, oy + dy)) {
+        *px = ox + dx;
+        *py = oy + dy;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Picks a unit of the type up in the area, centring the map on it first.
+bool PickUp(uint32_t area, uint32_t type) {
+  CenterViewOnRegion(area, 0, 0);
+  MarkAllAreasDirty();
+  window_driver::Frame();
+  int32_t x = 0, y = 0;
+  if (!ChipPoint(area, type, &x, &y)) return false;
+  Click(x, y);
+  return true;
+}
+
+// Moves the held unit's whole chip (Shift) into the area.
+bool MoveHeldChipTo(uint32_t area) {
+  CenterViewOnRegion(area, 0, 0);
+  MarkAllAreasDirty();
+  window_driver::Frame();
+  int32_t x = 0, y = 0;
+  if (!PointInArea(area, &x, &y)) return false;
+  PlatformInjectKey(VK_SHIFT, true);
+  Click(x, y);
+  PlatformInjectKey(VK_SHIFT, false);
+  return true;
+}
+
+void DropHand() {
+  int32_t x = 0, y = 0;
+  if (gSelection.heldUnit != 0 && PointInArea(gSelection.heldArea, &x, &y)) Click(x, y, VK_RBUTTON);
+}
+
+int32_t CountOf(uint32_t type, uint32_t area) {
+  int32_t n = 0;
+  for (uint32_t u = 1; u < UnitLimit(); ++u) {
+    if (IsLiveUnit(u) && gUnits[u].type == type && gUnits[u].area == area && gUnits[u].owner == gCurrentPlayer) ++n;
+  }
+  return n;
+}
+
+// The German area next to the target that holds units of the type and is not
+// the one picked from before.
+uint32_t SourceFor(uint32_t type, uint32_t target, uint32_t preferred) {
+  if (CountOf(type, preferred) > 0) return preferred;
+  for (uint32_t a = 1; a < gAreaCount; ++a) {
+    if (a != target && gAreas[a].owner == gCurrentPlayer && CountOf(type, a) > 0) return a;
+  }
+  return 0;
+}
+
+// One action for the step being shown.
+void ActOnStep(const TutorialStep& step) {
+  const uint32_t area = static_cast<uint32_t>(step.area);
+  const uint32_t type = static_cast<uint32_t>(step.unitType);
+  if (std::getenv("TUTORIAL_TRACE") != nullptr) {
+    std::fprintf(stderr, "step %d kind %d held %u (type %u area %u) popup %d yesno %d\n", step.id, step.kind,
+                 gSelection.heldUnit, gUnits[gSelection.heldUnit].type, gSelection.heldArea,
+                 Shown(SCREEN_MESSAGE_POPUP), Shown(SCREEN_YES_NO));
+  }
+  switch (step.kind) {
+    case TUT_SELECT_AREA:
+      if (!PickUp(area, UNIT_INFANTRY)) Fail("no infantry chip in the step's area");
+      return;
+    case TUT_SELECT_TYPE:
+      if (gSelection.heldUnit != 0) {
+        DropHand();
+      } else if (!PickUp(67, type)) {
+        Fail("no chip of the step's type");
+      }
+      return;
+    case TUT_MOVE_TYPE: {
+      const uint32_t held = gSelection.heldUnit;
+      if (held != 0 && gUnits[held].type == type && gUnits[held].area != area) {
+        if (!MoveHeldChipTo(area)) Fail("the step's area is not on screen");
+        return;
+      }
+      if (held != 0) {
+        DropHand();
+        return;
+      }
+      const uint32_t from = SourceFor(type, area, step.id == 6 ? 69 : 67);
+      if (from == 0 || !PickUp(from, type)) {
+        window_driver::SavePng(window_driver::Frame(), gArtifacts / "front_end_artifacts", "tutorial_failed");
+        Fail("no units of the step's type to move: " + std::to_string(CountOf(type, 67)) + " in 67, " +
+             std::to_string(CountOf(type, 68)) + " in 68, " + std::to_string(gTutorialActionCount) + " counted, from " +
+             std::to_string(from));
+      }
+      return;
+    }
+    case TUT_CLEAR_HAND:
+      DropHand();
+      return;
+    case TUT_BUTTON:
+      if (!ClickValue(&gGameBarList, step.buttonValue)) Fail("the step's button is not on the game bar");
+      return;
+    default:
+      Fail("a step of a kind the tutorial does not use");
+      return;
+  }
+}
+
+void RunStage() {
+  TutorialScript& t = gTutorialScript;
+  switch (gScript.stage) {
+    case 0:
+      if (Shown(SCREEN_LANGUAGE)) {
+        PlatformInjectKey(VK_ESCAPE, true);
+        PlatformInjectKey(VK_ESCAPE, false);
+      } else if (Shown(SCREEN_MAIN_MENU) && !Shown(SCREEN_MESSAGE_POPUP) &&
+                 ClickValue(&gScenarioListWidget, MENU_SCENARIO_ROW + kTutorialScenarioRow)) {
+        gScript.stage = 1;
+      }
+      return;
+    case 1:
+      if (Shown(SCREEN_MAIN_MENU) && gMenuSelection == static_cast<uint32_t>(kTutorialScenarioRow) &&
+          ClickValue(&gMainMenuList, MENU_START)) {
+        gScript.stage = 2;
+      }
+      return;
+    case 2: {
+      if (Shown(SCREEN_YES_NO)) {
+        ClickValue(&gYesNoList, YES_NO_YES);
+        return;
+      }
+      if (Shown(SCREEN_MESSAGE_POPUP) || Shown(SCREEN_EVENT_POPUP)) {
+        PlatformInjectKey(VK_ESCAPE, true);
+        PlatformInjectKey(VK_ESCAPE, false);
+        return;
+      }
+      if (t.state == 0) {
+        if (!gScript.stepsShown.empty()) gScript.stage = 3;
+        return;
+      }
+      if (t.currentId > 0) gScript.stepsPassed.insert(t.currentId);
+      if (t.state != 2 || gPhase != PHASE_MOVEMENT) return;
+      const TutorialStep* step = CurrentTutorialStep();
+      if (step == nullptr) return;
+      if (gScript.lastShot != step->id) {
+        gScript.lastShot = step->id;
+        gScript.tries = 0;
+        gScript.stepsShown.insert(step->id);
+        if (gScript.infantryBefore < 0) {
+          gScript.infantryBefore = CountOf(UNIT_INFANTRY, 68);
+          gScript.armorBefore = CountOf(UNIT_ARMOR, 68);
+        }
+        if (step->kind == TUT_BUTTON) {
+          gScript.infantryMoved = CountOf(UNIT_INFANTRY, 68) - gScript.infantryBefore;
+          gScript.armorMoved = CountOf(UNIT_ARMOR, 68) - gScript.armorBefore;
+        }
+        window_driver::SavePng(window_driver::Frame(), gArtifacts / "front_end_artifacts",
+                               "tutorial_step_" + std::to_string(step->id));
+      }
+      if (++gScript.tries > 40) return Fail("step " + std::to_string(step->id) + " did not complete");
+      ActOnStep(*step);
+      Wait(300);
+      return;
+    }
+    case 3:
+      // The tutorial is over. The end-phase button it asked for first
+      // sends the player to the battle ordered in Western Poland.
+      gScript.pendingCombat = FindPendingCombatArea(gCurrentPlayer);
+      gScript.phaseAtEnd = gPhase;
+      gScript.stage = 99;
+      gRunning = 0;
+      return;
+    default:
+      return;
+  }
+}
+
+int32_t ScriptStep() {
+  const uint32_t now = PlatformMilliseconds();
+  if (gScript.started == 0) {
+    gScript.started = now;
+    PlatformInjectWindowEvent(WINDOW_EVENT_FOCUS_GAINED);
+  }
+  if (gScript.stage == 99) return 0;
+  if (now - gScript.started > kGiveUpMs) {
+    Fail("the script did not finish");
+    return 0;
+  }
+  if (static_cast<int32_t>(now - gScript.waitUntil) < 0) return 0;
+  Wait(100);
+  RunStage();
+  return 0;
+}
+
+TEST(ShippedTutorial, APersonFollowsTheTutorialToItsEnd) {
+  ASSERT_TRUE(fs::exists(kDat / "ostravotutorial.txt")) << "the build makes the data set first";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path artifacts = fs::current_path();
+  gArtifacts = artifacts;
+  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_tutorial");
+  fs::current_path(install);
+
+  InstallInterfaceServices();
+  gNetHooks.GetReceivedCount = ScriptStep;
+  IgnoreLeaksOfTheSystemLibraries(true);
+  const int code = RunGame({});
+  IgnoreLeaksOfTheSystemLibraries(false);
+  fs::current_path(artifacts);
+
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
+  // Every step was gone through; the unit box step is done at once, as the
+  // infantry picked up in Eastern Germany is already in hand.
+  EXPECT_EQ(gScript.stepsPassed, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(gScript.stepsShown, (std::set<int32_t>{1, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(gTutorialScript.state, 0);
+  EXPECT_EQ(gTutorialScript.steps, nullptr);
+  // The attack is ordered: the end of the phase waits for its battle.
+  EXPECT_EQ(gScript.pendingCombat, 68u);
+  EXPECT_EQ(gScript.phaseAtEnd, static_cast<uint32_t>(PHASE_MOVEMENT));
+  // Six infantry and the armor of Eastern Germany, then East Prussia's two
+  // infantry, went into Western Poland.
+  EXPECT_GE(gScript.infantryMoved, 8);
+  EXPECT_GE(gScript.armorMoved, 1);
+}
+
+}  // namespace

@@ -1,0 +1,492 @@
+#include "ui/tutorial/tutorial_interpreter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/fonts.h"
+#include "engine/list_widget.h"
+#include "engine/media.h"
+#include "engine/menu_buttons.h"
+#include "engine/primitives.h"
+#include "engine/screens.h"
+#include "engine/script_file.h"
+#include "engine/text_draw.h"
+#include "engine/engine_dx9.h"
+#include "engine/wide.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/scenario/scenario_list.h"
+#include "game/startup/map_geometry.h"
+#include "game/startup/preferences.h"
+#include "game/startup/region_map.h"
+#include "game/state/hooks.h"
+#include "game/state/state_queries.h"
+#include "platform/clock.h"
+#include "rules/combat/combat_hooks.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/turn/message_log.h"
+#include "ui/frame/popup_art.h"
+#include "ui/frame/screen_ids.h"
+#include "ui/frame/screen_parts.h"
+#include "ui/map/game_bar.h"
+#include "ui/map/map_view.h"
+#include "ui/tutorial/tutorial_script.h"
+
+int32_t gTutorialActionCount = 0;
+
+namespace {
+
+constexpr int32_t kPrefCombatReportDelay = 18;
+constexpr int32_t kPrefCombatAnimation = 24;
+constexpr int32_t kFilterPairs = 10;
+constexpr int32_t kMessageFont = 4;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kPointerColour = 0xFFF00000;
+constexpr int32_t kBoxTop = 247;
+
+int32_t gFilter[kFilterPairs * 2 + 2];
+// What the move and pick-up counts are measured from.
+int32_t gUnitsAtStart = 0;
+uint32_t gLastHeld = 0;
+
+bool Past(uint32_t deadline) { return static_cast<int32_t>(PlatformMilliseconds() - deadline) >= 0; }
+
+bool Running() {
+  const TutorialScript& s = gTutorialScript;
+  return s.state != 0 && s.currentId > 0 && s.capacity > 0 && s.currentIndex < static_cast<uint32_t>(s.count);
+}
+
+void RedrawAll() { RedrawScreens(0, 1); }
+
+bool Shown(int32_t id) { return gScreenManager != nullptr && GetScreenLayerById(id) > 0; }
+
+// The current player's units of the type in the area, the held one included.
+int32_t UnitsOfTypeIn(uint32_t type, uint32_t area) {
+  int32_t n = 0;
+  for (uint32_t u = 1; u < UnitLimit(); ++u) {
+    const UnitRecord& r = gUnits[u];
+    if (r.type == type && r.area == area && r.owner == gCurrentPlayer) ++n;
+  }
+  return n;
+}
+
+// Counts the moves and pick-ups of the current step: units of the asked type
+// that came into the asked area since the step was shown, and a newly held
+// unit of the asked type.
+void CountStepActions(const TutorialStep& step) {
+  if (step.kind == TUT_MOVE_TYPE) {
+    const int32_t arrived = UnitsOfTypeIn(static_cast<uint32_t>(step.unitType), static_cast<uint32_t>(step.area)) -
+                            gUnitsAtStart;
+    gTutorialActionCount = std::max(gTutorialActionCount, arrived);
+  } else if (step.kind == TUT_PICK_UP) {
+    const uint32_t held = gSelection.heldUnit;
+    if (held != 0 && held != gLastHeld && held < UNIT_SLOTS && gUnits[held].type == static_cast<uint32_t>(step.unitType)) {
+      ++gTutorialActionCount;
+    }
+  }
+  gLastHeld = gSelection.heldUnit;
+}
+
+void StepDone(const TutorialStep& step, bool redraw) {
+  TutorialScript& s = gTutorialScript;
+  s.deadline = PlatformMilliseconds() + static_cast<uint32_t>(std::max(step.pauseMs, 0));
+  s.state = 1;
+  s.nextId = step.nextId;
+  if (redraw) RedrawAll();
+}
+
+bool StepRowClicked(const TutorialStep& step) {
+  return gClickRecord.value != 0 && gClickRecord.value == step.buttonValue && gClickRecord.id == step.buttonScreen;
+}
+
+void EndTutorial() {
+  SetRowFilter(nullptr);
+  ClearTutorial();
+  RedrawAll();
+}
+
+void AdvanceWaitingStep(TutorialStep& step) {
+  TutorialScript& s = gTutorialScript;
+  if (gKeyCode != 0 && step.key != 0 && gKeyCode == step.key) {
+    StepDone(step, false);
+    PumpMessages();
+    return;
+  }
+  switch (step.kind) {
+    case TUT_BUTTON: {
+      const bool clicked = (step.flags & TUT_FLAG_RIGHT_CLICK) == 0 ? StepRowClicked(step)
+                                                                    : gClickRecord.value != 0 && gClickRecord.right != 0;
+      if (clicked || !Shown(step.buttonScreen) || FindRowOfScreen(step.buttonScreen, step.buttonValue, nullptr) < 0) {
+        gClickRecord.value = 0;
+        gTutorialActionCount = 0;
+        StepDone(step, true);
+        return;
+      }
+      break;
+    }
+    case TUT_SELECT_AREA:
+      if (gSelection.heldUnit != 0 && gSelection.heldArea == static_cast<uint32_t>(step.area)) {
+        s.highlightArea = 0;
+        StepDone(step, true);
+        return;
+      }
+      break;
+    case TUT_SELECT_TYPE: {
+      const uint32_t held = gSelection.heldUnit;
+      if ((held != 0 && held < UNIT_SLOTS && gUnits[held].type == static_cast<uint32_t>(step.unitType)) ||
+          !Shown(SCREEN_UNIT_BOX_2)) {
+        StepDone(step, true);
+        return;
+      }
+      break;
+    }
+    case TUT_PICK_UP: case TUT_REPAIR: case TUT_MOVE_TYPE:
+      if (gTutorialActionCount >= step.actionsNeeded) {
+        gTutorialActionCount = 0;
+        StepDone(step, true);
+        return;
+      }
+      break;
+    case TUT_CLEAR_HAND:
+      if (gSelection.heldUnit == 0) {
+        StepDone(step, true);
+        const uint32_t area = FindPendingCombatArea(gCurrentPlayer);
+        if (area >= 1) {
+          CenterViewOnRegion(area, 1, -1);
+          gCombatControlArea = area;
+          if (Shown(SCREEN_COMBAT_CONTROL)) RefreshScreen(SCREEN_COMBAT_CONTROL, true);
+        }
+        return;
+      }
+      break;
+    case TUT_MESSAGE:
+      ClearTutorial();
+      return;
+    default:
+      break;
+  }
+  if (Past(s.deadline)) {
+    s.state = 3;
+    RedrawAll();
+  }
+}
+
+void AdvanceTimedOutStep(TutorialStep& step) {
+  TutorialScript& s = gTutorialScript;
+  if (step.kind == TUT_BUTTON && StepRowClicked(step)) {
+    s.deadline = PlatformMilliseconds() + static_cast<uint32_t>(std::max(step.pauseMs, 0));
+    s.state = 1;
+    s.nextId = step.nextId;
+    gClickRecord.value = 0;
+  } else if (step.kind == TUT_MESSAGE) {
+    ClearTutorial();
+  }
+}
+
+void RunCondition(const TutorialStep& step) {
+  TutorialScript& s = gTutorialScript;
+  const int32_t* c = step.condition;
+  const bool targets = FindTutorialStep(c[4], false) >= 0 && FindTutorialStep(c[5], false) >= 0;
+  if (!targets || c[0] != 0 || !IsMapArea(static_cast<uint32_t>(c[2]))) {
+    AddMessage(u"Tutorial Error: If then data failure");
+    AddMessage(u"@1200@Tutorial is stoppping.");
+    std::u16string text = u"Data for var is :";
+    for (int k = 0; k < 6; ++k) {
+      char16_t number[24];
+      FormatN(24, number, u"%d, ", c[k]);
+      text += number;
+    }
+    AddMessage(text.c_str());
+    ClearTutorial();
+    return;
+  }
+  const int32_t owner = static_cast<int32_t>(gAreas[c[2]].owner);
+  const int32_t v = c[3];
+  bool holds = false;
+  switch (c[1]) {
+    case -2: holds = owner > v; break;
+    case -1: holds = owner >= v; break;
+    case 1: holds = owner <= v; break;
+    case 2: holds = owner < v; break;
+    default: holds = owner == v; break;
+  }
+  s.nextId = holds ? c[4] : c[5];
+  s.deadline = 0;
+  s.state = 1;
+}
+
+bool TargetPoint(const TutorialStep& step, int32_t* x, int32_t* y) {
+  switch (step.kind) {
+    case TUT_BUTTON: {
+      ListWidget* widget = nullptr;
+      const int32_t row = FindRowOfScreen(step.buttonScreen, step.buttonValue, &widget);
+      Rect r{}, screen{};
+      if (row < 0 || widget == nullptr || !GetRowRect(widget, row, &r) || !GetScreenRect(widget->screen, &screen)) {
+        return false;
+      }
+      *x = screen.left + widget->outer.left + (r.left + r.right) / 2;
+      *y = screen.top + widget->outer.top + (r.top + r.bottom) / 2;
+      return true;
+    }
+    case TUT_SELECT_AREA: case TUT_MOVE_TYPE: {
+      if (!IsMapArea(static_cast<uint32_t>(step.area)) || step.area >= static_cast<int32_t>(REGION_LOCATION_SLOTS)) {
+        return false;
+      }
+      const RegionLocation& at = gRegionLocations[step.area];
+      int32_t sx = 0, sy = 0;
+      if (!MapToScreen(SCREEN_MAP, at.labelX, at.labelY, &sx, &sy)) return false;
+      Rect screen{};
+      if (GetScreenRect(FindScreen(SCREEN_MAP), &screen)) {
+        sx += screen.left;
+        sy += screen.top;
+      }
+      *x = sx;
+      *y = sy;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool TutorialRunning() { return Running(); }
+
+void SetTutorialRowFilter(int32_t stepIndex) {
+  const TutorialScript& s = gTutorialScript;
+  int32_t n = 0;
+  auto add = [&n](int32_t screenId, int32_t value) {
+    const int32_t index = screenId == 0 ? 0 : FindScreen(screenId);
+    if (screenId != 0 && index < 0) return;
+    gFilter[n++] = index;
+    gFilter[n++] = value;
+  };
+  add(0, EXIT_BUTTON_VALUE);
+  add(SCREEN_YES_NO, 0);
+  add(SCREEN_DEBUG_OVERLAY, 40);
+  add(SCREEN_EVENT_POPUP, 1);
+  add(SCREEN_COMBAT_REPORT, 1);
+  add(SCREEN_DEBUG_OVERLAY, 41);
+  add(SCREEN_DEBUG_OVERLAY, 31);
+  if (s.steps != nullptr && stepIndex >= 0 && stepIndex < s.count) {
+    const TutorialStep& step = s.steps[stepIndex];
+    if (step.buttonScreen > 0 && FindScreen(step.buttonScreen) >= 0) add(step.buttonScreen, step.buttonValue);
+    if (step.kind == TUT_REPAIR) add(SCREEN_REPAIR, 0);
+  }
+  gFilter[n++] = -1;
+  gFilter[n] = 0;
+  SetRowFilter(gFilter);
+}
+
+void RunTutorialStep() {
+  TutorialScript& s = gTutorialScript;
+  const int32_t index = FindTutorialStep(s.currentId, false);
+  s.currentIndex = static_cast<uint32_t>(index);
+  SetRowFilter(nullptr);
+  if (index < 0 || index >= s.count) {
+    s.state = 0;
+    SetRowFilter(nullptr);
+    return;
+  }
+  TutorialStep& step = s.steps[index];
+  if (step.flags != 0) s.flags = static_cast<uint32_t>(step.flags);
+  if (IsVideoPlaying()) {
+    s.state = 4;
+    return;
+  }
+  if (step.kind == TUT_CONDITION) {
+    RunCondition(step);
+    return;
+  }
+  if (step.kind == TUT_BUTTON && step.buttonScreen > 0 && !Shown(step.buttonScreen)) {
+    if ((step.buttonScreen == SCREEN_COMBAT_REPORT && PreferenceWord(kPrefCombatReportDelay) == 0) ||
+        (step.buttonScreen == SCREEN_COMBAT_ANIMATION && PreferenceWord(kPrefCombatAnimation) == 0)) {
+      s.state = 1;
+      s.nextId = step.nextId;
+    } else {
+      s.state = 4;
+    }
+    return;
+  }
+  SetTutorialRowFilter(index);
+  s.deadline = PlatformMilliseconds() + static_cast<uint32_t>(std::max(step.shownMs, 0));
+  s.state = 2;
+  gClickRecord.value = 0;
+  gTutorialActionCount = 0;
+  gLastHeld = gSelection.heldUnit;
+  if (step.kind == TUT_MOVE_TYPE) {
+    gUnitsAtStart = UnitsOfTypeIn(static_cast<uint32_t>(step.unitType), static_cast<uint32_t>(step.area));
+  }
+  if (step.kind == TUT_SELECT_AREA || step.kind == TUT_MOVE_TYPE) {
+    if (IsMapArea(static_cast<uint32_t>(step.area))) CenterViewOnRegion(static_cast<uint32_t>(step.area), 1, -1);
+    s.highlightArea = step.area;
+  }
+}
+
+namespace {
+
+void LoadPendingTutorial() {
+  ClearTutorial();
+  gTutorialScript.flags = 0;
+  ScriptFile reader;
+  SetScriptLineHandler(&reader, ParseTutorialScript);
+  SetScriptErrorHandler(&reader, ReportEngTextError);
+  bool loaded = false;
+  const int32_t language = LanguagePreference();
+  char16_t name[SCRIPT_TEXT_MAX];
+  WideCopyN(name, SCRIPT_TEXT_MAX, gTutorialFileName);
+  if (language > 0) {
+    char16_t* dot = name;
+    while (*dot != 0 && *dot != u'.') ++dot;
+    if (*dot == u'.') {
+      *dot = 0;
+      char16_t languageName[SCRIPT_TEXT_MAX];
+      FormatN(SCRIPT_TEXT_MAX, languageName, u"%sLang%2.2d.txt", name, language);
+      loaded = LoadScriptFile(&reader, languageName, false) > 0 && gTutorialScript.count > 0;
+    }
+  }
+  if (!loaded) {
+    ClearTutorial();
+    loaded = LoadScriptFile(&reader, gTutorialFileName, false) > 0 && gTutorialScript.count > 0;
+  }
+  FreeScriptFile(&reader);
+  if (loaded) {
+    FinishTutorialScript();
+    StartTutorial();
+    if (gScreenManager != nullptr && FindScreen(SCREEN_TUTORIAL_MESSAGE) >= 0) {
+      ShowScreenAndRedraw(SCREEN_TUTORIAL_MESSAGE);
+    }
+  } else if (gTutorialScript.count == 0) {
+    ClearTutorial();
+  }
+  std::fill(std::begin(gTutorialFileName), std::end(gTutorialFileName), u'\0');
+}
+
+}  // namespace
+
+void UpdateTutorial() {
+  if (gTutorialFileName[0] != 0) {
+    LoadPendingTutorial();
+    return;
+  }
+  if (gPhase != 2 && gPhase != 4) return;
+  TutorialScript& s = gTutorialScript;
+  if (PlayerOptionWord(gCurrentPlayer, OPTION_COMPUTER_CONTROLLED) != 0) {
+    if (s.state != 0 || s.steps != nullptr) ClearTutorial();
+    s.flags = 0;
+    return;
+  }
+  if (!Running()) return;
+  switch (s.state) {
+    case 1:
+      if (!Past(s.deadline)) return;
+      s.currentId = s.nextId;
+      s.highlightArea = 0;
+      if (s.currentId > 0 && FindTutorialStep(s.currentId, false) >= 0) {
+        RunTutorialStep();
+        RedrawAll();
+      } else {
+        EndTutorial();
+      }
+      return;
+    case 2: {
+      TutorialStep& step = s.steps[s.currentIndex];
+      CountStepActions(step);
+      AdvanceWaitingStep(step);
+      return;
+    }
+    case 3:
+      AdvanceTimedOutStep(s.steps[s.currentIndex]);
+      return;
+    case 4:
+      RunTutorialStep();
+      return;
+    default:
+      return;
+  }
+}
+
+void JumpToTutorialStep(int32_t id) {
+  if (!Running()) return;
+  gTutorialScript.nextId = id;
+  gTutorialScript.deadline = 0;
+  gTutorialScript.state = 1;
+}
+
+void TutorialCountRepair(uint32_t unitType) {
+  if (!Running()) return;
+  const TutorialStep* step = CurrentTutorialStep();
+  if (step != nullptr && step->kind == TUT_REPAIR && static_cast<uint32_t>(step->unitType) == unitType) {
+    ++gTutorialActionCount;
+  }
+}
+
+uint32_t TutorialBattleOutcome() { return gTutorialScript.state != 0 ? gTutorialScript.flags : 0; }
+
+void ClearTutorialBattleOutcome() { gTutorialScript.flags = 0; }
+
+void OpenTutorialMessage(int32_t screen) {
+  SetCurrentScreen(screen);
+  DeleteButtons(0, screen);
+}
+
+void ClearScreenButtons(int32_t screen) { DeleteButtons(0, screen); }
+
+void PaintTutorialMessage(int32_t screen, int32_t) {
+  const TutorialScript& s = gTutorialScript;
+  if (s.state != 2) return;
+  const TutorialStep* step = CurrentTutorialStep();
+  if (step == nullptr || step->message == nullptr || step->message[0] == 0) return;
+  if (step->buttonValue != 0 && FindRowOfScreen(step->buttonScreen, step->buttonValue, nullptr) < 0) return;
+  int32_t tx = 0, ty = 0;
+  const bool target = TargetPoint(*step, &tx, &ty) && (tx > 0 || ty >= 1);
+
+  SetCurrentScreen(screen);
+  PushFont(kMessageFont);
+  SetFontColour(kWhite);
+  static WrapLine lines[WRAP_MAX_LINES];
+  const int32_t count = std::min<int32_t>(WrapText(step->message, lines, gScreenWidth / 4), WRAP_MAX_LINES);
+  int32_t w = 0;
+  for (int32_t i = 0; i < count; ++i) w = std::max(w, TextWidth(lines[i], -1));
+  const int32_t fh = TextExtent(nullptr, -1);
+  Rect screenRect{};
+  GetScreenRect(FindScreen(SCREEN_TUTORIAL_MESSAGE), &screenRect);
+  const int32_t screenWidth = screenRect.right > screenRect.left ? screenRect.right - screenRect.left : gScreenWidth;
+  const int32_t left = (step->flags & TUT_FLAG_BOX_LEFT) != 0 ? 100 : screenWidth - w - 100;
+  Rect frame{left - 3, kBoxTop, left + w + 4, 254 + (fh + 1) * count};
+  if (step->key > 0) frame.bottom += 2 * fh + 2;
+
+  if (step->kind != TUT_MESSAGE && step->kind != TUT_CLEAR_HAND && target) {
+    const int32_t cornerY = ty < kBoxTop ? frame.top : frame.bottom;
+    DrawLine(tx - screenRect.left, ty - screenRect.top, frame.left, cornerY, kPointerColour, nullptr);
+    DrawLine(tx - screenRect.left + 1, ty - screenRect.top, frame.left + 1, cornerY, kPointerColour, nullptr);
+  }
+  Rect popup = frame;
+  DrawPopupFrame(&popup);
+  SetFontColour(kWhite);
+  for (int32_t i = 0; i < count; ++i) DrawTextAt(left, 250 + (fh + 1) * i, lines[i], nullptr);
+  if (step->key > 0) {
+    char16_t text[FORMAT_BUFFER_SIZE];
+    if (step->key == 32) {
+      FormatN(FORMAT_BUFFER_SIZE, text, u"@1201@Press spacebar to continue");
+    } else {
+      FormatN(FORMAT_BUFFER_SIZE, text, u"@1202@Press %c to continue", step->key);
+    }
+    DrawTextAt(left, 250 + (fh + 1) * (count + 1), text, nullptr);
+  }
+  PopFont();
+}
+
+void InstallTutorial() {
+  ScreenCallbackSet& set = gScreenCallbacks[SCREEN_TUTORIAL_MESSAGE];
+  set.OnDraw = PaintTutorialMessage;
+  set.OnOpen = OpenTutorialMessage;
+  set.OnClose = ClearScreenButtons;
+  gInterfaceHooks.UpdateTutorial = UpdateTutorial;
+  gGameHooks.TutorialCountRepair = TutorialCountRepair;
+  gCombatHooks.TutorialBattleOutcome = TutorialBattleOutcome;
+  gCombatHooks.ClearTutorialBattleOutcome = ClearTutorialBattleOutcome;
+}

@@ -1,0 +1,232 @@
+#include "ui/tutorial/tutorial_script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/list_widget.h"
+#include "engine/script_file.h"
+#include "engine/screens.h"
+#include "engine/wide.h"
+#include "game/records/records.h"
+#include "ui/frame/screen_ids.h"
+
+TutorialScript gTutorialScript{};
+int32_t gTutorialParseStep = -1;
+
+namespace {
+
+bool IsLookedUp(int32_t id) { return id != 0 && id != TUTORIAL_NO_ID && id != TUTORIAL_END_ID; }
+
+void ReportLine(ScriptFile* sf, const char16_t* text) { ReportScriptError(sf, 0, text); }
+
+TutorialStep* ParseStep(ScriptFile* sf) {
+  TutorialScript& s = gTutorialScript;
+  if (gTutorialParseStep < 0 || gTutorialParseStep >= s.capacity || s.steps == nullptr) {
+    ReportLine(sf, u"Tutorial step line without a step");
+    return nullptr;
+  }
+  return &s.steps[gTutorialParseStep];
+}
+
+void BeginStep(ScriptFile* sf) {
+  const int32_t id = sf->tokenCount == 2 ? GetTokenNumber(sf, 1) : TUTORIAL_NO_ID;
+  gTutorialParseStep = FindTutorialStep(id, true);
+  if (gTutorialParseStep < 0) return;
+  TutorialStep& step = gTutorialScript.steps[gTutorialParseStep];
+  gTutorialScript.count = gTutorialParseStep + 1;
+  step.id = id;
+  step.nextId = TUTORIAL_NO_ID;
+  step.kind = TUT_MESSAGE;
+}
+
+void SetPlayerControl(ScriptFile* sf) {
+  const int32_t player = GetTokenNumber(sf, 1);
+  const int32_t value = GetTokenNumber(sf, 2);
+  if (player < 0 || player >= static_cast<int32_t>(PLAYER_COUNT)) return;
+  gPlayers[player].words[OPTION_COMPUTER_CONTROLLED] = value;
+  gPlayers[player].words[OPTION_COMPUTER_PRODUCTION] = value;
+}
+
+void SetMessage(ScriptFile* sf, TutorialStep& step) {
+  char16_t* text = new (std::nothrow) char16_t[TUTORIAL_MESSAGE_CHARS + 1];
+  if (text == nullptr) return;
+  GetTokenText(sf, 1, text, TUTORIAL_MESSAGE_CHARS + 1);
+  delete[] step.message;
+  step.message = text;
+}
+
+// One step keyword: false when the token count is not accepted.
+bool ParseStepKeyword(ScriptFile* sf, const char16_t* keyword) {
+  const int32_t n = sf->tokenCount;
+  struct Entry {
+    const char16_t* name;
+    int32_t minTokens, maxTokens;
+  };
+  static constexpr Entry kEntries[] = {
+      {u"TutIfData", 7, 7},  {u"TutFlag", 2, 2},      {u"TutRepair", 3, 3},    {u"TutButton", 3, 3},
+      {u"TutTimes", 3, 3},   {u"TutNext", 1, 2},      {u"TutMap", 2, 2},       {u"TutClearHand", 1, 9999},
+      {u"TutUnitBox", 2, 2}, {u"TutMoveTypeTo", 4, 4}, {u"TutPickUp", 2, 2},   {u"TutNextKey", 2, 2},
+      {u"TutMsg", 2, 2},
+  };
+  const Entry* entry = nullptr;
+  for (const Entry& e : kEntries) {
+    if (WideCompare(keyword, e.name) == 0) entry = &e;
+  }
+  if (entry == nullptr || n < entry->minTokens || n > entry->maxTokens) return false;
+  TutorialStep* step = ParseStep(sf);
+  if (step == nullptr) return true;
+  auto number = [sf](int k) { return GetTokenNumber(sf, k); };
+  const std::u16string_view name = entry->name;
+  if (name == u"TutIfData") {
+    for (int k = 0; k < 6; ++k) step->condition[k] = number(k + 1);
+    step->kind = TUT_CONDITION;
+  } else if (name == u"TutFlag") {
+    step->flags |= number(1);
+  } else if (name == u"TutRepair") {
+    step->area = number(1);
+    step->unitType = number(2);
+    step->actionsNeeded = 1;
+    step->kind = TUT_REPAIR;
+  } else if (name == u"TutButton") {
+    step->buttonValue = number(1);
+    step->buttonScreen = number(2);
+    step->kind = TUT_BUTTON;
+  } else if (name == u"TutTimes") {
+    step->shownMs = number(1);
+    step->pauseMs = number(2);
+  } else if (name == u"TutNext") {
+    step->nextId = n == 2 ? number(1) : TUTORIAL_NO_ID;
+  } else if (name == u"TutMap") {
+    step->area = number(1);
+    step->kind = TUT_SELECT_AREA;
+  } else if (name == u"TutClearHand") {
+    step->kind = TUT_CLEAR_HAND;
+  } else if (name == u"TutUnitBox") {
+    step->unitType = number(1);
+    step->kind = TUT_SELECT_TYPE;
+  } else if (name == u"TutMoveTypeTo") {
+    step->unitType = number(1);
+    step->actionsNeeded = number(2);
+    step->area = number(3);
+    step->kind = TUT_MOVE_TYPE;
+  } else if (name == u"TutPickUp") {
+    step->unitType = number(1);
+    step->actionsNeeded = 1;
+    step->kind = TUT_PICK_UP;
+  } else if (name == u"TutNextKey") {
+    step->key = GetTokenChar(sf, 1, 0);
+  } else if (name == u"TutMsg") {
+    SetMessage(sf, *step);
+  }
+  return true;
+}
+
+}  // namespace
+
+void ParseTutorialScript(ScriptFile* sf) {
+  if (sf == nullptr || sf->tokenCount < 1) return;
+  char16_t keyword[32] = {};
+  GetTokenText(sf, 0, keyword, 32, true);
+  const int32_t n = sf->tokenCount;
+  if (keyword[0] != u'T') {
+    ReportLine(sf, u"Unknown tutorial keyword");
+    return;
+  }
+  if (WideCompare(keyword, u"TutorialNew") == 0 && n == 2) {
+    AllocTutorialSteps(GetTokenNumber(sf, 1));
+    gTutorialParseStep = -1;
+  } else if (WideCompare(keyword, u"TutId") == 0 && (n == 1 || n == 2)) {
+    BeginStep(sf);
+  } else if (WideCompare(keyword, u"TutStop") == 0) {
+    ClearTutorial();
+  } else if (WideCompare(keyword, u"TutPlayerControl") == 0 && n == 3) {
+    SetPlayerControl(sf);
+  } else if (!ParseStepKeyword(sf, keyword)) {
+    ReportLine(sf, u"Unknown tutorial keyword or wrong number of fields");
+  }
+}
+
+int32_t FindTutorialStep(int32_t id, bool create) {
+  TutorialScript& s = gTutorialScript;
+  if (s.steps == nullptr) return -1;
+  if (IsLookedUp(id)) {
+    for (int32_t i = 0; i < s.count; ++i) {
+      if (s.steps[i].id == id) return i;
+    }
+  }
+  if (!create || id == 0 || s.count >= s.capacity) return -1;
+  const int32_t index = s.count++;
+  s.steps[index].id = id;
+  return index;
+}
+
+int32_t AllocTutorialSteps(int32_t n) {
+  FreeTutorialSteps();
+  TutorialScript& s = gTutorialScript;
+  s.count = 0;
+  s.capacity = 0;
+  if (n <= 0 || n > 100000) return 0;
+  s.steps = new (std::nothrow) TutorialStep[static_cast<size_t>(n)]();
+  if (s.steps == nullptr) return 0;
+  s.capacity = n;
+  return n;
+}
+
+void FreeTutorialSteps() {
+  SetRowFilter(nullptr);
+  TutorialScript& s = gTutorialScript;
+  if (s.steps != nullptr) {
+    for (int32_t i = 0; i < s.capacity; ++i) delete[] s.steps[i].message;
+    delete[] s.steps;
+  }
+  s.steps = nullptr;
+}
+
+void ClearTutorial() {
+  FreeTutorialSteps();
+  TutorialScript& s = gTutorialScript;
+  s.count = 0;
+  s.capacity = 0;
+  s.currentIndex = 0;
+  s.currentId = 0;
+  s.highlightArea = 0;
+  s.state = 0;
+  s.flags = 0;
+  gTutorialParseStep = -1;
+  if (gScreenManager != nullptr && FindScreen(SCREEN_TUTORIAL_MESSAGE) >= 0) {
+    SetScreenLayerById(SCREEN_TUTORIAL_MESSAGE, 0);
+  }
+}
+
+void FinishTutorialScript() {
+  TutorialScript& s = gTutorialScript;
+  if (s.steps == nullptr) return;
+  int32_t highest = 0;
+  for (int32_t i = 0; i < s.count; ++i) {
+    if (s.steps[i].id != TUTORIAL_NO_ID) highest = std::max(highest, s.steps[i].id);
+  }
+  for (int32_t i = 0; i < s.count; ++i) {
+    if (s.steps[i].id == TUTORIAL_NO_ID) s.steps[i].id = ++highest;
+  }
+  for (int32_t i = 0; i + 1 < s.count; ++i) {
+    if (s.steps[i].nextId == TUTORIAL_NO_ID) s.steps[i].nextId = s.steps[i + 1].id;
+  }
+}
+
+void StartTutorial() {
+  TutorialScript& s = gTutorialScript;
+  if (s.steps == nullptr || s.count <= 0) return;
+  s.currentId = s.steps[0].id;
+  s.nextId = s.steps[0].id;
+  s.currentIndex = 0;
+  s.state = 1;
+  s.deadline = 0;
+}
+
+TutorialStep* CurrentTutorialStep() {
+  TutorialScript& s = gTutorialScript;
+  if (s.steps == nullptr || s.currentIndex >= static_cast<uint32_t>(s.count)) return nullptr;
+  return &s.steps[s.currentIndex];
+}
