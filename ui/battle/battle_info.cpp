@@ -1,6 +1,7 @@
 #include "ui/battle/battle_info.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/fonts.h"
 #include "engine/media.h"
@@ -385,6 +386,10 @@ void FormatCombatMods(int32_t event, char16_t* out) {
   }
 }
 
+namespace {
+int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+}  // namespace
+
 void FormatShotHelp(int32_t event, char16_t* out, int32_t capacity) {
   out[0] = 0;
   const CombatEvent* e = EventAt(event);
@@ -393,7 +398,11 @@ void FormatShotHelp(int32_t event, char16_t* out, int32_t capacity) {
   FormatEvasionMods(event, evasion);
   FormatCombatMods(event, combat);
   FormatFiringDiceMods(event, dice);
-  const int32_t baseDefence = static_cast<int32_t>(e->targetEvasion) * e->targetDurability;
+  // A damaged record's evasion times durability can pass what a 32-bit
+  // number holds: worked out wide and held to the printable range.
+  const int64_t wideBase = static_cast<int64_t>(e->targetEvasion) * e->targetDurability;
+  const int32_t baseDefence = ClampToInt32(wideBase);
+  const int32_t defenceChange = ClampToInt32(static_cast<int64_t>(e->defence) - wideBase);
   // Formatted whole, then cut to the capacity: every modifier of a damaged
   // record may apply at once.
   static char16_t whole[4 * BATTLE_INFO_CHARS];
@@ -406,7 +415,7 @@ void FormatShotHelp(int32_t event, char16_t* out, int32_t capacity) {
           static_cast<int32_t>(e->attributeValue), static_cast<int32_t>(e->diceThrown) - e->attributeValue,
           static_cast<int32_t>(e->diceThrown), static_cast<int32_t>(e->diceSum),
           static_cast<int32_t>(e->attackTotal) - e->diceSum, static_cast<int32_t>(e->attackTotal), baseDefence,
-          static_cast<int32_t>(e->defence) - baseDefence, static_cast<int32_t>(e->defence),
+          defenceChange, static_cast<int32_t>(e->defence),
           static_cast<int32_t>(e->damageLevels), evasion, combat, dice);
   WideCopyN(out, capacity, whole);
 }
