@@ -1,5 +1,6 @@
 #include "ui/frame/screen_parts.h"
 
+#include "engine/primitives.h"
 #include "engine/screens.h"
 #include "engine/textures.h"
 #include "ui/frame/interface_frame.h"
@@ -87,14 +88,34 @@ void PrepareList(ListWidget* w, int32_t screen, const Rect& rect, int32_t capaci
 
 bool IsScreenShown(int32_t id) { return GetScreenLayerById(id) > 0; }
 
-int32_t NationFlagPicture(uint32_t nation) {
-  constexpr uint32_t kFlagSheet = 55000;  // nation n's flag: 55000 + n
+namespace {
+constexpr uint32_t kFlagSheet = 55000;  // nation n's flag: 55000 + n
+}  // namespace
+
+int32_t NationFlagTexture(uint32_t nation) {
+  constexpr int32_t kFlagWidth = 60, kFlagHeight = 35;
   if (nation == 0 || nation >= NATION_SLOTS) return 0;
   if (FindTexture(kFlagSheet + 1) == 0) {
     const int32_t sheet = FindTexture(kFlagSheet);
     const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
-    if (r == nullptr || r->width < 60 || r->height < 35) return 0;
-    MakeSubTextureGrid(sheet, 60, 35, r->width / 60, r->height / 35, 0, 0, kFlagSheet + 1, 0, 0);
+    if (r == nullptr || r->width < kFlagWidth || r->height < kFlagHeight) return 0;
+    MakeSubTextureGrid(sheet, kFlagWidth, kFlagHeight, r->width / kFlagWidth, r->height / kFlagHeight, 0, 0,
+                       kFlagSheet + 1, 0, 0);
   }
-  return FindTexture(kFlagSheet + nation) > 0 ? MinusId(kFlagSheet + nation) : 0;
+  const int32_t texture = FindTexture(kFlagSheet + nation);
+  return texture > 0 ? texture : 0;
+}
+
+int32_t NationFlagPicture(uint32_t nation) {
+  return NationFlagTexture(nation) > 0 ? MinusId(kFlagSheet + nation) : 0;
+}
+
+Rect PaintScreenBackground(int32_t screen, uint32_t pictureId) {
+  Rect rect = ScreenRectOf(screen);
+  FillRectangle(&rect, 0x01000000u, &gClipRect);
+  if (FindTexture(pictureId) > 0) {
+    DrawSpriteById(MinusId(pictureId), static_cast<float>(rect.left), static_cast<float>(rect.top), &gClipRect,
+                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
+  }
+  return rect;
 }

@@ -44,6 +44,11 @@ void PrepareList(ListWidget* w, int32_t screen, const Rect& rect, int32_t capaci
 // The minus id of a nation's small flag (60 x 35, cut from the flag sheet
 // loaded at start-up the first time one is asked for); 0 when there is none.
 int32_t NationFlagPicture(uint32_t nation);
+// The same flag's texture number, 0 when it is missing.
+int32_t NationFlagTexture(uint32_t nation);
+// Clears the screen's rectangle and draws the picture (an art id) at its
+// top-left corner when it is loaded; returns the rectangle.
+Rect PaintScreenBackground(int32_t screen, uint32_t pictureId);
 // True while the screen with this id is on a layer.
 bool IsScreenShown(int32_t id);
 // The minus id that names a picture by its id.

@@ -59,7 +59,6 @@ constexpr uint32_t kChipFont = 4;
 constexpr uint32_t kSmallFont = 1;
 constexpr int32_t kPrefDiagnosticIds = 14;
 constexpr uint32_t kHitsPictureId = 52100;
-constexpr uint32_t kFlagSheetId = 55000;  // nation n at 55000 + n
 constexpr uint32_t kClassAttribute = 14;
 constexpr uint32_t kCapabilityFlagSet = 65;
 
@@ -100,21 +99,6 @@ void DrawShadowedCentred(const char16_t* text, int32_t cx, int32_t cy) {
   SetFontColour(kWhite);
   DrawTextAt(cx - w / 2, cy - h / 2, text, &gClipRect);
   SetFontColour(colour);
-}
-
-// The nation's flag: the flag sheet cut into 60 x 35 cells, nation n at
-// 55000 + n (the map's nation view cuts it the same way).
-int32_t FlagTexture(uint32_t nation) {
-  constexpr int32_t kFlagWidth = 60, kFlagHeight = 35;
-  if (nation == 0 || nation >= NATION_SLOTS) return 0;
-  if (FindTexture(kFlagSheetId + 1) == 0) {
-    const int32_t sheet = FindTexture(kFlagSheetId);
-    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
-    if (r == nullptr || r->width < kFlagWidth || r->height < kFlagHeight) return 0;
-    MakeSubTextureGrid(sheet, kFlagWidth, kFlagHeight, r->width / kFlagWidth, r->height / kFlagHeight, 0, 0,
-                       kFlagSheetId + 1, 0, 0);
-  }
-  return FindTexture(kFlagSheetId + nation);
 }
 
 int32_t CapabilityFlag(uint32_t unit) {
@@ -266,7 +250,7 @@ void DrawUnitBoxChips(MenuButton* button) {
     const uint32_t nation = gUnits[u].nation;
     if (nation >= 1 && nation <= 49 &&
         (gShowNationApart[nation] != 0 || gUnits[u].kamikaze != 0 || PreferenceWord(PREF_UNIT_NATION_FLAGS) != 0)) {
-      const TextureRecord* flags = TextureRecordOf(FlagTexture(nation));
+      const TextureRecord* flags = TextureRecordOf(NationFlagTexture(nation));
       if (flags != nullptr && flags->texture != nullptr) {
         DrawSprite(flags, static_cast<float>(x + 28), static_cast<float>(y + 32), &gClipRect, kWhite, 0.0f, 1320, 0,
                    nullptr, 0, 0);

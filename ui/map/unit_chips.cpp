@@ -25,6 +25,7 @@
 #include "game/state/state_queries.h"
 #include "platform/clock.h"
 #include "rules/turn/main_loop.h"
+#include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_paint.h"
@@ -473,21 +474,6 @@ class ChipTextShadows {
   Shadow kept_[2] = {};
 };
 
-// The nation's flag from the flag sheet (60 x 35 cells, nation n at 55000 + n).
-int32_t NationFlag(uint32_t nation) {
-  constexpr uint32_t kFlagSheet = 55000;
-  constexpr int32_t kFlagWidth = 60, kFlagHeight = 35;
-  if (nation == 0 || nation >= NATION_SLOTS) return 0;
-  if (FindTexture(kFlagSheet + 1) == 0) {
-    const int32_t sheet = FindTexture(kFlagSheet);
-    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
-    if (r == nullptr || r->width < kFlagWidth || r->height < kFlagHeight) return 0;
-    MakeSubTextureGrid(sheet, kFlagWidth, kFlagHeight, r->width / kFlagWidth, r->height / kFlagHeight, 0, 0,
-                       kFlagSheet + 1, 0, 0);
-  }
-  return FindTexture(kFlagSheet + nation);
-}
-
 // Mode 1: the nation's flag, and under it the partisan and garrison
 // warnings of the current player's own areas.
 void DrawNationView(uint32_t area, int32_t cx, int32_t cy, int32_t zoom) {
@@ -496,7 +482,7 @@ void DrawNationView(uint32_t area, int32_t cx, int32_t cy, int32_t zoom) {
   const double f = zoom >= 4000 ? 1.0 : zoom / 4000.0;
   const int32_t scale = zoom >= 4000 ? 2680 : static_cast<int32_t>(zoom * 0.67);
   int32_t y = cy;
-  const TextureRecord* flag = TextureRecordOf(NationFlag(a.nation));
+  const TextureRecord* flag = TextureRecordOf(NationFlagTexture(a.nation));
   if (flag != nullptr && flag->texture != nullptr) {
     const int32_t w = flag->width * scale / 4000, h = flag->height * scale / 4000;
     const int32_t top = cy - static_cast<int32_t>(h * 0.333);

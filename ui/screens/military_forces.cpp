@@ -395,12 +395,7 @@ void BuildSigintScreen(int32_t screen) {
 void PaintMilitaryForces(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
   SetFontColour(0xFF000000u);
-  Rect rect = ScreenRectOf(screen);
-  FillRectangle(&rect, 0x01000000u, &gClipRect);
-  if (FindTexture(kBackgroundId) > 0) {
-    DrawSpriteById(MinusId(kBackgroundId), static_cast<float>(rect.left), static_cast<float>(rect.top), &gClipRect,
-                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  }
+  PaintScreenBackground(screen, kBackgroundId);
   DrawListWidget(&gForcesControlList, false);
   DrawListWidget(&gForcesTableList, false);
 }

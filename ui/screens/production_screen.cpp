@@ -458,12 +458,7 @@ void BuildProductionScreen(int32_t screen) {
 
 void PaintProductionScreen(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  Rect rect = ScreenRectOf(screen);
-  FillRectangle(&rect, 0x01000000u, &gClipRect);
-  if (FindTexture(kBackgroundId) > 0) {
-    DrawSpriteById(MinusId(kBackgroundId), static_cast<float>(rect.left), static_cast<float>(rect.top), &gClipRect,
-                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  }
+  PaintScreenBackground(screen, kBackgroundId);
   DrawListWidget(&gProductionList, false);
   for (ListWidget& box : gProductionBoxLists) DrawListWidget(&box, false);
 }

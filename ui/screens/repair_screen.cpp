@@ -278,12 +278,7 @@ void BuildRepairScreen(int32_t screen) {
 void PaintRepairScreen(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
   SetFontColour(0xFFA0A0A0u);
-  Rect rect = ScreenRectOf(screen);
-  FillRectangle(&rect, 0x01000000u, &gClipRect);
-  if (FindTexture(kBackgroundId) > 0) {
-    DrawSpriteById(MinusId(kBackgroundId), static_cast<float>(rect.left), static_cast<float>(rect.top), &gClipRect,
-                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  }
+  PaintScreenBackground(screen, kBackgroundId);
   DrawListWidget(&gRepairControls, false);
   DrawListWidget(&gRepairList, false);
 }

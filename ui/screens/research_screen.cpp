@@ -292,12 +292,7 @@ void BuildResearchScreen(int32_t screen) {
 
 void PaintResearchScreen(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  Rect rect = ScreenRectOf(screen);
-  FillRectangle(&rect, 0x01000000u, &gClipRect);
-  if (FindTexture(kBackgroundId) > 0) {
-    DrawSpriteById(MinusId(kBackgroundId), static_cast<float>(rect.left), static_cast<float>(rect.top), &gClipRect,
-                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  }
+  PaintScreenBackground(screen, kBackgroundId);
   DrawListWidget(&gResearchHeaderList, false);
   DrawListWidget(&gResearchGridList, false);
 }
@@ -394,12 +389,7 @@ void BuildResearchAllocation(int32_t screen) {
 
 void PaintResearchAllocation(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  Rect rect = ScreenRectOf(screen);
-  FillRectangle(&rect, 0x01000000u, &gClipRect);
-  if (FindTexture(kPopupId) > 0) {
-    DrawSpriteById(MinusId(kPopupId), static_cast<float>(rect.left), static_cast<float>(rect.top), &gClipRect,
-                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  }
+  PaintScreenBackground(screen, kPopupId);
   DrawListWidget(&gResearchAllocationList, false);
 }
 

@@ -266,12 +266,7 @@ void BuildUnitCharacteristics(int32_t screen) {
 void PaintUnitCharacteristics(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
   SetFontColour(0xFFF0F0F0u);
-  Rect rect = ScreenRectOf(screen);
-  FillRectangle(&rect, 0x01000000u, &gClipRect);
-  if (FindTexture(kBackgroundId) > 0) {
-    DrawSpriteById(MinusId(kBackgroundId), static_cast<float>(rect.left), static_cast<float>(rect.top), &gClipRect,
-                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  }
+  PaintScreenBackground(screen, kBackgroundId);
   DrawListWidget(&gCharacteristicsList, false);
 }
 
