@@ -230,19 +230,8 @@ int32_t ScriptStep() {
 
 TEST(ShippedBattleScreens, APersonsAttackIsAnimatedReportedAndExplainedWithoutMovingTheDice) {
   ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path artifacts = fs::current_path();
-  gArtifacts = artifacts;
-  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_battle_screens");
-  fs::current_path(install);
-
-  InstallInterfaceServices();
-  gNetHooks.GetReceivedCount = ScriptStep;
-  IgnoreLeaksOfTheSystemLibraries(true);
-  const int code = RunGame({});
-  IgnoreLeaksOfTheSystemLibraries(false);
-  fs::current_path(artifacts);
+  gArtifacts = fs::current_path();
+  const int code = window_driver::RunScriptedGame(kDat, "ostravo_battle_screens", ScriptStep);
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
@@ -265,8 +254,6 @@ TEST(ShippedBattleScreens, APersonsAttackIsAnimatedReportedAndExplainedWithoutMo
   EXPECT_EQ(std::memcmp(&gScript.animated.after, &gScript.plain.after, sizeof(MersenneTwister)), 0)
       << "the game's generator ends where it ends without the animation";
   ResetNetHooks();
-  std::error_code ignored;
-  fs::remove_all(install, ignored);
 }
 
 }  // namespace

@@ -205,19 +205,8 @@ int32_t ScriptStep() {
 
 TEST(ShippedEconomyScreens, RepairUnitCharacteristicsAndTheSummaryInThe1939Game) {
   ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path artifacts = fs::current_path();
-  gArtifacts = artifacts;
-  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_economy_screens");
-  fs::current_path(install);
-
-  InstallInterfaceServices();
-  gNetHooks.GetReceivedCount = ScriptStep;
-  IgnoreLeaksOfTheSystemLibraries(true);
-  const int code = RunGame({});
-  IgnoreLeaksOfTheSystemLibraries(false);
-  fs::current_path(artifacts);
+  gArtifacts = fs::current_path();
+  const int code = window_driver::RunScriptedGame(kDat, "ostravo_economy_screens", ScriptStep);
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
@@ -229,8 +218,6 @@ TEST(ShippedEconomyScreens, RepairUnitCharacteristicsAndTheSummaryInThe1939Game)
   EXPECT_GT(gScript.summaryEntries, 0);
   EXPECT_EQ(gScript.silhouettes, gScript.summaryEntries) << "every factory area with its silhouette";
   ResetNetHooks();
-  std::error_code ignored;
-  fs::remove_all(install, ignored);
 }
 
 }  // namespace

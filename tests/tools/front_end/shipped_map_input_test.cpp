@@ -638,19 +638,8 @@ int32_t ScriptStep() {
 
 TEST(ShippedMapInput, APersonMovesUnitsWithTheMouse) {
   ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path artifacts = fs::current_path();
-  gArtifacts = artifacts;
-  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_map_input");
-  fs::current_path(install);
-
-  InstallInterfaceServices();
-  gNetHooks.GetReceivedCount = ScriptStep;
-  IgnoreLeaksOfTheSystemLibraries(true);
-  const int code = RunGame({});
-  IgnoreLeaksOfTheSystemLibraries(false);
-  fs::current_path(artifacts);
+  gArtifacts = fs::current_path();
+  const int code = window_driver::RunScriptedGame(kDat, "ostravo_map_input", ScriptStep);
 
   const Seen& s = gScript.seen;
   EXPECT_EQ(code, 0);
@@ -702,8 +691,6 @@ TEST(ShippedMapInput, APersonMovesUnitsWithTheMouse) {
   EXPECT_GT(s.groupSize, 1);
   EXPECT_EQ(s.groupArrived, s.groupSize);
   ResetNetHooks();
-  std::error_code ignored;
-  fs::remove_all(install, ignored);
 }
 
 }  // namespace

@@ -415,19 +415,8 @@ int32_t ScriptStep() {
 
 TEST(ShippedReplay, AGermanTurnIsReplayedStepByStepSavedLoadedAndTheHistoryPlaysOnTheStrategicMap) {
   ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path artifacts = fs::current_path();
-  gArtifacts = artifacts;
-  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_replay");
-  fs::current_path(install);
-
-  InstallInterfaceServices();
-  gNetHooks.GetReceivedCount = ScriptStep;
-  IgnoreLeaksOfTheSystemLibraries(true);
-  const int code = RunGame({});
-  IgnoreLeaksOfTheSystemLibraries(false);
-  fs::current_path(artifacts);
+  gArtifacts = fs::current_path();
+  const int code = window_driver::RunScriptedGame(kDat, "ostravo_replay", ScriptStep);
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
@@ -454,8 +443,6 @@ TEST(ShippedReplay, AGermanTurnIsReplayedStepByStepSavedLoadedAndTheHistoryPlays
     EXPECT_EQ(gScript.texelAfter[v][1], gScript.texelBefore[v][1]) << "view " << v << ": another area's tint";
   }
   ResetNetHooks();
-  std::error_code ignored;
-  fs::remove_all(install, ignored);
 }
 
 }  // namespace

@@ -318,19 +318,8 @@ int32_t ScriptStep() {
 
 TEST(ShippedTutorial, APersonFollowsTheTutorialToItsEnd) {
   ASSERT_TRUE(fs::exists(kDat / "ostravotutorial.txt")) << "the build makes the data set first";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path artifacts = fs::current_path();
-  gArtifacts = artifacts;
-  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_tutorial");
-  fs::current_path(install);
-
-  InstallInterfaceServices();
-  gNetHooks.GetReceivedCount = ScriptStep;
-  IgnoreLeaksOfTheSystemLibraries(true);
-  const int code = RunGame({});
-  IgnoreLeaksOfTheSystemLibraries(false);
-  fs::current_path(artifacts);
+  gArtifacts = fs::current_path();
+  const int code = window_driver::RunScriptedGame(kDat, "ostravo_tutorial", ScriptStep);
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;

@@ -186,19 +186,8 @@ int32_t ScriptStep() {
 
 TEST(ShippedWarScreens, ForcesPoliticsAndTheEndOfTheWarShowInTheWindow) {
   ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const fs::path artifacts = fs::current_path();
-  gArtifacts = artifacts;
-  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_war_screens");
-  fs::current_path(install);
-
-  InstallInterfaceServices();
-  gNetHooks.GetReceivedCount = ScriptStep;
-  IgnoreLeaksOfTheSystemLibraries(true);
-  const int code = RunGame({});
-  IgnoreLeaksOfTheSystemLibraries(false);
-  fs::current_path(artifacts);
+  gArtifacts = fs::current_path();
+  const int code = window_driver::RunScriptedGame(kDat, "ostravo_war_screens", ScriptStep);
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
@@ -212,8 +201,6 @@ TEST(ShippedWarScreens, ForcesPoliticsAndTheEndOfTheWarShowInTheWindow) {
   EXPECT_NE(gScript.phaseAfterContinuing, static_cast<uint32_t>(PHASE_GAME_OVER)) << "play goes on";
   EXPECT_EQ(gScript.continued, 1u);
   ResetNetHooks();
-  std::error_code ignored;
-  fs::remove_all(install, ignored);
 }
 
 }  // namespace

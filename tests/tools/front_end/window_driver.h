@@ -18,6 +18,10 @@
 #include "platform/input.h"
 #include "platform/input_inject.h"
 #include "platform/render.h"
+#include "rules/hooks/net_hooks.h"
+#include "rules/turn/startup.h"
+#include "tests/engine/gfx_fixture.h"
+#include "ui/frame/ui_hooks.h"
 
 namespace window_driver {
 
@@ -87,6 +91,28 @@ inline std::filesystem::path MakeInstallFolder(const std::filesystem::path& dat,
   }
   std::ofstream(root / "dat" / "ostravofind.txt") << "ostravo\n";
   return root;
+}
+
+// Runs the whole program under the offscreen driver from an install folder
+// of its own, with the interface's own hooks and `step` called from the
+// frame pump (as the network's receive poll); returns the program's exit
+// code. The working folder is put back and the install folder removed.
+inline int RunScriptedGame(const std::filesystem::path& dat, const std::string& installName, int32_t (*step)()) {
+  namespace fs = std::filesystem;
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path back = fs::current_path();
+  const fs::path install = MakeInstallFolder(dat, installName);
+  fs::current_path(install);
+  InstallInterfaceServices();
+  gNetHooks.GetReceivedCount = step;
+  IgnoreLeaksOfTheSystemLibraries(true);
+  const int code = RunGame({});
+  IgnoreLeaksOfTheSystemLibraries(false);
+  fs::current_path(back);
+  std::error_code ignored;
+  fs::remove_all(install, ignored);
+  return code;
 }
 
 }  // namespace window_driver
