@@ -54,6 +54,7 @@
 #include "ui/map/unit_boxes.h"
 #include "ui/map/unit_chips.h"
 #include "ui/replay/replay_log.h"
+#include "ui/tutorial/tutorial_interpreter.h"
 
 namespace {
 
@@ -117,6 +118,12 @@ std::vector<uint32_t> GroupOf(const UnitRecord& held, uint32_t heldId, uint32_t 
     out.push_back(id);
   }
   return out;
+}
+
+// A unit that the move has put into the target counts for a tutorial move
+// step.
+void CountTutorialMove(uint32_t unit, uint32_t target) {
+  if (IsLiveUnit(unit) && gUnits[unit].area == target) TutorialCountMove(gUnits[unit].type, target);
 }
 
 void TakeNextInHand(const UnitRecord& copy, uint32_t area) {
@@ -242,6 +249,7 @@ void MoveHeld(uint32_t held, uint32_t from, uint32_t target) {
   CanMoveUnit(held, from, target, &checkMode, nullptr, &heldPoints, 0, nullptr);
   gAltKeyHeld = 0;
   MoveUnit(held, from, target, static_cast<uint32_t>(mode), 0, 0);
+  CountTutorialMove(held, target);
   if (IsLiveUnit(held) && gUnits[held].area == 0) {
     // The move was refused after all, or ended before the unit was placed:
     // the unit goes back where it was taken from rather than off the map.
@@ -255,7 +263,9 @@ void MoveHeld(uint32_t held, uint32_t from, uint32_t target) {
   for (uint32_t member : group) {
     int32_t memberMode = mode, memberPoints = 0;
     if (!CanMoveUnit(member, from, target, &memberMode, nullptr, &memberPoints, 0, nullptr)) continue;
-    if (memberPoints == heldPoints) MoveUnit(member, from, target, static_cast<uint32_t>(mode), 0, k++);
+    if (memberPoints != heldPoints) continue;
+    MoveUnit(member, from, target, static_cast<uint32_t>(mode), 0, k++);
+    CountTutorialMove(member, target);
   }
   TakeNextInHand(copy, from);
   gMapDirty = 1;

@@ -42,12 +42,12 @@
 #include "ui/map/move_paths.h"
 #include "ui/map/unit_chips.h"
 #include "ui/replay/replay_log.h"
+#include "ui/tutorial/tutorial_script.h"
 
 uint8_t gReplayScreenOpen = 0;
 uint8_t gHistoryMode = 0;
 uint32_t gReachableAreas[500];
 uint32_t gStrategicReachableAreas[500];
-uint32_t gTutorialHighlightArea = 0;
 
 namespace {
 
@@ -665,7 +665,9 @@ void DrawHighlightsOf(uint32_t area, int32_t view, int32_t zoom, const Rect& scr
     DrawAreaHighlights(area, x, y, 2, 0, zoom);
     return;
   }
-  if (area == gTutorialHighlightArea) DrawAreaHighlights(area, x, y, 2, 0, zoom);
+  if (gTutorialScript.highlightArea > 0 && area == static_cast<uint32_t>(gTutorialScript.highlightArea)) {
+    DrawAreaHighlights(area, x, y, 2, 0, zoom);
+  }
 }
 
 // Every layer above the base, in the order the map shows them.

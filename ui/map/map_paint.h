@@ -27,7 +27,6 @@ extern uint8_t gReplayScreenOpen;
 extern uint8_t gHistoryMode;
 extern uint32_t gReachableAreas[500];
 extern uint32_t gStrategicReachableAreas[500];
-extern uint32_t gTutorialHighlightArea;
 
 // The OnDraw callback of the map screens.
 void PaintMapView(int32_t screen, int32_t level);

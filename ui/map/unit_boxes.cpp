@@ -48,6 +48,7 @@
 #include "ui/map/map_paint.h"
 #include "ui/map/move_paths.h"
 #include "ui/map/unit_chips.h"
+#include "ui/tutorial/tutorial_interpreter.h"
 
 namespace {
 
@@ -352,6 +353,7 @@ void TryLoad(uint32_t u, uint32_t held) {
   gUnits[u].supplyExempt = 0;
   LoadOnto(held, u);
   gGameHooks.PlaySoundEntry(static_cast<int32_t>(gUnits[u].type), 9, 0, 1, 0);
+  TutorialCountPickUp(gUnits[u].type);
   FixMovesSoFar(CarrierOf(u));
   RefreshScreen(SCREEN_UNIT_BOX_2, false);
   gMapDirty = 1;

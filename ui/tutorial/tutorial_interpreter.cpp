@@ -25,6 +25,7 @@
 #include "game/state/state_queries.h"
 #include "platform/clock.h"
 #include "rules/combat/combat_hooks.h"
+#include "rules/movement/map_picking.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/message_log.h"
 #include "ui/frame/popup_art.h"
@@ -32,6 +33,7 @@
 #include "ui/frame/screen_parts.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_view.h"
+#include "ui/screens/repair_screen.h"
 #include "ui/tutorial/tutorial_script.h"
 
 int32_t gTutorialActionCount = 0;
@@ -47,10 +49,6 @@ constexpr uint32_t kPointerColour = 0xFFF00000;
 constexpr int32_t kBoxTop = 247;
 
 int32_t gFilter[kFilterPairs * 2 + 2];
-// What the move and pick-up counts are measured from.
-int32_t gUnitsAtStart = 0;
-uint32_t gLastHeld = 0;
-
 bool Past(uint32_t deadline) { return static_cast<int32_t>(PlatformMilliseconds() - deadline) >= 0; }
 
 bool Running() {
@@ -62,31 +60,12 @@ void RedrawAll() { RedrawScreens(0, 1); }
 
 bool Shown(int32_t id) { return gScreenManager != nullptr && GetScreenLayerById(id) > 0; }
 
-// The current player's units of the type in the area, the held one included.
-int32_t UnitsOfTypeIn(uint32_t type, uint32_t area) {
-  int32_t n = 0;
-  for (uint32_t u = 1; u < UnitLimit(); ++u) {
-    const UnitRecord& r = gUnits[u];
-    if (r.type == type && r.area == area && r.owner == gCurrentPlayer) ++n;
-  }
-  return n;
-}
-
-// Counts the moves and pick-ups of the current step: units of the asked type
-// that came into the asked area since the step was shown, and a newly held
-// unit of the asked type.
-void CountStepActions(const TutorialStep& step) {
-  if (step.kind == TUT_MOVE_TYPE) {
-    const int32_t arrived = UnitsOfTypeIn(static_cast<uint32_t>(step.unitType), static_cast<uint32_t>(step.area)) -
-                            gUnitsAtStart;
-    gTutorialActionCount = std::max(gTutorialActionCount, arrived);
-  } else if (step.kind == TUT_PICK_UP) {
-    const uint32_t held = gSelection.heldUnit;
-    if (held != 0 && held != gLastHeld && held < UNIT_SLOTS && gUnits[held].type == static_cast<uint32_t>(step.unitType)) {
-      ++gTutorialActionCount;
-    }
-  }
-  gLastHeld = gSelection.heldUnit;
+// The current step when it is of the kind and asks for the unit type.
+const TutorialStep* CountedStep(int32_t kind, uint32_t unitType) {
+  if (!Running()) return nullptr;
+  const TutorialStep* step = CurrentTutorialStep();
+  if (step == nullptr || step->kind != kind || static_cast<uint32_t>(step->unitType) != unitType) return nullptr;
+  return step;
 }
 
 void StepDone(const TutorialStep& step, bool redraw) {
@@ -217,38 +196,76 @@ void RunCondition(const TutorialStep& step) {
   s.state = 1;
 }
 
-bool TargetPoint(const TutorialStep& step, int32_t* x, int32_t* y) {
-  switch (step.kind) {
-    case TUT_BUTTON: {
-      ListWidget* widget = nullptr;
-      const int32_t row = FindRowOfScreen(step.buttonScreen, step.buttonValue, &widget);
-      Rect r{}, screen{};
-      if (row < 0 || widget == nullptr || !GetRowRect(widget, row, &r) || !GetScreenRect(widget->screen, &screen)) {
-        return false;
-      }
-      *x = screen.left + widget->outer.left + (r.left + r.right) / 2;
-      *y = screen.top + widget->outer.top + (r.top + r.bottom) / 2;
-      return true;
-    }
-    case TUT_SELECT_AREA: case TUT_MOVE_TYPE: {
-      if (!IsMapArea(static_cast<uint32_t>(step.area)) || step.area >= static_cast<int32_t>(REGION_LOCATION_SLOTS)) {
-        return false;
-      }
-      const RegionLocation& at = gRegionLocations[step.area];
-      int32_t sx = 0, sy = 0;
-      if (!MapToScreen(SCREEN_MAP, at.labelX, at.labelY, &sx, &sy)) return false;
-      Rect screen{};
-      if (GetScreenRect(FindScreen(SCREEN_MAP), &screen)) {
-        sx += screen.left;
-        sy += screen.top;
-      }
-      *x = sx;
-      *y = sy;
-      return true;
-    }
-    default:
-      return false;
+// The centre of a row in window pixels.
+bool RowCentre(int32_t screenId, int32_t value, int32_t* x, int32_t* y) {
+  ListWidget* widget = nullptr;
+  const int32_t row = FindRowOfScreen(screenId, value, &widget);
+  Rect r{};
+  if (row < 0 || widget == nullptr || !GetRowRect(widget, row, &r)) return false;
+  // Row rectangles are relative to the widget, whose rectangle is in its
+  // screen's own coordinates (the window's, less the screen's layout origin).
+  const bool fixed = (widget->rows[row].extra & ROW_EXTRA_FIXED) != 0;
+  int32_t ox = 0, oy = 0;
+  GetScreenOrigin(widget->screen, &ox, &oy);
+  *x = ox + widget->outer.left + (r.left + r.right) / 2 - (fixed ? 0 : widget->scrollX);
+  *y = oy + widget->outer.top + (r.top + r.bottom) / 2 - (fixed ? 0 : widget->scrollY);
+  return true;
+}
+
+// The area's label point on the main map view, in window pixels.
+bool AreaLabelPoint(int32_t area, int32_t* x, int32_t* y) {
+  if (!IsMapArea(static_cast<uint32_t>(area)) || area >= static_cast<int32_t>(REGION_LOCATION_SLOTS)) return false;
+  const RegionLocation& at = gRegionLocations[area];
+  int32_t sx = 0, sy = 0;
+  if (!MapToScreen(SCREEN_MAP, at.labelX, at.labelY, &sx, &sy)) return false;
+  Rect screen{};
+  if (GetScreenRect(FindScreen(SCREEN_MAP), &screen)) {
+    sx += screen.left;
+    sy += screen.top;
   }
+  *x = sx;
+  *y = sy;
+  return true;
+}
+
+// The repair screen's button of the current player's first unit of the
+// step's type in the step's area.
+bool RepairRowPoint(const TutorialStep& step, int32_t* x, int32_t* y) {
+  if (!IsMapArea(static_cast<uint32_t>(step.area)) || step.unitType <= 0) return false;
+  const uint32_t unit =
+      NextUnitInArea(0, static_cast<uint32_t>(step.area), gCurrentPlayer, static_cast<uint32_t>(step.unitType));
+  return unit != 0 && RowCentre(SCREEN_REPAIR, REPAIR_BUTTON_FIRST + static_cast<int32_t>(unit), x, y);
+}
+
+bool CarriesUnits(uint32_t unit) {
+  return unit < UNIT_SLOTS && gUnits[unit].link[1].container == 0 && gUnits[unit].link[1].next != 0;
+}
+
+// The second unit box's chip of the step's type: the first that carries
+// nothing, else the last of the type.
+bool UnitBoxChipPoint(const TutorialStep& step, int32_t* x, int32_t* y) {
+  const UnitBoxRecord& box = gUnitBoxes[1];
+  int32_t chosen = -1;
+  for (int32_t i = 0; i < box.chipCount && i < UNIT_BOX_CHIPS; ++i) {
+    const uint32_t unit = box.unit[i];
+    if (unit == 0 || unit >= UNIT_SLOTS || gUnits[unit].type != static_cast<uint32_t>(step.unitType)) continue;
+    chosen = i;
+    if (!CarriesUnits(unit)) break;
+  }
+  if (chosen < 0) return false;
+  *x = box.position[chosen].x + 10;
+  *y = box.position[chosen].y + 10;
+  return true;
+}
+
+bool TargetPoint(const TutorialStep& step, int32_t* x, int32_t* y) {
+  if (step.kind == TUT_BUTTON) return RowCentre(step.buttonScreen, step.buttonValue, x, y);
+  if (step.kind == TUT_SELECT_AREA || step.kind == TUT_MOVE_TYPE) return AreaLabelPoint(step.area, x, y);
+  if (step.kind == TUT_REPAIR && Shown(SCREEN_REPAIR)) return RepairRowPoint(step, x, y);
+  if (Shown(SCREEN_UNIT_BOX_2) && (step.kind == TUT_SELECT_TYPE || step.kind == TUT_PICK_UP || step.kind == TUT_REPAIR)) {
+    return UnitBoxChipPoint(step, x, y);
+  }
+  return false;
 }
 
 }  // namespace
@@ -316,10 +333,6 @@ void RunTutorialStep() {
   s.state = 2;
   gClickRecord.value = 0;
   gTutorialActionCount = 0;
-  gLastHeld = gSelection.heldUnit;
-  if (step.kind == TUT_MOVE_TYPE) {
-    gUnitsAtStart = UnitsOfTypeIn(static_cast<uint32_t>(step.unitType), static_cast<uint32_t>(step.area));
-  }
   if (step.kind == TUT_SELECT_AREA || step.kind == TUT_MOVE_TYPE) {
     if (IsMapArea(static_cast<uint32_t>(step.area))) CenterViewOnRegion(static_cast<uint32_t>(step.area), 1, -1);
     s.highlightArea = step.area;
@@ -365,9 +378,7 @@ void LoadPendingTutorial() {
   std::fill(std::begin(gTutorialFileName), std::end(gTutorialFileName), u'\0');
 }
 
-}  // namespace
-
-void UpdateTutorial() {
+void AdvanceTutorial() {
   if (gTutorialFileName[0] != 0) {
     LoadPendingTutorial();
     return;
@@ -393,9 +404,7 @@ void UpdateTutorial() {
       }
       return;
     case 2: {
-      TutorialStep& step = s.steps[s.currentIndex];
-      CountStepActions(step);
-      AdvanceWaitingStep(step);
+      AdvanceWaitingStep(s.steps[s.currentIndex]);
       return;
     }
     case 3:
@@ -409,6 +418,14 @@ void UpdateTutorial() {
   }
 }
 
+}  // namespace
+
+void UpdateTutorial() {
+  AdvanceTutorial();
+  // The frame pump keeps redrawing while the map highlights the step's area.
+  gScreenTimers.tutorialPointer = gTutorialScript.highlightArea;
+}
+
 void JumpToTutorialStep(int32_t id) {
   if (!Running()) return;
   gTutorialScript.nextId = id;
@@ -416,12 +433,17 @@ void JumpToTutorialStep(int32_t id) {
   gTutorialScript.state = 1;
 }
 
+void TutorialCountMove(uint32_t unitType, uint32_t area) {
+  const TutorialStep* step = CountedStep(TUT_MOVE_TYPE, unitType);
+  if (step != nullptr && static_cast<uint32_t>(step->area) == area) ++gTutorialActionCount;
+}
+
+void TutorialCountPickUp(uint32_t unitType) {
+  if (CountedStep(TUT_PICK_UP, unitType) != nullptr) ++gTutorialActionCount;
+}
+
 void TutorialCountRepair(uint32_t unitType) {
-  if (!Running()) return;
-  const TutorialStep* step = CurrentTutorialStep();
-  if (step != nullptr && step->kind == TUT_REPAIR && static_cast<uint32_t>(step->unitType) == unitType) {
-    ++gTutorialActionCount;
-  }
+  if (CountedStep(TUT_REPAIR, unitType) != nullptr) ++gTutorialActionCount;
 }
 
 uint32_t TutorialBattleOutcome() { return gTutorialScript.state != 0 ? gTutorialScript.flags : 0; }

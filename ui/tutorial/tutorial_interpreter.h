@@ -21,7 +21,11 @@ void ClearScreenButtons(int32_t screen);
 void JumpToTutorialStep(int32_t id);
 // Whether a tutorial is running (a step is current).
 bool TutorialRunning();
-// The repair rules' count: a unit of the type was repaired.
+// The action counts of the current step. A map move of a unit of the type
+// into the area (a move step), a unit of the type loaded in the unit box (a
+// pick-up step), a repaired unit of the type (a repair step) each add 1.
+void TutorialCountMove(uint32_t unitType, uint32_t area);
+void TutorialCountPickUp(uint32_t unitType);
 void TutorialCountRepair(uint32_t unitType);
 // The combat rules' view of the step flags: 1 the attacker wins the next
 // battle, 8 it does not; 0 without a running tutorial.

@@ -3,8 +3,9 @@
 // started as a person would, and every step of its script is then done with
 // injected mouse and keys, as its message asks (pick up a unit in Eastern
 // Germany, move infantry and armor into Western Poland, put the hand down,
-// bring infantry from East Prussia, press the end-phase button), until the
-// tutorial ends.
+// bring infantry from East Prussia, load infantry onto a transport in
+// Western Germany, press the end-phase button, fight the battle from the
+// combat window, end the phase), until the tutorial ends.
 // Each message is saved to front_end_artifacts/tutorial_step_*.png to be
 // looked at.
 
@@ -28,15 +29,18 @@
 #include "platform/input_inject.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/movement/map_picking.h"
+#include "rules/movement/transport.h"
 #include "rules/turn/main_loop.h"
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
 #include "tests/engine/gfx_fixture.h"
 #include "tests/tools/front_end/window_driver.h"
+#include "ui/frame/interface_frame.h"
 #include "ui/frame/message_popup.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/front_end/main_menu.h"
+#include "ui/map/combat_window.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_input.h"
 #include "ui/map/map_view.h"
@@ -49,6 +53,8 @@ namespace fs = std::filesystem;
 
 const fs::path kDat = OSTRAVO_MAP_DAT;
 constexpr uint32_t kGiveUpMs = 400000;
+// After the tutorial has ended, the phase's end may take this long.
+constexpr uint32_t kPhaseEndMs = 60000;
 constexpr int32_t kTutorialScenarioRow = 3;
 
 fs::path gArtifacts;
@@ -70,11 +76,19 @@ struct Script {
   int32_t armorMoved = 0;
   uint32_t pendingCombat = 0;
   uint32_t phaseAtEnd = 0;
+  uint32_t ownerOfTarget = 0;
+  uint32_t endedAt = 0;
+  uint32_t loadedCargo = 0;
+  uint32_t cargoCarrier = 0;
+  std::set<int32_t> pointedAt;  // steps whose pointer was seen on its unit box chip
 };
 Script gScript;
 
 void Fail(const std::string& why) {
-  if (gScript.failure.empty()) gScript.failure = why + " (stage " + std::to_string(gScript.stage) + ")";
+  if (gScript.failure.empty()) {
+    gScript.failure = why + " (stage " + std::to_string(gScript.stage) + ", phase " + std::to_string(gPhase) + ")";
+    window_driver::SavePng(window_driver::Frame(), gArtifacts / "front_end_artifacts", "tutorial_failed");
+  }
   gScript.stage = 99;
   gRunning = 0;
 }
@@ -169,6 +183,30 @@ int32_t CountOf(uint32_t type, uint32_t area) {
   return n;
 }
 
+// The second unit box's chip of a unit of the type, not aboard anything;
+// with a carrier given, one that it can take aboard.
+int32_t BoxChip(uint32_t type, uint32_t carrier = 0) {
+  for (int32_t i = 0; i < gUnitBoxes[1].chipCount; ++i) {
+    const uint32_t u = gUnitBoxes[1].unit[i];
+    if (!IsLiveUnit(u) || gUnits[u].type != type || gUnits[u].owner != gCurrentPlayer || CarrierOf(u) != 0) continue;
+    if (carrier != 0 && CanBoard(carrier, u, true) == 0) continue;
+    return i;
+  }
+  return -1;
+}
+
+void ClickBoxChip(int32_t i, uint32_t button = VK_LBUTTON) {
+  Click(gUnitBoxes[1].position[i].x + 10, gUnitBoxes[1].position[i].y + 10, button);
+}
+
+// Whether the message's red pointer starts at the point (either of its two
+// lines).
+bool PointerAt(const std::vector<uint32_t>& px, int32_t x, int32_t y) {
+  if (px.empty() || x < 0 || y < 0 || x + 1 >= gScreenWidth || y >= gScreenHeight) return false;
+  const size_t at = static_cast<size_t>(y) * static_cast<size_t>(gScreenWidth) + static_cast<size_t>(x);
+  return (px[at] & 0xFFFFFFu) == 0xF00000u || (px[at + 1] & 0xFFFFFFu) == 0xF00000u;
+}
+
 // The German area next to the target that holds units of the type and is not
 // the one picked from before.
 uint32_t SourceFor(uint32_t type, uint32_t target, uint32_t preferred) {
@@ -192,13 +230,29 @@ void ActOnStep(const TutorialStep& step) {
     case TUT_SELECT_AREA:
       if (!PickUp(area, UNIT_INFANTRY)) Fail("no infantry chip in the step's area");
       return;
-    case TUT_SELECT_TYPE:
-      if (gSelection.heldUnit != 0) {
+    case TUT_SELECT_TYPE: {
+      const uint32_t held = gSelection.heldUnit;
+      if (held != 0 && gUnits[held].type == type) return;
+      if (held != 0 && Shown(SCREEN_UNIT_BOX_2)) {
+        const int32_t i = BoxChip(type);
+        if (i < 0) return Fail("no chip of the step's type in the unit box");
+        ClickBoxChip(i);
+      } else if (held != 0) {
         DropHand();
       } else if (!PickUp(67, type)) {
         Fail("no chip of the step's type");
       }
       return;
+    }
+    case TUT_PICK_UP: {
+      const uint32_t held = gSelection.heldUnit;
+      if (held == 0 || !Shown(SCREEN_UNIT_BOX_2)) return Fail("nothing held to load onto");
+      const int32_t i = BoxChip(type, held);
+      if (i < 0) return Fail("no unit in the box that the held one can carry");
+      gScript.loadedCargo = gUnitBoxes[1].unit[i];
+      ClickBoxChip(i, VK_RBUTTON);
+      return;
+    }
     case TUT_MOVE_TYPE: {
       const uint32_t held = gSelection.heldUnit;
       if (held != 0 && gUnits[held].type == type && gUnits[held].area != area) {
@@ -211,7 +265,6 @@ void ActOnStep(const TutorialStep& step) {
       }
       const uint32_t from = SourceFor(type, area, step.id == 6 ? 69 : 67);
       if (from == 0 || !PickUp(from, type)) {
-        window_driver::SavePng(window_driver::Frame(), gArtifacts / "front_end_artifacts", "tutorial_failed");
         Fail("no units of the step's type to move: " + std::to_string(CountOf(type, 67)) + " in 67, " +
              std::to_string(CountOf(type, 68)) + " in 68, " + std::to_string(gTutorialActionCount) + " counted, from " +
              std::to_string(from));
@@ -222,7 +275,13 @@ void ActOnStep(const TutorialStep& step) {
       DropHand();
       return;
     case TUT_BUTTON:
-      if (!ClickValue(&gGameBarList, step.buttonValue)) Fail("the step's button is not on the game bar");
+      // As a player waits for the battle's pictures and notices to go.
+      if (IsInterfaceBusy()) return;
+      if (step.buttonScreen == SCREEN_COMBAT_CONTROL) {
+        if (!ClickValue(&gCombatControlList, step.buttonValue)) Fail("the step's button is not in the combat window");
+      } else if (!ClickValue(&gGameBarList, step.buttonValue)) {
+        Fail("the step's button is not on the game bar");
+      }
       return;
     default:
       Fail("a step of a kind the tutorial does not use");
@@ -274,12 +333,19 @@ void RunStage() {
           gScript.infantryBefore = CountOf(UNIT_INFANTRY, 68);
           gScript.armorBefore = CountOf(UNIT_ARMOR, 68);
         }
-        if (step->kind == TUT_BUTTON) {
+        if (step->kind == TUT_BUTTON && step->buttonScreen == SCREEN_GAME_BAR && gScript.infantryMoved == 0) {
           gScript.infantryMoved = CountOf(UNIT_INFANTRY, 68) - gScript.infantryBefore;
           gScript.armorMoved = CountOf(UNIT_ARMOR, 68) - gScript.armorBefore;
         }
-        window_driver::SavePng(window_driver::Frame(), gArtifacts / "front_end_artifacts",
-                               "tutorial_step_" + std::to_string(step->id));
+        const std::vector<uint32_t> frame = window_driver::Frame();
+        window_driver::SavePng(frame, gArtifacts / "front_end_artifacts", "tutorial_step_" + std::to_string(step->id));
+        // A unit box step points at the box's chip of its type.
+        if ((step->kind == TUT_SELECT_TYPE || step->kind == TUT_PICK_UP) && Shown(SCREEN_UNIT_BOX_2)) {
+          const int32_t i = BoxChip(static_cast<uint32_t>(step->unitType));
+          if (i >= 0 && PointerAt(frame, gUnitBoxes[1].position[i].x + 10, gUnitBoxes[1].position[i].y + 10)) {
+            gScript.pointedAt.insert(step->id);
+          }
+        }
       }
       if (++gScript.tries > 150) return Fail("step " + std::to_string(step->id) + " did not complete");
       ActOnStep(*step);
@@ -287,10 +353,26 @@ void RunStage() {
       return;
     }
     case 3:
-      // The tutorial is over. The end-phase button it asked for first
-      // sends the player to the battle ordered in Western Poland.
-      gScript.pendingCombat = FindPendingCombatArea(gCurrentPlayer);
+      // The tutorial is over: the battle it asked for was fought, and the
+      // end-phase button it asked for last ends the movement phase once the
+      // question is answered.
+      if (Shown(SCREEN_YES_NO)) {
+        ClickValue(&gYesNoList, YES_NO_YES);
+        return;
+      }
+      if (gScript.endedAt == 0) gScript.endedAt = PlatformMilliseconds();
+      if (std::getenv("TUTORIAL_TRACE") != nullptr) {
+        std::fprintf(stderr, "end: phase %u busy %d yesno %d popup %d pending %u\n", gPhase, IsInterfaceBusy() ? 1 : 0,
+                     Shown(SCREEN_YES_NO), Shown(SCREEN_MESSAGE_POPUP), FindPendingCombatArea(1));
+      }
+      if (gPhase == PHASE_MOVEMENT) {
+        if (PlatformMilliseconds() - gScript.endedAt > kPhaseEndMs) Fail("the movement phase did not end");
+        return;
+      }
+      gScript.pendingCombat = FindPendingCombatArea(1);
       gScript.phaseAtEnd = gPhase;
+      gScript.ownerOfTarget = gAreas[68].owner;
+      gScript.cargoCarrier = CarrierOf(gScript.loadedCargo);
       gScript.stage = 99;
       gRunning = 0;
       return;
@@ -324,19 +406,33 @@ TEST(ShippedTutorial, APersonFollowsTheTutorialToItsEnd) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
   // Every step was gone through; the unit box step is done at once, as the
-  // infantry picked up in Eastern Germany is already in hand.
-  EXPECT_EQ(gScript.stepsPassed, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  // infantry picked up in Eastern Germany is already in hand. The battle was
+  // won (the tutorial's flag), so the losing branch (16) was not taken.
+  for (int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
+    EXPECT_TRUE(gScript.stepsPassed.count(id) == 1) << "step " << id;
+  }
+  EXPECT_EQ(gScript.stepsPassed.count(16), 0u);
   // Step 2 is a timed step that a slow machine may show for a frame.
-  for (int32_t id : {1, 3, 4, 5, 6, 7}) EXPECT_TRUE(gScript.stepsShown.count(id) == 1) << "step " << id;
+  for (int32_t id : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
+    EXPECT_TRUE(gScript.stepsShown.count(id) == 1) << "step " << id;
+  }
+  // The unit box steps pointed at the chip to use (step 2 too, when a slow
+  // machine shows it).
+  EXPECT_EQ(gScript.pointedAt.count(9), 1u);
+  EXPECT_EQ(gScript.pointedAt.count(10), 1u);
   EXPECT_EQ(gTutorialScript.state, 0);
   EXPECT_EQ(gTutorialScript.steps, nullptr);
-  // The attack is ordered: the end of the phase waits for its battle.
-  EXPECT_EQ(gScript.pendingCombat, 68u);
-  EXPECT_EQ(gScript.phaseAtEnd, static_cast<uint32_t>(PHASE_MOVEMENT));
   // Six infantry and the armor of Eastern Germany, then East Prussia's two
-  // infantry, went into Western Poland.
+  // infantry, went into Western Poland, which the battle took.
   EXPECT_GE(gScript.infantryMoved, 8);
   EXPECT_GE(gScript.armorMoved, 1);
+  EXPECT_EQ(gScript.ownerOfTarget, 1u);
+  EXPECT_EQ(gScript.pendingCombat, 0u);
+  EXPECT_NE(gScript.phaseAtEnd, static_cast<uint32_t>(PHASE_MOVEMENT));
+  // The infantry loaded in Western Germany is aboard its transport.
+  ASSERT_NE(gScript.loadedCargo, 0u);
+  ASSERT_NE(gScript.cargoCarrier, 0u);
+  EXPECT_EQ(gUnits[gScript.cargoCarrier].type, static_cast<uint32_t>(UNIT_TRANSPORT_FLEET));
 }
 
 }  // namespace

@@ -72,18 +72,21 @@ class TutorialInterpreterTest : public ::testing::Test {
 
 TEST_F(TutorialInterpreterTest, AMoveStepCountsEachArrivingUnitOfItsType) {
   Load(u"TutorialNew(3)\nTutId(1)\nTutMoveTypeTo(5, 3, 2)\nTutTimes(60000, 0)\nTutId(2)\nTutMap(3)\nTutTimes(60000,0)\n");
-  PlaceUnit(1, 5, 2);  // already there: not counted
+  TutorialCountMove(5, 2);  // before the step is shown: not counted
   ShowStep(1);
   EXPECT_EQ(gTutorialScript.highlightArea, 2);
-  PlaceUnit(2, 5, 2);
-  PlaceUnit(3, 8, 2);  // another type
+  TutorialCountMove(5, 2);
+  TutorialCountMove(8, 2);  // another type
+  TutorialCountMove(5, 3);  // another area
+  TutorialCountPickUp(5);   // not a pick-up step
+  TutorialCountRepair(5);   // nor a repair step
   UpdateTutorial();
   EXPECT_EQ(gTutorialActionCount, 1);
-  PlaceUnit(4, 5, 2);
+  TutorialCountMove(5, 2);
   UpdateTutorial();
   EXPECT_EQ(gTutorialScript.state, 2);
-  PlaceUnit(5, 5, 2);
-  UpdateTutorial();  // the third one
+  TutorialCountMove(5, 2);  // the third one
+  UpdateTutorial();
   EXPECT_EQ(gTutorialScript.state, 1);
   EXPECT_EQ(gTutorialScript.nextId, 2);
   EXPECT_EQ(gTutorialActionCount, 0);
@@ -103,10 +106,12 @@ TEST_F(TutorialInterpreterTest, SelectionStepsCompleteOnWhatIsHeld) {
   UpdateTutorial();
   EXPECT_EQ(gTutorialScript.state, 1);
   ShowStep(2);
-  UpdateTutorial();  // still the infantry
+  gSelection.heldUnit = 7;  // holding one is no pick-up: loading one is
+  TutorialCountPickUp(5);
+  UpdateTutorial();
   EXPECT_EQ(gTutorialScript.state, 2);
-  gSelection.heldUnit = 7;
-  UpdateTutorial();  // counted and done
+  TutorialCountPickUp(8);
+  UpdateTutorial();
   EXPECT_EQ(gTutorialScript.state, 1);
   ShowStep(3);
   UpdateTutorial();
