@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/list_widget.h"
+#include "engine/script_file.h"
 #include "engine/screens.h"
 #include "game/records/unit_slots.h"
 #include "rules/movement/supply_spending.h"
@@ -21,6 +22,10 @@
 #include "ui/frame/interface_frame.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/map/game_bar.h"
+#include "ui/tutorial/tutorial_interpreter.h"
+#include "ui/tutorial/tutorial_script.h"
+#include "platform/clock.h"
+#include "platform/render.h"
 
 namespace {
 
@@ -242,6 +247,54 @@ TEST_F(RepairScreenTest, TheDamageIconCountsAtMostTwoStepsAndAResourcesStages) {
     gRepairDelayLimit = c.limit;
     EXPECT_EQ(RepairDamageIcon(factory_), c.icon);
   }
+}
+
+// A tutorial repair step: its pointer ends on the repair button of the
+// player's unit of the step's type in the step's area, and the repair made
+// with that button completes the step.
+TEST_F(RepairScreenTest, ATutorialRepairStepPointsAtTheButtonAndIsDoneByTheRepair) {
+  const std::u16string script =
+      u"TutorialNew(2)\nTutId(1)\nTutMsg(\"Repair the factory.\")\nTutRepair(1, 18)\nTutTimes(60000, 0)\n"
+      u"TutId(2)\nTutMsg(\"Done.\")\nTutMap(2)\nTutTimes(60000, 0)\n";
+  ScriptFile reader;
+  SetScriptLineHandler(&reader, ParseTutorialScript);
+  RunScriptText(&reader, script.c_str(), static_cast<int>(script.size()));
+  FreeScriptFile(&reader);
+  FinishTutorialScript();
+  StartTutorial();
+  ShowScreen(SCREEN_TUTORIAL_MESSAGE);
+  Open();
+  for (int i = 0; i < 3 && gTutorialScript.state != 2; ++i) UpdateTutorial();
+  ASSERT_EQ(gTutorialScript.state, 2);
+  ASSERT_EQ(gTutorialScript.currentId, 1);
+  RedrawScreens(0, 1);
+  SaveScreenshot("tutorial_repair_step");
+
+  // The pointer's red lines touch the factory's button.
+  std::vector<uint32_t> px(static_cast<size_t>(width_ * height_));
+  ASSERT_TRUE(PlatformReadBackBuffer(nullptr, px.data(), width_ * 4));
+  int32_t red = 0, onButton = 0;
+  for (int32_t y = 0; y < height_; ++y) {
+    for (int32_t x = 0; x < width_; ++x) {
+      if ((px[static_cast<size_t>(y * width_ + x)] & 0xFFFFFFu) != 0xF00000u) continue;
+      ++red;
+      const ListHit hit = ListWidgetHitTest(x, y, false, false, 0, false);
+      if (hit.widget == &gRepairList && hit.value == REPAIR_BUTTON_FIRST + int32_t(factory_)) ++onButton;
+    }
+  }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(onButton, 0);
+
+  // The rail line is no factory: its repair does not count.
+  ClickOn(SCREEN_REPAIR, REPAIR_BUTTON_FIRST + int32_t(rail_));
+  UpdateTutorial();
+  EXPECT_EQ(gTutorialScript.state, 2);
+  EXPECT_EQ(gTutorialScript.currentId, 1);
+  ClickOn(SCREEN_REPAIR, REPAIR_BUTTON_FIRST + int32_t(factory_));
+  EXPECT_EQ(gUnits[factory_].damage, 1);
+  for (int i = 0; i < 3 && gTutorialScript.currentId != 2; ++i) UpdateTutorial();
+  EXPECT_EQ(gTutorialScript.currentId, 2) << "the repair completed the step";
+  ClearTutorial();
 }
 
 }  // namespace
