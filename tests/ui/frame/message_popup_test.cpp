@@ -93,7 +93,9 @@ TEST_F(MessagePopupTest, ClickOnTheCloseButtonEndsTheWait) {
 
 TEST_F(MessagePopupTest, KeepButtonHoldsThePopupUntilAKeyIsPressed) {
   ButtonPictures();
-  gPrefs.words[PREF_MESSAGE_DELAY] = 100;
+  // A delay that a loaded machine's first frame cannot outlive, and a key
+  // pressed well after it.
+  gPrefs.words[PREF_MESSAGE_DELAY] = 1000;
   uint32_t endBefore = 0;
   uint32_t endAfter = 0;
   int32_t keyAt = 0;
@@ -106,7 +108,7 @@ TEST_F(MessagePopupTest, KeepButtonHoldsThePopupUntilAKeyIsPressed) {
       Click(x, y);
     }
     if (call == 2) endAfter = gPopupEndTime;
-    if (keyAt == 0 && PlatformMilliseconds() - start > 300) {
+    if (keyAt == 0 && PlatformMilliseconds() - start > 1300) {
       keyAt = call;
       TypeKey('A', u"a");
     }
@@ -114,7 +116,7 @@ TEST_F(MessagePopupTest, KeepButtonHoldsThePopupUntilAKeyIsPressed) {
   ShowMessagePopup(u"Kept");
   EXPECT_EQ(endAfter - endBefore, KEEP_OPEN_MS);
   EXPECT_GT(keyAt, 0);
-  EXPECT_GE(PlatformMilliseconds() - start, 300u) << "outlived its delay";
+  EXPECT_GE(PlatformMilliseconds() - start, 1300u) << "outlived its delay";
   EXPECT_FALSE(PopupShown());
 }
 
