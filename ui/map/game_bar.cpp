@@ -32,6 +32,8 @@
 #include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/map/combat_window.h"
+#include "ui/map/map_view.h"
+#include "ui/map/unit_boxes.h"
 #include "ui/screens/lend_lease.h"
 #include "ui/screens/military_forces.h"
 
@@ -150,19 +152,12 @@ void BarProductionSummary(int32_t) {
   if (!Busy()) SwitchTo(SCREEN_PRODUCTION_SUMMARY);
 }
 void BarNothing(int32_t) {}
-void BarZoom(int32_t value) { gGameBarHooks.StepMapZoom(value); }
-void BarRadarMap(int32_t value) { gGameBarHooks.ToggleStrategicMapPanel(value); }
+void BarZoom(int32_t value) { StepMapZoom(value); }
+void BarRadarMap(int32_t value) { ToggleStrategicMapPanel(value); }
 void BarLendLease(int32_t value) { OpenLendLeaseFromBar(value); }
-void BarDisband(int32_t value) { gGameBarHooks.AskDisbandUnit(value); }
-void BarReturnToBase(int32_t value) { gGameBarHooks.AskReturnUnitToBase(value); }
-void BarUnitDetail(int32_t value) { gGameBarHooks.UnitDetailText(value); }
-
-// --- stand-ins ---
-
-void NoZoomStep(int32_t) {}
-void NoUnitCommand(int32_t) {}
-
-constexpr GameBarHooks kStandIns = {NoZoomStep, ToggleStrategicMapPanel, NoUnitCommand, NoUnitCommand, NoUnitCommand};
+void BarDisband(int32_t value) { AskDisbandUnit(value); }
+void BarReturnToBase(int32_t value) { AskReturnUnitToBase(value); }
+void BarUnitDetail(int32_t value) { UnitDetailText(value); }
 
 // --- building ---
 
@@ -322,10 +317,6 @@ void RefreshIfShown(int32_t id) {
 }
 
 }  // namespace
-
-GameBarHooks gGameBarHooks = kStandIns;
-
-void ResetGameBarHooks() { gGameBarHooks = kStandIns; }
 
 void BuildGameBar(int32_t screen) {
   SetCurrentScreen(screen);

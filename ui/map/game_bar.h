@@ -64,14 +64,3 @@ void RepeatMessageLog(int32_t value);
 // Fills screen 8's callbacks and the bar's entries of the interface hooks.
 void InstallGameBar();
 
-// Stand-ins for parts of the interface not built yet; each is replaced by
-// its owner when it is built. Never null.
-struct GameBarHooks {
-  void (*StepMapZoom)(int32_t value);            // stand-in: nothing
-  void (*ToggleStrategicMapPanel)(int32_t value);  // holds the strategic map's own
-  void (*AskDisbandUnit)(int32_t value);         // stand-in: nothing
-  void (*AskReturnUnitToBase)(int32_t value);    // stand-in: nothing
-  void (*UnitDetailText)(int32_t value);         // stand-in: nothing
-};
-extern GameBarHooks gGameBarHooks;
-void ResetGameBarHooks();

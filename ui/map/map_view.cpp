@@ -188,5 +188,4 @@ void InstallMapViewGeometry() {
   gInterfaceHooks.ScrollMapView = ScrollMapView;
   gInterfaceHooks.CenterViewOnRegion = CentreOnRegionHook;
   gStartupHooks.InitRegionLabelDefaults = [] { InitRegionLabelDefaults(); };
-  gGameBarHooks.StepMapZoom = StepMapZoom;
 }

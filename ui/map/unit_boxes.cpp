@@ -522,7 +522,4 @@ void InstallUnitBoxes() {
       set.OnMouseAway = ClearUnitBoxHover;
     }
   }
-  gGameBarHooks.AskDisbandUnit = AskDisbandUnit;
-  gGameBarHooks.AskReturnUnitToBase = AskReturnUnitToBase;
-  gGameBarHooks.UnitDetailText = UnitDetailText;
 }

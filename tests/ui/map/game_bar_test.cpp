@@ -74,7 +74,6 @@ class GameBarTest : public UiTest {
     gPhase = 7;
     DestroyListWidget(&gGameBarList);
     ResetSaveLoadScreens();
-    ResetGameBarHooks();
     UiTest::TearDown();
   }
 
