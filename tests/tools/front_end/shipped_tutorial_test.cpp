@@ -55,6 +55,7 @@ const fs::path kDat = OSTRAVO_MAP_DAT;
 constexpr uint32_t kGiveUpMs = 400000;
 // After the tutorial has ended, the phase's end may take this long.
 constexpr uint32_t kPhaseEndMs = 60000;
+constexpr uint32_t kPopupPatienceMs = 15000;
 constexpr int32_t kTutorialScenarioRow = 3;
 
 fs::path gArtifacts;
@@ -78,6 +79,7 @@ struct Script {
   uint32_t phaseAtEnd = 0;
   uint32_t ownerOfTarget = 0;
   uint32_t endedAt = 0;
+  uint32_t popupSince = 0;
   uint32_t loadedCargo = 0;
   uint32_t cargoCarrier = 0;
   std::set<int32_t> pointedAt;  // steps whose pointer was seen on its unit box chip
@@ -86,7 +88,9 @@ Script gScript;
 
 void Fail(const std::string& why) {
   if (gScript.failure.empty()) {
-    gScript.failure = why + " (stage " + std::to_string(gScript.stage) + ", phase " + std::to_string(gPhase) + ")";
+    const TutorialScript& t = gTutorialScript;
+    gScript.failure = why + " (stage " + std::to_string(gScript.stage) + ", phase " + std::to_string(gPhase) +
+                      ", tutorial step " + std::to_string(t.currentId) + " in state " + std::to_string(t.state) + ")";
     window_driver::SavePng(window_driver::Frame(), gArtifacts / "front_end_artifacts", "tutorial_failed");
   }
   gScript.stage = 99;
@@ -275,6 +279,12 @@ void ActOnStep(const TutorialStep& step) {
       DropHand();
       return;
     case TUT_BUTTON:
+      if (step.buttonScreen == SCREEN_MESSAGE_POPUP) {
+        // The notice's close button, which the message points at (tried
+        // again on the next pass while the notice is being laid out).
+        ClickValue(&gMessagePopupList, step.buttonValue);
+        return;
+      }
       // As a player waits for the battle's pictures and notices to go.
       if (IsInterfaceBusy()) return;
       if (step.buttonScreen == SCREEN_COMBAT_CONTROL) {
@@ -287,6 +297,15 @@ void ActOnStep(const TutorialStep& step) {
       Fail("a step of a kind the tutorial does not use");
       return;
   }
+}
+
+// The step to act on: the one shown, or a button step whose message a slow
+// machine has let time out (its button still completes it).
+const TutorialStep* StepToAct() {
+  const TutorialScript& t = gTutorialScript;
+  const TutorialStep* step = t.state == 2 || t.state == 3 ? CurrentTutorialStep() : nullptr;
+  if (step != nullptr && t.state == 3 && step->kind != TUT_BUTTON) return nullptr;
+  return step;
 }
 
 void RunStage() {
@@ -312,18 +331,30 @@ void RunStage() {
         ClickValue(&gYesNoList, YES_NO_YES);
         return;
       }
-      if (Shown(SCREEN_MESSAGE_POPUP) || Shown(SCREEN_EVENT_POPUP)) {
-        PlatformInjectKey(VK_ESCAPE, true);
-        PlatformInjectKey(VK_ESCAPE, false);
+      // Notices close by themselves after their delay, as a player who
+      // reads them sees. (An Escape pressed just as one closes would reach
+      // the combat window beneath it instead.) One still up long after its
+      // delay is closed with Escape.
+      const TutorialStep* waiting = StepToAct();
+      const bool stepOnNotice = waiting != nullptr && waiting->kind == TUT_BUTTON &&
+                                waiting->buttonScreen == SCREEN_MESSAGE_POPUP && Shown(SCREEN_MESSAGE_POPUP);
+      if (!stepOnNotice && (Shown(SCREEN_MESSAGE_POPUP) || Shown(SCREEN_EVENT_POPUP))) {
+        if (gScript.popupSince == 0) gScript.popupSince = PlatformMilliseconds();
+        if (PlatformMilliseconds() - gScript.popupSince > kPopupPatienceMs) {
+          gScript.popupSince = 0;
+          PlatformInjectKey(VK_ESCAPE, true);
+          PlatformInjectKey(VK_ESCAPE, false);
+        }
         return;
       }
+      gScript.popupSince = 0;
       if (t.state == 0) {
         if (!gScript.stepsShown.empty()) gScript.stage = 3;
         return;
       }
       if (t.currentId > 0) gScript.stepsPassed.insert(t.currentId);
-      if (t.state != 2 || gPhase != PHASE_MOVEMENT) return;
-      const TutorialStep* step = CurrentTutorialStep();
+      if (gPhase != PHASE_MOVEMENT) return;
+      const TutorialStep* step = StepToAct();
       if (step == nullptr) return;
       if (gScript.lastShot != step->id) {
         gScript.lastShot = step->id;
@@ -407,13 +438,13 @@ TEST(ShippedTutorial, APersonFollowsTheTutorialToItsEnd) {
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
   // Every step was gone through; the unit box step is done at once, as the
   // infantry picked up in Eastern Germany is already in hand. The battle was
-  // won (the tutorial's flag), so the losing branch (16) was not taken.
-  for (int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
+  // won (the tutorial's flag), so the losing branch (17) was not taken.
+  for (int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}) {
     EXPECT_TRUE(gScript.stepsPassed.count(id) == 1) << "step " << id;
   }
-  EXPECT_EQ(gScript.stepsPassed.count(16), 0u);
+  EXPECT_EQ(gScript.stepsPassed.count(17), 0u);
   // Step 2 is a timed step that a slow machine may show for a frame.
-  for (int32_t id : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}) {
+  for (int32_t id : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}) {
     EXPECT_TRUE(gScript.stepsShown.count(id) == 1) << "step " << id;
   }
   // The unit box steps pointed at the chip to use (step 2 too, when a slow
