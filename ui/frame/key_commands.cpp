@@ -64,6 +64,7 @@ constexpr int32_t kPrefConsoleDisplay = 14;
 constexpr int32_t kPrefArrowDisplay = 39;
 constexpr int32_t kPrefLoadOverride = 43;
 constexpr int32_t kConsoleChars = 1536;
+constexpr int32_t kConsoleFont = 4;
 
 constexpr int32_t Ctrl(char c) { return c - 'A' + 1; }
 
@@ -84,6 +85,8 @@ void ShowEstimate(int32_t defenderLosses, int32_t attackerLosses, int32_t result
   gDebugCombatEstimate.defenderLosses = defenderLosses;
   gDebugCombatEstimate.attackerLosses = attackerLosses;
   gDebugCombatEstimate.result = result;
+  // Without a forecast the words stay clear.
+  if (result < 0) return;
   uint32_t* words = gScreenTimers.combatDisplayWords;
   words[0] = static_cast<uint32_t>(defenderLosses);
   words[1] = static_cast<uint32_t>(attackerLosses);
@@ -612,7 +615,10 @@ bool WriteContextFile(const char16_t* name) {
 
 bool RunConsoleCommand(const char16_t* line) {
   ++gConsoleCount;
-  if (line == nullptr || line[0] == 0) return false;
+  if (line == nullptr || line[0] == 0) {
+    Redraw();
+    return false;
+  }
   // The line is read as one statement: "77 1 5 3" or "77,1,5,3" becomes
   // Console(77,1,5,3).
   std::u16string call = u"Console(";
@@ -632,7 +638,10 @@ bool RunConsoleCommand(const char16_t* line) {
     call += *c;
   }
   call += u")";
-  if (tokens == 0) return false;
+  if (tokens == 0) {
+    Redraw();
+    return false;
+  }
   struct Result {
     bool ok = false;
     bool badToken = false;
@@ -662,9 +671,14 @@ void RunDebugCommand(int32_t) {
   if (!DebugCommandsAllowed()) return;
   static char16_t text[kConsoleChars + 1];
   text[0] = 0;
+  // The entry box opens only with a font; any character may be typed.
+  SetDialogFont(&gTextEntryDialog, kConsoleFont);
+  SetDialogCharFilter(&gTextEntryDialog, ENTRY_FILTER_NONE);
+  SetDialogMaxLength(&gTextEntryDialog, ENTRY_MAX_LENGTH);
   const bool answered = AskText(&gTextEntryDialog, text, u"@4174@Command:", u"", kConsoleChars);
   if (!answered) {
     ++gConsoleCount;
+    Redraw();
     return;
   }
   RunConsoleCommand(text);

@@ -15,6 +15,7 @@
 
 #include "engine/animations.h"
 #include "engine/engine_dx9.h"
+#include "engine/entry_dialog.h"
 #include "engine/language.h"
 #include "engine/screens.h"
 #include "engine/script_file.h"
@@ -53,13 +54,46 @@ class KeyCommandsTest : public UiTest {
     gGameKind = 0;
     gNetGameActive = 0;
     gEditorMode = 0;
+    // The entry box answers itself once it is drawn (from inside its modal
+    // wait): the prepared line (none: an empty one) and Return.
+    self_ = this;
+    answer_.clear();
+    shot_.clear();
+    dialogStage_ = 0;
+    ScreenRecord* dialog = ScreenAt(FindScreen(SCREEN_TEXT_INPUT));
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnDraw = AnswerDialog;
   }
+  static void AnswerDialog(int32_t index, int32_t level) {
+    PaintEntryDialog(index, level);
+    if (dialogStage_ == 0) {
+      dialogStage_ = 1;
+      if (answer_.empty()) {
+        dialogStage_ = 2;
+        TypeKey(VK_RETURN, nullptr);
+        return;
+      }
+      ASSERT_TRUE(PlatformInjectText(answer_.c_str()));
+    } else if (dialogStage_ == 1 && gTextEntryDialog.length > 0) {
+      dialogStage_ = 2;
+      if (!shot_.empty()) self_->SaveScreenshot(shot_);
+      TypeKey(VK_RETURN, nullptr);
+    }
+  }
+  static inline KeyCommandsTest* self_ = nullptr;
+  static inline std::u16string answer_;
+  static inline std::string shot_;
+  static inline int32_t dialogStage_ = 0;
+
   void TearDown() override {
     gDebugCommands = 0;
     gEditorMode = 0;
     gGameKind = 0;
     ClearTutorial();
     DestroyAnimations();
+    // Made afresh by the next test's screen 5, which connects the widgets'
+    // input again.
+    DestroyListWidget(&gKeyCommandList);
     ResetAiHooks();
     ResetNetHooks();
     std::vector<ScriptLabel>().swap(gGameDataLabels);
@@ -152,10 +186,10 @@ TEST_F(KeyCommandsTest, ConsoleKeysNeedConsoleModeInALocalGame) {
     EXPECT_EQ(gPrefs.words[14] != 0, c.works);
     EXPECT_EQ(gGameHooks.EditModeActive(), c.works);
     const uint32_t before = gConsoleCount;
+    dialogStage_ = 0;
     Press('b');  // the console line: nothing asked or counted when refused
-    if (!c.works) {
-      EXPECT_EQ(gConsoleCount, before);
-    }
+    EXPECT_EQ(gConsoleCount, before + (c.works ? 1 : 0));
+    EXPECT_EQ(dialogStage_, c.works ? 2 : 0);
   }
   gNetGameActive = 0;
   gPrefs.words[14] = 0;
@@ -340,6 +374,24 @@ TEST_F(KeyCommandsTest, TheFrameSheetLaysEveryFrameOutInLines) {
   EXPECT_EQ(px[static_cast<size_t>(60 * width_ + 60)] & 0xFFFFFFu, colour & 0xFFFFFFu);
 }
 
+TEST_F(KeyCommandsTest, TheConsoleLineTypedInTheWindowRunsItsCommand) {
+  AnimationDefinitions(13);
+  gDebugCommands = 1;
+  ASSERT_TRUE(LayoutScreens());
+  Frames(2);
+  gGameDataLabels = {ScriptLabel{u"Frames", u"13", 13}};
+  answer_ = u"80 $Frames";
+  shot_ = "console_line_typed";
+  const uint32_t before = gConsoleCount;
+  TypeKey('B', u"b");
+  Frames(3);
+  EXPECT_EQ(dialogStage_, 2);
+  EXPECT_EQ(gConsoleCount, before + 1);
+  EXPECT_EQ(Running().size(), 13u);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_TEXT_INPUT), 0);
+  SaveScreenshot("console_line_frame_sheet");
+}
+
 TEST_F(KeyCommandsTest, LabelsOfTheGameDataFileNameNumbersInCommandLines) {
   WriteData("ostravogamedata.txt", "Label(AllHuman,7)\r\nLabel(Twice,3+4-1)\r\n");
   LoadGameData();
@@ -518,6 +570,13 @@ TEST_F(KeyCommandsTest, TheDebugForecastsReachTheComputerOpponentAndTheDisplayWo
     for (uint32_t w : gScreenTimers.combatDisplayWords) EXPECT_EQ(w, 0u);
   }
   EXPECT_EQ(call.calls, 1);
+  // The computer opponent's own stand-in forecasts nothing: the words stay
+  // clear.
+  ResetAiHooks();
+  gAttackTarget = AttackTarget{3, 2, 1};
+  for (uint32_t& w : gScreenTimers.combatDisplayWords) w = 9999;
+  Press('C');
+  for (uint32_t w : gScreenTimers.combatDisplayWords) EXPECT_EQ(w, 0u);
   gAttackSelection.count = 0;
   gAttackTarget = AttackTarget{};
 
@@ -644,6 +703,23 @@ TEST_F(NetLogTest, CtrlKStartsAFreshLogAndCtrlFSendsOnlyToARemotePlayer) {
   remote_ = 12;
   Press(Ctrl('F'));
   EXPECT_EQ(sentTo_, (std::vector<uint32_t>{12}));
+}
+
+TEST_F(NetLogTest, TheKeysTypedInTheWindowReachTheirCommands) {
+  log_ = {{0, 4000, 17, 2, 8, 1}};
+  std::filesystem::create_directories(root_ / "dat" / "save");
+  ASSERT_TRUE(LayoutScreens());
+  Frames(2);
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, true));
+  TypeKey('K', nullptr);
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, false));
+  Frames(3);
+  EXPECT_EQ(started_, 50000u);
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, true));
+  TypeKey('L', nullptr);
+  ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, false));
+  Frames(3);
+  EXPECT_EQ(ReadFile(LogPath()), "// net log  file\r\n\r\nSend at 4 Id=17, who=2, size=8, data=1\r\n");
 }
 
 }  // namespace
