@@ -460,7 +460,15 @@ std::u16string SideName(uint32_t player) {
   return text != nullptr ? std::u16string(text) : std::u16string();
 }
 
-std::u16string NationName(uint32_t nation) { return nation == 0 ? u"None" : std::u16string(gNationNames[nation]); }
+// A name of a fixed-width table, which need not end in a terminator.
+template <size_t N>
+std::u16string TableName(const char16_t (&name)[N]) {
+  size_t n = 0;
+  while (n < N && name[n] != 0) ++n;
+  return std::u16string(name, n);
+}
+
+std::u16string NationName(uint32_t nation) { return nation == 0 ? u"None" : TableName(gNationNames[nation]); }
 
 // The labels of the file as the game data reader will see them: the first
 // definition of a name holds. A name the reader could not take back (a
@@ -517,7 +525,7 @@ void AppendHotSpot(std::string& out, const HotSpotLabels& labels, uint32_t p, ui
   out += "CombatHot(";
   labels.Refer(out, SideName(p), static_cast<int32_t>(p));
   out += ",";
-  labels.Refer(out, gUnitTypeNames[t], static_cast<int32_t>(t));
+  labels.Refer(out, TableName(gUnitTypeNames[t]), static_cast<int32_t>(t));
   out += ",";
   labels.Refer(out, NationName(n), static_cast<int32_t>(n));
   out += "," + std::to_string(k) + "," + std::to_string(e.halfWidth) + "," + std::to_string(e.halfHeight);
@@ -541,7 +549,7 @@ std::string CombatHotFileText() {
     if (!name.empty()) labels.Define(out, name, static_cast<int32_t>(n));
   }
   out += "\r\n";
-  for (uint32_t t = 1; t <= kLastType; ++t) labels.Define(out, gUnitTypeNames[t], static_cast<int32_t>(t));
+  for (uint32_t t = 1; t <= kLastType; ++t) labels.Define(out, TableName(gUnitTypeNames[t]), static_cast<int32_t>(t));
   out += "\r\n";
   for (uint32_t p = 1; p <= kLastSide; ++p) {
     for (uint32_t n = 0; n < NATION_SLOTS; ++n) {
