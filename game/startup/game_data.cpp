@@ -30,6 +30,7 @@ BattlePicture gBattlePictures[7][50][23];
 uint32_t gCombatIconNextId = COMBAT_ICON_FIRST_ID;
 uint32_t gCombatAnimationNextId = COMBAT_ANIMATION_FIRST_ID;
 VideoTable gVideoTable;
+std::vector<ScriptLabel> gGameDataLabels;
 
 namespace {
 
@@ -291,6 +292,7 @@ void LoadGameData() {
   SetScriptErrorHandler(&reader, ReportEngTextError);
   LoadScriptFile(&reader, GAME_DATA_FILE, false);
   LoadScriptFile(&reader, MOVE_ARROW_FILE, false);
+  gGameDataLabels = reader.labels;
   FreeScriptFile(&reader);
   sCombatFolder = nullptr;
 }
@@ -306,4 +308,5 @@ void ClearGameDataTables() {
   gCombatIconNextId = COMBAT_ICON_FIRST_ID;
   gCombatAnimationNextId = COMBAT_ANIMATION_FIRST_ID;
   std::memset(&gVideoTable, 0, sizeof gVideoTable);
+  std::vector<ScriptLabel>().swap(gGameDataLabels);
 }

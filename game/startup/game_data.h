@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
-struct ScriptFile;
+#include "engine/script_file.h"
 
 inline constexpr char16_t GAME_DATA_FILE[] = u"ostravogamedata.txt";
 inline constexpr char16_t MOVE_ARROW_FILE[] = u"ostravomovearrow.txt";
@@ -72,5 +73,9 @@ void ParseLiveTextLine(ScriptFile* sf);
 // value that names no player (0 none .. 6) is ignored: the order stays.
 bool PlayerOrderLineValid(ScriptFile* sf);
 void ParsePlayerOrderLine(ScriptFile* sf);
+// The labels the game data file defined, kept after reading for the
+// console's command lines.
+extern std::vector<ScriptLabel> gGameDataLabels;
+
 // Empties every table of the game data file.
 void ClearGameDataTables();

@@ -22,7 +22,12 @@ int32_t NoEstimate(uint32_t, uint32_t, int32_t* defenderLosses, int32_t* attacke
   return NO_COMBAT_ESTIMATE;
 }
 
-constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone, NoGarrisonTable, NoTask, NoEstimate};
+int32_t NoDebugEstimate(uint32_t, uint32_t, int32_t, const uint32_t*, int32_t*, int32_t*) {
+  return NO_COMBAT_ESTIMATE;
+}
+
+constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone, NoGarrisonTable, NoTask, NoEstimate,
+                               NoDebugEstimate};
 
 }  // namespace
 

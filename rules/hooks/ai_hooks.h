@@ -36,6 +36,12 @@ struct AiHooks {
   // no forecast, -1, and both losses 0.
   int32_t (*EstimateCombat)(uint32_t attacker, uint32_t area, int32_t* defenderLosses, int32_t* attackerLosses,
                             uint32_t defenderArea, int32_t extraCount, const uint32_t* extraUnits, int32_t stop);
+  // The debug attack estimate: the forecast for the attacker and the extra
+  // units against the area, the area also the defender area, into the two
+  // loss outputs; returns the forecast's result. Stand-in: does nothing,
+  // NO_COMBAT_ESTIMATE with the outputs left as they are.
+  int32_t (*DebugEstimateCombat)(uint32_t attacker, uint32_t area, int32_t extraCount, const uint32_t* extraUnits,
+                                 int32_t* defenderLosses, int32_t* attackerLosses);
 };
 
 // The attack kind the forecast and the attack use: 0 general attack, 1 port,

@@ -22,6 +22,9 @@ void NoLogIcon(int32_t, uint32_t, uint32_t) {}
 void NoMoveAnimation(uint32_t, uint32_t, uint32_t, int32_t, int32_t) {}
 void NoSound(int32_t, int32_t, int32_t) {}
 void NoCue(uint32_t, int32_t, int32_t) {}
+void NoLog(uint32_t) {}
+bool NoLogEntry(int32_t, NetLogEntry*) { return false; }
+uint32_t NoRemotePlayer() { return 0; }
 
 constexpr NetHooks kStandIns = {
     NoStep,          // NetDispatchMessages
@@ -51,6 +54,10 @@ constexpr NetHooks kStandIns = {
     NoMoveAnimation, // NetSendMoveAnimation
     NoSound,         // NetSendSoundEffect
     NoCue,           // NetSendAnimationCue
+    NoLog,           // StartNetLog
+    None,            // NetLogCount
+    NoLogEntry,      // GetNetLogEntry
+    NoRemotePlayer,  // RemotePlayerId
 };
 
 }  // namespace

@@ -27,6 +27,16 @@ inline constexpr uint32_t NET_MSG_GAME_STATE = 17;
 inline constexpr uint32_t NET_MSG_KEEP_ALIVE = 59;
 inline constexpr uint32_t NET_MSG_TURN_TIMER = 64;
 
+// One entry of the session's message log: what was sent, received or read.
+struct NetLogEntry {
+  uint32_t direction;  // 0 sent, 1 received, 2 read
+  uint32_t time;       // ms since the log was started
+  uint32_t type;       // message type
+  uint32_t player;     // player index
+  uint32_t size;       // payload bytes
+  uint32_t subtype;
+};
+
 // Movement controller of a side that the computer plays.
 inline constexpr int32_t NET_CONTROLLER_COMPUTER = 101;
 
@@ -68,6 +78,16 @@ struct NetHooks {
   // The peers start animation definition id at (x, y) of their map screen
   // (message 58).
   void (*NetSendAnimationCue)(uint32_t id, int32_t x, int32_t y);
+  // The session's message log, which the receive callbacks also fill from
+  // other threads: a fresh log of `capacity` entries (stand-in: nothing); the
+  // entry count, read under LockNetSession (stand-in: 0); entry i copied out
+  // (stand-in: false).
+  void (*StartNetLog)(uint32_t capacity);
+  int32_t (*NetLogCount)();
+  bool (*GetNetLogEntry)(int32_t index, NetLogEntry* out);
+  // The player id the session holds as its remote player; 0 = none
+  // (stand-in: 0).
+  uint32_t (*RemotePlayerId)();
 };
 
 extern NetHooks gNetHooks;

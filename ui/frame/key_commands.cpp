@@ -1,30 +1,41 @@
 #include "ui/frame/key_commands.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "engine/animations.h"
 #include "engine/engine_dx9.h"
 #include "engine/entry_dialog.h"
 #include "engine/files.h"
 #include "engine/fonts.h"
 #include "engine/language.h"
 #include "engine/list_widget.h"
+#include "engine/math_util.h"
 #include "engine/screens.h"
 #include "engine/script_file.h"
 #include "engine/string_convert.h"
 #include "engine/text_draw.h"
+#include "engine/textures.h"
 #include "engine/wide.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
 #include "game/save/save_game.h"
+#include "game/startup/game_data.h"
 #include "game/startup/map_geometry.h"
 #include "game/startup/preferences.h"
 #include "game/startup/region_map.h"
 #include "game/startup/rule_conditions.h"
 #include "game/state/hooks.h"
 #include "game/state/new_game.h"
+#include "game/state/state_queries.h"
+#include "rules/hooks/ai_hooks.h"
+#include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/movement/move_undo.h"
 #include "rules/turn/phase_machine.h"
@@ -34,6 +45,7 @@
 #include "ui/frame/music_video.h"
 #include "ui/frame/popup_art.h"
 #include "ui/frame/screen_ids.h"
+#include "ui/frame/screen_parts.h"
 #include "ui/front_end/save_load.h"
 #include "ui/map/map_view.h"
 #include "ui/map/move_paths.h"
@@ -44,6 +56,7 @@ ListWidget gKeyCommandList;
 uint8_t gEditorMode = 0;
 uint32_t gConsoleCount = 0;
 int32_t gLoadAllHuman = 0;
+DebugCombatEstimate gDebugCombatEstimate;
 
 namespace {
 
@@ -51,6 +64,7 @@ constexpr int32_t kPrefConsoleDisplay = 14;
 constexpr int32_t kPrefArrowDisplay = 39;
 constexpr int32_t kPrefLoadOverride = 43;
 constexpr int32_t kConsoleChars = 1536;
+constexpr int32_t kConsoleFont = 4;
 
 constexpr int32_t Ctrl(char c) { return c - 'A' + 1; }
 
@@ -61,6 +75,39 @@ void TogglePreference(int32_t word) {
 }
 
 bool ConsoleKeys() { return DebugCommandsAllowed() && !IsInterfaceBusy(); }
+
+bool IsSide(uint32_t player) { return player >= 1 && player < PLAYER_COUNT; }
+
+// The forecast goes to the combat display's words as the map shows them:
+// word 0 the defender's losses, word 1 the attacker's (hundredths of a
+// damage point), word 2 the result.
+void ShowEstimate(int32_t defenderLosses, int32_t attackerLosses, int32_t result) {
+  gDebugCombatEstimate.defenderLosses = defenderLosses;
+  gDebugCombatEstimate.attackerLosses = attackerLosses;
+  gDebugCombatEstimate.result = result;
+  // Without a forecast the words stay clear.
+  if (result < 0) return;
+  uint32_t* words = gScreenTimers.combatDisplayWords;
+  words[0] = static_cast<uint32_t>(defenderLosses);
+  words[1] = static_cast<uint32_t>(attackerLosses);
+  words[2] = static_cast<uint32_t>(result);
+}
+
+// Key C: the forecast of the attack that keys A and B chose.
+void DebugEstimateStoredAttack() {
+  std::memset(gScreenTimers.combatDisplayWords, 0, sizeof gScreenTimers.combatDisplayWords);
+  gDebugCombatEstimate = DebugCombatEstimate{};
+  const uint32_t attacker = gAttackTarget.attacker;
+  const uint32_t area = gAttackTarget.area;
+  if (!IsSide(attacker) || !IsMapArea(area)) return;
+  const uint32_t count = gAttackSelection.count < ATTACK_SELECTION_MAX ? gAttackSelection.count : ATTACK_SELECTION_MAX;
+  int32_t defenderLosses = 0;
+  int32_t attackerLosses = 0;
+  const int32_t result = gAiHooks.DebugEstimateCombat(attacker, area, static_cast<int32_t>(count), gAttackSelection.ids,
+                                                      &defenderLosses, &attackerLosses);
+  ShowEstimate(defenderLosses, attackerLosses, result);
+  Redraw();
+}
 
 // --- the commands ---
 
@@ -126,15 +173,20 @@ void ToggleArrowDisplay(int32_t) {
   Redraw();
 }
 
-// The network message log belongs to the network layer, which keeps none in
-// this build: there is nothing to start or write.
-void ShowNetLog(int32_t) {}
+void ShowNetLog(int32_t value) {
+  if (value == KEY_NET_LOG_START) {
+    gNetHooks.StartNetLog(NET_LOG_CAPACITY);
+  } else if (value == KEY_NET_LOG_WRITE) {
+    WriteNetLogFile();
+  }
+}
 
 void LeaveNetworkGameKey(int32_t) { gNetHooks.LeaveNetworkGame(999); }
 
 void SendTestNetMessage(int32_t) {
-  if (!DebugCommandsAllowed()) return;
-  gNetHooks.SendToPlayerId(0, 1, 2, nullptr, 0);
+  const uint32_t remote = gNetHooks.RemotePlayerId();
+  if (remote == 0) return;
+  gNetHooks.SendToPlayerId(remote, 1, 2, nullptr, 0);
 }
 
 void CaptureThumbnailKey(int32_t) { CaptureSaveThumbnail(0); }
@@ -168,6 +220,8 @@ void DebugAttackKey(int32_t value) {
     SetAttackTarget(0, static_cast<int32_t>(owner), 0);
   } else if (value == KEY_DEBUG_TARGET) {
     if (IsMapArea(area)) SetAttackTarget(area, 0, 0);
+  } else if (value == KEY_DEBUG_ESTIMATE) {
+    DebugEstimateStoredAttack();
   }
 }
 
@@ -229,7 +283,313 @@ void AppendEscaped(std::string& out, const char* text) {
   }
 }
 
+// --- sprite animation tests on the animation layer ---
+
+constexpr int32_t kMostRandomAnimations = 100;
+constexpr uint32_t kRandomDefinitions = 13;
+constexpr uint32_t kRandomDelayMs = 5000;
+constexpr uint32_t kShownMs = 5000;
+constexpr int32_t kFrameSheetOrigin = 20;
+constexpr int32_t kFrameSheetMargin = 10;
+
+void ShowAnimationLayer() {
+  if (!IsScreenShown(SCREEN_ANIMATION_LAYER)) ShowScreen(SCREEN_ANIMATION_LAYER);
+}
+
+bool InsideWindow(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < gScreenWidth && y < gScreenHeight; }
+
+bool IsAnimationDefinition(int32_t id) { return id > 0 && FindAnimationDef(static_cast<uint32_t>(id)) >= 0; }
+
+// The texture of frame f of the frame list, or null.
+const TextureRecord* FrameTexture(int32_t f, int32_t* texture) {
+  if (f < 0 || f >= gAnimationManager.frameCount) return nullptr;
+  *texture = static_cast<int32_t>(gAnimationManager.frames[f]);
+  return *texture > 0 ? TextureRecordOf(*texture) : nullptr;
+}
+
+// 78: the definition at (x, y).
+bool StartAnimationCommand(int32_t id, int32_t x, int32_t y) {
+  if (!IsAnimationDefinition(id) || !InsideWindow(x, y)) return false;
+  ShowAnimationLayer();
+  return StartAnimations(static_cast<uint32_t>(id), SCREEN_ANIMATION_LAYER, static_cast<float>(x),
+                         static_cast<float>(y), 0, -1, -1, 0) >= 0;
+}
+
+// 79: n of the first definitions at random places and random delays.
+bool RandomAnimationsCommand(int32_t n) {
+  if (n < 1 || n > kMostRandomAnimations || gScreenWidth <= 0 || gScreenHeight <= 0) return false;
+  static std::mt19937 random(gAnimationClock());
+  ShowAnimationLayer();
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t id = 1 + random() % kRandomDefinitions;
+    const auto x = static_cast<float>(random() % static_cast<uint32_t>(gScreenWidth));
+    const auto y = static_cast<float>(random() % static_cast<uint32_t>(gScreenHeight));
+    StartAnimations(id, SCREEN_ANIMATION_LAYER, x, y, random() % kRandomDelayMs, -1, -1, 0);
+  }
+  return true;
+}
+
+// 80: every frame of the definition side by side, in lines across the
+// window.
+bool ShowFramesCommand(int32_t id) {
+  if (!IsAnimationDefinition(id)) return false;
+  const AnimationDefinition def = gAnimationManager.definitions[FindAnimationDef(static_cast<uint32_t>(id))];
+  ShowAnimationLayer();
+  int32_t x = kFrameSheetOrigin;
+  int32_t y = kFrameSheetOrigin;
+  int32_t lineHeight = 0;
+  for (int32_t f = def.firstFrame; f <= def.lastFrame; ++f) {
+    int32_t texture = 0;
+    const TextureRecord* picture = FrameTexture(f, &texture);
+    if (picture == nullptr) continue;
+    if (x > kFrameSheetOrigin && x + picture->width > gScreenWidth - kFrameSheetMargin) {
+      x = kFrameSheetOrigin;
+      y += lineHeight;
+      lineHeight = 0;
+    }
+    StartAnimation(texture, SCREEN_ANIMATION_LAYER, static_cast<float>(x), static_cast<float>(y), kShownMs, 0);
+    x += picture->width;
+    lineHeight = std::max(lineHeight, picture->height);
+  }
+  return true;
+}
+
+// 81: the test sprite (the first frame of the first definition) in the
+// middle of the window, turned by the sine of the angle.
+bool TestSpriteCommand(int32_t angle) {
+  if (angle < -360 || angle > 360 || gAnimationManager.definitionCount <= 0) return false;
+  int32_t texture = 0;
+  const TextureRecord* picture = FrameTexture(gAnimationManager.definitions[0].firstFrame, &texture);
+  if (picture == nullptr) return false;
+  ShowAnimationLayer();
+  const int32_t index =
+      StartAnimation(texture, SCREEN_ANIMATION_LAYER, static_cast<float>((gScreenWidth - picture->width) / 2),
+                     static_cast<float>((gScreenHeight - picture->height) / 2), kShownMs, 0);
+  if (index < 0) return false;
+  float sine = 0;
+  float cosine = 0;
+  SinCosDegrees(angle, sine, cosine);
+  SetAnimationAngle(index, sine);
+  return true;
+}
+
+// 93: the forecast of the player's Carrier Airgroups in the area against the
+// target area.
+bool EstimateCarrierAirCommand(int32_t player, int32_t area, int32_t target) {
+  if (!IsSide(static_cast<uint32_t>(player)) || area <= 0 || target <= 0 || !IsMapArea(static_cast<uint32_t>(area)) ||
+      !IsMapArea(static_cast<uint32_t>(target))) {
+    return false;
+  }
+  constexpr uint32_t kMostUnits = 200;
+  uint32_t units[kMostUnits] = {};
+  const uint32_t count =
+      UnitsInArea(static_cast<uint32_t>(area), units, kMostUnits, static_cast<uint32_t>(player), UNIT_CARRIER_AIRGROUP);
+  int32_t defenderLosses = 0;
+  int32_t attackerLosses = 0;
+  const int32_t result = gAiHooks.EstimateCombat(static_cast<uint32_t>(player), static_cast<uint32_t>(target),
+                                                 &defenderLosses, &attackerLosses, 0, static_cast<int32_t>(count),
+                                                 units, 0);
+  ShowEstimate(defenderLosses, attackerLosses, result);
+  return true;
+}
+
+// One console line read: the command number and the numbers after it.
+struct ConsoleLine {
+  static constexpr int32_t kNumbers = 8;
+  ScriptFile* sf = nullptr;
+  int32_t count = 0;  // tokens, the command number included
+  int32_t numbers[kNumbers] = {};
+  int32_t operator[](int32_t k) const { return k < count && k < kNumbers ? numbers[k] : 0; }
+};
+
+bool RunConsoleLine(const ConsoleLine& c) {
+  const int32_t n = c.count;
+  switch (c[0]) {
+    case 77:
+      return n == 4 && CreateUnitsCommand(c[1], c[2], c[3]);
+    case 78:
+      return n == 4 && StartAnimationCommand(c[1], c[2], c[3]);
+    case 79:
+      return n == 2 && RandomAnimationsCommand(c[1]);
+    case 80:
+      return n == 2 && ShowFramesCommand(c[1]);
+    case 81:
+      return n == 2 && TestSpriteCommand(c[1]);
+    case 83:
+      if (n != 2) return false;
+      gPrefs.words[kPrefLoadOverride] = static_cast<uint32_t>(c[1]);
+      return true;
+    case 84:
+      if (n != 3 || c[1] < 0 || c[2] < 0) return false;
+      TriggerEventVideo(static_cast<uint32_t>(c[1]), static_cast<uint32_t>(c[2]), true);
+      return true;
+    case 85:
+      return n == 2 && DeleteUnitCommand(c[1]);
+    case 87:
+      if (n != 2 || c[1] <= 0 || !TutorialRunning()) return false;
+      JumpToTutorialStep(c[1]);
+      return true;
+    case 90:
+      return n == 1 && WriteCombatHotFile();
+    case 91:
+      if (n != 2) return false;
+      gLoadAllHuman = c[1];
+      return true;
+    case 92: {
+      if (n != 2) return false;
+      char16_t name[SCRIPT_TEXT_MAX];
+      GetTokenText(c.sf, 2, name, SCRIPT_TEXT_MAX);
+      return WriteContextFile(name);
+    }
+    case 93:
+      return n == 4 && EstimateCarrierAirCommand(c[1], c[2], c[3]);
+    default:
+      return false;
+  }
+}
+
+// --- the combat hot-spot file ---
+
+// 8-bit text: a character below 256 as its byte, any other as "?".
+void AppendLatin1(std::string& out, const std::u16string& text) {
+  for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
+}
+
+std::u16string SideName(uint32_t player) {
+  const char16_t* text = ResolveTextId(gLanguageTable, PlayerNameText(player), true);
+  return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+// A name of a fixed-width table, which need not end in a terminator.
+template <size_t N>
+std::u16string TableName(const char16_t (&name)[N]) {
+  size_t n = 0;
+  while (n < N && name[n] != 0) ++n;
+  return std::u16string(name, n);
+}
+
+std::u16string NationName(uint32_t nation) { return nation == 0 ? u"None" : TableName(gNationNames[nation]); }
+
+// The labels of the file as the game data reader will see them: the first
+// definition of a name holds. A name the reader could not take back (a
+// separator or quote in it, or a character beyond 8 bits) is not written,
+// and an entry refers to its number instead.
+struct HotSpotLabels {
+  struct Label {
+    std::u16string name;
+    int32_t value;
+  };
+  std::vector<Label> labels;
+
+  static bool Readable(const std::u16string& name) {
+    for (char16_t c : name) {
+      if (c < 32 || c >= 256 || c == u',' || c == u'(' || c == u')' || c == u'"' || c == u'$') return false;
+    }
+    return true;
+  }
+  const Label* Find(const std::u16string& name) const {
+    for (const Label& l : labels) {
+      if (l.name == name) return &l;
+    }
+    return nullptr;
+  }
+  void Define(std::string& out, const std::u16string& name, int32_t value) {
+    if (!Readable(name)) return;
+    out += "Label(ComHot";
+    AppendLatin1(out, name);
+    out += "," + std::to_string(value) + ")\r\n";
+    if (Find(name) == nullptr) labels.push_back({name, value});
+  }
+  void Refer(std::string& out, const std::u16string& name, int32_t value) const {
+    const Label* l = Find(name);
+    if (l != nullptr && l->value == value) {
+      out += "$ComHot";
+      AppendLatin1(out, name);
+    } else {
+      out += std::to_string(value);
+    }
+  }
+};
+
+// Whether entry (p, n, t) is written: every nation-0 entry, and a nation's
+// own picture of its controlling side where it differs from nation 0's.
+bool WritesHotSpot(uint32_t p, uint32_t n, uint32_t t) {
+  if (n == 0) return true;
+  const BattlePicture& e = gBattlePictures[p][n][t];
+  return gNationPlayer[n] == p && e.texture > 0 && e.texture != gBattlePictures[p][0][t].texture;
+}
+
+void AppendHotSpot(std::string& out, const HotSpotLabels& labels, uint32_t p, uint32_t n, uint32_t t) {
+  const BattlePicture& e = gBattlePictures[p][n][t];
+  const int32_t k = std::clamp(e.weaponPointCount, 0, 4);
+  out += "CombatHot(";
+  labels.Refer(out, SideName(p), static_cast<int32_t>(p));
+  out += ",";
+  labels.Refer(out, TableName(gUnitTypeNames[t]), static_cast<int32_t>(t));
+  out += ",";
+  labels.Refer(out, NationName(n), static_cast<int32_t>(n));
+  out += "," + std::to_string(k) + "," + std::to_string(e.halfWidth) + "," + std::to_string(e.halfHeight);
+  for (int32_t j = 0; j < k; ++j) {
+    out += "," + std::to_string(e.weaponPoints[j].x) + "," + std::to_string(e.weaponPoints[j].y);
+  }
+  out += ")\r\n";
+}
+
 }  // namespace
+
+std::string CombatHotFileText() {
+  constexpr uint32_t kLastSide = 6;
+  constexpr uint32_t kLastType = 21;
+  std::string out = "// Auto Created combat Icon hot spot file\r\n\r\n";
+  HotSpotLabels labels;
+  for (uint32_t p = 1; p <= kLastSide; ++p) labels.Define(out, SideName(p), static_cast<int32_t>(p));
+  out += "\r\n";
+  for (uint32_t n = 0; n < NATION_SLOTS; ++n) {
+    const std::u16string name = NationName(n);
+    if (!name.empty()) labels.Define(out, name, static_cast<int32_t>(n));
+  }
+  out += "\r\n";
+  for (uint32_t t = 1; t <= kLastType; ++t) labels.Define(out, TableName(gUnitTypeNames[t]), static_cast<int32_t>(t));
+  out += "\r\n";
+  for (uint32_t p = 1; p <= kLastSide; ++p) {
+    for (uint32_t n = 0; n < NATION_SLOTS; ++n) {
+      for (uint32_t t = 1; t <= kLastType; ++t) {
+        if (WritesHotSpot(p, n, t)) AppendHotSpot(out, labels, p, n, t);
+      }
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool WriteCombatHotFile() {
+  char16_t path[PATH_CHARACTERS];
+  if (!BuildPath(path, PATH_CHARACTERS, FOLDER_DATA, u"%s", COMBAT_HOT_FILE)) return false;
+  const std::string text = CombatHotFileText();
+  return WriteWholeFile(path, text.data(), static_cast<int64_t>(text.size()), 0) ==
+         static_cast<int64_t>(text.size());
+}
+
+bool WriteNetLogFile() {
+  gNetHooks.LockNetSession();
+  const int32_t count = gNetHooks.NetLogCount();
+  gNetHooks.UnlockNetSession();
+  if (count <= 0) return false;
+  static const char16_t* const kDirections[] = {u"@4175@Send", u"@4176@Receive", u"@4177@Read"};
+  std::string out = "// net log  file\r\n\r\n";
+  for (int32_t i = 0; i < count; ++i) {
+    NetLogEntry e{};
+    if (!gNetHooks.GetNetLogEntry(i, &e) || e.direction > 2 || e.type == 0) continue;
+    const char16_t* direction = ResolveTextId(gLanguageTable, kDirections[e.direction], true);
+    AppendLatin1(out, direction != nullptr ? direction : u"");
+    out += " at " + std::to_string(e.time / 1000) + " Id=" + std::to_string(e.type) +
+           ", who=" + std::to_string(e.player) + ", size=" + std::to_string(e.size) +
+           ", data=" + std::to_string(e.subtype) + "\r\n";
+  }
+  char16_t path[PATH_CHARACTERS];
+  if (!BuildPath(path, PATH_CHARACTERS, FOLDER_SAVE, u"%s", NET_LOG_FILE)) return false;
+  return WriteWholeFile(path, out.data(), static_cast<int64_t>(out.size()), 0) == static_cast<int64_t>(out.size());
+}
 
 bool DebugCommandsAllowed() { return gDebugCommands != 0 && gGameKind == 0 && gNetGameActive == 0; }
 
@@ -263,59 +623,10 @@ bool WriteContextFile(const char16_t* name) {
 
 bool RunConsoleCommand(const char16_t* line) {
   ++gConsoleCount;
-  if (line == nullptr || line[0] == 0) return false;
-  struct Result {
-    bool ok = false;
-  };
-  static Result result;
-  result = Result{};
-  ScriptFile reader;
-  SetScriptLineHandler(&reader, [](ScriptFile* sf) {
-    // Token 0 is the statement's own keyword; the command's tokens follow.
-    const int32_t n = sf->tokenCount - 1;
-    auto number = [sf, n](int k) { return k < n ? GetTokenNumber(sf, k + 1) : 0; };
-    switch (number(0)) {
-      case 77:
-        result.ok = n == 4 && CreateUnitsCommand(number(1), number(2), number(3));
-        break;
-      case 83:
-        if (n == 2) {
-          gPrefs.words[kPrefLoadOverride] = static_cast<uint32_t>(number(1));
-          result.ok = true;
-        }
-        break;
-      case 84:
-        if (n == 3 && number(1) >= 0 && number(2) >= 0) {
-          TriggerEventVideo(static_cast<uint32_t>(number(1)), static_cast<uint32_t>(number(2)), true);
-          result.ok = true;
-        }
-        break;
-      case 85:
-        result.ok = n == 2 && DeleteUnitCommand(number(1));
-        break;
-      case 87:
-        if (n == 2 && number(1) > 0 && TutorialRunning()) {
-          JumpToTutorialStep(number(1));
-          result.ok = true;
-        }
-        break;
-      case 91:
-        if (n == 2) {
-          gLoadAllHuman = number(1);
-          result.ok = true;
-        }
-        break;
-      case 92:
-        if (n == 2) {
-          char16_t name[SCRIPT_TEXT_MAX];
-          GetTokenText(sf, 2, name, SCRIPT_TEXT_MAX);
-          result.ok = WriteContextFile(name);
-        }
-        break;
-      default:
-        break;
-    }
-  });
+  if (line == nullptr || line[0] == 0) {
+    Redraw();
+    return false;
+  }
   // The line is read as one statement: "77 1 5 3" or "77,1,5,3" becomes
   // Console(77,1,5,3).
   std::u16string call = u"Console(";
@@ -335,7 +646,29 @@ bool RunConsoleCommand(const char16_t* line) {
     call += *c;
   }
   call += u")";
-  if (tokens == 0) return false;
+  if (tokens == 0) {
+    Redraw();
+    return false;
+  }
+  struct Result {
+    bool ok = false;
+    bool badToken = false;
+  };
+  static Result result;
+  result = Result{};
+  ScriptFile reader;
+  // The labels of the game data file name numbers: "$name".
+  reader.labels = gGameDataLabels;
+  SetScriptErrorHandler(&reader, [](ScriptFile*) { result.badToken = true; });
+  SetScriptLineHandler(&reader, [](ScriptFile* sf) {
+    // Token 0 is the statement's own keyword; the command's tokens follow.
+    ConsoleLine c;
+    c.sf = sf;
+    c.count = sf->tokenCount - 1;
+    for (int32_t k = 0; k < c.count && k < ConsoleLine::kNumbers; ++k) c.numbers[k] = GetTokenNumber(sf, k + 1);
+    // A label that does not exist refuses the line.
+    result.ok = !result.badToken && RunConsoleLine(c);
+  });
   RunScriptText(&reader, call.c_str(), static_cast<int>(call.size()));
   FreeScriptFile(&reader);
   Redraw();
@@ -346,9 +679,14 @@ void RunDebugCommand(int32_t) {
   if (!DebugCommandsAllowed()) return;
   static char16_t text[kConsoleChars + 1];
   text[0] = 0;
+  // The entry box opens only with a font; any character may be typed.
+  SetDialogFont(&gTextEntryDialog, kConsoleFont);
+  SetDialogCharFilter(&gTextEntryDialog, ENTRY_FILTER_NONE);
+  SetDialogMaxLength(&gTextEntryDialog, ENTRY_MAX_LENGTH);
   const bool answered = AskText(&gTextEntryDialog, text, u"@4174@Command:", u"", kConsoleChars);
   if (!answered) {
     ++gConsoleCount;
+    Redraw();
     return;
   }
   RunConsoleCommand(text);

@@ -7,6 +7,7 @@
 // callback. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 struct ListWidget;
 
@@ -17,6 +18,19 @@ extern uint8_t gEditorMode;
 extern uint32_t gConsoleCount;
 // Console command 91: loading a saved game makes every side human.
 extern int32_t gLoadAllHuman;
+
+// The last debug attack forecast (key C, console command 93); losses in
+// hundredths of a damage point. The combat display's words 0-2 show the same.
+struct DebugCombatEstimate {
+  int32_t defenderLosses = 0;
+  int32_t attackerLosses = 0;
+  int32_t result = 0;
+};
+extern DebugCombatEstimate gDebugCombatEstimate;
+
+inline constexpr char16_t COMBAT_HOT_FILE[] = u"ostravoCombatHot.txt";  // data folder
+inline constexpr char16_t NET_LOG_FILE[] = u"netlog.txt";               // save folder
+inline constexpr uint32_t NET_LOG_CAPACITY = 50000;                     // entries of a fresh log
 
 // Row values of the key commands.
 enum KeyCommandValue : int32_t {
@@ -60,6 +74,15 @@ bool IsPlainFileName(const char16_t* name);
 // Writes every language text as Context(id, "text") lines to the file of the
 // data folder; quotes and backslashes inside a text are escaped.
 bool WriteContextFile(const char16_t* name);
+
+// The combat hot-spot file: labels for the sides, nations and unit types,
+// then a CombatHot line for every picture entry that the game data reader
+// reads back into the same entry. CR LF lines, 8-bit text.
+std::string CombatHotFileText();
+bool WriteCombatHotFile();
+// The network message log as "netlog.txt" of the save folder; false (and no
+// file) when the log is empty.
+bool WriteNetLogFile();
 
 // Fills screen 5's and 7's callbacks and the editor's and saver's hooks.
 void InstallKeyCommands();
