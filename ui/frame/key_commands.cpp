@@ -54,7 +54,6 @@
 
 ListWidget gKeyCommandList;
 uint8_t gEditorMode = 0;
-uint32_t gConsoleCount = 0;
 int32_t gLoadAllHuman = 0;
 DebugCombatEstimate gDebugCombatEstimate;
 
@@ -183,7 +182,9 @@ void ShowNetLog(int32_t value) {
 
 void LeaveNetworkGameKey(int32_t) { gNetHooks.LeaveNetworkGame(999); }
 
+// A debug key like the others: console mode in a local game only.
 void SendTestNetMessage(int32_t) {
+  if (!DebugCommandsAllowed()) return;
   const uint32_t remote = gNetHooks.RemotePlayerId();
   if (remote == 0) return;
   gNetHooks.SendToPlayerId(remote, 1, 2, nullptr, 0);

@@ -9,13 +9,16 @@
 #include <cstdint>
 #include <string>
 
+#include "game/records/records.h"
+
 struct ListWidget;
 
 extern ListWidget gKeyCommandList;
 // The map editor switch: map clicks edit ports, labels and units.
 extern uint8_t gEditorMode;
-// How often the console command line was opened.
-extern uint32_t gConsoleCount;
+// How often the console command line was opened in this game: a word of the
+// saved game state, which a save copies into its summary.
+inline uint32_t& gConsoleCount = gDebugCommandCount;
 // Console command 91: loading a saved game makes every side human.
 extern int32_t gLoadAllHuman;
 

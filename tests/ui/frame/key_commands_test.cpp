@@ -26,6 +26,7 @@
 #include "game/state/new_game.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/interface_hooks.h"
+#include "game/save/pbem.h"
 #include "game/save/save_game.h"
 #include "game/state/hooks.h"
 #include "game/records/area_record.h"
@@ -193,6 +194,24 @@ TEST_F(KeyCommandsTest, ConsoleKeysNeedConsoleModeInALocalGame) {
   }
   gNetGameActive = 0;
   gPrefs.words[14] = 0;
+}
+
+// The console count is a word of the game state: an e-mail game's save
+// carries it in its summary, where the load screen shows it.
+TEST_F(KeyCommandsTest, TheConsoleCountTravelsInTheSavedSummary) {
+  gSaveSummary = SaveSummary{};
+  const uint32_t before = gDebugCommandCount;
+  RunConsoleCommand(u"83 0");
+  RunConsoleCommand(u"");  // an empty line counts too
+  EXPECT_EQ(gDebugCommandCount, before + 2);
+  gGameKind = 1;
+  gCurrentPlayer = 1;
+  std::filesystem::create_directories(root_ / "dat" / "save");
+  ASSERT_TRUE(SaveGame(u"console_count"));
+  SaveSummary s{};
+  ASSERT_TRUE(ReadSaveSummary((root_ / "dat" / "save" / "console_count.psv").u16string().c_str(), &s));
+  EXPECT_EQ(s.words[SUMMARY_DEBUG_COUNT], before + 2);
+  gGameKind = 0;
 }
 
 TEST_F(KeyCommandsTest, ParkingAndResumingTheTurn) {
@@ -695,14 +714,27 @@ TEST_F(NetLogTest, AnEmptyLogWritesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
 
-TEST_F(NetLogTest, CtrlKStartsAFreshLogAndCtrlFSendsOnlyToARemotePlayer) {
+TEST_F(NetLogTest, CtrlKStartsAFreshLogAndCtrlFSendsOnlyToARemotePlayerInConsoleMode) {
   ASSERT_EQ(Press(Ctrl('K')), 43);
   EXPECT_EQ(started_, 50000u);
+  gDebugCommands = 1;
   Press(Ctrl('F'));
-  EXPECT_TRUE(sentTo_.empty());
+  EXPECT_TRUE(sentTo_.empty()) << "no remote player";
   remote_ = 12;
   Press(Ctrl('F'));
   EXPECT_EQ(sentTo_, (std::vector<uint32_t>{12}));
+  // A debug key: never without console mode, nor in an e-mail or network game.
+  sentTo_.clear();
+  for (int k = 0; k < 3; ++k) {
+    gDebugCommands = k == 0 ? 0 : 1;
+    gGameKind = k == 1 ? 1 : 0;
+    gNetGameActive = k == 2 ? 1 : 0;
+    Press(Ctrl('F'));
+  }
+  EXPECT_TRUE(sentTo_.empty());
+  gDebugCommands = 0;
+  gGameKind = 0;
+  gNetGameActive = 0;
 }
 
 TEST_F(NetLogTest, TheKeysTypedInTheWindowReachTheirCommands) {
