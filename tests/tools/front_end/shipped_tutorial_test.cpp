@@ -80,6 +80,8 @@ struct Script {
   uint32_t ownerOfTarget = 0;
   uint32_t endedAt = 0;
   uint32_t popupSince = 0;
+  uint32_t questionSince = 0;
+  uint32_t leftMovementAt = 0;
   uint32_t loadedCargo = 0;
   uint32_t cargoCarrier = 0;
   std::set<int32_t> pointedAt;  // steps whose pointer was seen on its unit box chip
@@ -328,9 +330,20 @@ void RunStage() {
       return;
     case 2: {
       if (Shown(SCREEN_YES_NO)) {
+        // The question that the step's button asks is answered once the
+        // tutorial has taken the button's click, as a player reading the
+        // question gives it the frames to (a loaded machine's first frame
+        // could otherwise record the answer over the click).
+        const TutorialStep* asking = StepToAct();
+        const bool clickPending = asking != nullptr && asking->kind == TUT_BUTTON &&
+                                  gClickRecord.value == asking->buttonValue && gClickRecord.id == asking->buttonScreen;
+        if (gScript.questionSince == 0) gScript.questionSince = PlatformMilliseconds();
+        if (clickPending && PlatformMilliseconds() - gScript.questionSince < kPopupPatienceMs) return;
+        gScript.questionSince = 0;
         ClickValue(&gYesNoList, YES_NO_YES);
         return;
       }
+      gScript.questionSince = 0;
       // Notices close by themselves after their delay, as a player who
       // reads them sees. (An Escape pressed just as one closes would reach
       // the combat window beneath it instead.) One still up long after its
@@ -353,7 +366,13 @@ void RunStage() {
         return;
       }
       if (t.currentId > 0) gScript.stepsPassed.insert(t.currentId);
-      if (gPhase != PHASE_MOVEMENT) return;
+      if (gPhase != PHASE_MOVEMENT) {
+        // The tutorial's steps are all of the movement phase.
+        if (gScript.leftMovementAt == 0) gScript.leftMovementAt = PlatformMilliseconds();
+        if (PlatformMilliseconds() - gScript.leftMovementAt > kPhaseEndMs) Fail("the movement phase ended mid-step");
+        return;
+      }
+      gScript.leftMovementAt = 0;
       const TutorialStep* step = StepToAct();
       if (step == nullptr) return;
       if (gScript.lastShot != step->id) {
@@ -419,6 +438,18 @@ int32_t ScriptStep() {
     PlatformInjectWindowEvent(WINDOW_EVENT_FOCUS_GAINED);
   }
   if (gScript.stage == 99) return 0;
+  if (std::getenv("TUTORIAL_TRACE") != nullptr) {
+    static int32_t lastId = -1, lastState = -1;
+    static uint32_t lastPhase = 99;
+    const TutorialScript& t = gTutorialScript;
+    if (t.currentId != lastId || t.state != lastState || gPhase != lastPhase) {
+      std::fprintf(stderr, "%u ms: step %d state %d phase %u click %d/%d\n", now - gScript.started, t.currentId,
+                   t.state, gPhase, gClickRecord.value, gClickRecord.id);
+      lastId = t.currentId;
+      lastState = t.state;
+      lastPhase = gPhase;
+    }
+  }
   if (now - gScript.started > kGiveUpMs) {
     Fail("the script did not finish");
     return 0;
