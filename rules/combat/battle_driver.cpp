@@ -46,21 +46,12 @@ constexpr int32_t kCombatControlScreen = 26;
 // The combat control window shows the attack's state.
 void RefreshCombatControl() { RefreshScreen(kCombatControlScreen, true); }
 
-bool ValidArea(uint32_t area) { return area >= 1 && area < AREA_SLOTS && area < gAreaCount; }
-bool IsSea(uint32_t area) { return ValidArea(area) && gAreas[area].kind == AREA_KIND_SEA; }
-bool IsLand(uint32_t area) { return ValidArea(area) && gAreas[area].kind != AREA_KIND_SEA; }
 bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) == 0; }
 
 void SetDisplayWords(uint32_t value) {
   for (uint32_t& w : gScreenTimers.combatDisplayWords) w = value;
 }
 
-// The combat report is shown after a battle: its delay is set, and the
-// player to move is a person or computer battles are reported too.
-bool CombatReportWanted() {
-  return PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 &&
-         (IsPerson(gCurrentPlayer) || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0);
-}
 
 // The side's machine recomputes after a refused order (host only).
 void SendRecompute() {
@@ -76,7 +67,7 @@ uint32_t AttackedNation(uint32_t area, uint32_t defender) {
   InitUnitWalk(walk);
   const uint32_t first = NextAreaUnit(walk, area, 0, static_cast<int32_t>(defender), 0);
   if (first != 0) return gUnits[first].nation;
-  return IsSea(area) ? 0 : gAreas[area].nation;
+  return IsSeaArea(area) ? 0 : gAreas[area].nation;
 }
 
 std::vector<uint32_t> ListUnits(uint32_t area, uint32_t player, uint32_t limit) {
@@ -123,7 +114,7 @@ bool Eligible(uint32_t unit, bool sea) {
 // The supply an attack on the neutral area costs cannot be paid (a test:
 // nothing is spent).
 bool NeutralAttackUnpaid(uint32_t area, uint32_t attacker) {
-  if (!ValidArea(area) || gAreas[area].owner != PLAYER_NEU || attacker >= PLAYER_COUNT) return false;
+  if (!IsMapArea(area) || gAreas[area].owner != PLAYER_NEU || attacker >= PLAYER_COUNT) return false;
   const int32_t cost = gAttackNeutralCost[attacker];
   if (cost < 1 || PlayerOptionWord(PLAYER_NONE, OPTION_NO_SUPPLIES_REQUIRED) != 0) return false;
   const uint32_t nation = gAreas[area].nation;
@@ -158,7 +149,7 @@ struct StageRun {
 
 void Stages(BattleObject& battle, StageRun& run, uint32_t area, uint32_t kind, int32_t followUp,
             uint32_t carrierArea, int32_t* result) {
-  const bool sea = IsSea(area);
+  const bool sea = IsSeaArea(area);
   run.Run(COMBAT_STAGE_AIR, 1, 1, 1, 1, 1, false, u"@145@Air vs Air ", 20);
   uint32_t bomb[4] = {1, 1, 12, 12};
   if (!sea) {
@@ -214,7 +205,7 @@ void AddBombardingShips(uint32_t area, uint32_t attacker, int32_t amphibious, st
   for (uint32_t k = 0; k < AREA_NEIGHBOURS; ++k) {
     const int32_t sea = gAreas[area].neighbours[k];
     if (sea <= 0) break;
-    if (!IsSea(static_cast<uint32_t>(sea)) || IsCombatPending(attacker, static_cast<uint32_t>(sea))) continue;
+    if (!IsSeaArea(static_cast<uint32_t>(sea)) || IsCombatPending(attacker, static_cast<uint32_t>(sea))) continue;
     for (const uint32_t unit : ListUnits(static_cast<uint32_t>(sea), attacker, kMaxAreaUnits)) {
       if (gUnits[unit].takenAreaFlag != 0 || GetUnitAttribute(unit, ATTR_CLASS) != 3) continue;
       if (GetUnitAttribute(unit, ATTR_LAND_ATTACK) < 1) continue;
@@ -247,11 +238,16 @@ void AddBombardingShips(uint32_t area, uint32_t attacker, int32_t amphibious, st
 
 }  // namespace
 
+bool CombatReportWanted() {
+  return PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 &&
+         (IsPerson(gCurrentPlayer) || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0);
+}
+
 int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind, int32_t followUp) {
   BattleObject battle;
-  if (attacker == defender || !ValidArea(area) || attacker >= PLAYER_COUNT || defender >= PLAYER_COUNT) return -1;
+  if (attacker == defender || !IsMapArea(area) || attacker >= PLAYER_COUNT || defender >= PLAYER_COUNT) return -1;
   AreaRecord& a = gAreas[area];
-  const bool sea = IsSea(area);
+  const bool sea = IsSeaArea(area);
   const uint32_t nation = AttackedNation(area, defender);
   if (nation == 0 && sea) return -1;
   if (NeutralAttackUnpaid(area, attacker)) {
@@ -330,7 +326,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
       f.undoFloor = static_cast<int32_t>(f.moveSteps) - 1;
       f.reservedCount = 0;
       const int32_t roll = RandomFromOne(gRandom, 100);
-      if (f.area != area && IsSea(f.area) && sea && roll > bestRoll) {
+      if (f.area != area && IsSeaArea(f.area) && sea && roll > bestRoll) {
         bestRoll = roll;
         carrierArea = f.area;
       }
@@ -397,18 +393,18 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
 void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind) {
   gSimulatingCombat = 0;
   SetCombinedArmsState(attacker, area);
-  if (attacker != gCurrentPlayer || !ValidArea(area)) {
+  if (attacker != gCurrentPlayer || !IsMapArea(area)) {
     SendRecompute();
     return;
   }
   // An order naming no defender (an empty land area) is against its owner.
-  if (defender == PLAYER_NONE && IsLand(area)) defender = gAreas[area].owner;
+  if (defender == PLAYER_NONE && IsLandArea(area)) defender = gAreas[area].owner;
   if (defender == PLAYER_NONE || defender >= PLAYER_COUNT) {
     SendRecompute();
     return;
   }
   const uint32_t nation = AttackedNation(area, defender);
-  if (nation == 0 && IsSea(area)) {
+  if (nation == 0 && IsSeaArea(area)) {
     SendRecompute();
     return;
   }
@@ -441,7 +437,7 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     gTurnHooks.UpdateSupplyNetwork(defender);
     gPoliticalEventHooks.SendDamagedUnitsToRepair();
     gGameHooks.EvaluateFrozenAreas();
-    if (IsLand(area) && gAreas[area].owner != defender) gCombatHooks.CheckCountrySurrender(area, defender);
+    if (IsLandArea(area) && gAreas[area].owner != defender) gCombatHooks.CheckCountrySurrender(area, defender);
     gInterfaceHooks.CenterViewOnRegion(area, 1, -1);
     SendMarkedUnits();
     gGameHooks.RecomputeAreaStatus(area);
@@ -460,7 +456,7 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
 }
 
 bool AttackAreaFromPeer(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind) {
-  const bool valid = ValidArea(area) && attacker >= PLAYER_GER && attacker <= PLAYER_NEU && defender >= PLAYER_GER &&
+  const bool valid = IsMapArea(area) && attacker >= PLAYER_GER && attacker <= PLAYER_NEU && defender >= PLAYER_GER &&
                      defender <= PLAYER_NEU && defender != attacker && kind <= ATTACK_RESOURCES;
   if (!valid) {
     SendRecompute();
@@ -471,7 +467,7 @@ bool AttackAreaFromPeer(uint32_t area, uint32_t attacker, uint32_t defender, uin
 }
 
 bool RequireNeutralAttackSupply(uint32_t area, uint32_t attacker) {
-  if (!ValidArea(area) || gAreas[area].owner != PLAYER_NEU || attacker >= PLAYER_COUNT) return true;
+  if (!IsMapArea(area) || gAreas[area].owner != PLAYER_NEU || attacker >= PLAYER_COUNT) return true;
   const int32_t cost = gAttackNeutralCost[attacker];
   if (cost < 1 || PlayerOptionWord(PLAYER_NONE, OPTION_NO_SUPPLIES_REQUIRED) != 0) return true;
   const uint32_t nation = gAreas[area].nation;
@@ -494,7 +490,7 @@ int32_t SurfaceCombatRange(uint32_t area, int32_t wanted) {
 }
 
 int32_t CagCounterstrike(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t carrierArea) {
-  if (!ValidArea(carrierArea)) return 0;
+  if (!IsMapArea(carrierArea)) return 0;
   std::vector<uint32_t> reaching;
   int32_t based = 0;
   int32_t bombers = 0;
@@ -536,7 +532,7 @@ int32_t CagCounterstrike(uint32_t area, uint32_t attacker, uint32_t defender, ui
 }
 
 bool IsCombatPending(uint32_t player, uint32_t area) {
-  if (!ValidArea(area) || player < 1 || player >= PLAYER_COUNT) return false;
+  if (!IsMapArea(area) || player < 1 || player >= PLAYER_COUNT) return false;
   const int32_t p = static_cast<int32_t>(player);
   const int32_t all = CountCombatUnits(0, area);
   const int32_t own = CountOwnCombatUnits(player, area);
@@ -551,7 +547,7 @@ bool IsCombatPending(uint32_t player, uint32_t area) {
   if (both(3) && transports < ships) return true;
   const AreaRecord& a = gAreas[area];
   if (a.frozen != 0 && own > 0 && all - own > 0) return true;
-  if (!IsLand(area)) return false;
+  if (!IsLandArea(area)) return false;
   if (a.owner != player && own - air > 0) return true;
   return a.owner == PLAYER_NEU && own > 0;
 }

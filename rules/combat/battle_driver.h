@@ -62,3 +62,7 @@ bool NoPanelScreenShown();
 
 // Installs combat where the lower layers and the other rules call it.
 void InstallCombatHooks();
+
+// The combat report is shown after a battle: its delay is set, and the
+// player to move is a person or computer battles are reported too.
+bool CombatReportWanted();

@@ -43,7 +43,6 @@ constexpr uint32_t kAllClasses = 15;
 constexpr uint32_t kCombatRuleSupply = 3;  // gCombatRules word: 2 = interceptors need supply
 
 int32_t TypeOfUnit(uint32_t unit) { return GetUnitAttribute(unit, ATTR_TYPE_OF_UNIT, false); }
-bool IsSea(uint32_t area) { return IsMapArea(area) && gAreas[area].kind == AREA_KIND_SEA; }
 
 // The owner's first transport fleet in the area.
 uint32_t OwnTransportIn(uint32_t owner, uint32_t area) {
@@ -87,13 +86,13 @@ void AddTally(uint16_t& slot) {
 }  // namespace
 
 uint32_t OpportunityStandIn(uint32_t interceptor, uint32_t target, uint32_t mode, uint32_t battleArea) {
-  if (!IsSea(battleArea)) return target;
+  if (!IsSeaArea(battleArea)) return target;
   if (mode != MOVE_MODE_STRATEGIC && UnitCombatClass(target, 0) != COMBAT_CLASS_LAND) return target;
   const uint32_t carrier = CarrierOf(target);
   if (carrier != 0 && gUnits[carrier].type == UNIT_TRANSPORT_FLEET) return carrier;
   const uint32_t owner = gUnits[target].owner;
   const uint32_t interceptorArea = UnitArea(interceptor);
-  uint32_t transport = IsSea(interceptorArea) ? OwnTransportIn(owner, interceptorArea) : 0;
+  uint32_t transport = IsSeaArea(interceptorArea) ? OwnTransportIn(owner, interceptorArea) : 0;
   if (transport == 0) transport = OwnTransportIn(owner, battleArea);
   return transport != 0 ? transport : target;
 }
@@ -123,7 +122,7 @@ void OpportunityCombat(uint32_t interceptor, uint32_t target, uint32_t mode, uin
     const uint32_t mover = gUnits[target].owner;
     ApplyAttackConsequences(to, mover, true);
     uint32_t battleArea = to;
-    if (mode == MOVE_MODE_STRATEGIC && !IsSea(to) && IsSea(from)) battleArea = from;
+    if (mode == MOVE_MODE_STRATEGIC && !IsSeaArea(to) && IsSeaArea(from)) battleArea = from;
     const uint32_t fought = OpportunityStandIn(interceptor, target, mode, battleArea);
     gUnits[fought].interceptPass = gInterceptPass;
     if (gInterceptPass != gBattleClearedPass) {
@@ -227,10 +226,7 @@ void ShowInterception(uint32_t unit, uint32_t from, uint32_t to) {
   gGameHooks.RecordReplayLogBattle(from);
   gGameHooks.RecordReplayLogBattle(0);
   gCombatHooks.NetSendBattleBlock();
-  const bool person = PlayerOptionWord(gCurrentPlayer, OPTION_COMPUTER_CONTROLLED) == 0;
-  if (PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 && (person || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0)) {
-    gCombatHooks.ShowCombatReport(true);
-  }
+  if (CombatReportWanted()) gCombatHooks.ShowCombatReport(true);
   constexpr uint32_t kTallyBytes = sizeof gGameState.lossCount + sizeof gGameState.repairCount;
   static_assert(kTallyBytes == 1288);
   SendGameStateBytes(&gLossCount, kTallyBytes);

@@ -462,12 +462,7 @@ void BuildBattleInfoScreen(int32_t screen) {
 
 void PaintBattleInfo(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  Rect r = ScreenRectOf(screen);
-  FillRectangle(&r, 0x01000000u, &gClipRect);
-  if (FindTexture(kBackground) > 0) {
-    DrawSpriteById(MinusId(kBackground), static_cast<float>(r.left), static_cast<float>(r.top), &gClipRect,
-                   0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
-  }
+  PaintScreenBackground(screen, kBackground);
   DrawListWidget(&gBattleInfoHeader, false);
   DrawListWidget(&gBattleInfoShots, false);
   DrawListWidget(&gBattleInfoDamaged, false);

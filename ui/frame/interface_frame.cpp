@@ -35,7 +35,6 @@ HelpTextTable gHelpTexts{};
 char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];
 int32_t gHoverX = 0;
 int32_t gHoverY = 0;
-int32_t gInterfaceArtFirst = 0;
 char16_t gChatLog[CHAT_LINES][CHAT_LINE_CHARACTERS];
 
 namespace {
@@ -398,11 +397,8 @@ void SetWidgetFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, Li
   if (interfaceArt) {
     // The interface art's scroll-bar parts (up, down, thumb, track) follow
     // its base number: the start-up cuts them from the scroll-bar sheet.
-    base = gInterfaceArtFirst;
-    if (base == 0) {
-      const int32_t up = FindTexture(58001);
-      base = up > 0 ? up - 1 : 0;
-    }
+    const int32_t up = FindTexture(58001);
+    base = up > 0 ? up - 1 : 0;
   } else {
     const int32_t first = FindTexture(58011);
     base = first > 0 ? first - 1 : 0;

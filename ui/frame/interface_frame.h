@@ -89,9 +89,6 @@ void DrawHoverText();
 
 void SetWidgetFrame(int32_t left, int32_t top, int32_t right, int32_t bottom, ListWidget* widget, int32_t step,
                     uint8_t interfaceArt);
-// The first texture number of the interface art set (scroll-bar pictures);
-// 0 until the start-up load sets it.
-extern int32_t gInterfaceArtFirst;
 
 bool IsInterfaceBusy();
 

@@ -47,6 +47,7 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/front_end/save_load.h"
+#include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
 #include "ui/map/move_paths.h"
 #include "ui/tutorial/tutorial_interpreter.h"
@@ -59,9 +60,6 @@ DebugCombatEstimate gDebugCombatEstimate;
 
 namespace {
 
-constexpr int32_t kPrefConsoleDisplay = 14;
-constexpr int32_t kPrefArrowDisplay = 39;
-constexpr int32_t kPrefLoadOverride = 43;
 constexpr int32_t kConsoleChars = 1536;
 constexpr int32_t kConsoleFont = 4;
 
@@ -135,7 +133,7 @@ void GotoRegionKey(int32_t) {
 
 void ToggleConsoleDisplay(int32_t) {
   if (!ConsoleKeys()) return;
-  TogglePreference(kPrefConsoleDisplay);
+  TogglePreference(PREF_DEBUG_IDS);
   Redraw();
 }
 
@@ -167,8 +165,8 @@ void EditorDeleteAreaUnits(int32_t) {
 }
 
 void ToggleArrowDisplay(int32_t) {
-  if (!DebugCommandsAllowed() || PreferenceWord(kPrefConsoleDisplay) == 0) return;
-  TogglePreference(kPrefArrowDisplay);
+  if (!DebugCommandsAllowed() || PreferenceWord(PREF_DEBUG_IDS) == 0) return;
+  TogglePreference(PREF_ARROW_EDITOR);
   Redraw();
 }
 
@@ -258,12 +256,11 @@ constexpr KeyCommand kKeyCommands[] = {
 
 // --- the console ---
 
-bool InPlayerRange(int32_t p) { return p >= 1 && p < static_cast<int32_t>(PLAYER_COUNT); }
 bool InTypeRange(int32_t t) { return IsUnitType(static_cast<uint32_t>(t)); }
 
 bool CreateUnitsCommand(int32_t player, int32_t type, int32_t count) {
   const uint32_t area = gSelection.heldArea;
-  if (!InPlayerRange(player) || !InTypeRange(type) || count <= 0 || count > 999 || !IsMapArea(area)) return false;
+  if (!IsSide(static_cast<uint32_t>(player)) || !InTypeRange(type) || count <= 0 || count > 999 || !IsMapArea(area)) return false;
   const uint32_t nation = PlayerHomeNation(static_cast<uint32_t>(player));
   for (int32_t i = 0; i < count; ++i) {
     CreateUnits(static_cast<uint32_t>(type), static_cast<uint32_t>(player), nation, area, false, true, 0);
@@ -418,7 +415,7 @@ bool RunConsoleLine(const ConsoleLine& c) {
       return n == 2 && TestSpriteCommand(c[1]);
     case 83:
       if (n != 2) return false;
-      gPrefs.words[kPrefLoadOverride] = static_cast<uint32_t>(c[1]);
+      gPrefs.words[PREF_CONTROL_OVERRIDE] = static_cast<uint32_t>(c[1]);
       return true;
     case 84:
       if (n != 3 || c[1] < 0 || c[2] < 0) return false;
@@ -713,7 +710,7 @@ void BuildKeyCommandTable(int32_t screen) {
 }
 
 void PaintDebugOverlay(int32_t screen, int32_t) {
-  if (PreferenceWord(kPrefConsoleDisplay) == 0) return;
+  if (PreferenceWord(PREF_DEBUG_IDS) == 0) return;
   SetCurrentScreen(screen);
   PushFont(1);
   SetFontColour(0xFFFFFFFFu);

@@ -65,9 +65,6 @@ constexpr uint32_t kSaveNewButton = 65030;
 constexpr uint32_t kSaveOverButton = 65035;
 constexpr uint32_t kDeleteButton = 65040;
 constexpr uint32_t kLoadButton = 65045;
-constexpr uint32_t kFlagSheet = 55000;          // nation n's flag: 55000 + n
-constexpr int32_t kFlagWidth = 60;
-constexpr int32_t kFlagHeight = 35;
 constexpr int32_t kScreenFont = 2;
 constexpr int32_t kNameFont = 6;
 constexpr int32_t kPreviewFont = 4;
@@ -98,19 +95,6 @@ void LoadScreenArt() {
   if (sheet > 0) CutArtFrameSets(sheet, kLoadSaveButtonSets, kLoadSaveButtonSheetWidth);
 }
 
-// The nation's flag picture (cut from the flag sheet the first time), 0 when
-// there is none.
-int32_t FlagPicture(uint32_t nation) {
-  if (nation == 0 || nation >= NATION_SLOTS) return 0;
-  if (FindTexture(kFlagSheet + 1) == 0) {
-    const int32_t sheet = FindTexture(kFlagSheet);
-    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
-    if (r == nullptr || r->width < kFlagWidth || r->height < kFlagHeight) return 0;
-    MakeSubTextureGrid(sheet, kFlagWidth, kFlagHeight, r->width / kFlagWidth, r->height / kFlagHeight, 0, 0,
-                       kFlagSheet + 1, 0, 0);
-  }
-  return FindTexture(kFlagSheet + nation) > 0 ? -static_cast<int32_t>(kFlagSheet + nation) : 0;
-}
 
 // --- list rows ---
 
@@ -321,7 +305,7 @@ void AddPreview(ListWidget* w, int64_t modified) {
   TextRow(w, 830, 400, kSeasonFont, text);
   TextRow(w, 702, 443, kTurnFont, u"@1122@Player:");
   const uint32_t mover = header.currentPlayer;
-  PictureRow(w, 830, 443, mover < PLAYER_COUNT ? FlagPicture(header.playerList[mover]) : 0, 4000);
+  PictureRow(w, 830, 443, mover < PLAYER_COUNT ? NationFlagPicture(header.playerList[mover]) : 0, 4000);
   TextRow(w, 702, 486, kTurnFont, u"@1123@Phase:");
   PictureRow(w, 830, 486, -static_cast<int32_t>(kPhasePicture + (header.phase == 4 ? 1 : 0)), 4000);
   const PlatformDateTime t = LocalTime(modified);

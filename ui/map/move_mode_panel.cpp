@@ -73,9 +73,6 @@ int32_t HeightOf(int32_t texture, int32_t fallback) {
 
 uint32_t Player() { return gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0; }
 uint32_t Held() { return IsLiveUnit(gSelection.heldUnit) ? gSelection.heldUnit : 0; }
-// The player's supplies are points in its bank (it plays without Advanced
-// Supply); otherwise they are Supply units on the map.
-bool BanksSupplies(uint32_t player) { return PlayerOptionWord(player, OPTION_ADVANCED_SUPPLY) != 0; }
 bool Shift() { return PlatformIsKeyDown(VK_SHIFT); }
 bool Ctrl() { return PlatformIsKeyDown(VK_CONTROL); }
 bool GroupWide() { return Shift() || gMoveGroupMode != 0; }
@@ -114,7 +111,7 @@ void Rebuild() {
 // The supply stock: the bank, or the Supply units on the whole map.
 void AddSupplyStock(uint32_t player, int32_t panelWidth) {
   ListWidget* w = &gMoveModeList;
-  const int32_t stock = BanksSupplies(player) ? static_cast<int32_t>(gBankedSupply[player])
+  const int32_t stock = PlayerBanksSupply(player) ? static_cast<int32_t>(gBankedSupply[player])
                                               : CountUnits(static_cast<int32_t>(player), 0, UNIT_SUPPLY);
   const int32_t picture = SupplyPicture(player);
   const TextureRecord* r = picture > 0 ? TextureRecordOf(picture) : nullptr;
@@ -209,7 +206,7 @@ void BuildMoveModePanel(int32_t screen) {
   gKamikazeOffered = OffersKamikaze(unit, player);
   const int32_t width = WidthOf(gPanel, 50);
   const int32_t height = HeightOf(gPanel, 250) + (gKamikazeOffered ? HeightOf(gKamikazePicture, 50) : 0);
-  const int32_t top = 50 + (BanksSupplies(player) ? HeightOf(SupplyPicture(player), 30) : 30);
+  const int32_t top = 50 + (PlayerBanksSupply(player) ? HeightOf(SupplyPicture(player), 30) : 30);
   SetScreenPosition(SCREEN_MOVE_MODE, gScreenWidth - width, top);
   SetScreenSize(SCREEN_MOVE_MODE, width, height);
 
@@ -294,7 +291,7 @@ void UpdateMoveModeModifierRows() {
 
 void PaintMoveModePanel(int32_t screen, int32_t) {
   SetCurrentScreen(screen);
-  if (gMoveModeList.rowsUsed > 4 && !Disabled(MOVE_MODE_SUPPLY) && !BanksSupplies(Player())) {
+  if (gMoveModeList.rowsUsed > 4 && !Disabled(MOVE_MODE_SUPPLY) && !PlayerBanksSupply(Player())) {
     SetStateOfValue(MOVE_MODE_SUPPLY, gSupplyMode != 0 ? 2 : 0);
   }
   DrawListWidget(&gMoveModeList, false);
@@ -317,7 +314,7 @@ void SupplyHeldUnit(int32_t) {
   if (IsInterfaceBusy()) return;
   const uint32_t unit = Held();
   if (unit == 0) return;
-  if (BanksSupplies(Player())) {
+  if (PlayerBanksSupply(Player())) {
     SupplyFromBank(unit);
     if (GroupWide()) {
       const UnitRecord& held = gUnits[unit];

@@ -42,7 +42,6 @@ constexpr uint32_t kHeadingPictures = 56040;
 constexpr uint32_t kChinaFilter = 56025;
 constexpr uint32_t kAlliesFilterBritish = 56030;
 constexpr uint32_t kAlliesFilter = 56100;
-constexpr uint32_t kFlagSheet = 55000;
 constexpr int32_t kSoundCategory = 27;
 constexpr int32_t kFont = 4;
 constexpr int32_t kLineHeight = 50;
@@ -83,17 +82,6 @@ uint32_t FilterPicture(uint32_t player) {
   return kButtonsArt + 5 * (player - 1);
 }
 
-// The nation's flag from the flag sheet (60 x 35 cells, nation n at 55000 + n).
-int32_t FlagOf(uint32_t nation) {
-  if (nation == 0 || nation >= NATION_SLOTS) return 0;
-  if (FindTexture(kFlagSheet + 1) == 0) {
-    const int32_t sheet = FindTexture(kFlagSheet);
-    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
-    if (r == nullptr || r->width < 60 || r->height < 35) return 0;
-    MakeSubTextureGrid(sheet, 60, 35, r->width / 60, r->height / 35, 0, 0, kFlagSheet + 1, 0, 0);
-  }
-  return FindTexture(kFlagSheet + nation);
-}
 
 // A picture scaled by s (1 = full size) with its corner at (x, y) of the row.
 ListCell* PlacePicture(int32_t texture, double s, double x, double y) {
@@ -182,7 +170,7 @@ void AddAreaLine(int32_t line, uint32_t a, uint32_t o, Totals& t) {
   Group(line, 2, 0);
   // 3: the flag of the area's nation, with its name as help.
   StartCell(line, 3);
-  const int32_t flag = FlagOf(area.nation);
+  const int32_t flag = NationFlagTexture(area.nation);
   if (const TextureRecord* r = flag > 0 ? TextureRecordOf(flag) : nullptr) {
     PlacePicture(flag, 1.0, (81 - r->width) / 2.0, (50 - r->height) / 2.0);
   }

@@ -52,7 +52,6 @@ constexpr uint32_t kMarker = 57310;
 constexpr uint32_t kPointer = 57311;
 constexpr uint32_t kEventsSheet = 86000;
 constexpr uint32_t kEventsFrames = 86006;
-constexpr uint32_t kFlagSheet = 55000;
 constexpr int32_t kFlagWidth = 60;
 constexpr int32_t kFlagHeight = 35;
 constexpr int32_t kSoundCategory = 30;
@@ -122,18 +121,6 @@ void LoadArt() {
   }
 }
 
-// The nation's flag (cut from the flag sheet the first time); 0 when none.
-int32_t FlagPicture(uint32_t nation) {
-  if (nation == 0 || nation >= NATION_SLOTS) return 0;
-  if (FindTexture(kFlagSheet + 1) == 0) {
-    const int32_t sheet = FindTexture(kFlagSheet);
-    const TextureRecord* r = sheet > 0 ? TextureRecordOf(sheet) : nullptr;
-    if (r == nullptr || r->width < kFlagWidth || r->height < kFlagHeight) return 0;
-    MakeSubTextureGrid(sheet, kFlagWidth, kFlagHeight, r->width / kFlagWidth, r->height / kFlagHeight, 0, 0,
-                       kFlagSheet + 1, 0, 0);
-  }
-  return FindTexture(kFlagSheet + nation) > 0 ? MinusId(kFlagSheet + nation) : 0;
-}
 
 bool PostWar() { return gAllyList[PLAYER_SOV] == 1; }
 bool InTurnOrder(uint32_t p) { return PlayerOrderPosition(p) != 0; }
@@ -285,7 +272,7 @@ void AddNameCell(int32_t screen, const Band& b) {
   const NationRecord& nation = gNations[n];
   StartBandRow(b, 0, 0, PoliticalNameValue(n), ROW_HAS_PICTURES | ROW_HAS_TEXT, POLITICAL_SORT_COUNTRY,
                static_cast<int32_t>(n));
-  const int32_t flag = FlagPicture(n);
+  const int32_t flag = NationFlagPicture(n);
   const int32_t fw = PictureWidth(flag, kFlagWidth), fh = PictureHeight(flag, kFlagHeight);
   AddScaledPicture(w, flag, 3200, 140 - fw * 2 / 5, (kBand - fh) * 2 / 5);
   char16_t name[FORMAT_BUFFER_SIZE];

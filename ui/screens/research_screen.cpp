@@ -142,10 +142,6 @@ ListCell* AddCentredNumber(ListWidget* w, int32_t value, int32_t left, int32_t t
 }
 
 // The beaker's fill frame for points gathered of a cost: 1..5.
-int32_t BeakerFrame(int32_t gathered, int32_t cost) {
-  const int32_t k = cost > 0 ? 6 * gathered / cost : 5;
-  return std::clamp(k, 1, 5);
-}
 
 void AddHeader(int32_t screen, uint32_t player) {
   ListWidget* w = &gResearchHeaderList;
@@ -261,6 +257,11 @@ void MovePopup(int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+int32_t BeakerFrame(int32_t gathered, int32_t cost) {
+  const int32_t k = cost > 0 ? 6 * gathered / cost : 5;
+  return std::clamp(k, 1, 5);
+}
 
 int32_t ResearchPointsBuyable(uint32_t player) {
   int32_t used = 0;

@@ -54,3 +54,6 @@ int32_t ResearchPointsBuyable(uint32_t player);
 void InstallResearchScreens();
 // Frees the lists and forgets the art (exit and tests).
 void ResetResearchScreens();
+
+// The beaker picture (1-5) for the points gathered towards a level's cost.
+int32_t BeakerFrame(int32_t gathered, int32_t cost);

@@ -24,6 +24,7 @@
 #include "ui/frame/screen_parts.h"
 #include "ui/front_end/save_load.h"
 #include "ui/screens/production_screen.h"
+#include "ui/screens/research_screen.h"
 
 ListWidget gCharacteristicsList;
 
@@ -131,7 +132,7 @@ void AddBeakers(int32_t screen, uint32_t player, uint32_t shown, uint32_t type, 
   const int32_t gathered = GetResearchPoints(player, type, attribute);
   if (gathered <= 0 || GetUnitLevel(player, type, attribute) <= 0 || !ResearchVisible(player, shown)) return;
   const int32_t cost = ResearchCost(player, type, attribute, nullptr, nullptr);
-  const int32_t frame = cost > 0 ? std::clamp(6 * gathered / cost, 1, 5) : 5;
+  const int32_t frame = BeakerFrame(gathered, cost);
   ListWidget* w = &gCharacteristicsList;
   const int32_t x = kColumnLeft + kColumnPitch * j + kColumnWidth;
   const int32_t beakerH = PictureHeight(MinusId(kBeakerFirst + 1), 20);

@@ -24,10 +24,12 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "platform/clock.h"
+#include "rules/combat/battle_driver.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/movement/map_picking.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/message_log.h"
+#include "ui/frame/key_commands.h"
 #include "ui/frame/popup_art.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
@@ -40,8 +42,6 @@ int32_t gTutorialActionCount = 0;
 
 namespace {
 
-constexpr int32_t kPrefCombatReportDelay = 18;
-constexpr int32_t kPrefCombatAnimation = 24;
 constexpr int32_t kFilterPairs = 10;
 constexpr int32_t kMessageFont = 4;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -58,8 +58,6 @@ bool Running() {
 
 void RedrawAll() { RedrawScreens(0, 1); }
 
-bool Shown(int32_t id) { return gScreenManager != nullptr && GetScreenLayerById(id) > 0; }
-
 // The current step when it is of the kind and asks for the unit type.
 const TutorialStep* CountedStep(int32_t kind, uint32_t unitType) {
   if (!Running()) return nullptr;
@@ -68,11 +66,16 @@ const TutorialStep* CountedStep(int32_t kind, uint32_t unitType) {
   return step;
 }
 
-void StepDone(const TutorialStep& step, bool redraw) {
+// Between steps: the step with the id is shown once the delay is over.
+void GoToStep(int32_t id, uint32_t deadline) {
   TutorialScript& s = gTutorialScript;
-  s.deadline = PlatformMilliseconds() + static_cast<uint32_t>(std::max(step.pauseMs, 0));
+  s.deadline = deadline;
   s.state = 1;
-  s.nextId = step.nextId;
+  s.nextId = id;
+}
+
+void StepDone(const TutorialStep& step, bool redraw) {
+  GoToStep(step.nextId, PlatformMilliseconds() + static_cast<uint32_t>(std::max(step.pauseMs, 0)));
   if (redraw) RedrawAll();
 }
 
@@ -81,8 +84,7 @@ bool StepRowClicked(const TutorialStep& step) {
 }
 
 void EndTutorial() {
-  SetRowFilter(nullptr);
-  ClearTutorial();
+  ClearTutorial();  // the row filter goes with the steps
   RedrawAll();
 }
 
@@ -97,7 +99,7 @@ void AdvanceWaitingStep(TutorialStep& step) {
     case TUT_BUTTON: {
       const bool clicked = (step.flags & TUT_FLAG_RIGHT_CLICK) == 0 ? StepRowClicked(step)
                                                                     : gClickRecord.value != 0 && gClickRecord.right != 0;
-      if (clicked || !Shown(step.buttonScreen) || FindRowOfScreen(step.buttonScreen, step.buttonValue, nullptr) < 0) {
+      if (clicked || !IsScreenShown(step.buttonScreen) || FindRowOfScreen(step.buttonScreen, step.buttonValue, nullptr) < 0) {
         gClickRecord.value = 0;
         gTutorialActionCount = 0;
         StepDone(step, true);
@@ -115,7 +117,7 @@ void AdvanceWaitingStep(TutorialStep& step) {
     case TUT_SELECT_TYPE: {
       const uint32_t held = gSelection.heldUnit;
       if ((held != 0 && held < UNIT_SLOTS && gUnits[held].type == static_cast<uint32_t>(step.unitType)) ||
-          !Shown(SCREEN_UNIT_BOX_2)) {
+          !IsScreenShown(SCREEN_UNIT_BOX_2)) {
         StepDone(step, true);
         return;
       }
@@ -135,7 +137,7 @@ void AdvanceWaitingStep(TutorialStep& step) {
         if (area >= 1) {
           CenterViewOnRegion(area, 1, -1);
           gCombatControlArea = area;
-          if (Shown(SCREEN_COMBAT_CONTROL)) RefreshScreen(SCREEN_COMBAT_CONTROL, true);
+          if (IsScreenShown(SCREEN_COMBAT_CONTROL)) RefreshScreen(SCREEN_COMBAT_CONTROL, true);
         }
         return;
       }
@@ -153,11 +155,8 @@ void AdvanceWaitingStep(TutorialStep& step) {
 }
 
 void AdvanceTimedOutStep(TutorialStep& step) {
-  TutorialScript& s = gTutorialScript;
   if (step.kind == TUT_BUTTON && StepRowClicked(step)) {
-    s.deadline = PlatformMilliseconds() + static_cast<uint32_t>(std::max(step.pauseMs, 0));
-    s.state = 1;
-    s.nextId = step.nextId;
+    StepDone(step, false);
     gClickRecord.value = 0;
   } else if (step.kind == TUT_MESSAGE) {
     ClearTutorial();
@@ -165,7 +164,6 @@ void AdvanceTimedOutStep(TutorialStep& step) {
 }
 
 void RunCondition(const TutorialStep& step) {
-  TutorialScript& s = gTutorialScript;
   const int32_t* c = step.condition;
   const bool targets = FindTutorialStep(c[4], false) >= 0 && FindTutorialStep(c[5], false) >= 0;
   if (!targets || c[0] != 0 || !IsMapArea(static_cast<uint32_t>(c[2]))) {
@@ -191,9 +189,7 @@ void RunCondition(const TutorialStep& step) {
     case 2: holds = owner < v; break;
     default: holds = owner == v; break;
   }
-  s.nextId = holds ? c[4] : c[5];
-  s.deadline = 0;
-  s.state = 1;
+  GoToStep(holds ? c[4] : c[5], 0);
 }
 
 // The centre of a row in window pixels.
@@ -261,8 +257,8 @@ bool UnitBoxChipPoint(const TutorialStep& step, int32_t* x, int32_t* y) {
 bool TargetPoint(const TutorialStep& step, int32_t* x, int32_t* y) {
   if (step.kind == TUT_BUTTON) return RowCentre(step.buttonScreen, step.buttonValue, x, y);
   if (step.kind == TUT_SELECT_AREA || step.kind == TUT_MOVE_TYPE) return AreaLabelPoint(step.area, x, y);
-  if (step.kind == TUT_REPAIR && Shown(SCREEN_REPAIR)) return RepairRowPoint(step, x, y);
-  if (Shown(SCREEN_UNIT_BOX_2) && (step.kind == TUT_SELECT_TYPE || step.kind == TUT_PICK_UP || step.kind == TUT_REPAIR)) {
+  if (step.kind == TUT_REPAIR && IsScreenShown(SCREEN_REPAIR)) return RepairRowPoint(step, x, y);
+  if (IsScreenShown(SCREEN_UNIT_BOX_2) && (step.kind == TUT_SELECT_TYPE || step.kind == TUT_PICK_UP || step.kind == TUT_REPAIR)) {
     return UnitBoxChipPoint(step, x, y);
   }
   return false;
@@ -283,11 +279,11 @@ void SetTutorialRowFilter(int32_t stepIndex) {
   };
   add(0, EXIT_BUTTON_VALUE);
   add(SCREEN_YES_NO, 0);
-  add(SCREEN_DEBUG_OVERLAY, 40);
+  add(SCREEN_DEBUG_OVERLAY, KEY_STOP_TUTORIAL);
   add(SCREEN_EVENT_POPUP, 1);
   add(SCREEN_COMBAT_REPORT, 1);
-  add(SCREEN_DEBUG_OVERLAY, 41);
-  add(SCREEN_DEBUG_OVERLAY, 31);
+  add(SCREEN_DEBUG_OVERLAY, KEY_CONSOLE);
+  add(SCREEN_DEBUG_OVERLAY, KEY_CONSOLE_DISPLAY);
   if (s.steps != nullptr && stepIndex >= 0 && stepIndex < s.count) {
     const TutorialStep& step = s.steps[stepIndex];
     if (step.buttonScreen > 0 && FindScreen(step.buttonScreen) >= 0) add(step.buttonScreen, step.buttonValue);
@@ -305,7 +301,6 @@ void RunTutorialStep() {
   SetRowFilter(nullptr);
   if (index < 0 || index >= s.count) {
     s.state = 0;
-    SetRowFilter(nullptr);
     return;
   }
   TutorialStep& step = s.steps[index];
@@ -318,9 +313,9 @@ void RunTutorialStep() {
     RunCondition(step);
     return;
   }
-  if (step.kind == TUT_BUTTON && step.buttonScreen > 0 && !Shown(step.buttonScreen)) {
-    if ((step.buttonScreen == SCREEN_COMBAT_REPORT && PreferenceWord(kPrefCombatReportDelay) == 0) ||
-        (step.buttonScreen == SCREEN_COMBAT_ANIMATION && PreferenceWord(kPrefCombatAnimation) == 0)) {
+  if (step.kind == TUT_BUTTON && step.buttonScreen > 0 && !IsScreenShown(step.buttonScreen)) {
+    if ((step.buttonScreen == SCREEN_COMBAT_REPORT && PreferenceWord(PREF_COMBAT_REPORT_DELAY) == 0) ||
+        (step.buttonScreen == SCREEN_COMBAT_ANIMATION && PreferenceWord(PREF_COMBAT_ANIMATION) == 0)) {
       s.state = 1;
       s.nextId = step.nextId;
     } else {
@@ -343,7 +338,6 @@ namespace {
 
 void LoadPendingTutorial() {
   ClearTutorial();
-  gTutorialScript.flags = 0;
   ScriptFile reader;
   SetScriptLineHandler(&reader, ParseTutorialScript);
   SetScriptErrorHandler(&reader, ReportEngTextError);
@@ -427,10 +421,7 @@ void UpdateTutorial() {
 }
 
 void JumpToTutorialStep(int32_t id) {
-  if (!Running()) return;
-  gTutorialScript.nextId = id;
-  gTutorialScript.deadline = 0;
-  gTutorialScript.state = 1;
+  if (Running()) GoToStep(id, 0);
 }
 
 void TutorialCountMove(uint32_t unitType, uint32_t area) {

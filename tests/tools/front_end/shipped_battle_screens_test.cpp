@@ -253,7 +253,6 @@ TEST(ShippedBattleScreens, APersonsAttackIsAnimatedReportedAndExplainedWithoutMo
   EXPECT_EQ(gScript.animated.dice, gScript.plain.dice);
   EXPECT_EQ(std::memcmp(&gScript.animated.after, &gScript.plain.after, sizeof(MersenneTwister)), 0)
       << "the game's generator ends where it ends without the animation";
-  ResetNetHooks();
 }
 
 }  // namespace

@@ -217,7 +217,6 @@ TEST(ShippedEconomyScreens, RepairUnitCharacteristicsAndTheSummaryInThe1939Game)
   EXPECT_TRUE(gScript.armorShown);
   EXPECT_GT(gScript.summaryEntries, 0);
   EXPECT_EQ(gScript.silhouettes, gScript.summaryEntries) << "every factory area with its silhouette";
-  ResetNetHooks();
 }
 
 }  // namespace

@@ -60,7 +60,10 @@ constexpr uint32_t kWesternPoland = 68;
 constexpr int kMaxAttacks = 6;
 const char16_t kSaveName[] = u"Hot seat";
 
+using window_driver::ChipPoint;
+using window_driver::Click;
 using window_driver::ClickValue;
+using window_driver::PointInArea;
 using window_driver::Shown;
 
 enum class Step {
@@ -136,12 +139,6 @@ void Advance(Step next, const char* name) {
   gScript.waitUntil = PlatformMilliseconds() + 100;
 }
 
-void Click(int32_t x, int32_t y, uint32_t button = VK_LBUTTON) {
-  PlatformInjectMouseMove(x, y);
-  PlatformInjectMouseButton(button, true, x, y);
-  PlatformInjectMouseButton(button, false, x, y);
-}
-
 // The save prompt takes the name and Enter, once.
 void PaintTextInputAndAnswer(int32_t index, int32_t level) {
   if (gPaintTextInput != nullptr) gPaintTextInput(index, level);
@@ -155,55 +152,6 @@ void PaintTextInputAndAnswer(int32_t index, int32_t level) {
   PlatformInjectText(kSaveName);
   PlatformInjectKey(VK_RETURN, true);
   PlatformInjectKey(VK_RETURN, false);
-}
-
-// Whether the main map takes a click at the point (the two overlays over
-// everything pass clicks on).
-bool MapOnTop(int32_t x, int32_t y) {
-  int32_t s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, 0);
-  while (s > 0 && ScreenAt(s) != nullptr && (ScreenAt(s)->id == SCREEN_DEBUG_OVERLAY || ScreenAt(s)->id == SCREEN_LIVE_OVERLAY)) {
-    s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, s);
-  }
-  return s == FindScreen(SCREEN_MAP);
-}
-
-// A point of the area on the main map with no chip under it.
-bool PointInArea(uint32_t area, int32_t* px, int32_t* py) {
-  int32_t ox = 0, oy = 0;
-  if (!gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy)) return false;
-  for (int32_t r = 0; r < 200; r += 6) {
-    for (int32_t dy = -r; dy <= r; dy += 6) {
-      for (int32_t dx = -r; dx <= r; dx += 6) {
-        if (std::abs(dx) != r && std::abs(dy) != r) continue;
-        const int32_t x = ox + dx, y = oy + dy;
-        if (x < 2 || y < 2 || x >= gScreenWidth - 2 || y >= gScreenHeight - 2) continue;
-        if (RegionAtScreen(SCREEN_MAP, x, y) != area || !MapOnTop(x, y)) continue;
-        if (HitTestMap(SCREEN_MAP, x, y, 0, false) != 0) continue;
-        *px = x;
-        *py = y;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// A point over the area's chips that takes one of the current player's
-// units of the type in hand.
-bool ChipPoint(uint32_t area, uint32_t type, int32_t* px, int32_t* py) {
-  int32_t ox = 0, oy = 0;
-  if (!gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy)) return false;
-  for (int32_t dy = -60; dy <= 30; dy += 3) {
-    for (int32_t dx = -60; dx <= 30; dx += 3) {
-      const uint32_t u = HitTestMap(SCREEN_MAP, ox + dx, oy + dy, static_cast<int32_t>(gCurrentPlayer), true);
-      if (u != 0 && gUnits[u].area == area && (type == 0 || gUnits[u].type == type) && MapOnTop(ox + dx, oy + dy)) {
-        *px = ox + dx;
-        *py = oy + dy;
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 uint32_t CountOwn(uint32_t player, uint32_t area) {
@@ -231,7 +179,7 @@ bool NextSovietChip(size_t* next, uint32_t* from, int32_t* x, int32_t* y) {
     CenterViewOnRegion(a, 0, 0);
     MarkAllAreasDirty();
     window_driver::Frame();  // the chips are laid out as they are drawn
-    if (ChipPoint(a, 0, x, y)) {
+    if (ChipPoint(a, x, y)) {
       *from = a;
       ++*next;
       return true;
@@ -292,7 +240,7 @@ void RunStep() {
       CenterViewOnRegion(kEasternGermany, 0, 0);
       MarkAllAreasDirty();
       window_driver::Frame();
-      if (!ChipPoint(kEasternGermany, UNIT_INFANTRY, &s.x, &s.y)) return Fail("no German infantry chip in Eastern Germany");
+      if (!ChipPoint(kEasternGermany, &s.x, &s.y, UNIT_INFANTRY)) return Fail("no German infantry chip in Eastern Germany");
       Click(s.x, s.y);
       Advance(Step::kGermanDrop, "Germany's movement phase");
       return;

@@ -67,7 +67,10 @@ constexpr uint32_t kEasternGermany = 67;
 
 fs::path gArtifacts;
 
+using window_driver::ChipPoint;
+using window_driver::Click;
 using window_driver::ClickValue;
+using window_driver::PointInArea;
 using window_driver::Shown;
 
 void Shoot(const std::string& name) {
@@ -148,64 +151,6 @@ void TypeKey(uint32_t virtualKey, const char16_t* text) {
   PlatformInjectKey(virtualKey, false);
 }
 
-void Click(int32_t x, int32_t y, uint32_t button = VK_LBUTTON) {
-  PlatformInjectMouseMove(x, y);
-  PlatformInjectMouseButton(button, true, x, y);
-  PlatformInjectMouseButton(button, false, x, y);
-}
-
-// Whether the main map is the topmost screen at the point that takes the
-// click (the debug overlay and the movement overlay over everything pass
-// clicks on).
-bool MapOnTop(int32_t x, int32_t y) {
-  int32_t s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, 0);
-  while (s > 0 && ScreenAt(s) != nullptr && (ScreenAt(s)->id == SCREEN_DEBUG_OVERLAY || ScreenAt(s)->id == SCREEN_LIVE_OVERLAY)) {
-    s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, s);
-  }
-  return s == FindScreen(SCREEN_MAP);
-}
-
-// A point of the area on the main map where no other screen lies and, when
-// noChip, where no unit chip is hit.
-bool PointInArea(uint32_t area, bool noChip, int32_t* px, int32_t* py) {
-  int32_t ox = 0, oy = 0;
-  gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy);
-  // Rings outward from the label position.
-  for (int32_t r = 0; r < 200; r += 6) {
-    for (int32_t dy = -r; dy <= r; dy += 6) {
-      for (int32_t dx = -r; dx <= r; dx += 6) {
-        if (std::abs(dx) != r && std::abs(dy) != r) continue;
-        const int32_t x = ox + dx, y = oy + dy;
-        if (x < 2 || y < 2 || x >= gScreenWidth - 2 || y >= gScreenHeight - 2) continue;
-        if (RegionAtScreen(SCREEN_MAP, x, y) != area || !MapOnTop(x, y)) continue;
-        if (noChip && HitTestMap(SCREEN_MAP, x, y, 0, false) != 0) continue;
-        *px = x;
-        *py = y;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// The point over the area's chips that picks one of the current player's
-// units (of the type, when not 0).
-bool ChipPoint(uint32_t area, int32_t* px, int32_t* py, uint32_t type = 0) {
-  int32_t ox = 0, oy = 0;
-  if (!gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy)) return false;
-  for (int32_t dy = -60; dy <= 30; dy += 3) {
-    for (int32_t dx = -60; dx <= 30; dx += 3) {
-      const uint32_t u = HitTestMap(SCREEN_MAP, ox + dx, oy + dy, static_cast<int32_t>(gCurrentPlayer), true);
-      if (u != 0 && gUnits[u].area == area && (type == 0 || gUnits[u].type == type) && MapOnTop(ox + dx, oy + dy)) {
-        *px = ox + dx;
-        *py = oy + dy;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 int32_t ChipCountOfType(int32_t box, uint32_t type) {
   int32_t n = 0;
   for (int32_t k = 0; k < gUnitBoxes[box].chipCount; ++k) {
@@ -221,7 +166,7 @@ uint32_t FindLegalTarget() {
     if (a == gSelection.heldArea || gAreas[a].owner != PLAYER_GER || gAreas[a].kind == AREA_KIND_SEA) continue;
     const MoveVerdict v = HeldMoveVerdict(a);
     int32_t x = 0, y = 0;
-    if (v.text == nullptr && v.cost >= 0 && PointInArea(a, true, &x, &y)) return a;
+    if (v.text == nullptr && v.cost >= 0 && PointInArea(a, &x, &y)) return a;
   }
   return 0;
 }
@@ -231,7 +176,7 @@ uint32_t FindIllegalTarget() {
     if (a == gSelection.heldArea || gAreas[a].kind != AREA_KIND_SEA) continue;
     const MoveVerdict v = HeldMoveVerdict(a);
     int32_t x = 0, y = 0;
-    if (v.text != nullptr && v.cost < 0 && PointInArea(a, true, &x, &y)) return a;
+    if (v.text != nullptr && v.cost < 0 && PointInArea(a, &x, &y)) return a;
   }
   return 0;
 }
@@ -313,7 +258,7 @@ void RunStep() {
       for (uint32_t a = 1; a < gAreaCount; ++a) s.reachable += gReachableAreas[a] != 0 ? 1 : 0;
       s.target = FindLegalTarget();
       if (s.target == 0) return Fail("no legal target on screen");
-      PointInArea(s.target, true, &gX, &gY);
+      PointInArea(s.target, &gX, &gY);
       MoveMouse(gX, gY);
       gScript.step = 4;
       return;
@@ -342,7 +287,7 @@ void RunStep() {
       if (gSelection.heldUnit == 0) return Fail("no unit held for the illegal move");
       s.illegalArea = FindIllegalTarget();
       if (s.illegalArea == 0) return Fail("no illegal target on screen");
-      PointInArea(s.illegalArea, true, &gX, &gY);
+      PointInArea(s.illegalArea, &gX, &gY);
       MoveMouse(gX, gY);
       gScript.step = 7;
       return;
@@ -387,7 +332,7 @@ void RunStep() {
       s.repicked = gSelection.heldUnit;
       if (s.repicked == 0) return Fail("the moved unit could not be picked up again");
       // Back where it came from: the move is taken back.
-      PointInArea(s.pickedFrom, true, &gX, &gY);
+      PointInArea(s.pickedFrom, &gX, &gY);
       MoveMouse(gX, gY);
       gScript.step = 11;
       return;
@@ -416,7 +361,7 @@ void RunStep() {
       s.stackBefore = ChipCountOfType(1, gUnits[held].type);
       const uint32_t target = FindLegalTarget();
       if (target == 0) return Fail("no target for the split");
-      PointInArea(target, true, &gX, &gY);
+      PointInArea(target, &gX, &gY);
       Click(gX, gY);
       gScript.step = 15;
       return;
@@ -568,7 +513,7 @@ void RunStep() {
       const uint32_t held = gSelection.heldUnit;
       if (held == 0) return Fail("nothing held for the damaged move");
       const uint32_t target = FindLegalTarget();
-      if (target == 0 || !PointInArea(target, true, &gX, &gY)) return Fail("no target for the damaged unit");
+      if (target == 0 || !PointInArea(target, &gX, &gY)) return Fail("no target for the damaged unit");
       gUnits[held].damage = 1;
       s.damaged = held;
       Click(gX, gY);
@@ -596,7 +541,7 @@ void RunStep() {
       const int32_t k = BoxChipOf(1, held);
       s.groupSize = k >= 0 ? gUnitBoxes[1].count[k] : 0;
       s.groupTarget = FindLegalTarget();
-      if (s.groupTarget == 0 || !PointInArea(s.groupTarget, true, &gX, &gY)) return Fail("no target for the group");
+      if (s.groupTarget == 0 || !PointInArea(s.groupTarget, &gX, &gY)) return Fail("no target for the group");
       s.groupTargetBefore = CountUnits(static_cast<int32_t>(PLAYER_GER), s.groupTarget, UNIT_INFANTRY);
       PlatformInjectKey(VK_SHIFT, true);
       Click(gX, gY);
@@ -690,7 +635,6 @@ TEST(ShippedMapInput, APersonMovesUnitsWithTheMouse) {
   // Shift moves the held unit's whole chip.
   EXPECT_GT(s.groupSize, 1);
   EXPECT_EQ(s.groupArrived, s.groupSize);
-  ResetNetHooks();
 }
 
 }  // namespace

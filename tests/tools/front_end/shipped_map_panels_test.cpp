@@ -208,18 +208,8 @@ int32_t ScriptStep() {
 
 TEST(ShippedMapPanels, AttackFromTheCombatWindowRegionScreenAndMoveModePanelInTheWholeProgram) {
   ASSERT_TRUE(fs::exists(kDat / "ostravoscenario.txt")) << "the build makes the data set first";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   gArtifacts = fs::current_path();
-  const fs::path install = window_driver::MakeInstallFolder(kDat, "ostravo_map_panels");
-  fs::current_path(install);
-
-  InstallInterfaceServices();
-  gNetHooks.GetReceivedCount = ScriptStep;
-  IgnoreLeaksOfTheSystemLibraries(true);
-  const int code = RunGame({});
-  IgnoreLeaksOfTheSystemLibraries(false);
-  fs::current_path(gArtifacts);
+  const int code = window_driver::RunScriptedGame(kDat, "ostravo_map_panels", ScriptStep);
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
@@ -233,10 +223,7 @@ TEST(ShippedMapPanels, AttackFromTheCombatWindowRegionScreenAndMoveModePanelInTh
   EXPECT_GT(gScript.alliedLines, gScript.regionLines + 10) << "the Western Allies' areas join them";
   EXPECT_EQ(gScript.areaWhileHeld, 0u) << "picking a unit up closes the combat window";
   EXPECT_EQ(gScript.modeAfterClick, 1u);
-  ResetNetHooks();
   ResetGameHooks();
-  std::error_code ignored;
-  fs::remove_all(install, ignored);
 }
 
 }  // namespace

@@ -442,7 +442,6 @@ TEST(ShippedReplay, AGermanTurnIsReplayedStepByStepSavedLoadedAndTheHistoryPlays
     EXPECT_NE(gScript.texelAfter[v][0], gScript.texelBefore[v][0]) << "view " << v << ": the taken area's tint";
     EXPECT_EQ(gScript.texelAfter[v][1], gScript.texelBefore[v][1]) << "view " << v << ": another area's tint";
   }
-  ResetNetHooks();
 }
 
 }  // namespace

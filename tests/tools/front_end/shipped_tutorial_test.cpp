@@ -59,7 +59,10 @@ constexpr uint32_t kPopupPatienceMs = 15000;
 constexpr int32_t kTutorialScenarioRow = 3;
 
 fs::path gArtifacts;
+using window_driver::ChipPoint;
+using window_driver::Click;
 using window_driver::ClickValue;
+using window_driver::PointInArea;
 using window_driver::Shown;
 
 struct Script {
@@ -101,64 +104,13 @@ void Fail(const std::string& why) {
 
 void Wait(uint32_t ms) { gScript.waitUntil = PlatformMilliseconds() + ms; }
 
-void Click(int32_t x, int32_t y, uint32_t button = VK_LBUTTON) {
-  PlatformInjectMouseMove(x, y);
-  PlatformInjectMouseButton(button, true, x, y);
-  PlatformInjectMouseButton(button, false, x, y);
-}
-
-bool MapOnTop(int32_t x, int32_t y) {
-  int32_t s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, 0);
-  while (s > 0 && ScreenAt(s) != nullptr &&
-         (ScreenAt(s)->id == SCREEN_DEBUG_OVERLAY || ScreenAt(s)->id == SCREEN_LIVE_OVERLAY)) {
-    s = FindScreenAtPoint(x, y, SCREEN_HIT_TRANSPARENT, s);
-  }
-  return s == FindScreen(SCREEN_MAP);
-}
-
-bool PointInArea(uint32_t area, int32_t* px, int32_t* py) {
-  int32_t ox = 0, oy = 0;
-  gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy);
-  for (int32_t r = 0; r < 200; r += 6) {
-    for (int32_t dy = -r; dy <= r; dy += 6) {
-      for (int32_t dx = -r; dx <= r; dx += 6) {
-        if (std::abs(dx) != r && std::abs(dy) != r) continue;
-        const int32_t x = ox + dx, y = oy + dy;
-        if (x < 2 || y < 2 || x >= gScreenWidth - 2 || y >= gScreenHeight - 2) continue;
-        if (RegionAtScreen(SCREEN_MAP, x, y) != area || !MapOnTop(x, y)) continue;
-        if (HitTestMap(SCREEN_MAP, x, y, 0, false) != 0) continue;
-        *px = x;
-        *py = y;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-bool ChipPoint(uint32_t area, uint32_t type, int32_t* px, int32_t* py) {
-  int32_t ox = 0, oy = 0;
-  if (!gMapPickingHooks.ChipOrigin(SCREEN_MAP, area, &ox, &oy)) return false;
-  for (int32_t dy = -60; dy <= 30; dy += 3) {
-    for (int32_t dx = -60; dx <= 30; dx += 3) {
-      const uint32_t u = HitTestMap(SCREEN_MAP, ox + dx, oy + dy, static_cast<int32_t>(gCurrentPlayer), true);
-      if (u != 0 && gUnits[u].area == area && gUnits[u].type == type && MapOnTop(ox + dx, oy + dy)) {
-        *px = ox + dx;
-        *py = oy + dy;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 // Picks a unit of the type up in the area, centring the map on it first.
 bool PickUp(uint32_t area, uint32_t type) {
   CenterViewOnRegion(area, 0, 0);
   MarkAllAreasDirty();
   window_driver::Frame();
   int32_t x = 0, y = 0;
-  if (!ChipPoint(area, type, &x, &y)) return false;
+  if (!ChipPoint(area, &x, &y, type)) return false;
   Click(x, y);
   return true;
 }

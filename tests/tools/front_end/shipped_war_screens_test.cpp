@@ -200,7 +200,6 @@ TEST(ShippedWarScreens, ForcesPoliticsAndTheEndOfTheWarShowInTheWindow) {
   EXPECT_TRUE(gScript.mapAfterContinuing);
   EXPECT_NE(gScript.phaseAfterContinuing, static_cast<uint32_t>(PHASE_GAME_OVER)) << "play goes on";
   EXPECT_EQ(gScript.continued, 1u);
-  ResetNetHooks();
 }
 
 }  // namespace
