@@ -14,6 +14,7 @@
 #include "game/state/state_queries.h"
 #include "rules/combat/battle_object.h"
 #include "rules/combat/combat_hooks.h"
+#include "rules/hooks/net_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/movement/combat_support.h"
 #include "rules/movement/move_check.h"
@@ -56,7 +57,7 @@ void Destroy(uint32_t unit, bool recompute) {
 void MoveUnitTo(uint32_t unit, uint32_t to, int32_t delay) {
   const uint32_t from = gUnits[unit].area;
   gInterfaceHooks.StartMoveAnimation(0, unit, from, to, -delay, 0, nullptr);
-  gCombatHooks.NetSendMoveAnimation(unit, from, to, -delay, 0);
+  gNetHooks.NetSendMoveAnimation(unit, from, to, -delay, 0);  // message 15
   PlaceUnit(unit, to, false, true);
   gGameHooks.NetSendUnitMove(unit, to);
 }

@@ -16,7 +16,6 @@ void NoReport(bool) {}
 uint32_t NoTutorial() { return 0; }
 void NoCue(uint32_t, uint32_t, uint32_t) {}
 void NoSound(int32_t, int32_t, int32_t, int32_t) {}
-void NoMoveAnimation(uint32_t, uint32_t, uint32_t, int32_t, int32_t) {}
 
 constexpr CombatHooks kStandIns = {
     AttackConsequences,         // ApplyAttackConsequences (capture.h)
@@ -33,7 +32,6 @@ constexpr CombatHooks kStandIns = {
     NoCue,            // NetSendCombatCue
     NoAction,         // NetSendBattleBlock
     NoSound,          // NetSendCombatSound
-    NoMoveAnimation,  // NetSendMoveAnimation
     NoAction,         // NetSendPoliticalBlock
     NoAction,         // NetRequestUnitsFromController
 };

@@ -49,7 +49,6 @@ struct CombatHooks {
   void (*NetSendCombatCue)(uint32_t area, uint32_t attacker, uint32_t defender);  // message 18
   void (*NetSendBattleBlock)();                                                   // message 19
   void (*NetSendCombatSound)(int32_t category, int32_t kind, int32_t variant, int32_t flag);  // message 26
-  void (*NetSendMoveAnimation)(uint32_t unit, uint32_t from, uint32_t to, int32_t delay, int32_t arg);  // message 15
   void (*NetSendPoliticalBlock)();                                                // message 63
   void (*NetRequestUnitsFromController)();
 };

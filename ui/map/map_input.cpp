@@ -79,10 +79,7 @@ bool gMoveRunning = false;
 
 const char16_t* Text(const char16_t* text) { return ResolveTextId(gLanguageTable, text, true); }
 
-bool ShiftDown() { return gShiftHeld != 0; }
-bool CtrlDown() { return gCtrlHeld != 0; }
-bool AltDown() { return PlatformIsKeyDown(VK_MENU); }
-bool GroupMode() { return ShiftDown() || gMoveGroupMode != 0; }
+bool GroupMode() { return IsShiftDown() || gMoveGroupMode != 0; }
 
 // The map screen's id (2, 3 or 4) of a screen slot; 0 for another screen.
 int32_t MapScreenId(int32_t slot) {
@@ -100,7 +97,6 @@ uint32_t AreaUnderMouse() {
   return RegionAtScreen(gCurrentMapView == 1 ? SCREEN_MAP_SECOND : SCREEN_MAP, gMouseX, gMouseY);
 }
 
-bool CtrlKeyDown() { return CtrlDown(); }
 
 bool ReservedSupply(uint32_t unit) {
   return gUnits[unit].type == UNIT_SUPPLY && gUnits[unit].supplyReservedFor > 0;
@@ -145,7 +141,7 @@ bool OutOfNetworkTime() {
 
 void EditorShiftClick(int32_t screen, int32_t x, int32_t y) {
   static uint32_t lastArea = 0;
-  const uint32_t area = CtrlDown() ? lastArea : AreaUnderPoint(screen, x, y);
+  const uint32_t area = IsCtrlDown() ? lastArea : AreaUnderPoint(screen, x, y);
   if (!IsMapArea(area) || area >= REGION_LOCATION_SLOTS) return;
   lastArea = area;
   int32_t mx = 0, my = 0;
@@ -159,7 +155,7 @@ void EditorShiftClick(int32_t screen, int32_t x, int32_t y) {
 void PickUpFromMap(int32_t screen, int32_t x, int32_t y) {
   gSupplyMode = 0;
   if (gGameHooks.EditModeActive()) {
-    if (ShiftDown()) {
+    if (IsShiftDown()) {
       EditorShiftClick(screen, x, y);
     } else if (screen != SCREEN_MAP_INSET) {
       const uint32_t unit = HitTestMap(screen, x, y, 0, false);
@@ -230,8 +226,8 @@ void TakeBack(uint32_t held, uint32_t from, uint32_t target) {
 
 void MoveHeld(uint32_t held, uint32_t from, uint32_t target) {
   int32_t mode = static_cast<int32_t>(PathModeForUnit(held));
-  if (CtrlDown()) mode = MOVE_MODE_STRATEGIC;
-  gAltKeyHeld = AltDown() ? 1 : 0;
+  if (IsCtrlDown()) mode = MOVE_MODE_STRATEGIC;
+  gAltKeyHeld = IsAltDown() ? 1 : 0;
   int32_t points = 0;
   const bool accepted = ValidateMoveWithPort(held, from, target, &mode, nullptr, &points, 0, nullptr);
   gAltKeyHeld = 0;
@@ -244,7 +240,7 @@ void MoveHeld(uint32_t held, uint32_t from, uint32_t target) {
   gMoveRunning = true;
   const UnitRecord copy = gUnits[held];
   const std::vector<uint32_t> group = GroupMode() ? GroupOf(copy, held, from) : std::vector<uint32_t>{};
-  gAltKeyHeld = AltDown() ? 1 : 0;
+  gAltKeyHeld = IsAltDown() ? 1 : 0;
   int32_t checkMode = mode, heldPoints = 0;
   CanMoveUnit(held, from, target, &checkMode, nullptr, &heldPoints, 0, nullptr);
   gAltKeyHeld = 0;
@@ -298,7 +294,7 @@ void ClickWithUnitInHand(int32_t screen, int32_t x, int32_t y) {
   const uint32_t target = chip != 0 && IsMapArea(gUnits[chip].area) ? gUnits[chip].area : AreaUnderPoint(screen, x, y);
   gLastClickedArea = target;
   if (target == 0 || target == from) return;
-  if (!AltDown() && CanUndoMove(held, target, false) > 0) {
+  if (!IsAltDown() && CanUndoMove(held, target, false) > 0) {
     TakeBack(held, from, target);
   } else {
     MoveHeld(held, from, target);
@@ -575,12 +571,12 @@ MoveVerdict HeldMoveVerdict(uint32_t area) {
   if (held == 0) return v;
   const uint32_t from = gSelection.heldArea;
   int32_t mode = static_cast<int32_t>(PathModeForUnit(held));
-  if (CtrlDown()) mode = MOVE_MODE_STRATEGIC;
+  if (IsCtrlDown()) mode = MOVE_MODE_STRATEGIC;
   static UnitPath path;
   int32_t cost = -1, points = 0;
   bool accepted = false;
   if (IsMapArea(area) && area != from) {
-    gAltKeyHeld = AltDown() ? 1 : 0;
+    gAltKeyHeld = IsAltDown() ? 1 : 0;
     accepted = ValidateMoveWithPort(held, from, area, &mode, &cost, &points, 0, &path);
     gAltKeyHeld = 0;
     if (!accepted) cost = -1;
@@ -611,12 +607,12 @@ MoveVerdict HeldMoveVerdict(uint32_t area) {
       gAreas[area].owner == PLAYER_SOV && gAreas[114].frozen != 0 && gAreas[201].frozen != 0) {
     return say(u"@806@Illegal move, no Lend Lease to neutral Russia.", kRed);
   }
-  if (!AltDown() && IsMapArea(area) && CanUndoMove(held, area, false) > 0) {
+  if (!IsAltDown() && IsMapArea(area) && CanUndoMove(held, area, false) > 0) {
     v.takeBack = true;
     return say(u"@804@Can move Back", kGreen);
   }
   if (accepted && pathKind >= static_cast<int32_t>(MOVE_MODE_STRATEGIC)) {
-    return say(AltDown() ? u"@4165@amphibious move" : u"@805@strategic move", kGreen);
+    return say(IsAltDown() ? u"@4165@amphibious move" : u"@805@strategic move", kGreen);
   }
   if (!accepted && reason == MOVE_FAIL_FROZEN && u.type != UNIT_SUPPLY) {
     const bool unitFrozen = IsMapArea(u.placedArea) && gAreas[u.placedArea].frozen != 0;
@@ -863,7 +859,7 @@ void InstallMapInput() {
   gScreenCallbacks[SCREEN_MAP].OnKey = ScrollMapByKey;
   gScreenCallbacks[SCREEN_LIVE_OVERLAY].OnDraw = LiveDraw;
   gGameHooks.AreaUnderMouse = AreaUnderMouse;
-  gGameHooks.CtrlKeyDown = CtrlKeyDown;
+  gGameHooks.CtrlKeyDown = IsCtrlDown;
   gGameHooks.RefreshAfterPickUp = RefreshAfterPickUp;
   gGameHooks.RefreshAfterDrop = RefreshAfterDrop;
   gInterfaceHooks.MoveOrderPending = MoveOrderPending;
