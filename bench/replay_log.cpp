@@ -3,8 +3,11 @@
 // 600 moves each (one per side): a silent walk over the whole log, and one
 // step back across a section start, which re-applies the previous section
 // from its snapshot. A playback batch is meant to work for at most 50 ms.
+// Last, a drag of the slider back over a long log without section starts.
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "bench/world_map_bench.h"
 
@@ -104,5 +107,61 @@ void BM_StepBackAcrossASectionStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StepBackAcrossASectionStart)->Unit(benchmark::kMillisecond);
+
+// The slider dragged from the end of a 100,000-event log to its start in
+// one go, the log a turn start and then moves of five sides taking turns
+// without section starts of their own (as a saved log may hold them);
+// beside it the same log walked forward from its start, its anchor. The
+// drag is meant to cost about what the walk costs.
+bool RecordInterleavedLog() {
+  ClearReplayLog();
+  gNoReplay = 0;
+  gCurrentPlayer = 1;
+  TakeReplayLogSnapshot(1);
+  std::vector<uint32_t> movers;
+  for (uint32_t u = 1; u < UnitLimit() && movers.size() < 500; ++u) {
+    if (gUnits[u].area != 0 && gUnits[u].owner >= 1 && gUnits[u].owner <= kSections) movers.push_back(u);
+  }
+  if (movers.empty()) return false;
+  for (int32_t k = 0; gReplayLog.head.count < 100000; ++k) {
+    const uint32_t u = movers[static_cast<size_t>(k) % movers.size()];
+    gCurrentPlayer = gUnits[u].owner;
+    const uint32_t to = gLandAreas[static_cast<size_t>(k) % gLandAreas.size()];
+    if (to != gUnits[u].area && RecordReplayLogMove(u, gUnits[u].area, to) < 0) return false;
+  }
+  StopReplayLogRecording();
+  return true;
+}
+
+void BM_WalkForwardOverAnInterleavedLog(benchmark::State& state) {
+  if (!BuildWorld() || !RecordInterleavedLog()) {
+    state.SkipWithError("no generated map");
+    return;
+  }
+  for (auto _ : state) {
+    gReplayLog.head.frame = -1;
+    StepReplayLog(gReplayLog.head.count, false, false);
+    benchmark::DoNotOptimize(gReplayLog.head.frame);
+  }
+  state.counters["events"] = gReplayLog.head.count;
+}
+BENCHMARK(BM_WalkForwardOverAnInterleavedLog)->Unit(benchmark::kMillisecond);
+
+void BM_DragBackOverAnInterleavedLog(benchmark::State& state) {
+  if (!BuildWorld() || !RecordInterleavedLog()) {
+    state.SkipWithError("no generated map");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    gReplayLog.head.frame = -1;
+    StepReplayLog(gReplayLog.head.count, false, false);
+    state.ResumeTiming();
+    StepReplayLog(-gReplayLog.head.count, false, false);
+    benchmark::DoNotOptimize(gReplayLog.head.frame);
+  }
+  state.counters["events"] = gReplayLog.head.count;
+}
+BENCHMARK(BM_DragBackOverAnInterleavedLog)->Unit(benchmark::kMillisecond);
 
 }  // namespace

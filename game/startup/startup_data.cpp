@@ -229,13 +229,13 @@ bool LoadGuiArt() {
       if (picture.fatal != nullptr) return Fatal(u"%s", picture.fatal);
       continue;
     }
+    // Every cut below may grow the texture table: the picture's size is
+    // kept, not its record.
     const TextureRecord* record = TextureRecordOf(texture);
-    if (picture.id == 39000 && record != nullptr) {
-      CreateSubTexture(texture, Rect{0, 0, record->width, record->height}, 39001);
-    }
-    if (picture.id == 52000 && record != nullptr) {
-      MakeSubTextureGrid(texture, 20, 20, record->width / 20, record->height / 20, 0, 0, 52001, 0, 0);
-    }
+    if (record == nullptr) continue;
+    const int32_t width = record->width, height = record->height;
+    if (picture.id == 39000) CreateSubTexture(texture, Rect{0, 0, width, height}, 39001);
+    if (picture.id == 52000) MakeSubTextureGrid(texture, 20, 20, width / 20, height / 20, 0, 0, 52001, 0, 0);
     for (const GuiCuts& cuts : kGuiCuts) {
       if (cuts.pictureId == picture.id) Cut(texture, cuts.cut);
     }

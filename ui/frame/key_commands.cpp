@@ -46,6 +46,7 @@
 #include "ui/frame/popup_art.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
+#include "ui/frame/ui_hooks.h"
 #include "ui/front_end/save_load.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
@@ -62,6 +63,10 @@ namespace {
 
 constexpr int32_t kConsoleChars = 1536;
 constexpr int32_t kConsoleFont = 4;
+// A long console command lets a frame through after this many units; the
+// pump's caller code keeps the key commands waiting meanwhile.
+constexpr int32_t kUnitsPerFrame = 50;
+constexpr int32_t kConsolePumpCode = 77;
 
 constexpr int32_t Ctrl(char c) { return c - 'A' + 1; }
 
@@ -259,12 +264,19 @@ constexpr KeyCommand kKeyCommands[] = {
 bool InTypeRange(int32_t t) { return IsUnitType(static_cast<uint32_t>(t)); }
 
 bool CreateUnitsCommand(int32_t player, int32_t type, int32_t count) {
+  static bool creating = false;
   const uint32_t area = gSelection.heldArea;
-  if (!IsSide(static_cast<uint32_t>(player)) || !InTypeRange(type) || count <= 0 || count > 999 || !IsMapArea(area)) return false;
+  if (creating || !IsSide(static_cast<uint32_t>(player)) || !InTypeRange(type) || count <= 0 || count > 999 ||
+      !IsMapArea(area)) {
+    return false;
+  }
+  creating = true;
   const uint32_t nation = PlayerHomeNation(static_cast<uint32_t>(player));
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < count && IsMapArea(area); ++i) {
+    if (i > 0 && i % kUnitsPerFrame == 0) gUiHooks.PumpFrame(kConsolePumpCode);
     CreateUnits(static_cast<uint32_t>(type), static_cast<uint32_t>(player), nation, area, false, true, 0);
   }
+  creating = false;
   return true;
 }
 

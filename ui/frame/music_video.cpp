@@ -194,13 +194,14 @@ int32_t PlayPendingEventVideo() {
     if (gCinemaPicture < 1) gCinemaPicture = -1;
   }
   if (gCinemaPicture > 0) {
+    // A frame's screens may load art and so move the texture table: the
+    // picture's place is worked out once, from a copy of its record.
     const TextureRecord* r = TextureRecordOf(gCinemaPicture);
     if (r != nullptr) {
-      const int32_t x = (gScreenWidth - r->width) / 2 + 10;
-      const int32_t y = (gScreenHeight - r->height) / 2 + 10;
+      const float x = static_cast<float>((gScreenWidth - r->width) / 2 + 10 + r->drawOffsetX);
+      const float y = static_cast<float>((gScreenHeight - r->height) / 2 + 10 + r->drawOffsetY);
       for (int32_t i = 0; i < 2; ++i) {
-        DrawSpriteById(gCinemaPicture, static_cast<float>(x + r->drawOffsetX), static_cast<float>(y + r->drawOffsetY),
-                       nullptr, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
+        DrawSpriteById(gCinemaPicture, x, y, nullptr, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
         PresentBackBuffer();
       }
     }

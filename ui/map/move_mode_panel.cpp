@@ -55,10 +55,13 @@ void LoadArt() {
   gPanel = LoadTextureFile(u"gui/movemode.bmp", kPanelId, kColourKey, 0, true);
   gKamikazePicture = LoadTextureFile(u"gui/kamimode.bmp", kKamikazeId, kColourKey, 0, true);
   const int32_t sheet = LoadTextureFile(u"gui/movemode-but.bmp", kButtonSheetId, kColourKey, 0, true);
+  // Cutting frames may grow the texture table: keep the sheet's width, not
+  // its record.
   const TextureRecord* r = TextureRecordOf(sheet);
   if (sheet > 0 && r != nullptr) {
-    MakeSubTextureFrames(sheet, 44, 37, 20, 0, 0, r->width, kButtonFrames, 0, 0, 0);
-    MakeSubTextureFrames(sheet, 44, 44, 10, 0, 152, r->width, kTallFrames, 0, 0, 0);
+    const int32_t width = r->width;
+    MakeSubTextureFrames(sheet, 44, 37, 20, 0, 0, width, kButtonFrames, 0, 0, 0);
+    MakeSubTextureFrames(sheet, 44, 44, 10, 0, 152, width, kTallFrames, 0, 0, 0);
   }
 }
 

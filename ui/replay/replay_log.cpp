@@ -193,6 +193,14 @@ void Apply(int32_t i, bool forward, bool present, bool single) {
   }
 }
 
+// The index of the last section start before index i, -1 when none.
+int32_t SectionStartBefore(int32_t i) {
+  for (int32_t k = i - 1; k >= 0; --k) {
+    if (gReplayLog.events[static_cast<size_t>(k)].kind == REPLAY_TURN_START) return k;
+  }
+  return -1;
+}
+
 // The unit type of the event at i, 0 when there is none.
 uint32_t TypeAt(int32_t i) {
   const ReplayLogEvent* e = EventAt(i);
@@ -420,20 +428,21 @@ int32_t StepReplayLog(int32_t steps, bool present, bool nested) {
   for (int32_t n = 0; n < -steps; ++n) {
     if (h.frame <= 0) break;
     if (h.frame >= h.count) h.frame = h.count - 1;
-    const int16_t player = log.events[static_cast<size_t>(h.frame)].player;
-    if (static_cast<uint32_t>(std::max<int16_t>(0, player)) != gReplayShownPlayer) {
-      // Into another player's section: its snapshot and events up to here.
-      const int32_t first = FindReplayLogEvent(player, 0, 1, 0);
-      if (first >= 0) {
-        const int32_t at = h.frame;
-        h.frame = first - 1;
-        StepReplayLog(at - first + 1, false, true);
-      }
-    }
-    if (h.frame <= 0) break;
-    Apply(h.frame, false, present, single);
     kind = log.events[static_cast<size_t>(h.frame)].kind;
-    --h.frame;
+    const int32_t start = kind == REPLAY_TURN_START ? SectionStartBefore(h.frame) : -1;
+    if (start >= 0) {
+      // A section start replaced the whole picture and cannot be undone:
+      // the picture before it is the section before it, re-applied silently
+      // from that section's own start. Every other event is undone where it
+      // stands, so a step back costs at most one section, however the log's
+      // sections are laid out.
+      const int32_t at = h.frame;
+      h.frame = start - 1;
+      StepReplayLog(at - start, false, true);
+    } else {
+      Apply(h.frame, false, present, single);
+      --h.frame;
+    }
   }
   if (!nested) h.stepInProgress = 0;
   return static_cast<int32_t>(kind);

@@ -19,6 +19,7 @@
 #include "ui/frame/interface_frame.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
+#include "ui/frame/ui_hooks.h"
 #include "ui/map/map_paint.h"
 #include "ui/replay/replay_log.h"
 
@@ -38,6 +39,7 @@ constexpr uint32_t kButtonFlags = ROW_HAS_PICTURES | ROW_SELECTABLE;
 constexpr int32_t kFallbackWidth = 500;
 constexpr int32_t kFallbackHeight = 200;
 constexpr uint32_t kCombatPauseMs = 500;
+constexpr int32_t kPausePumpCode = SCREEN_REPLAY;
 
 int32_t gBackground = 0;
 int32_t gSlider = 0;
@@ -122,13 +124,22 @@ void RewindToLastCombat() {
     if (skip-- > 0) continue;
     marker = i;
   }
-  if (marker < 0 || gReplayLog.head.stepInProgress != 0) return;
+  static bool rewinding = false;
+  if (marker < 0 || gReplayLog.head.stepInProgress != 0 || rewinding) return;
   GoToReplayLogFrame(marker - 1);
   if (Frame() != marker - 1) return;  // the walk was refused
   StepReplayLog(1, true, false);
   RedrawAll();
+  // The battle's start stays up for a while; frames go on meanwhile (its
+  // marker is animated), and a click that closes the screen ends the rewind.
+  rewinding = true;
   const uint32_t until = gGameHooks.Milliseconds() + kCombatPauseMs;
-  while (static_cast<int32_t>(gGameHooks.Milliseconds() - until) < 0) PlatformSleep(1);
+  while (static_cast<int32_t>(gGameHooks.Milliseconds() - until) < 0 && IsScreenShown(SCREEN_REPLAY) &&
+         gEngine.windowAlive) {
+    gUiHooks.PumpFrame(kPausePumpCode);
+  }
+  rewinding = false;
+  if (!IsScreenShown(SCREEN_REPLAY)) return;
   for (;;) {
     const ReplayLogEvent* e = ReplayLogEventAt(Frame());
     if (e == nullptr || (e->kind == REPLAY_BATTLE && e->area == 0) || Frame() >= Count() - 1) break;

@@ -33,6 +33,7 @@
 #include "ui/frame/popup_art.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
+#include "ui/frame/ui_hooks.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_view.h"
 #include "ui/screens/repair_screen.h"
@@ -336,10 +337,26 @@ void RunTutorialStep() {
 
 namespace {
 
+// A long tutorial file lets a frame through after this many statements;
+// the tutorial itself waits until the whole file is read.
+constexpr int32_t kTutorialLinesPerFrame = 2000;
+constexpr int32_t kTutorialPumpCode = SCREEN_TUTORIAL_MESSAGE;
+bool gLoadingTutorial = false;
+int32_t gLinesSinceFrame = 0;
+
+void ParseTutorialLineAndLetFramesThrough(ScriptFile* sf) {
+  ParseTutorialScript(sf);
+  if (++gLinesSinceFrame < kTutorialLinesPerFrame) return;
+  gLinesSinceFrame = 0;
+  gUiHooks.PumpFrame(kTutorialPumpCode);
+}
+
 void LoadPendingTutorial() {
   ClearTutorial();
+  gLoadingTutorial = true;
+  gLinesSinceFrame = 0;
   ScriptFile reader;
-  SetScriptLineHandler(&reader, ParseTutorialScript);
+  SetScriptLineHandler(&reader, ParseTutorialLineAndLetFramesThrough);
   SetScriptErrorHandler(&reader, ReportEngTextError);
   bool loaded = false;
   const int32_t language = LanguagePreference();
@@ -370,6 +387,7 @@ void LoadPendingTutorial() {
     ClearTutorial();
   }
   std::fill(std::begin(gTutorialFileName), std::end(gTutorialFileName), u'\0');
+  gLoadingTutorial = false;
 }
 
 void AdvanceTutorial() {
@@ -415,6 +433,8 @@ void AdvanceTutorial() {
 }  // namespace
 
 void UpdateTutorial() {
+  // The frames a long file lets through while it is read do not step it.
+  if (gLoadingTutorial) return;
   AdvanceTutorial();
   // The frame pump keeps redrawing while the map highlights the step's area.
   gScreenTimers.tutorialPointer = gTutorialScript.highlightArea;

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
+#include "engine/grow_array.h"
 #include "engine/list_widget.h"
 #include "engine/script_file.h"
 #include "engine/screens.h"
@@ -17,7 +19,31 @@ int32_t gTutorialParseStep = -1;
 
 namespace {
 
+constexpr int32_t kFirstSteps = 64;
+
 bool IsLookedUp(int32_t id) { return id != 0 && id != TUTORIAL_NO_ID && id != TUTORIAL_END_ID; }
+
+// Where each id's step is, so that a file of many steps reads in linear
+// time. An entry is only a hint: it counts when that step still has the id
+// and lies among those in use.
+std::unordered_map<int32_t, int32_t> gStepIndex;
+
+int32_t IndexedStep(int32_t id) {
+  const TutorialScript& s = gTutorialScript;
+  const auto it = gStepIndex.find(id);
+  if (it == gStepIndex.end()) return -1;
+  const int32_t index = it->second;
+  return index >= 0 && index < s.count && s.steps[index].id == id ? index : -1;
+}
+
+// One more entry at the end of the steps, up to the declared limit.
+bool RoomForStep() {
+  TutorialScript& s = gTutorialScript;
+  if (s.count < s.capacity) return true;
+  if (s.count >= s.limit) return false;
+  // Every entry moves along: those past the count may still own a message.
+  return GrowArray(s.steps, s.capacity, s.capacity, std::min(s.capacity * 2, s.limit), 0);
+}
 
 void ReportLine(ScriptFile* sf, const char16_t* text) { ReportScriptError(sf, 0, text); }
 
@@ -32,6 +58,11 @@ TutorialStep* ParseStep(ScriptFile* sf) {
 
 void BeginStep(ScriptFile* sf) {
   const int32_t id = sf->tokenCount == 2 ? GetTokenNumber(sf, 1) : TUTORIAL_NO_ID;
+  if (id != TUTORIAL_NO_ID && (id < 1 || id > TUTORIAL_LAST_ID)) {
+    gTutorialParseStep = -1;
+    ReportLine(sf, u"Tutorial step id out of range");
+    return;
+  }
   gTutorialParseStep = FindTutorialStep(id, true);
   if (gTutorialParseStep < 0) return;
   TutorialStep& step = gTutorialScript.steps[gTutorialParseStep];
@@ -49,10 +80,14 @@ void SetPlayerControl(ScriptFile* sf) {
   gPlayers[player].words[OPTION_COMPUTER_PRODUCTION] = value;
 }
 
+// The message is kept at its own length, whatever the longest allowed.
 void SetMessage(ScriptFile* sf, TutorialStep& step) {
-  char16_t* text = new (std::nothrow) char16_t[TUTORIAL_MESSAGE_CHARS + 1];
+  static char16_t buffer[TUTORIAL_MESSAGE_CHARS + 1];
+  const int32_t length = std::max(GetTokenText(sf, 1, buffer, TUTORIAL_MESSAGE_CHARS + 1), 0);
+  char16_t* text = new (std::nothrow) char16_t[static_cast<size_t>(length) + 1];
   if (text == nullptr) return;
-  GetTokenText(sf, 1, text, TUTORIAL_MESSAGE_CHARS + 1);
+  std::copy(buffer, buffer + length, text);
+  text[length] = 0;
   delete[] step.message;
   step.message = text;
 }
@@ -152,13 +187,13 @@ int32_t FindTutorialStep(int32_t id, bool create) {
   TutorialScript& s = gTutorialScript;
   if (s.steps == nullptr) return -1;
   if (IsLookedUp(id)) {
-    for (int32_t i = 0; i < s.count; ++i) {
-      if (s.steps[i].id == id) return i;
-    }
+    const int32_t found = IndexedStep(id);
+    if (found >= 0) return found;
   }
-  if (!create || id == 0 || s.count >= s.capacity) return -1;
+  if (!create || id == 0 || !RoomForStep()) return -1;
   const int32_t index = s.count++;
   s.steps[index].id = id;
+  if (IsLookedUp(id)) gStepIndex[id] = index;
   return index;
 }
 
@@ -167,10 +202,14 @@ int32_t AllocTutorialSteps(int32_t n) {
   TutorialScript& s = gTutorialScript;
   s.count = 0;
   s.capacity = 0;
-  if (n <= 0 || n > 100000) return 0;
-  s.steps = new (std::nothrow) TutorialStep[static_cast<size_t>(n)]();
+  s.limit = 0;
+  if (n <= 0 || n > TUTORIAL_MAX_STEPS) return 0;
+  // A file that declares many steps pays for those it really holds.
+  const int32_t first = std::min(n, kFirstSteps);
+  s.steps = new (std::nothrow) TutorialStep[static_cast<size_t>(first)]();
   if (s.steps == nullptr) return 0;
-  s.capacity = n;
+  s.capacity = first;
+  s.limit = n;
   return n;
 }
 
@@ -182,6 +221,7 @@ void FreeTutorialSteps() {
     delete[] s.steps;
   }
   s.steps = nullptr;
+  gStepIndex.clear();
 }
 
 void ClearTutorial() {
@@ -189,6 +229,7 @@ void ClearTutorial() {
   TutorialScript& s = gTutorialScript;
   s.count = 0;
   s.capacity = 0;
+  s.limit = 0;
   s.currentIndex = 0;
   s.currentId = 0;
   s.highlightArea = 0;
@@ -207,8 +248,17 @@ void FinishTutorialScript() {
   for (int32_t i = 0; i < s.count; ++i) {
     if (s.steps[i].id != TUTORIAL_NO_ID) highest = std::max(highest, s.steps[i].id);
   }
+  // Ids read from the file are at most TUTORIAL_LAST_ID, so these stay
+  // below TUTORIAL_END_ID.
+  highest = std::min(highest, TUTORIAL_LAST_ID);
   for (int32_t i = 0; i < s.count; ++i) {
     if (s.steps[i].id == TUTORIAL_NO_ID) s.steps[i].id = ++highest;
+  }
+  // The first step with an id is the one found, as the file gave them.
+  gStepIndex.clear();
+  gStepIndex.reserve(static_cast<size_t>(s.count));
+  for (int32_t i = s.count - 1; i >= 0; --i) {
+    if (IsLookedUp(s.steps[i].id)) gStepIndex[s.steps[i].id] = i;
   }
   for (int32_t i = 0; i + 1 < s.count; ++i) {
     if (s.steps[i].nextId == TUTORIAL_NO_ID) s.steps[i].nextId = s.steps[i + 1].id;

@@ -12,6 +12,10 @@ struct ScriptFile;
 inline constexpr int32_t TUTORIAL_NO_ID = -999999;
 inline constexpr int32_t TUTORIAL_END_ID = 10000000;
 inline constexpr int32_t TUTORIAL_MESSAGE_CHARS = 3072;
+// The most steps a tutorial may declare, and the highest id a file may give
+// a step: the steps numbered after it still stay below TUTORIAL_END_ID.
+inline constexpr int32_t TUTORIAL_MAX_STEPS = 100000;
+inline constexpr int32_t TUTORIAL_LAST_ID = TUTORIAL_END_ID - TUTORIAL_MAX_STEPS - 1;
 
 // Step kinds.
 enum TutorialKind : int32_t {
@@ -52,14 +56,15 @@ struct TutorialStep {
 
 struct TutorialScript {
   int32_t count;
-  int32_t capacity;
+  int32_t capacity;       // entries of steps; they grow with the file up to limit
+  int32_t limit;          // the steps the file declared
   uint32_t currentIndex;  // -1 when none
   int32_t currentId;
   uint32_t deadline;      // millisecond clock value the current state waits for
   int32_t highlightArea;  // 0 none
   int32_t nextId;
   int32_t state;          // 0 idle .. 4 held
-  TutorialStep* steps;    // capacity entries
+  TutorialStep* steps;    // capacity entries, zeroed past those used
   uint32_t flags;         // flags of the last step that had any
 };
 
@@ -72,6 +77,8 @@ void ParseTutorialScript(ScriptFile* sf);
 // Index of the step with the id; with create, appends a step with that id
 // when there is none and room is left. -1 otherwise.
 int32_t FindTutorialStep(int32_t id, bool create);
+// Room for n steps (1 .. TUTORIAL_MAX_STEPS, else none), taken as the file's
+// steps arrive; returns n, or 0.
 int32_t AllocTutorialSteps(int32_t n);
 void FreeTutorialSteps();
 // Frees the steps and makes the tutorial idle; hides the message box.

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_dx9.h"
 #include "engine/list_widget.h"
 #include "engine/screens.h"
+#include "engine/textures.h"
 #include "engine/wide.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
@@ -178,6 +180,31 @@ TEST_F(MapPanelsTest, ModeButtonsAndTheSpaceBarChooseHowTheHeldUnitMoves) {
   TypeKey(VK_SPACE, u" ");
   Frames(3);
   EXPECT_EQ(gMoveModeChoice, 1u);
+}
+
+// The panel's art is loaded on the first pick-up; when cutting its button
+// frames makes the texture table grow, the frames after the growth are cut
+// from the sheet's real width (the table that held it is gone by then).
+TEST_F(MapPanelsTest, ThePanelsButtonFramesAreCutWhenTheirCuttingGrowsTheTextureTable) {
+  // The sheet and the two pictures before it take three slots; the first
+  // row of 20 frames then crosses the table's end.
+  while (gEngine.textureCount != gEngine.textureCapacity - 12) {
+    ASSERT_GT(CreateBlankTexture(2, 2, 0, 0, TEXTURE_POOL_MANAGED), 0);
+  }
+  const int32_t capacity = gEngine.textureCapacity;
+  Hold(Unit(UNIT_INFANTRY, PLAYER_GER, kBerlin));
+  ASSERT_GT(gEngine.textureCapacity, capacity) << "the table grew while the frames were cut";
+  const TextureRecord* sheet = TextureRecordOf(-42002);
+  ASSERT_NE(sheet, nullptr);
+  for (uint32_t k = 0; k < 10; ++k) {
+    const TextureRecord* frame = TextureRecordOf(-static_cast<int32_t>(42030 + k));
+    ASSERT_NE(frame, nullptr) << "tall frame " << k;
+    const int32_t perRow = sheet->width / 44;
+    const int32_t i = static_cast<int32_t>(k);
+    EXPECT_EQ(frame->sourceRect.left, i % perRow * 44) << "tall frame " << k;
+    EXPECT_EQ(frame->sourceRect.top, 152 + i / perRow * 44) << "tall frame " << k;
+  }
+  EXPECT_GE(StateOf(&gMoveModeList, MOVE_MODE_UNDO), 0) << "the panel was built";
 }
 
 TEST_F(MapPanelsTest, TheGroupButtonSwitchesGroupModeAndStaysLitWhileOn) {

@@ -187,14 +187,15 @@ TEST_F(ReplayLogTest, SectionsOfTwoPlayersStepBackAcrossTheirStartAndAreReplaced
   ExpectFrameShows(3, "Japan's move");
   StepReplayLog(-1, false, false);
   ExpectFrameShows(2, "Japan's section start");
-  StepReplayLog(-1, false, false);
-  EXPECT_EQ(gReplayShownPlayer, PLAYER_JAP);
-  // Back across Germany's last event: its section is re-applied from its
-  // own snapshot (without the unit built after it), then the event undone.
+  // Back across Japan's section start: Germany's section is re-applied
+  // from its own snapshot (without the unit built after it) up to its last
+  // event, then that event is undone.
   StepReplayLog(-1, false, false);
   EXPECT_EQ(gReplayShownPlayer, PLAYER_GER);
-  ExpectFrameShows(0, "Germany's section start");
+  ExpectFrameShows(1, "Germany's move");
   EXPECT_EQ(GetReplayLogUnitCount(1, PLAYER_GER, UNIT_ARMOR), 0u);
+  StepReplayLog(-1, false, false);
+  ExpectFrameShows(0, "Germany's section start");
   EXPECT_EQ(FindReplayLogEvent(PLAYER_JAP, 0, 1, REPLAY_TURN_START), 2);
   EXPECT_EQ(FindReplayLogEvent(-PLAYER_GER, 0, 1, 0), 2);
   EXPECT_EQ(FindReplayLogEvent(PLAYER_CHI, 0, 1, 0), -1);
@@ -206,6 +207,54 @@ TEST_F(ReplayLogTest, SectionsOfTwoPlayersStepBackAcrossTheirStartAndAreReplaced
   EXPECT_EQ(gReplayLog.head.frame, 0);
   EXPECT_EQ(ReplayLogEventAt(0)->player, PLAYER_JAP);
   EXPECT_EQ(ReplayLogEventAt(0)->kind, REPLAY_TURN_START);
+}
+
+// A log whose sections do not all begin with a turn start (a saved log may
+// hold any order): stepping back shows at every frame what stepping forward
+// showed, and costs no more than undoing the events passed and re-applying
+// at most one section per section start passed.
+TEST_F(ReplayLogTest, SectionsWithoutATurnStartStepBackEventByEvent) {
+  const uint32_t ger = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  const uint32_t jap = Make(UNIT_INFANTRY, PLAYER_JAP, 4, 2);
+  const uint32_t chi = Make(UNIT_INFANTRY, PLAYER_CHI, 6, 5);
+  gCurrentPlayer = PLAYER_GER;
+  TakeReplayLogSnapshot(PLAYER_GER);
+  Remember();
+  const auto move = [&](uint32_t player, uint32_t unit, uint32_t to) {
+    gCurrentPlayer = player;
+    PlaceUnit(unit, to, true, false);
+    Remember();
+  };
+  // Japan and China move while Germany's section is recorded, turn after
+  // turn, interleaved; then China's own section start and its moves.
+  for (int32_t k = 0; k < 40; ++k) {
+    move(PLAYER_GER, ger, k % 2 == 0 ? 2 : 1);
+    move(PLAYER_JAP, jap, k % 2 == 0 ? 7 : 4);
+    move(PLAYER_CHI, chi, k % 2 == 0 ? 4 : 6);
+  }
+  gCurrentPlayer = PLAYER_CHI;
+  TakeReplayLogSnapshot(PLAYER_CHI);
+  Remember();
+  move(PLAYER_CHI, chi, 4);
+  move(PLAYER_JAP, jap, 7);
+  StopReplayLogRecording();
+  const int32_t last = gReplayLog.head.count - 1;
+  ASSERT_EQ(last + 1, static_cast<int32_t>(pictures_.size()));
+
+  RewindReplayLog();
+  ASSERT_EQ(GoToReplayLogFrame(last), last);
+  ExpectFrameShows(static_cast<size_t>(last), "the last event");
+  for (int32_t f = last - 1; f >= 0; --f) {
+    StepReplayLog(-1, false, false);
+    ASSERT_EQ(gReplayLog.head.frame, f);
+    ExpectFrameShows(static_cast<size_t>(f), "back to " + std::to_string(f));
+  }
+  // The slider dragged from the end to the start in one go, then halfway.
+  ASSERT_EQ(GoToReplayLogFrame(last), last);
+  StepReplayLog(-last, false, false);
+  ExpectFrameShows(0, "dragged to the start");
+  StepReplayLog(last / 2, false, false);
+  ExpectFrameShows(static_cast<size_t>(last / 2), "dragged halfway");
 }
 
 TEST_F(ReplayLogTest, WhatIsRecordedDependsOnTheMoveRecordingAndTheReplaySwitch) {

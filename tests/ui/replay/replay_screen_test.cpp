@@ -124,7 +124,10 @@ TEST_F(ReplayScreenTest, PlayerButtonsAndTheRewindToTheLastCombatLandWhereTheySh
   // battle and steps to its result.
   GoToReplayLogFrame(gReplayLog.head.count - 1);
   ASSERT_EQ(ReplayLogEventAt(Frame())->kind, REPLAY_BATTLE);
+  const int32_t pumpsBefore = gPumpCalls;
   ClickOn(SCREEN_REPLAY, REPLAY_LAST_COMBAT);
+  // The pause on the battle's start (half a second) lets frames through.
+  EXPECT_GE(gPumpCalls - pumpsBefore, 10);
   const ReplayLogEvent* e = ReplayLogEventAt(Frame());
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->kind, REPLAY_BATTLE);

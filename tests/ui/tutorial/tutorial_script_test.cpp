@@ -3,11 +3,56 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <climits>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/script_file.h"
 #include "game/records/records.h"
 #include "ui/tutorial/tutorial_script.h"
+
+// The bytes held through operator new while a test counts them, and the
+// most held at once.
+namespace held_bytes {
+bool counting = false;
+size_t now = 0;
+size_t peak = 0;
+}  // namespace held_bytes
+
+namespace held_bytes {
+void* Take(size_t size) noexcept {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p != nullptr && counting) {
+    now += malloc_usable_size(p);
+    peak = std::max(peak, now);
+  }
+  return p;
+}
+void Give(void* p) noexcept {
+  if (p != nullptr && counting) now -= std::min(now, malloc_usable_size(p));
+  std::free(p);
+}
+void* TakeOrThrow(size_t size) {
+  void* p = Take(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+}  // namespace held_bytes
+
+// Every plain form, so that what one form allocates another may free.
+void* operator new(size_t size) { return held_bytes::TakeOrThrow(size); }
+void* operator new[](size_t size) { return held_bytes::TakeOrThrow(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return held_bytes::Take(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return held_bytes::Take(size); }
+void operator delete(void* p) noexcept { held_bytes::Give(p); }
+void operator delete[](void* p) noexcept { held_bytes::Give(p); }
+void operator delete(void* p, size_t) noexcept { held_bytes::Give(p); }
+void operator delete[](void* p, size_t) noexcept { held_bytes::Give(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { held_bytes::Give(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { held_bytes::Give(p); }
 
 namespace {
 
@@ -136,6 +181,69 @@ TEST_F(TutorialScriptTest, FindAndStartAndStop) {
   EXPECT_EQ(gTutorialScript.count, 0);
   EXPECT_EQ(gTutorialScript.state, 0);
   EXPECT_EQ(gTutorialScript.steps, nullptr);
+}
+
+// Ids out of the range a file may use are refused, so that the steps
+// numbered after the highest id never run past the id that ends the
+// tutorial, nor past the largest number.
+TEST_F(TutorialScriptTest, StepIdsStayInTheirRangeAndTheNumberingNeverOverflows) {
+  const std::u16string last = std::u16string(u"TutId(") + [] {
+    const std::string n = std::to_string(TUTORIAL_LAST_ID);
+    return std::u16string(n.begin(), n.end());
+  }() + u")\n";
+  struct Case {
+    std::u16string text;
+    int errors;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {u"TutorialNew(3)\nTutId(2147483647)\nTutMsg(\"x\")\nTutId()\n", 2, 1},  // refused: its TutMsg too
+      {u"TutorialNew(3)\nTutId(-5)\nTutId()\n", 1, 1},
+      {u"TutorialNew(3)\nTutId(10000000)\nTutId()\n", 1, 1},
+      {u"TutorialNew(3)\n" + last + u"TutId()\nTutId()\n", 0, 3},
+  };
+  for (const Case& c : cases) {
+    Read(c.text);
+    const std::string shown(c.text.begin(), c.text.end());
+    EXPECT_EQ(gErrors, c.errors) << shown;
+    ASSERT_EQ(gTutorialScript.count, c.count) << shown;
+    for (int32_t i = 0; i < c.count; ++i) {
+      EXPECT_GE(Step(i).id, 1) << shown;
+      EXPECT_LT(Step(i).id, TUTORIAL_END_ID) << shown;
+      if (i > 0) {
+        EXPECT_EQ(Step(i - 1).nextId, Step(i).id) << shown;
+      }
+    }
+  }
+  EXPECT_EQ(Step(2).id, TUTORIAL_LAST_ID + 2);
+}
+
+// A file pays for what it holds: 100,000 one-letter messages keep about
+// their own size, not the longest message each; a file that declares many
+// steps and holds two asks for little; and ids read in linear time still
+// find every step.
+TEST_F(TutorialScriptTest, AFilesStepsAndMessagesCostWhatTheFileHolds) {
+  std::u16string text = u"TutorialNew(100000)\n";
+  for (int32_t i = 1; i <= 100000; ++i) {
+    const std::string line = "TutId(" + std::to_string(i) + ")\nTutMsg(\"a\")\n";
+    text.append(line.begin(), line.end());
+  }
+  held_bytes::now = held_bytes::peak = 0;
+  held_bytes::counting = true;
+  Read(text);
+  held_bytes::counting = false;
+  ASSERT_EQ(gTutorialScript.count, 100000);
+  EXPECT_EQ(std::u16string(Step(99999).message), u"a");
+  EXPECT_EQ(FindTutorialStep(73456, false), 73455);
+  // The text in memory is 5 MB; a step record is about 100 bytes.
+  EXPECT_LT(held_bytes::peak, size_t{48} << 20);
+
+  held_bytes::now = held_bytes::peak = 0;
+  held_bytes::counting = true;
+  Read(u"TutorialNew(100000)\nTutId(1)\nTutMsg(\"a\")\nTutId()\n");
+  held_bytes::counting = false;
+  EXPECT_EQ(gTutorialScript.count, 2);
+  EXPECT_LT(held_bytes::peak, size_t{64} << 10);
 }
 
 }  // namespace
