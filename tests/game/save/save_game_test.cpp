@@ -62,7 +62,7 @@ TEST_F(SaveTest, TheFileIsAHeaderAndOneGzipMemberOfChunksInTableOrder) {
 
   std::vector<uint32_t> ids;
   for (const Chunk& c : Chunks(BodyOfFile(file))) ids.push_back(c.head.id);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{28, 25, 1, 3, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 20, 27, 999}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{28, 25, 1, 3, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 20, 27, 29, 999}));
   const SaveChunkHeader units = FindChunk(BodyOfFile(file), CHUNK_UNITS).head;
   EXPECT_EQ(units.elementSize, 1512u);
   EXPECT_EQ(units.count, 12000u);
