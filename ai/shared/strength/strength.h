@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "game/state/state_queries.h"  // AiCountLand
+
 // The winter case: month 1 of the scenario's WINTER year, the player is
 // Germany, the area's nation is the Soviet Union's (8) and its terrain kind
 // is 3 or 4.
