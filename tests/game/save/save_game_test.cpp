@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "game/records/ai_tables.h"
 #include "game/startup/rules_script.h"
 #include "tests/game/save_fixture.h"
 
@@ -313,6 +314,37 @@ std::vector<Damage> DamageTable() {
        },
        nullptr},
   };
+}
+
+// The computer opponent's working block (wants, tasks, context) comes back
+// with the game, so that a computer phase saved between two passes resumes
+// with them; a save written before the block had a chunk loads with it
+// cleared.
+TEST_F(SaveTest, TheComputerOpponentsWorkingBlockComesBackAndOlderSavesClearIt) {
+  Populate();
+  gAiGarrisonTable[1].words[0] = 2;
+  gAiGarrisonTable[499].words[UNIT_TRANSPORT_FLEET] = -3;
+  gAiUnitTask[11999] = 9;
+  gAiTransportTasks[7] = AiTransportTask{4, 12};
+  gAiContext.nationFilter = 37;
+  gAiContext.jointTargets[1] = 301;
+  const AiWorkState kept = gAiWorkState;
+  ASSERT_TRUE(SaveGame(u"midturn"));
+  const std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath("midturn")));
+  gAiWorkState = AiWorkState{};
+  ASSERT_TRUE(LoadGame(u"midturn", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(std::memcmp(&gAiWorkState, &kept, sizeof kept), 0);
+
+  std::vector<uint8_t> older = body;
+  const size_t at = DataOffset(older, CHUNK_AI_WORK_STATE) - 16;
+  older.erase(older.begin() + static_cast<std::ptrdiff_t>(at),
+              older.begin() + static_cast<std::ptrdiff_t>(at + 16 + sizeof(AiWorkState)));
+  WriteBytes(SavePath("older"), FileOf(older));
+  ASSERT_TRUE(LoadGame(u"older", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(gAiGarrisonTable[1].words[0], 0);
+  EXPECT_EQ(gAiUnitTask[11999], 0u);
+  EXPECT_EQ(gAiContext.jointTargets[1], 0u);
+  gAiWorkState = AiWorkState{};
 }
 
 TEST_F(SaveTest, DamagedFilesAreRefusedAndTheRunningGameStaysAsItWas) {
