@@ -317,7 +317,8 @@ int32_t AiPlaceUnits(uint32_t to, uint32_t from, uint32_t player, uint32_t type,
   int32_t placed = 0;
   for (uint32_t i = 0; i < listed && placed < n; ++i) {
     const uint32_t unit = list[i];
-    if (AiUnitReserved(unit) || ListCarriedUnits(unit, nullptr, nullptr, true, nullptr, 0, nullptr) != 0) continue;
+    if (AiUnitReserved(unit) || CarrierOf(unit) != 0) continue;
+    if (ListCarriedUnits(unit, nullptr, nullptr, true, nullptr, 0, nullptr) != 0) continue;
     PlaceUnit(unit, to, false, true);
     gUnits[unit].theatre = gAreas[to].theatre;
     ++placed;

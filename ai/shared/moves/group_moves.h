@@ -69,8 +69,9 @@ int32_t AiLandMoveUnits(uint32_t to, uint32_t from, uint32_t player, uint32_t ty
 // Mode 1, one pass, units that have not moved this turn; each one moved loses
 // its recorded steps and leaves its carrier.
 int32_t AiFlyUnitsOffCarriers(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n);
-// Places up to n units that are not reserved and carry nothing directly into
-// the target area, without a move and without a message.
+// Places up to n units that are not reserved, carry nothing and are not
+// carried directly into the target area, without a move and without a
+// message.
 int32_t AiPlaceUnits(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n);
 
 // --- Take-backs -------------------------------------------------------------------

@@ -90,13 +90,14 @@ void CleanUpSea(uint32_t area, uint32_t player) {
 void AiClearTurnScratch() {
   const uint32_t limit = UnitLimit();
   for (uint32_t id = 1; id < limit; ++id) {
+    gAiUnitTask[id] = 0;
     UnitRecord& u = gUnits[id];
+    if (!IsUnitType(u.type)) continue;
     u.movementUsed = 0;
     u.transportUsed = 0;
     u.attackCount = 0;
     u.takenAreaFlag = 0;
     u.convoyRoute = 0;
-    gAiUnitTask[id] = 0;
     if (u.type == UNIT_SUBMARINE_FLEET && u.owner == gCurrentPlayer) {
       const int64_t torpedoAttack = GetUnitAttribute(id, ATTR_TORPEDO_ATTACK);
       u.supplied = static_cast<int64_t>(u.torpedoes) < torpedoAttack ? 1 : 0;

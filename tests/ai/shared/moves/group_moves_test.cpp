@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ai/shared/frame/ai_services.h"
 #include "ai/shared/moves/group_moves.h"
+#include "rules/combat/combat_services.h"
+#include "rules/hooks/ai_hooks.h"
+#include "rules/politics/political_event_hooks.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
 #include "rules/turn/phase_machine.h"
@@ -223,6 +227,28 @@ TEST_F(GroupMoves, ATransportThatCarriedCargoStays) {
   AiTakeBackMovesOfType(31, PLAYER_GER, UNIT_TRANSPORT_FLEET, 0);
   EXPECT_EQ(gUnits[carried].area, 31u);
   EXPECT_EQ(gUnits[empty].area, 30u);
+}
+
+// Placements as the rules ask for them (political events, the Soviet
+// border), through the program's own installation.
+TEST_F(GroupMoves, PlacementsTakeFreeUnitsOnlyWithoutAMessage) {
+  InstallAiServices();
+  Area(30, PLAYER_NONE, AREA_KIND_SEA);
+  const std::vector<uint32_t> ids = Infantry(1, 4);
+  gAiUnitTask[ids[3]] = 2;
+  const uint32_t transport = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 1);
+  LoadOnto(transport, ids[2]);
+  EXPECT_EQ(gPoliticalEventHooks.AiPlaceUnits(2, 1, PLAYER_GER, UNIT_INFANTRY, 5), 2);
+  EXPECT_EQ(gUnits[ids[1]].area, 2u);
+  EXPECT_EQ(gUnits[ids[0]].area, 2u);
+  EXPECT_EQ(gUnits[ids[0]].theatre, 4);
+  EXPECT_EQ(gUnits[ids[2]].area, 1u) << "carried";
+  EXPECT_EQ(gUnits[ids[3]].area, 1u) << "reserved";
+  EXPECT_EQ(AiPlaceUnits(30, 1, PLAYER_GER, UNIT_TRANSPORT_FLEET, 1), 0) << "a transport with cargo stays";
+  EXPECT_TRUE(gAiMessages.empty());
+  ResetPoliticalEventHooks();
+  ResetCombatServiceHooks();
+  ResetAiHooks();
 }
 
 TEST_F(GroupMoves, TheNewOwnerOfATakenAreaMarksItsUnits) {
