@@ -61,6 +61,28 @@ void ForEachOwnLandNeighbour(uint32_t area, uint32_t player, Visit visit) {
   }
 }
 
+// The player's Land attack weights of types 1..10 as the land and air
+// powers use them (militia halved, airborne 0), read once for a sum over
+// several areas.
+struct LandAirWeights {
+  int32_t weight[UNIT_FLAK + 1];
+};
+
+LandAirWeights WeightsOf(uint32_t player) {
+  LandAirWeights w{};
+  for (uint32_t t = UNIT_CARRIER_AIRGROUP; t <= UNIT_FLAK; ++t) {
+    if (t != UNIT_AIRBORNE) w.weight[t] = L(player, t, ATTR_LAND_ATTACK);
+  }
+  w.weight[UNIT_MILITIA] /= 2;
+  return w;
+}
+
+int32_t LandAirPowerWith(uint32_t area, uint32_t player, const LandAirWeights& w) {
+  int32_t n = 0;
+  for (uint32_t t = UNIT_CARRIER_AIRGROUP; t <= UNIT_FLAK; ++t) n += C(area, player, t) * w.weight[t];
+  return n;
+}
+
 int32_t LandAroundSum(uint32_t area, uint32_t player) {
   return SumC(area, player, {UNIT_INFANTRY, UNIT_MILITIA, UNIT_ARMOR, UNIT_ARTILLERY, UNIT_FLAK});
 }
@@ -202,7 +224,9 @@ int32_t AiFleetSeaPowerReach(uint32_t area, uint32_t player) {
          R(area, player, UNIT_LIGHT_FLEET) * SeaLevel(player, UNIT_LIGHT_FLEET);
 }
 
-int32_t AiLandAirPower(uint32_t area, uint32_t player) { return AiLandPower(area, player) + AiAirLandPower(area, player); }
+int32_t AiLandAirPower(uint32_t area, uint32_t player) {
+  return Valid(area, player) ? LandAirPowerWith(area, player, WeightsOf(player)) : 0;
+}
 
 int32_t AiLandAirPowerReach(uint32_t area, uint32_t player) {
   return AiLandPowerReach(area, player) + AiAirLandPowerReach(area, player);
@@ -210,9 +234,10 @@ int32_t AiLandAirPowerReach(uint32_t area, uint32_t player) {
 
 int32_t AiLandAirPowerAround(uint32_t area, uint32_t player) {
   if (!Valid(area, player)) return 0;
-  int32_t n = AiLandAirPower(area, player);
+  const LandAirWeights w = WeightsOf(player);
+  int32_t n = LandAirPowerWith(area, player, w);
   ForEachOwnLandNeighbour(area, player, [&](uint32_t b) {
-    const int32_t power = AiLandAirPower(b, player);
+    const int32_t power = LandAirPowerWith(b, player, w);
     n += AiWinterHalves(b, player) ? power / 2 : power;
   });
   return n;
