@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ai/shared/moves/group_moves.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/step_cost.h"
@@ -98,6 +100,27 @@ TEST_F(UnitMoves, AirUnitsFlownOffCarriersLoseTheirStepsAndTheirCarrier) {
   EXPECT_EQ(gUnits[airgroup].moveSteps, 0u);
   // It has moved now: a second flight takes it no more.
   EXPECT_EQ(AiFlyUnitsOffCarriers(2, 1, PLAYER_GER, UNIT_FIGHTER, 1), 0);
+}
+
+// Two infantry units by rail from 1 to 8 (beyond their land moves), three
+// asked for: the count is capped at the two there, the first is reported as
+// moving and the second as a strategic move.
+TEST_F(UnitMoves, StrategicGroupMovesReportEveryRailMoveAfterTheFirst) {
+  for (uint32_t a = 1; a <= 8; ++a) {
+    Unit(UNIT_RAIL_LINE, PLAYER_GER, a);
+    gAreas[a].transportCapacity[PLAYER_GER] = 10;
+    gAreas[a].visibleTo[PLAYER_GER] = 1;
+  }
+  WideCopyN(gAreas[8].name, AREA_NAME_CHARS, u"Silesia");
+  WideCopyN(gUnitTypeNames[UNIT_INFANTRY], 32, u"Infantry");
+  Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  RecomputeAreaStatus(0);
+  EXPECT_EQ(AiStratMoveUnits(8, 1, PLAYER_GER, UNIT_INFANTRY, 3), 2) << gMoveFailReason;
+  EXPECT_EQ(UnitsIn(8, PLAYER_GER, UNIT_INFANTRY).size(), 2u);
+  ASSERT_EQ(gAiMessages.size(), 2u);
+  EXPECT_EQ(std::string(gAiMessages[0].begin(), gAiMessages[0].end()), ",Germany Infantry moving to Silesia (3)");
+  EXPECT_EQ(std::string(gAiMessages[1].begin(), gAiMessages[1].end()), ",Germany Infantry strat-move to Silesia (2)");
 }
 
 }  // namespace
