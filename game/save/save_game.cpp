@@ -17,6 +17,7 @@
 #include "engine/printf.h"
 #include "engine/random.h"
 #include "engine/wide.h"
+#include "game/records/ai_tables.h"
 #include "game/records/area_record.h"
 #include "game/save/battle_state.h"
 #include "game/state/hooks.h"
@@ -180,6 +181,7 @@ SaveChunkDescriptor gSaveChunkTable[SAVE_CHUNK_TABLE_SIZE] = {
     {nullptr, CHUNK_ANIMATIONS, 4, 1, 4, 1, 0, ClearAnimationsChunk},
     {&gUnitImageVariantTable, CHUNK_IMAGE_VARIANTS, 64400, 1, 64400, 1, 0, nullptr},
     {nullptr, CHUNK_POLITICAL_EVENTS, 4, 1, 4, 1, 1, PoliticalEventsChunk},
+    {&gAiWorkState, CHUNK_AI_WORK_STATE, sizeof(AiWorkState), 1, sizeof(AiWorkState), 1, 1, nullptr},
     {nullptr, CHUNK_END, 0, 1, 0, 0, 1, nullptr},
 };
 

@@ -98,6 +98,7 @@ enum SaveChunkId : uint32_t {
   CHUNK_IMAGE_VARIANTS = 26,
   CHUNK_POLITICAL_EVENTS = 27,
   CHUNK_SIGNATURE = 28,
+  CHUNK_AI_WORK_STATE = 29,  // the computer opponent's wants, tasks and working context
   CHUNK_END = 999,
 };
 

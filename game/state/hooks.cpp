@@ -38,7 +38,6 @@ void NoReplayUnitInArea(uint32_t, uint32_t) {}
 void NoReplayOwnerChange(uint32_t, uint32_t, uint32_t) {}
 int32_t NoPathDisplayMode() { return 0; }
 bool NoCtrlKey() { return false; }
-void NoGarrisonTable(uint32_t, uint32_t) {}
 
 constexpr GameHooks kStandIns = {
     NoUnit,                   // NetSyncUnit
@@ -78,7 +77,6 @@ constexpr GameHooks kStandIns = {
     NoUnit,                   // UndoUnitMove
     NoPathDisplayMode,        // PathDisplayMode
     NoCtrlKey,                // CtrlKeyDown
-    NoGarrisonTable,          // ClearAiGarrisonEntry
 };
 
 }  // namespace

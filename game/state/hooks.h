@@ -93,9 +93,6 @@ struct GameHooks {
   // Interface: how unit paths are shown. Stand-ins: display mode 0, no Ctrl.
   int32_t (*PathDisplayMode)();
   bool (*CtrlKeyDown)();
-
-  // Computer opponent: its wanted-garrison table. Stand-in: no table.
-  void (*ClearAiGarrisonEntry)(uint32_t area, uint32_t type);  // area 0 = every area
 };
 
 extern GameHooks gGameHooks;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/math_util.h"
+#include "game/records/ai_tables.h"
 #include "game/records/area_record.h"
 #include "game/state/hooks.h"
 #include "game/records/records.h"
@@ -614,9 +615,9 @@ void ClearConvoyRoutes(uint32_t player, uint32_t from, uint32_t to) {
     if (u.type != UNIT_TRANSPORT_FLEET || u.owner != player) continue;
     if (key != 0 && u.convoyRoute != key && u.convoyRoute != key + 1000000) continue;
     u.convoyRoute = 0;
-    if (IsMapArea(u.area)) gGameHooks.ClearAiGarrisonEntry(u.area, UNIT_TRANSPORT_FLEET);
+    if (IsMapArea(u.area)) ClearAiGarrisonWant(u.area, UNIT_TRANSPORT_FLEET);
   }
-  if (from == 0) gGameHooks.ClearAiGarrisonEntry(0, UNIT_TRANSPORT_FLEET);
+  if (from == 0) ClearAiGarrisonWant(0, UNIT_TRANSPORT_FLEET);
 }
 
 bool SeaStepAllowed(uint32_t from, uint32_t to, uint32_t area, uint32_t unit) {

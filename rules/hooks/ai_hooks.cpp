@@ -12,9 +12,6 @@ AiTurnWords StageDone(uint32_t, AiTurnWords state) {
   return state;
 }
 
-void NoGarrisonTable(uint32_t, uint32_t, uint32_t) {}
-uint32_t NoTask(uint32_t) { return 0; }
-
 int32_t NoEstimate(uint32_t, uint32_t, int32_t* defenderLosses, int32_t* attackerLosses, uint32_t, int32_t,
                    const uint32_t*, int32_t) {
   if (defenderLosses != nullptr) *defenderLosses = 0;
@@ -26,8 +23,7 @@ int32_t NoDebugEstimate(uint32_t, uint32_t, int32_t, const uint32_t*, int32_t*, 
   return NO_COMBAT_ESTIMATE;
 }
 
-constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone, NoGarrisonTable, NoTask, NoEstimate,
-                               NoDebugEstimate};
+constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone, NoEstimate, NoDebugEstimate};
 
 }  // namespace
 

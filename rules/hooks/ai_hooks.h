@@ -22,12 +22,6 @@ struct AiHooks {
   // Production stages 1-3 (the tally) and 4 (builds and research).
   AiTurnWords (*AiTallyForces)(uint32_t player, AiTurnWords state);
   AiTurnWords (*AiRunProduction)(uint32_t player, AiTurnWords state);
-  // The wanted-garrison table (gAiGarrisonTable): the wanted count of the
-  // unit type in the area is set. Stand-in: no table, nothing kept.
-  void (*SetAiGarrisonEntry)(uint32_t area, uint32_t type, uint32_t wanted);
-  // The unit task table (gAiUnitTask): the task the unit is held for, 0
-  // when free. Stand-in: 0 (no unit is held).
-  uint32_t (*AiUnitTask)(uint32_t unit);
   // The battle forecast for the attacker's units in the area, of the
   // attack kind gEstimateStrikeMode: the chance of success in percent, the
   // defender's and the attacker's mean losses in hundredths of a damage

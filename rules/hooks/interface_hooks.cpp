@@ -23,6 +23,7 @@ void NoPlayer(uint32_t) {}
 void NoButtons(int32_t, int32_t) {}
 void NoCursor(bool) {}
 void NoChat(const char16_t*, const char16_t*) {}
+void NoChoice(uint32_t) {}
 void PlainPopup(const char16_t* text);
 int32_t NoMoveAnimation(int32_t, uint32_t, uint32_t, uint32_t, int32_t, int32_t, const int16_t*) { return 0; }
 
@@ -59,6 +60,9 @@ constexpr InterfaceHooks kStandIns = {
     NothingChanged,   // MoveOrderPending
     PlainPopup,       // ShowMessagePopupLogged
     NoMoveAnimation,  // StartMoveAnimation
+    NoText,           // ShowAiMessagePopup
+    NoChoice,         // SetMoveModeChoice
+    NoStep,           // ClearHoveredUnit
 };
 
 // The pop-up, its text also written to the message log.

@@ -75,6 +75,16 @@ struct InterfaceHooks {
   // Stand-in: 0 (no animation).
   int32_t (*StartMoveAnimation)(int32_t screen, uint32_t unit, uint32_t fromArea, uint32_t toArea, int32_t delaySteps,
                                 int32_t staggerSteps, const int16_t* sync);
+  // --- what the computer opponent, above the rules beside the interface,
+  // needs of it ---
+  // The computer opponent's timed message pop-up (the delay of its own
+  // preference word); the text is shown as it stands. Stand-in: nothing.
+  void (*ShowAiMessagePopup)(const char16_t* text);
+  // The move-mode panel's choice: 1 strategic movement for automatic
+  // paths, 0 normal. Stand-in: nothing.
+  void (*SetMoveModeChoice)(uint32_t choice);
+  // The unit boxes forget the unit under the mouse. Stand-in: nothing.
+  void (*ClearHoveredUnit)();
 };
 
 extern InterfaceHooks gInterfaceHooks;

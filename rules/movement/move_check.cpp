@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "game/records/ai_tables.h"
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
@@ -388,9 +389,9 @@ void CancelPlannedMoves(uint32_t player, uint32_t from, uint32_t to, int32_t* ou
   if (from != to && FindPlayerPath(player, MOVE_MODE_NAVAL, from, to, path.get(), MOVE_FLAG_AVOID_INTERCEPT) <= 0) {
     return;
   }
-  gGameHooks.ClearAiGarrisonEntry(from, UNIT_TRANSPORT_FLEET);
+  ClearAiGarrisonWant(from, UNIT_TRANSPORT_FLEET);
   if (from == to) return;
-  for (int32_t k = 0; k < path->steps.count; ++k) gGameHooks.ClearAiGarrisonEntry(path->steps.to[k], UNIT_TRANSPORT_FLEET);
+  for (int32_t k = 0; k < path->steps.count; ++k) ClearAiGarrisonWant(path->steps.to[k], UNIT_TRANSPORT_FLEET);
 }
 
 uint32_t PendingBattleClasses(uint32_t area) {

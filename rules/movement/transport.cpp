@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/records/ai_tables.h"
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
@@ -11,7 +12,6 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
-#include "rules/hooks/ai_hooks.h"
 #include "rules/movement/area_distance.h"
 #include "rules/movement/move_execution.h"
 #include "rules/movement/path_search.h"
@@ -63,7 +63,7 @@ bool PlayerTransport(uint32_t id, uint32_t player) {
 // The fleets a convoy may call in: no task, no route key, built, nothing lent.
 bool FreeForConvoy(uint32_t id) {
   const UnitRecord& u = gUnits[id];
-  return u.convoyRoute == 0 && gAiHooks.AiUnitTask(id) == 0 && u.transportUsed == 0 && u.amphibiousUsed == 0;
+  return u.convoyRoute == 0 && AiUnitTaskOf(id) == 0 && u.transportUsed == 0 && u.amphibiousUsed == 0;
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ int32_t MoveTransportsBySea(uint32_t player, uint32_t from, uint32_t to, int32_t
   std::vector<int32_t> left(route.size(), need);
   for (size_t i = 0; i < route.size(); ++i) {
     const uint32_t area = route[i];
-    gAiHooks.SetAiGarrisonEntry(area, UNIT_TRANSPORT_FLEET, 1);
+    SetAiGarrisonWant(area, UNIT_TRANSPORT_FLEET, 1);
     UnitWalk walk;
     InitUnitWalk(walk);
     const auto owner = static_cast<int32_t>(player);

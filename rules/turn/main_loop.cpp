@@ -461,10 +461,24 @@ void RunMainLoop() {
   }
 }
 
+namespace {
+
+// The event messages wait for a reader only when the interface draws the
+// event pop-up and it shows them or will: it is up with a close time, or the
+// message delay lets it open. Messages nobody will see hold no wait.
+bool MessagesAwaitReader() {
+  if (gMessageList.count <= 0) return false;
+  if (gScreenCallbacks[kEventPopupScreen].OnDraw == nullptr || FindScreen(kEventPopupScreen) < 0) return false;
+  if (Shown(kEventPopupScreen)) return gScreenTimers.eventPopupCloseTime != 0;
+  return static_cast<int32_t>(gPrefs.words[PREF_MESSAGE_DELAY]) > 0;
+}
+
+}  // namespace
+
 void WaitForAnimations(uint32_t maxMs) {
   const uint32_t start = Now();
   bool timedOut = false;
-  while (gAnimationCount >= 1 || gMessageList.count > 0) {
+  while (gAnimationCount >= 1 || MessagesAwaitReader()) {
     if (TimeReached(Now(), start + maxMs)) {
       timedOut = true;
       break;

@@ -26,8 +26,8 @@ void RunMainLoop();
 // Stops the sound effects and the music.
 void StopEverySound();
 void PumpFrame(int32_t callerCode);
-// Pumps frames while move animations run or event messages wait, at most
-// maxMs; on time-out with animations still running they are all stopped.
+// Pumps frames while move animations run or event messages wait for a
+// reader (the event pop-up shows them or will), at most maxMs; on time-out with animations still running they are all stopped.
 void WaitForAnimations(uint32_t maxMs);
 // 0 when 512 or more animations run, else the running count, at least 1.
 int32_t NextAnimationSlot();

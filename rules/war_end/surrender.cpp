@@ -405,6 +405,11 @@ void EvaluateFrozenAreas() {
   SendChangedAreas(before);
 }
 
+void UpdateFrozenStatus(uint32_t player) {
+  if (player == PLAYER_NONE || !IsPlayerId(player)) return;
+  EvaluateFrozenAreas();
+}
+
 void UnfreezeOnAttack(uint32_t area, uint32_t attacker) {
   if (!IsMapArea(area)) return;
   FrozenSnapshot before;

@@ -28,6 +28,9 @@ uint32_t DominantAlliedNeighbour(uint32_t area, uint32_t q);
 
 // Re-evaluates every area's FROZEN conditions; thawed areas are announced.
 void EvaluateFrozenAreas();
+// After an attack of or on the player: the frozen areas whose conditions no
+// longer hold thaw, as at a turn start. Players outside 1..6 change nothing.
+void UpdateFrozenStatus(uint32_t player);
 // An attack on the area by the player thaws it and the areas linked with it.
 void UnfreezeOnAttack(uint32_t area, uint32_t attacker);
 // Clears the atomic-attack mark of the player.

@@ -27,6 +27,8 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/map/game_bar.h"
 #include "ui/map/map_install.h"
+#include "ui/map/move_mode_panel.h"
+#include "ui/map/move_paths.h"
 #include "ui/map/strategic_map.h"
 #include "ui/front_end/game_options.h"
 #include "ui/frame/interface_frame.h"
@@ -56,6 +58,9 @@ constexpr UiHooks kStandIns = {
 
 // The lower layers hand over a finished text.
 void ShowMessageText(const char16_t* text) { ShowMessagePopup(u"%s", text); }
+void ShowAiMessageText(const char16_t* text) { ShowAiMessagePopup(u"%s", text); }
+void SetMoveMode(uint32_t choice) { gMoveModeChoice = choice; }
+void ClearHoveredUnit() { gHoverUnit = 0; }
 int32_t AskYesNoText(const char16_t* text) { return static_cast<int32_t>(AskYesNo(u"%s", text)); }
 void SwitchScreen(int32_t id, int32_t flag) { SwitchToScreen(id, static_cast<uint8_t>(flag != 0)); }
 void TriggerVideo(int32_t kind, int32_t id, int32_t force) {
@@ -91,6 +96,9 @@ void InstallInterfaceServices() {
   gInterfaceHooks.PlayClickSound = PlayClickSound;
   gInterfaceHooks.SetArrowCursor = SetArrowCursor;
   gInterfaceHooks.AddChatLine = AddChatLine;
+  gInterfaceHooks.ShowAiMessagePopup = ShowAiMessageText;
+  gInterfaceHooks.SetMoveModeChoice = SetMoveMode;
+  gInterfaceHooks.ClearHoveredUnit = ClearHoveredUnit;
   InstallScreenCallbacks();
   InstallCreditsAndLanguageScreens();
   InstallMainMenu();

@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "game/records/ai_tables.h"
 #include "game/startup/rules_script.h"
 #include "tests/game/save_fixture.h"
 
@@ -62,7 +63,7 @@ TEST_F(SaveTest, TheFileIsAHeaderAndOneGzipMemberOfChunksInTableOrder) {
 
   std::vector<uint32_t> ids;
   for (const Chunk& c : Chunks(BodyOfFile(file))) ids.push_back(c.head.id);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{28, 25, 1, 3, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 20, 27, 999}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{28, 25, 1, 3, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 20, 27, 29, 999}));
   const SaveChunkHeader units = FindChunk(BodyOfFile(file), CHUNK_UNITS).head;
   EXPECT_EQ(units.elementSize, 1512u);
   EXPECT_EQ(units.count, 12000u);
@@ -313,6 +314,37 @@ std::vector<Damage> DamageTable() {
        },
        nullptr},
   };
+}
+
+// The computer opponent's working block (wants, tasks, context) comes back
+// with the game, so that a computer phase saved between two passes resumes
+// with them; a save written before the block had a chunk loads with it
+// cleared.
+TEST_F(SaveTest, TheComputerOpponentsWorkingBlockComesBackAndOlderSavesClearIt) {
+  Populate();
+  gAiGarrisonTable[1].words[0] = 2;
+  gAiGarrisonTable[499].words[UNIT_TRANSPORT_FLEET] = -3;
+  gAiUnitTask[11999] = 9;
+  gAiTransportTasks[7] = AiTransportTask{4, 12};
+  gAiContext.nationFilter = 37;
+  gAiContext.jointTargets[1] = 301;
+  const AiWorkState kept = gAiWorkState;
+  ASSERT_TRUE(SaveGame(u"midturn"));
+  const std::vector<uint8_t> body = BodyOfFile(ReadBytes(SavePath("midturn")));
+  gAiWorkState = AiWorkState{};
+  ASSERT_TRUE(LoadGame(u"midturn", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(std::memcmp(&gAiWorkState, &kept, sizeof kept), 0);
+
+  std::vector<uint8_t> older = body;
+  const size_t at = DataOffset(older, CHUNK_AI_WORK_STATE) - 16;
+  older.erase(older.begin() + static_cast<std::ptrdiff_t>(at),
+              older.begin() + static_cast<std::ptrdiff_t>(at + 16 + sizeof(AiWorkState)));
+  WriteBytes(SavePath("older"), FileOf(older));
+  ASSERT_TRUE(LoadGame(u"older", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(gAiGarrisonTable[1].words[0], 0);
+  EXPECT_EQ(gAiUnitTask[11999], 0u);
+  EXPECT_EQ(gAiContext.jointTargets[1], 0u);
+  gAiWorkState = AiWorkState{};
 }
 
 TEST_F(SaveTest, DamagedFilesAreRefusedAndTheRunningGameStaysAsItWas) {

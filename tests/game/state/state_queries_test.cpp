@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/records/ai_tables.h"
 #include "tests/game/small_map_fixture.h"
 
 namespace {
@@ -341,20 +342,23 @@ TEST_F(Queries, RulesHelpers) {
 }
 
 TEST_F(Queries, ConvoyRoutesAreClearedByKey) {
-  static std::vector<uint32_t> cleared;
-  cleared.clear();
-  gGameHooks.ClearAiGarrisonEntry = [](uint32_t area, uint32_t type) { cleared.push_back(area * 100 + type); };
+  gAiWorkState = AiWorkState{};
+  for (uint32_t a : {4u, 7u, 9u}) gAiGarrisonTable[a].words[UNIT_TRANSPORT_FLEET] = 1;
+  gAiGarrisonTable[4].words[UNIT_INFANTRY] = 3;
   const uint32_t other = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 7);
   gUnits[transport].convoyRoute = 7 * 1000 + 4;
   gUnits[other].convoyRoute = 8 * 1000 + 4 + 1000000;
   ClearConvoyRoutes(PLAYER_GER, 4, 7);
   EXPECT_EQ(gUnits[transport].convoyRoute, 0u);
   EXPECT_EQ(gUnits[other].convoyRoute, 8u * 1000 + 4 + 1000000);
-  EXPECT_EQ(cleared, (std::vector<uint32_t>{4 * 100 + UNIT_TRANSPORT_FLEET}));
-  cleared.clear();
+  // The want of transports goes where the freed fleet stands, only there.
+  EXPECT_EQ(gAiGarrisonTable[4].words[UNIT_TRANSPORT_FLEET], 0);
+  EXPECT_EQ(gAiGarrisonTable[7].words[UNIT_TRANSPORT_FLEET], 1);
+  EXPECT_EQ(gAiGarrisonTable[4].words[UNIT_INFANTRY], 3);
   ClearConvoyRoutes(PLAYER_GER, 0, 0);  // every route, every area
   EXPECT_EQ(gUnits[other].convoyRoute, 0u);
-  EXPECT_EQ(cleared.back(), static_cast<uint32_t>(UNIT_TRANSPORT_FLEET));
+  for (uint32_t a : {7u, 9u}) EXPECT_EQ(gAiGarrisonTable[a].words[UNIT_TRANSPORT_FLEET], 0) << a;
+  gAiWorkState = AiWorkState{};
 }
 
 TEST_F(Queries, SeaStepsStraitGuardsAndFrozenMoves) {

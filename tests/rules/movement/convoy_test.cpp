@@ -7,7 +7,7 @@
 
 #include "../movement_fixture.h"
 #include "game/state/state_queries.h"
-#include "rules/hooks/ai_hooks.h"
+#include "game/records/ai_tables.h"
 #include "rules/movement/move_check.h"
 #include "rules/movement/transport.h"
 #include "rules/turn/phase_machine.h"
@@ -16,18 +16,20 @@ namespace {
 
 // Sea 10 - 11 - 12 - 13 in a row, sea 20 beside 13 only; German coast 1 on
 // 10. Transport fleets carry 4 (9 without Advanced Supply) and land 2.
-struct GarrisonLog {
-  std::vector<uint32_t> set;      // area * 100 + type, wanted 1
-  std::vector<uint32_t> cleared;  // area * 100 + type
-  std::vector<uint32_t> heldUnits;
-};
-GarrisonLog gLog;
+// The areas whose want of transport fleets is 1, as area * 100 + type.
+std::vector<uint32_t> WantedTransports() {
+  std::vector<uint32_t> wanted;
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    if (gAiGarrisonTable[a].words[UNIT_TRANSPORT_FLEET] == 1) wanted.push_back(a * 100 + UNIT_TRANSPORT_FLEET);
+  }
+  return wanted;
+}
 
 class ConvoyTest : public MovementMap {
  protected:
   void SetUp() override {
     MovementMap::SetUp();
-    gLog = GarrisonLog{};
+    gAiWorkState = AiWorkState{};
     Area(1, PLAYER_GER, 2);
     for (uint32_t a : {10u, 11u, 12u, 13u, 20u}) Area(a, PLAYER_NONE, AREA_KIND_SEA);
     Link(1, 10, 3);
@@ -40,20 +42,10 @@ class ConvoyTest : public MovementMap {
     SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_SPEED, 6);
     gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;
     gGameHooks.Milliseconds = [] { return 0u; };
-    gAiHooks.SetAiGarrisonEntry = [](uint32_t area, uint32_t type, uint32_t wanted) {
-      if (wanted == 1) gLog.set.push_back(area * 100 + type);
-    };
-    gAiHooks.AiUnitTask = [](uint32_t unit) -> uint32_t {
-      for (uint32_t held : gLog.heldUnits) {
-        if (held == unit) return 7;
-      }
-      return 0;
-    };
-    gGameHooks.ClearAiGarrisonEntry = [](uint32_t area, uint32_t type) { gLog.cleared.push_back(area * 100 + type); };
     InstallMovementHooks();
   }
   void TearDown() override {
-    ResetAiHooks();
+    gAiWorkState = AiWorkState{};
     MovementMap::TearDown();
   }
 };
@@ -63,7 +55,7 @@ TEST_F(ConvoyTest, FleetsAlongTheRouteCountAndFreeOnesAreCalledIn) {
   gUnits[onRoute].transportUsed = 1;  // lent 1 of its 4
   const uint32_t free1 = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 20);
   const uint32_t held = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 20);
-  gLog.heldUnits.push_back(held);
+  gAiUnitTask[held] = 7;  // held for a transport task
   const uint32_t lent = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 20);
   gUnits[lent].amphibiousUsed = 1;
   const uint32_t free2 = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 20);
@@ -86,11 +78,10 @@ TEST_F(ConvoyTest, FleetsAlongTheRouteCountAndFreeOnesAreCalledIn) {
   EXPECT_EQ(gUnits[free2].area, 12u);
   EXPECT_EQ(gUnits[free1].convoyRoute, key);
   for (uint32_t stays : {held, lent, keyed}) EXPECT_EQ(gUnits[stays].area, 20u) << stays;
-  EXPECT_EQ(gLog.set, (std::vector<uint32_t>{11 * 100 + UNIT_TRANSPORT_FLEET, 12 * 100 + UNIT_TRANSPORT_FLEET}));
+  EXPECT_EQ(WantedTransports(), (std::vector<uint32_t>{11 * 100 + UNIT_TRANSPORT_FLEET, 12 * 100 + UNIT_TRANSPORT_FLEET}));
   EXPECT_EQ(CountUnits(PLAYER_GER, 20, UNIT_TRANSPORT_FLEET), 3) << "the area counts follow the moves";
 
   // Calling it off takes both moves back, clears the keys and the wants.
-  gLog.cleared.clear();
   int32_t word = 9;
   CancelPlannedMoves(PLAYER_GER, 11, 12, &word);
   EXPECT_EQ(word, 0);
@@ -98,7 +89,7 @@ TEST_F(ConvoyTest, FleetsAlongTheRouteCountAndFreeOnesAreCalledIn) {
   EXPECT_EQ(gUnits[free2].area, 20u);
   EXPECT_EQ(gUnits[free1].convoyRoute, 0u);
   EXPECT_EQ(gUnits[onRoute].area, 11u) << "a fleet already there had no move to take back";
-  EXPECT_EQ(gLog.cleared, (std::vector<uint32_t>{11 * 100 + UNIT_TRANSPORT_FLEET, 12 * 100 + UNIT_TRANSPORT_FLEET}));
+  EXPECT_TRUE(WantedTransports().empty());
 }
 
 TEST_F(ConvoyTest, TheShortfallIsSummedOverTheRoute) {
@@ -129,7 +120,7 @@ TEST_F(ConvoyTest, ImpossibleConvoysAreRefused) {
   DeleteUnit(enemy, false, false);
   Unit(UNIT_SUPPLY, PLAYER_SOV, 12);
   EXPECT_NE(MoveTransportsBySea(PLAYER_GER, 10, 12, 4, false, 9, false, &out), 0) << "supply does not block";
-  EXPECT_TRUE(gLog.set.size() >= 3u);
+  EXPECT_EQ(WantedTransports().size(), 3u) << "the route 10 - 11 - 12 is wanted";
 }
 
 }  // namespace

@@ -72,12 +72,41 @@ TEST_F(MainLoopTest, APumpWithinTenMillisecondsOnlySleeps) {
   EXPECT_EQ(gNextFrameTime, 14u);
 }
 
-TEST_F(MainLoopTest, WaitingForAMessageEndsAtItsLimit) {
-  AddMessage(u"still there");
-  gClockStep = 1000;
-  WaitForAnimations(3000);
-  EXPECT_EQ(gMessageList.count, 1);  // nothing cleared
-  EXPECT_GE(gFakeNow, 3000u);
+// A message holds the wait only while the event pop-up shows it or will:
+// with nobody to read it (no pop-up drawn, or a message delay of 0) the wait
+// ends at once; one the pop-up shows holds it to its limit. Nothing is
+// cleared either way.
+TEST_F(MainLoopTest, OnlyMessagesSomeoneWillSeeHoldTheWait) {
+  struct Case {
+    const char* name;
+    bool popupDrawn;
+    uint32_t delay;
+    bool waitsToTheLimit;
+  };
+  const Case cases[] = {
+      {"no event pop-up is drawn", false, 2000, false},
+      {"the message delay is 0", true, 0, false},
+      {"the pop-up shows it", true, 2000, true},
+  };
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  for (const Case& c : cases) {
+    ASSERT_TRUE(CreateScreenManager(SCREEN_CAPACITY, &gScreenManagerObject));
+    if (c.popupDrawn) gScreenCallbacks[27].OnDraw = [](int32_t, int32_t) {};
+    RegisterGameScreens();
+    gPrefs.words[PREF_MESSAGE_DELAY] = c.delay;
+    gScreenTimers.eventPopupCloseTime = 100000;  // beyond the wait's limit
+    AddMessage(u"still there");
+    gFakeNow = 0;
+    gClockStep = 1000;
+    WaitForAnimations(3000);
+    EXPECT_EQ(gMessageList.count, 1) << c.name;
+    EXPECT_EQ(gFakeNow >= 3000u, c.waitsToTheLimit) << c.name << ": " << gFakeNow;
+    ClearMessages();
+    gScreenCallbacks[27] = ScreenCallbackSet{};
+    DestroyScreenManager();
+  }
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+  gScreenTimers.eventPopupCloseTime = 0;
 }
 
 TEST_F(MainLoopTest, AnimationsStillRunningAtTheLimitAreStopped) {

@@ -534,3 +534,25 @@ TEST_F(SurrenderTest, TheHandOversOfASurrenderAreRecordedInTheHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a battle the computer opponent asks for the frozen status of both
+// sides: an area frozen while another area keeps its owner thaws once a
+// battle changed that owner; no player, no evaluation.
+TEST_F(FrozenAreaTest, TheFrozenStatusOfAPlayerThawsAnAreaWhoseConditionFailed) {
+  gAreas[8].frozen = 1;
+  Condition(8, 6, {PLAYER_UN, 5, 0, 0}, 0);
+  UpdateFrozenStatus(PLAYER_GER);
+  EXPECT_EQ(gAreas[8].frozen, 1);
+  gAreas[5].owner = PLAYER_SOV;
+  for (uint32_t none : {PLAYER_NONE, 7u}) {
+    UpdateFrozenStatus(none);
+    EXPECT_EQ(gAreas[8].frozen, 1) << none;
+  }
+  UpdateFrozenStatus(PLAYER_GER);
+  EXPECT_EQ(gAreas[8].frozen, 0);
+  EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Norway is no longer frozen."}));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// The side plans as the shared operations see them: the movement script of
+// each side and the few plan functions that shared code calls back. The
+// side plans live in the layers above (ai/westernallies, ai/sides) and
+// install their functions here, e.g.
+//     gAiSidePlans.GermanTurnScript = GermanTurnScript;
+// Until a side's plan lands its script is a stand-in that runs the frame's
+// head and common tail and moves nothing of its own, so that its movement
+// phase ends; each callback holds the least behaviour its owner promises.
+// ResetAiSidePlans() puts every stand-in back.
+
+#include <cstdint>
+
+// A side's movement script: runs the frame of AiTakeTurn's script contract
+// and leaves word 0 of the turn state 0 when the phase is done.
+using AiTurnScriptFn = void (*)(uint32_t state[10]);
+
+struct AiSidePlans {
+  AiTurnScriptFn GermanTurnScript;
+  AiTurnScriptFn JapaneseTurnScript;
+  AiTurnScriptFn SovietTurnScript;
+  AiTurnScriptFn SovietTurnScriptVsWa;   // the post-war game against the Western Allies
+  AiTurnScriptFn WaTurnScript;
+  AiTurnScriptFn WaTurnScriptVsSoviet;   // the post-war game against the Soviet Union
+  AiTurnScriptFn ChineseTurnScript;
+  // The German attacks on its lost core areas; whether they held.
+  // Stand-in: false (no attack made).
+  bool (*GermanClearCoreAreas)();
+  // The side's chain of defensive attacks from the area; an area of the
+  // chain, 0 when none. Stand-ins: 0.
+  uint32_t (*GermanDefenceChain)(uint32_t area);
+  uint32_t (*SovietDefenceChain)(uint32_t area);
+  // The German gathering of forces into the area; the enemy's attack
+  // potential on it afterwards. Stand-in: 0, nothing gathered.
+  int32_t (*GermanGatherToArea)(uint32_t area);
+  // Clears the area's wants but its militia; with militia wanted, one
+  // supply unit is wanted. The stand-in does exactly that.
+  void (*AiClearWantsKeepMilitia)(uint32_t area);
+  // Raises the area's wants by the threat of the enemy's units in the
+  // neighbouring sea areas. Stand-in: nothing.
+  void (*AiCoastalThreatWants)(uint32_t area, uint32_t player, uint32_t enemy);
+  // The Western Allied carrier raid on the defender's coastal area.
+  // Stand-in: nothing.
+  void (*WaCarrierAirRaid)(uint32_t area, uint32_t defender);
+};
+
+extern AiSidePlans gAiSidePlans;
+
+void ResetAiSidePlans();

@@ -1,0 +1,3 @@
+#include "ai/shared/tables/ai_tables.h"
+
+ConvoyUnitList gAiConvoyUnitList;

@@ -1,0 +1,182 @@
+// A new game of the 1939 scenario with the program's own hook installation
+// (rules, interface, computer opponent) and every side left to the computer:
+// each side's movement phase runs through AiTakeTurn and its side script
+// (the stand-ins until the side plans land), ends, and hands on to
+// production; the records stay whole and no unit is left at sea without a
+// ship.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/shared/frame/ai_services.h"
+#include "ai/shared/frame/side_plans.h"
+#include "engine/files.h"
+#include "engine/wide.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/scenario/scenario_hooks.h"
+#include "game/scenario/scenario_list.h"
+#include "game/save/political_event.h"
+#include "game/save/save_game.h"
+#include "game/startup/load_progress.h"
+#include "game/startup/preferences.h"
+#include "game/startup/rule_conditions.h"
+#include "game/state/hooks.h"
+#include "game/state/new_game.h"
+#include "rules/combat/combat_services.h"
+#include "rules/hooks/ai_hooks.h"
+#include "rules/hooks/interface_hooks.h"
+#include "rules/hooks/net_hooks.h"
+#include "rules/hooks/turn_hooks.h"
+#include "rules/politics/political_event_hooks.h"
+#include "rules/turn/message_log.h"
+#include "rules/turn/phase_machine.h"
+#include "rules/turn/replay_recorder.h"
+#include "rules/turn/startup.h"
+#include "rules/turn/unit_dice.h"
+#include "tools/scencheck/scencheck.h"
+#include "ui/frame/ui_hooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDat = OSTRAVO_MAP_DAT;
+
+void ClearGame() {
+  std::memset(&gGameState, 0, sizeof gGameState);
+  std::memset(&gTurnState, 0, sizeof gTurnState);
+  std::memset(gUnits, 0, sizeof gUnits);
+  std::memset(gAreas, 0, sizeof gAreas);
+  std::memset(gNations, 0, sizeof gNations);
+  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
+  std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
+  ClearPoliticalEvents();
+  ClearMessages();
+  gUnitCount = 0;
+  gUnitFreeHead = 0;
+  gPopMultiplier = 1;
+}
+
+class ShippedComputerPhase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(kDat).parent_path().u16string().c_str());
+    ResetGameHooks();
+    ResetScenarioHooks();
+    ResetPoliticalEventHooks();
+    ResetTurnHooks();
+    ResetInterfaceHooks();
+    ResetAiHooks();
+    ResetNetHooks();
+    ResetAiSidePlans();
+    gScenarioHooks.AddMessage = AddMessage;
+    gPoliticalEventHooks.AddMessage = AddMessage;
+    gGameHooks.RefillUnitDice = RefillUnitDice;
+    InitReplayRecorder();
+    gRunning = 1;
+    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
+    gScenarioCount = 0;
+    LoadScenarioList();
+  }
+  void TearDown() override {
+    ClearMessages();
+    FreeReplayRecorder();
+    ResetGameHooks();
+    ResetScenarioHooks();
+    ResetPoliticalEventHooks();
+    ResetTurnHooks();
+    ResetInterfaceHooks();
+    ResetAiHooks();
+    ResetCombatServiceHooks();
+    ResetSaveHooks();
+    ResetLoadProgressHooks();
+    ResetRuleActionHooks();
+    ResetAiSidePlans();
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
+  }
+
+  // A new game of the 1939 scenario (list entry 0) with every side left to
+  // the computer.
+  bool Start1939() {
+    ClearGame();
+    gAreaCount = scencheck::MapAreaCount(kDat);
+    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
+    SetDefaultPlayerSetup();
+    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
+    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
+      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
+      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
+      gPlayerAutoFlag[p] = 1;
+    }
+    std::vector<scencheck::Problem> problems;
+    for (const scencheck::ListedScenario& s : scencheck::ReadScenarioList(kDat, &problems).scenarios) {
+      if (s.index != 0) continue;
+      for (size_t i = 0; i < s.order.size() && i < PLAYER_COUNT; ++i) gPlayerOrder[i] = static_cast<uint32_t>(s.order[i]);
+    }
+    gSelectedScenario = 0;
+    const bool ok = NewGame();
+    gCurrentPlayer = PlayerInOrder(0);
+    gPhase = PHASE_TURN_START;
+    return ok;
+  }
+
+  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
+};
+
+TEST_F(ShippedComputerPhase, EverySidesMovementPhaseEndsThroughTheComputerOpponent) {
+  InstallRulesHooks();
+  InstallInterfaceServices();
+  InstallAiServices();
+  ASSERT_EQ(gAiHooks.AiTakeTurn(PLAYER_NEU, gAiTurnState), 0u) << "the computer opponent's entry is installed";
+  ASSERT_GE(gScenarioCount, 1u);
+  ASSERT_EQ(std::string(gScenarioFiles[0], gScenarioFiles[0] + WideLength(gScenarioFiles[0])), "regions39.txt");
+  ASSERT_TRUE(Start1939());
+  // No window shows the event messages here: with the default message
+  // delay they still hold no wait.
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+
+  // The players whose movement phase handed on to production, in order, and
+  // the passes each took.
+  std::vector<uint32_t> ended;
+  std::vector<std::pair<uint32_t, uint32_t>> at{{gCurrentPlayer, gPhase}};
+  int passes = 0;
+  for (int step = 0; step < 2000 && gTurn == 1 && gPhase != PHASE_GAME_OVER && !HasFatalFailure(); ++step) {
+    const uint32_t player = gCurrentPlayer;
+    const uint32_t phase = gPhase;
+    UpdateGamePhase();
+    if (phase == PHASE_MOVEMENT) ++passes;
+    if (phase == PHASE_MOVEMENT && gPhase == PHASE_PRODUCTION_START && gCurrentPlayer == player) {
+      ended.push_back(player);
+      EXPECT_EQ(gAiTurnState[0], 0u) << "player " << player;
+    }
+  }
+  EXPECT_EQ(ended, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(gTurn, 2u) << "the game turn went round";
+  EXPECT_LE(passes, 10) << "each stand-in script ends its phase on its first pass";
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+
+  // The frame's head assigned the theatres on turn 1; the clean-up left no
+  // land or supply unit at sea without a ship of its owner.
+  EXPECT_EQ(gAreas[290].theatre, 6);
+  EXPECT_EQ(gAreas[1].theatre, 2);
+  for (uint32_t id = 1; id < UnitLimit(); ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (!IsLiveUnit(id) || !IsMapArea(u.area) || gAreas[u.area].kind != AREA_KIND_SEA) continue;
+    if (u.owner < PLAYER_GER || u.owner > PLAYER_CHI || u.type < UNIT_INFANTRY || u.type > UNIT_SUPPLY) continue;
+    int32_t ships = 0;
+    for (uint32_t t = UNIT_CARRIER_FLEET; t <= UNIT_SUBMARINE_FLEET; ++t) ships += gAreas[u.area].unitCount[t][u.owner];
+    EXPECT_GT(ships, 0) << "unit " << id << " of player " << u.owner << " at sea in area " << u.area;
+  }
+}
+
+}  // namespace
