@@ -64,8 +64,14 @@ static_assert(offsetof(UnitPath, steps) == 8028);
 // the mode under the move flags; returns the step count (0 = none). Clears
 // the path first.
 int32_t FindPath(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
-// A unit-less search priced for the player.
+// FindPath for a caller that needs only the route: the same route, priced
+// alike, but the cost table stops once the destination is settled (areas
+// reached with less budget left than the destination stay at -1). Under
+// MOVE_FLAG_COSTS_ONLY the whole table is searched.
+int32_t FindRoute(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
+// A unit-less search priced for the player; its route-only form.
 int32_t FindPlayerPath(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
+int32_t FindPlayerRoute(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
 // A unit-less path of the player exists (the economy's reach of an area).
 bool FindPathWithin(uint32_t player, uint32_t from, uint32_t to, uint32_t mode, uint32_t flags);
 
