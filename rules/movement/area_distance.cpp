@@ -5,6 +5,7 @@
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
+#include "game/records/unit_slots.h"
 #include "game/state/state_queries.h"
 #include "rules/movement/area_links.h"
 #include "rules/movement/search_queue.h"
@@ -17,8 +18,10 @@ constexpr int32_t kStart = 1000;
 
 // The pairs asked, per block: what AreaDistance answers.
 int16_t gAreaDistances[kBlocks][AREA_SLOTS][AREA_SLOTS];
-// The player the ownership-dependent blocks (3 and 5) were filled for.
+// The player the ownership-dependent blocks (3 and 5) were filled for, and
+// the rail line moves the strategic block has seen.
 uint32_t gOwnershipBlocksPlayer;
+uint32_t gRailLineMovesSeen;
 size_t gLastQueuePeak;
 uint64_t gSearchCount;
 
@@ -117,9 +120,18 @@ uint32_t RowSetOf(uint32_t from, uint32_t to, uint32_t mode) {
   }
 }
 
-// The blocks priced for the current player stay only while it is the one.
+// The blocks priced for the current player stay only while it is the one;
+// the strategic block only while no rail line was placed, moved or removed
+// (embarking over a link that is not coastal needs one).
 void KeepBlocksForCurrentPlayer(uint32_t mode) {
-  if (!OwnershipBlock(Block(mode)) || gOwnershipBlocksPlayer == gCurrentPlayer) return;
+  if (!OwnershipBlock(Block(mode))) return;
+  if (Block(mode) == 5 && gRailLineMovesSeen != RailLineMoves()) {
+    ClearBlock(5);
+    ForgetRows(ROWS_STRATEGIC);
+    ForgetRows(ROWS_STRATEGIC_HOSTILE);
+    gRailLineMovesSeen = RailLineMoves();
+  }
+  if (gOwnershipBlocksPlayer == gCurrentPlayer) return;
   ClearBlock(3);
   ClearBlock(5);
   gOwnershipBlocksPlayer = gCurrentPlayer;
@@ -261,6 +273,7 @@ void ClearDistancesAfterOwnerChange(uint32_t area) {
 void ClearAllAreaDistances() {
   for (uint32_t block = 0; block < kBlocks; ++block) ClearBlock(block);
   gOwnershipBlocksPlayer = gCurrentPlayer;
+  gRailLineMovesSeen = RailLineMoves();
   for (uint32_t set = 0; set < ROW_SETS; ++set) ForgetRows(set);
   ForgetAreaLinks();
 }

@@ -23,6 +23,9 @@
 // what (modes 3 and 5) are cleared whole, the others lose the area's row and
 // column; and since those blocks are priced for the current player, they are
 // cleared when asked for another player than the one they were filled for.
+// Strategic distances read where the player's rail lines stand (embarking
+// over a link that is not coastal needs one): their block is cleared when a
+// rail line was placed, moved or removed since it was filled.
 
 #include <cstddef>
 #include <cstdint>

@@ -195,6 +195,25 @@ TEST_F(OwnerDistanceTest, AnOwnerChangeSearchesAnewOnlyWhatReadsTheOwners) {
   EXPECT_EQ(DistanceSearchCount(), before + 2) << "strategic rows read the owners";
 }
 
+// Embarking over a link that is not coastal needs a rail line: strategic
+// distances follow rail lines placed and removed.
+TEST_F(OwnerDistanceTest, StrategicDistancesFollowTheRailLines) {
+  Area(12, PLAYER_GER, 2);
+  Link(12, 6, 0);
+  EXPECT_EQ(AreaDistance(12, 6, 5, 0, 0), DISTANCE_UNREACHABLE);
+  EXPECT_EQ(AreaDistance(12, 1, 5, 0, 0), DISTANCE_UNREACHABLE);
+  EXPECT_EQ(AreaDistance(1, 6, 5, 0, 0), 2) << "a coastal link out of an own area needs none";
+  const uint32_t rail = Unit(UNIT_RAIL_LINE, PLAYER_GER, 12);
+  EXPECT_EQ(AreaDistance(12, 6, 5, 0, 0), 2);
+  EXPECT_EQ(AreaDistance(12, 1, 5, 0, 0), 3);
+  EXPECT_EQ(AreaDistance(1, 3, 0, 0, 0), 2);
+  const uint64_t before = DistanceSearchCount();
+  DeleteUnit(rail, false, false);
+  EXPECT_EQ(AreaDistance(12, 6, 5, 0, 0), DISTANCE_UNREACHABLE);
+  EXPECT_EQ(AreaDistance(1, 4, 0, 0, 0), 2);
+  EXPECT_EQ(DistanceSearchCount(), before + 1) << "the other blocks stay";
+}
+
 TEST_F(OwnerDistanceTest, RowsThatReadTheOwnersArePricedForTheAskingPlayer) {
   EXPECT_EQ(AreaDistance(6, 11, 3, 0, 0), 1);
   gCurrentPlayer = PLAYER_UN;
