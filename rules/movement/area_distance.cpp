@@ -76,13 +76,17 @@ enum RowSet : uint32_t {
   ROW_SETS,
 };
 
+// A row is kept while its stamp is one more than the set's generation
+// (zero-initialised: nothing kept at the start).
 struct Rows {
-  uint32_t generation = 1;
-  uint32_t player = 0;
-  uint32_t stamp[AREA_SLOTS] = {};
-  int16_t distance[AREA_SLOTS][AREA_SLOTS] = {};
+  uint32_t generation;
+  uint32_t player;
+  uint32_t stamp[AREA_SLOTS];
+  int16_t distance[AREA_SLOTS][AREA_SLOTS];
 };
 Rows gRows[ROW_SETS];
+
+bool RowKept(const Rows& rows, uint32_t from) { return rows.stamp[from] == rows.generation + 1; }
 
 bool ReadsOwners(uint32_t set) { return set >= ROWS_LAND_FROM_SEA; }
 
@@ -92,9 +96,9 @@ uint32_t BlockOfSet(uint32_t set) {
 }
 
 void ForgetRows(uint32_t set) {
-  if (++gRows[set].generation == 0) {
+  if (++gRows[set].generation + 1 == 0) {
     std::memset(gRows[set].stamp, 0, sizeof gRows[set].stamp);
-    gRows[set].generation = 1;
+    gRows[set].generation = 0;
   }
 }
 
@@ -193,11 +197,11 @@ int32_t RowDistance(uint32_t from, uint32_t to, uint32_t mode, bool fresh) {
     ForgetRows(set);
     rows.player = gCurrentPlayer;
   }
-  if (fresh || rows.stamp[from] != rows.generation) {
+  if (fresh || !RowKept(rows, from)) {
     Search(from, to, mode, true, best);
     int16_t* row = rows.distance[from];
     for (uint32_t n = 0; n < AREA_SLOTS; ++n) row[n] = static_cast<int16_t>(DistanceFromBest(best, n));
-    rows.stamp[from] = rows.generation;
+    rows.stamp[from] = rows.generation + 1;
   }
   return rows.distance[from][to];
 }

@@ -11,6 +11,14 @@
 // search again (same unit, areas, mode, flags and moves left, destination
 // visible) rebuilds only the route. Kept paths are held only for units that
 // have one, and are never saved.
+//
+// FindRoute is FindPath for callers that read only the route (the move
+// check among them): its cost table stops once every area at
+// least as good as the destination is final, which gives the same route,
+// ties included, and the same budgets along it. What depends only on the
+// unit is read once per search (StepMover), each link is priced at most once
+// per search, and whether a neighbour lists an area back comes from a table
+// built once per map (area_links.h).
 
 #include <cstddef>
 #include <cstdint>
