@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "bench/world_map_bench.h"
@@ -197,6 +201,182 @@ void BM_AreaDistanceWarm(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(AreaDistance(kBerlin, kMoscow, mode, 0, 0));
 }
 BENCHMARK(BM_AreaDistanceWarm)->ArgName("mode")->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kNanosecond);
+
+// --- Anchors: a plain Dijkstra over the same prices ------------------------
+//
+// The links the searches may take, priced once through the public step
+// prices for one unit (0: unit-less), mode and destination: what a plain
+// shortest-path search reads.
+struct PricedMap {
+  std::vector<uint32_t> first;  // per area, its first link; one more entry at the end
+  std::vector<uint16_t> to;
+  std::vector<int32_t> price;
+};
+
+PricedMap PriceMap(uint32_t unit, uint32_t mode, uint32_t destination, uint32_t flags) {
+  PricedMap map;
+  const uint32_t limit = AreaLimit();
+  for (uint32_t a = 0; a < limit; ++a) {
+    map.first.push_back(static_cast<uint32_t>(map.to.size()));
+    if (!IsMapArea(a)) continue;
+    const AreaRecord& r = gAreas[a];
+    for (uint32_t k = 0; k < AREA_NEIGHBOURS && r.neighbours[k] != 0; ++k) {
+      const int32_t id = r.neighbours[k];
+      if (id <= 0 || !IsMapArea(static_cast<uint32_t>(id)) || !AreasAdjacent(static_cast<uint32_t>(id), a)) continue;
+      const auto n = static_cast<uint32_t>(id);
+      const auto link = static_cast<int32_t>(k);
+      const int32_t toll = EvaluateStep(unit, mode, a, n, link, flags).second;
+      const int32_t cost = StepCost(unit, mode, destination != 0 ? destination : n, a, n, link, flags, 0).cost;
+      if (toll >= STEP_LIMIT || cost >= STEP_LIMIT) continue;
+      map.to.push_back(static_cast<uint16_t>(n));
+      map.price.push_back(toll + cost);
+    }
+  }
+  map.first.push_back(static_cast<uint32_t>(map.to.size()));
+  return map;
+}
+
+// Cheapest prices from `from` within a budget of 1000, with a binary heap;
+// with a destination it stops once the destination is settled.
+int32_t PlainDijkstra(const PricedMap& map, uint32_t from, uint32_t destination, std::vector<int32_t>& dist) {
+  using Entry = std::pair<int32_t, uint32_t>;
+  static std::vector<Entry> storage;
+  storage.clear();
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap(std::greater<Entry>(), std::move(storage));
+  std::fill(dist.begin(), dist.end(), INT32_MAX);
+  dist[from] = 0;
+  heap.emplace(0, from);
+  while (!heap.empty()) {
+    const auto [d, a] = heap.top();
+    heap.pop();
+    if (d > dist[a]) continue;
+    if (a == destination) break;
+    for (uint32_t l = map.first[a]; l < map.first[a + 1]; ++l) {
+      const int32_t w = d + map.price[l];
+      if (w > 1000 || w >= dist[map.to[l]]) continue;
+      dist[map.to[l]] = w;
+      heap.emplace(w, map.to[l]);
+    }
+  }
+  return destination != 0 ? dist[destination] : 0;
+}
+
+// The path search beside its anchors, for the same unit, mode and
+// destination (no enemies): variant 0 a plain Dijkstra over the priced map
+// (the whole table), 1 the same stopping at the destination, 2 FindPath (the
+// whole cost table and the route), 3 FindRoute (stops at the destination).
+void BM_PathSearchBesideDijkstra(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  const auto mode = static_cast<uint32_t>(state.range(0));
+  const uint32_t to = state.range(1) == 0 ? kMoscow : kMadrid;
+  const auto variant = state.range(2);
+  SetEnemies(0);
+  const uint32_t unit = mode == MOVE_MODE_AIR ? gWorld.fighter : (mode == MOVE_MODE_NAVAL ? 0 : gWorld.infantry);
+  static UnitPath path;
+  if (variant <= 1) {
+    const PricedMap map = PriceMap(unit, mode, to, 0);
+    std::vector<int32_t> dist(AREA_SLOTS);
+    const uint32_t stop = variant == 1 ? to : 0;
+    for (auto _ : state) benchmark::DoNotOptimize(PlainDijkstra(map, kBerlin, stop, dist));
+    state.counters["links"] = static_cast<double>(map.to.size());
+    return;
+  }
+  int32_t steps = 0;
+  for (auto _ : state) {
+    InvalidateUnitPath(unit);
+    steps = variant == 2 ? FindPath(unit, mode, kBerlin, to, &path, 0) : FindRoute(unit, mode, kBerlin, to, &path, 0);
+    benchmark::DoNotOptimize(steps);
+  }
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_PathSearchBesideDijkstra)
+    ->ArgNames({"mode", "madrid", "variant"})
+    ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Distances of a turn's worth of asks: from each of the first 40 land areas
+// to every land area, in modes 0, 3 and 5, on an empty cache. Variant 0 is
+// the anchor, one plain Dijkstra stopping at each pair's destination over
+// the priced maps (what a cache of only the asked pairs costs at best); 1 is
+// AreaDistance. The counter gives the distance searches AreaDistance ran.
+void BM_AreaDistanceTurnOfAsks(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  SetEnemies(0);
+  std::vector<uint32_t> land;
+  for (uint32_t a = 1; a < AreaLimit(); ++a) {
+    if (IsLandArea(a) && gAreas[a].name[0] != 0) land.push_back(a);
+  }
+  const std::vector<uint32_t> starts(land.begin(), land.begin() + std::min<size_t>(40, land.size()));
+  const uint32_t modes[] = {MOVE_MODE_ANY, MOVE_MODE_LAND, MOVE_MODE_STRATEGIC};
+  uint64_t searches = 0;
+  size_t asks = 0;
+  if (state.range(0) == 0) {
+    std::vector<PricedMap> maps;
+    for (uint32_t mode : modes) maps.push_back(PriceMap(0, mode, kBerlin, MOVE_FLAG_DISTANCE));
+    std::vector<int32_t> dist(AREA_SLOTS);
+    for (auto _ : state) {
+      for (const PricedMap& map : maps) {
+        for (uint32_t a : starts) {
+          for (uint32_t b : land) {
+            if (a != b) benchmark::DoNotOptimize(PlainDijkstra(map, a, b, dist));
+          }
+        }
+      }
+    }
+  } else {
+    for (auto _ : state) {
+      ClearAllAreaDistances();
+      const uint64_t before = DistanceSearchCount();
+      asks = 0;
+      for (uint32_t mode : modes) {
+        for (uint32_t a : starts) {
+          for (uint32_t b : land) {
+            benchmark::DoNotOptimize(AreaDistance(a, b, mode, 0, 0));
+            ++asks;
+          }
+        }
+      }
+      searches = DistanceSearchCount() - before;
+    }
+    state.counters["searches"] = static_cast<double>(searches);
+    state.counters["asks"] = static_cast<double>(asks);
+  }
+}
+BENCHMARK(BM_AreaDistanceTurnOfAsks)->ArgName("variant")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One cold distance search beside a plain Dijkstra stopping at the same
+// destination over the priced map (variant 0) and running to the end of
+// the budget (1), for Berlin -> Moscow.
+void BM_AreaDistanceColdBesideDijkstra(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  SetEnemies(0);
+  const auto mode = static_cast<uint32_t>(state.range(0));
+  const auto variant = state.range(1);
+  if (variant <= 1) {
+    const PricedMap map = PriceMap(0, mode, kMoscow, MOVE_FLAG_DISTANCE);
+    std::vector<int32_t> dist(AREA_SLOTS);
+    const uint32_t stop = variant == 0 ? kMoscow : 0;
+    for (auto _ : state) benchmark::DoNotOptimize(PlainDijkstra(map, kBerlin, stop, dist));
+    return;
+  }
+  for (auto _ : state) {
+    ClearAreaDistances(mode, kBerlin);
+    benchmark::DoNotOptimize(AreaDistance(kBerlin, kMoscow, mode, 0, 0));
+  }
+}
+BENCHMARK(BM_AreaDistanceColdBesideDijkstra)
+    ->ArgNames({"mode", "variant"})
+    ->ArgsProduct({{0, 1, 2, 3, 5}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -325,6 +325,12 @@ bool IsLiveUnit(uint32_t unit) {
 
 // --- Lists ------------------------------------------------------------------
 
+namespace {
+uint32_t gRailLineMoves;
+}  // namespace
+
+uint32_t RailLineMoves() { return gRailLineMoves; }
+
 void LinkUnit(uint32_t unit, const ListNode& container, uint32_t containerId, uint32_t slot) {
   if (unit < 1 || unit >= UnitLimit() || slot > LIST_SLOT_ABOARD) return;
   if (!IsUnitType(gUnits[unit].type)) return;
@@ -359,6 +365,7 @@ void LinkUnit(uint32_t unit, const ListNode& container, uint32_t containerId, ui
   }
   if (slot == LIST_SLOT_LOCATION) {
     u.area = containerId;
+    if (u.type == UNIT_RAIL_LINE) ++gRailLineMoves;
   } else {
     RenumberAfterCargoChange(containerId, unit);
   }
@@ -389,6 +396,8 @@ void UnlinkUnit(uint32_t unit, int32_t slot) {
       if (s == LIST_SLOT_ABOARD) {
         cargoChanged = true;
         carrier = link.container;
+      } else if (u.type == UNIT_RAIL_LINE) {
+        ++gRailLineMoves;
       }
       link.prev = 0;
       link.next = 0;

@@ -90,6 +90,10 @@ void LinkUnit(uint32_t unit, const ListNode& container, uint32_t containerId, ui
 // Removes the unit from slot 0, slot 1 or both (slot -1). Ids outside
 // 1-11999 are ignored.
 void UnlinkUnit(uint32_t unit, int32_t slot);
+// How many times a rail line has entered or left an area's list since the
+// program started: the strategic distances, which read where rail lines
+// stand, are searched anew after a change.
+uint32_t RailLineMoves();
 // The container at the head of the node's chain in the slot (the node itself
 // when it is in no list), and its kind.
 uint32_t FindListHead(const ListNode& node, uint32_t slot, uint16_t* kind);

@@ -668,13 +668,39 @@ uint32_t HostileStraitGuards(uint32_t unit, uint32_t from, uint32_t to) {
   return guards;
 }
 
-bool FrozenMoveBlocked(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode) {
-  if (!IsLiveUnit(unit)) return false;
+void MakeFrozenMover(FrozenMover* m, uint32_t unit) {
+  *m = FrozenMover{};
+  if (!IsLiveUnit(unit)) return;
+  const UnitRecord& u = gUnits[unit];
+  m->live = true;
+  m->unit = unit;
+  m->owner = u.owner;
+  m->supply = u.type == UNIT_SUPPLY;
+  m->neverExempt =
+      GetUnitAttribute(unit, ATTR_CLASS, false) == 3 || u.type == UNIT_FACTORY || u.type == UNIT_SUBMARINE_FLEET;
+  if (IsPlayer(m->owner)) {
+    const uint32_t count = std::min<uint32_t>(gFrozenMovers.count[m->owner], 8);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t listed = gFrozenMovers.units[m->owner][i];
+      if (listed == 0 || listed == unit) m->listed = true;
+    }
+  }
+  m->alliedCrossing = m->owner == PLAYER_UN && !m->supply;
+  m->sovietRule = m->owner == PLAYER_SOV && !m->supply;
+  if (m->sovietRule) {
+    m->sovietBothFrozen = IsMapArea(114) && IsMapArea(201) && gAreas[114].frozen != 0 && gAreas[201].frozen != 0;
+    for (uint32_t home : {90u, 91u, 92u, 93u, 94u, 95u, 106u, 165u, 201u}) {
+      if (u.homeArea == home) m->sovietHome = true;
+    }
+  }
+}
+
+bool FrozenMoverBlocked(const FrozenMover& m, uint32_t from, uint32_t to, uint32_t mode) {
+  if (!m.live) return false;
   if (from != 0 && !IsMapArea(from)) return false;
   if (to != 0 && !IsMapArea(to)) return false;
-  const UnitRecord& u = gUnits[unit];
-  const uint32_t owner = u.owner;
-  const bool supply = u.type == UNIT_SUPPLY;
+  const uint32_t owner = m.owner;
+  const bool supply = m.supply;
 
   bool blocked = false;
   if (from != 0 && !supply && gAreas[from].owner == owner) {
@@ -693,33 +719,26 @@ bool FrozenMoveBlocked(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode)
   }
 
   if ((to != 0 && gAreas[to].owner != owner) || (from != 0 && gAreas[from].owner != owner)) return blocked;
-  if (GetUnitAttribute(unit, ATTR_CLASS, false) == 3 || u.type == UNIT_FACTORY || u.type == UNIT_SUBMARINE_FLEET) {
-    return blocked;
-  }
+  if (m.neverExempt) return blocked;
 
-  bool exempt = false;
-  if (IsPlayer(owner)) {
-    const uint32_t count = std::min<uint32_t>(gFrozenMovers.count[owner], 8);
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t listed = gFrozenMovers.units[owner][i];
-      if (listed == 0 || listed == unit) exempt = true;
-    }
-  }
-
-  if (owner == PLAYER_UN && !supply && to != 0) {
+  bool exempt = m.listed;
+  if (m.alliedCrossing && to != 0) {
     const bool crossesUs = (gAreas[to].nation == 10) != (from != 0 && gAreas[from].nation == 10);
     const bool intoFrozen = from != 0 && gAreas[from].frozen == 0 && gAreas[to].frozen != 0;
     if ((from != 0 && crossesUs) || intoFrozen) exempt = false;
   }
 
-  if (owner == PLAYER_SOV && !supply) {
-    const bool bothFrozen = IsMapArea(114) && IsMapArea(201) && gAreas[114].frozen != 0 && gAreas[201].frozen != 0;
-    if (!bothFrozen) return false;
-    for (uint32_t home : {90u, 91u, 92u, 93u, 94u, 95u, 106u, 165u, 201u}) {
-      if (u.homeArea == home) exempt = false;
-    }
+  if (m.sovietRule) {
+    if (!m.sovietBothFrozen) return false;
+    if (m.sovietHome) exempt = false;
   }
   return blocked && !exempt;
+}
+
+bool FrozenMoveBlocked(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode) {
+  FrozenMover m;
+  MakeFrozenMover(&m, unit);
+  return FrozenMoverBlocked(m, from, to, mode);
 }
 
 void NumberHumanPlayers() {

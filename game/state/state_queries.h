@@ -163,6 +163,23 @@ bool SeaStepAllowed(uint32_t from, uint32_t to, uint32_t area, uint32_t unit);
 uint32_t HostileStraitGuards(uint32_t unit, uint32_t from, uint32_t to);
 // Whether the frozen-area rules forbid the unit's move.
 bool FrozenMoveBlocked(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode);
+// The same test with what depends only on the unit (and on the frozen-mover
+// list and the two Soviet areas, which no move changes) read once: the path
+// searches test thousands of links for one unit.
+struct FrozenMover {
+  bool live = false;
+  uint32_t unit = 0;
+  uint32_t owner = 0;
+  bool supply = false;
+  bool neverExempt = false;       // class 3, factory or submarine
+  bool listed = false;            // on (or an empty entry of) the owner's frozen-mover list
+  bool alliedCrossing = false;    // a Western Allied non-supply unit
+  bool sovietRule = false;        // a Soviet non-supply unit
+  bool sovietBothFrozen = false;  // areas 114 and 201 both frozen
+  bool sovietHome = false;        // home in one of the areas that lose the exemption
+};
+void MakeFrozenMover(FrozenMover* mover, uint32_t unit);
+bool FrozenMoverBlocked(const FrozenMover& mover, uint32_t from, uint32_t to, uint32_t mode);
 // Writes: numbers the people's players 1, 2, ... in turn order.
 void NumberHumanPlayers();
 // Writes: a supply unit in a land area of an ally passes to the area's owner.

@@ -8,11 +8,24 @@
 // (4, the port rebase, prices no link) are computed every time and never
 // cached. A link counts only when both areas list each other.
 //
+// Behind the cache of asked pairs, each search keeps the whole row it
+// settled (every distance from its start area), so that a pair not asked
+// before is a table read when its start area was searched: a turn runs at
+// most one search per start area and block (strategic searches: one toward
+// land of another side and one toward the rest). The kept rows follow what
+// their prices read: only the map for modes 0, 1, 2 and land searches from
+// a land area; the owners (and the player's rail lines) for land searches
+// from a sea area and strategic ones, whose rows are forgotten with an
+// owner change and when another player asks.
+//
 // The cache is cleared on a new game, a load and a change of scenario; after
 // a change of an area's owner the blocks whose prices depend on who owns
 // what (modes 3 and 5) are cleared whole, the others lose the area's row and
 // column; and since those blocks are priced for the current player, they are
 // cleared when asked for another player than the one they were filled for.
+// Strategic distances read where the player's rail lines stand (embarking
+// over a link that is not coastal needs one): their block is cleared when a
+// rail line was placed, moved or removed since it was filled.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,3 +56,5 @@ void ClearAllAreaDistances();
 int16_t CachedAreaDistance(uint32_t a, uint32_t b, uint32_t mode);
 // The most entries the queue of the last distance search held at once.
 size_t LastDistanceQueuePeak();
+// How many distance searches have run since the program started.
+uint64_t DistanceSearchCount();

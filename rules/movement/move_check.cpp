@@ -179,7 +179,7 @@ bool CanMoveUnit(uint32_t unit, uint32_t from, uint32_t to, int32_t* mode, int32
       if (u.type == UNIT_HEAVY_BOMBER && CargoMovedAlone(cargo)) return Refuse(MOVE_FAIL_MOVEMENT_OVER, budgetLeft);
       if (FirstStepStrategic(u) && u.takenAreaFlag != 0) return Refuse(MOVE_FAIL_MOVEMENT_OVER, budgetLeft);
     }
-    FindPath(unit, current, from, to, search.get(), flags);
+    FindRoute(unit, current, from, to, search.get(), flags);
     const PathSteps& s = search->steps;
     if (path != nullptr) std::memcpy(path, search.get(), sizeof *path);
     if (s.count > 0) {
@@ -386,7 +386,7 @@ void CancelPlannedMoves(uint32_t player, uint32_t from, uint32_t to, int32_t* ou
   if (from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) return;
   // The computer opponent no longer wants transport fleets along the route.
   auto path = std::make_unique<UnitPath>();
-  if (from != to && FindPlayerPath(player, MOVE_MODE_NAVAL, from, to, path.get(), MOVE_FLAG_AVOID_INTERCEPT) <= 0) {
+  if (from != to && FindPlayerRoute(player, MOVE_MODE_NAVAL, from, to, path.get(), MOVE_FLAG_AVOID_INTERCEPT) <= 0) {
     return;
   }
   ClearAiGarrisonWant(from, UNIT_TRANSPORT_FLEET);

@@ -13,6 +13,7 @@
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
 #include "rules/movement/area_distance.h"
+#include "rules/movement/area_links.h"
 #include "rules/movement/interception.h"
 #include "rules/movement/movement_hooks.h"
 #include "rules/movement/search_queue.h"
@@ -30,6 +31,7 @@ struct KeptPath {
   uint32_t to;
   uint32_t budget;
   uint32_t flags;
+  bool whole;  // the whole cost table, not only what the route needed
   PathNode nodes[PATH_AREAS];
 };
 
@@ -47,12 +49,14 @@ bool Listed(const PathNode& node, uint16_t area) {
 
 // The price (toll + cost) of each link, for the length of one search: an
 // area is expanded again for every predecessor that reaches it with the
-// same budget, and its links cost the same each time. A link is valid for
-// the search whose number it holds; -1 marks an impossible link.
+// same budget, and its links cost the same each time. An area's prices
+// belong to the search whose number it holds; bit k of `known` marks slot k
+// priced, -1 an impossible link.
 struct LinkPrices {
   uint32_t search = 0;
-  uint32_t stamp[PATH_AREAS][AREA_NEIGHBOURS] = {};
-  int32_t price[PATH_AREAS][AREA_NEIGHBOURS] = {};
+  uint32_t stamp[PATH_AREAS] = {};
+  uint16_t known[PATH_AREAS] = {};
+  int16_t price[PATH_AREAS][AREA_NEIGHBOURS] = {};
 };
 
 // The working storage of a cost table, one per level of nesting: the
@@ -64,7 +68,23 @@ struct CostTableScratch {
 std::vector<std::unique_ptr<CostTableScratch>> gScratch;
 uint32_t gCostTableDepth;
 
-void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags) {
+// toll + cost of slot k of area a into n, -1 when impossible.
+int32_t PriceLink(StepMover& m, uint32_t mode, uint32_t to, uint32_t a, uint32_t n, uint32_t k, uint32_t flags) {
+  const int32_t link = static_cast<int32_t>(k);
+  // The toll is 0 but for a unit's strategic step.
+  const int32_t toll =
+      mode == MOVE_MODE_STRATEGIC && m.unit != 0 ? MoverEvaluateStep(m, mode, a, n, link, flags).second : 0;
+  const StepPrice price = MoverStepCost(m, mode, to != 0 ? to : n, a, n, link, flags, 0);
+  if (toll >= STEP_LIMIT || price.cost >= STEP_LIMIT) return -1;
+  return toll + price.cost;
+}
+
+// Fills the cost table. With `settle` (the destination) the search stops
+// once every area reached with at least the destination's budget is final:
+// those are all a route to it walks through, with the same values and
+// predecessors as the whole table.
+void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags,
+               uint32_t settle) {
   for (uint32_t a = 0; a < PATH_AREAS; ++a) {
     nodes[a].value = -1;
     nodes[a].count = 0;
@@ -79,16 +99,20 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     std::memset(links.stamp, 0, sizeof links.stamp);
     links.search = 1;
   }
+  const AreaLinkSlots* slots = CurrentAreaLinks();
+  const bool ownAreas = (flags & MOVE_FLAG_OWN_AREAS) != 0;
+  const PathNode* target = settle != 0 && settle < PATH_AREAS ? &nodes[settle] : nullptr;
   queue.Clear();
   queue.Push(static_cast<uint16_t>(from), 0, kStart);
   uint16_t a = 0;
   uint16_t p = 0;
   int32_t v = 0;
   while (queue.Pop(&a, &p, &v)) {
+    if (target != nullptr && v < target->value) break;
     PathNode& node = nodes[a];
     if (v < node.value) continue;
     if (v == node.value && Listed(node, p)) continue;
-    if ((flags & MOVE_FLAG_OWN_AREAS) != 0 && gAreas[a].owner != m.player) continue;
+    if (ownAreas && gAreas[a].owner != m.player) continue;
     if (v > node.value) {
       node.predecessors[0] = p;
       node.count = 1;
@@ -97,28 +121,25 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     }
     node.value = v;
     const AreaRecord& area = gAreas[a];
+    const AreaLinkSlots& around = slots[a];
+    if (links.stamp[a] != links.search) {
+      links.stamp[a] = links.search;
+      links.known[a] = 0;
+    }
     for (uint32_t k = 0; k < AREA_NEIGHBOURS && area.neighbours[k] != 0; ++k) {
-      const int32_t id = area.neighbours[k];
-      if (id <= 0 || !IsMapArea(static_cast<uint32_t>(id))) continue;
-      const auto n = static_cast<uint32_t>(id);
-      // Prices are never negative: a neighbour already holding this budget
-      // or more cannot gain, and one that does not list a back is never
-      // entered, so neither is priced.
-      if (v <= nodes[n].value) continue;
-      if (links.stamp[a][k] != links.search) {
-        const int32_t link = static_cast<int32_t>(k);
-        bool possible = AreasAdjacent(n, a);
-        if (possible) {
-          const StepPrice toll = MoverEvaluateStep(m, mode, a, n, link, flags);
-          const StepPrice price = MoverStepCost(m, mode, to != 0 ? to : n, a, n, link, flags, 0);
-          possible = toll.second < STEP_LIMIT && price.cost < STEP_LIMIT;
-          links.price[a][k] = toll.second + price.cost;
-        }
-        if (!possible) links.price[a][k] = -1;
-        links.stamp[a][k] = links.search;
+      // A neighbour that does not list a back is never entered; prices are
+      // never negative, so one already holding this budget or more cannot
+      // gain. Neither is priced.
+      const uint32_t n = LinkedNeighbour(around, area, a, k);
+      if (n == 0 || v <= nodes[n].value) continue;
+      const uint16_t bit = static_cast<uint16_t>(1u << k);
+      if ((links.known[a] & bit) == 0) {
+        links.price[a][k] = static_cast<int16_t>(PriceLink(m, mode, to, a, n, k, flags));
+        links.known[a] = static_cast<uint16_t>(links.known[a] | bit);
       }
-      if (links.price[a][k] < 0) continue;
-      const int32_t w = v - links.price[a][k];
+      const int32_t price = links.price[a][k];
+      if (price < 0) continue;
+      const int32_t w = v - price;
       if (w < 0 || w <= nodes[n].value) continue;
       queue.Push(static_cast<uint16_t>(n), a, w);
     }
@@ -227,7 +248,7 @@ int32_t RebuildRoute(StepMover& m, const PathNode* nodes, PathSteps* steps, uint
   return static_cast<int32_t>(count);
 }
 
-void KeepPath(const UnitPath& path) {
+void KeepPath(const UnitPath& path, bool whole) {
   const uint32_t unit = path.unit;
   if (unit == 0 || unit >= UNIT_SLOTS) return;
   std::unique_ptr<KeptPath>& kept = gKeptPaths[unit];
@@ -241,13 +262,16 @@ void KeepPath(const UnitPath& path) {
   kept->to = path.to;
   kept->budget = path.budget;
   kept->flags = path.flags;
+  kept->whole = whole;
   std::memcpy(kept->nodes, path.nodes, sizeof kept->nodes);
 }
 
-// The unit's kept cost table fits this search: copied into the path.
-bool ReuseKeptPath(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, uint32_t flags, UnitPath* path) {
+// The unit's kept cost table fits this search: copied into the path. A
+// search for the whole table takes only a whole one.
+bool ReuseKeptPath(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, uint32_t flags, bool whole,
+                   UnitPath* path) {
   const KeptPath* kept = unit < UNIT_SLOTS ? gKeptPaths[unit].get() : nullptr;
-  if (kept == nullptr) return false;
+  if (kept == nullptr || (whole && !kept->whole)) return false;
   if (kept->unit != unit || kept->from != from || kept->to != to || kept->mode != mode || kept->flags != flags) {
     return false;
   }
@@ -283,11 +307,16 @@ uint32_t ChooseMode(const StepMover& m, uint32_t mode, uint32_t from, uint32_t t
   return mode;
 }
 
-int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
+// routeOnly: the caller reads the route and the budgets of the areas it
+// runs through, not the rest of the cost table.
+int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags,
+               bool routeOnly) {
   std::memset(path, 0, sizeof *path);
   if (from == to || from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) return 0;
   const InterceptorMemoScope memo;
   const uint32_t unit = m.unit;
+  // Only the route is wanted unless the caller asked for the cost table.
+  const bool whole = !routeOnly || (flags & MOVE_FLAG_COSTS_ONLY) != 0;
   bool reused = false;
   if (unit != 0) {
     mode = ChooseMode(m, mode, from, to, flags);
@@ -297,10 +326,10 @@ int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath
       path->steps.budgetLeft = PATH_BEYOND_MOVES;
       return 0;
     }
-    reused = ReuseKeptPath(unit, mode, from, to, flags, path);
+    reused = ReuseKeptPath(unit, mode, from, to, flags, whole, path);
   }
   if (!reused) {
-    CostTable(m, from, to, path->nodes, mode, flags);
+    CostTable(m, from, to, path->nodes, mode, flags, whole ? 0 : to);
     path->budget = unit == 0 || mode == MOVE_MODE_STRATEGIC ? static_cast<uint32_t>(kStart)
                                                              : static_cast<uint32_t>(m.movesLeft);
     path->unit = unit;
@@ -313,13 +342,12 @@ int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath
   const int32_t count = RebuildRoute(m, path->nodes, &path->steps, from, to, mode, static_cast<int32_t>(path->budget),
                                      flags, &path->furthest);
   if (count < 1) path->steps.budgetLeft = -1;
-  if (unit != 0) KeepPath(*path);
+  if (unit != 0) KeepPath(*path, whole);
   return count;
 }
 
-}  // namespace
-
-int32_t FindPath(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
+int32_t UnitSearch(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags,
+                   bool routeOnly) {
   if (path == nullptr) return 0;
   if (unit != 0 && !IsLiveUnit(unit)) {
     std::memset(path, 0, sizeof *path);
@@ -327,19 +355,38 @@ int32_t FindPath(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitP
   }
   StepMover mover;
   MakeStepMover(&mover, unit, gCurrentPlayer);
-  return Search(mover, mode, from, to, path, flags);
+  return Search(mover, mode, from, to, path, flags, routeOnly);
 }
 
-int32_t FindPlayerPath(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
+int32_t PlayerSearch(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags,
+                     bool routeOnly) {
   if (path == nullptr) return 0;
   StepMover mover;
   MakeStepMover(&mover, 0, player);
-  return Search(mover, mode, from, to, path, flags);
+  return Search(mover, mode, from, to, path, flags, routeOnly);
+}
+
+}  // namespace
+
+int32_t FindPath(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
+  return UnitSearch(unit, mode, from, to, path, flags, false);
+}
+
+int32_t FindRoute(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
+  return UnitSearch(unit, mode, from, to, path, flags, true);
+}
+
+int32_t FindPlayerPath(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
+  return PlayerSearch(player, mode, from, to, path, flags, false);
+}
+
+int32_t FindPlayerRoute(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags) {
+  return PlayerSearch(player, mode, from, to, path, flags, true);
 }
 
 bool FindPathWithin(uint32_t player, uint32_t from, uint32_t to, uint32_t mode, uint32_t flags) {
   static UnitPath path;
-  return FindPlayerPath(player, mode, from, to, &path, flags) > 0;
+  return FindPlayerRoute(player, mode, from, to, &path, flags) > 0;
 }
 
 void ComputePathCosts(uint32_t unit, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags) {
@@ -347,7 +394,7 @@ void ComputePathCosts(uint32_t unit, uint32_t from, uint32_t to, PathNode* nodes
   StepMover mover;
   MakeStepMover(&mover, unit, gCurrentPlayer);
   const InterceptorMemoScope memo;
-  CostTable(mover, from, to, nodes, mode, flags);
+  CostTable(mover, from, to, nodes, mode, flags, 0);
 }
 
 int32_t TryPathStep(uint32_t unit, const PathNode* nodes, PathSteps* steps, uint32_t from, uint32_t to,
@@ -368,7 +415,7 @@ int32_t BestSeaNeighbour(uint32_t from, uint32_t area, uint32_t* best, UnitPath*
     const int32_t id = a.neighbours[k];
     if (id <= 0 || !IsSeaArea(static_cast<uint32_t>(id))) continue;
     const auto n = static_cast<uint32_t>(id);
-    FindPath(0, MOVE_MODE_NAVAL, from, n, &trial, MOVE_FLAG_AVOID_INTERCEPT);
+    FindRoute(0, MOVE_MODE_NAVAL, from, n, &trial, MOVE_FLAG_AVOID_INTERCEPT);
     const int32_t value = trial.nodes[n].value;
     if (value <= bestValue) continue;
     bestValue = value;

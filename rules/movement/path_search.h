@@ -11,6 +11,14 @@
 // search again (same unit, areas, mode, flags and moves left, destination
 // visible) rebuilds only the route. Kept paths are held only for units that
 // have one, and are never saved.
+//
+// FindRoute is FindPath for callers that read only the route (the move
+// check among them): its cost table stops once every area at
+// least as good as the destination is final, which gives the same route,
+// ties included, and the same budgets along it. What depends only on the
+// unit is read once per search (StepMover), each link is priced at most once
+// per search, and whether a neighbour lists an area back comes from a table
+// built once per map (area_links.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -64,8 +72,14 @@ static_assert(offsetof(UnitPath, steps) == 8028);
 // the mode under the move flags; returns the step count (0 = none). Clears
 // the path first.
 int32_t FindPath(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
-// A unit-less search priced for the player.
+// FindPath for a caller that needs only the route: the same route, priced
+// alike, but the cost table stops once the destination is settled (areas
+// reached with less budget left than the destination stay at -1). Under
+// MOVE_FLAG_COSTS_ONLY the whole table is searched.
+int32_t FindRoute(uint32_t unit, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
+// A unit-less search priced for the player; its route-only form.
 int32_t FindPlayerPath(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
+int32_t FindPlayerRoute(uint32_t player, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags);
 // A unit-less path of the player exists (the economy's reach of an area).
 bool FindPathWithin(uint32_t player, uint32_t from, uint32_t to, uint32_t mode, uint32_t flags);
 

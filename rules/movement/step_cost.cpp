@@ -26,10 +26,15 @@ StepPrice Priced(int32_t cost, uint32_t mode) {
   return StepPrice{cost, STEP_IMPOSSIBLE, static_cast<int32_t>(mode), 0};
 }
 
-// The smaller MOVECOST of the two areas, as a price: never below 0, and a
-// value too large for a price is impossible.
-int32_t MinMoveCostPrice(uint32_t a, uint32_t b) {
-  return static_cast<int32_t>(std::min<uint32_t>(MinMoveCost(a, b), STEP_IMPOSSIBLE));
+// IsSeaArea and IsLandArea, inline for the searches' inner loops.
+inline bool SeaArea(uint32_t area) { return IsMapArea(area) && gAreas[area].kind == AREA_KIND_SEA; }
+inline bool LandArea(uint32_t area) { return IsMapArea(area) && gAreas[area].kind != AREA_KIND_SEA; }
+
+// The smaller MOVECOST of the two areas (MinMoveCost), as a price: never
+// below 0, and a value too large for a price is impossible.
+inline int32_t MinMoveCostPrice(uint32_t a, uint32_t b) {
+  const uint32_t cost = IsMapArea(a) && IsMapArea(b) ? std::min(gAreas[a].moveCost, gAreas[b].moveCost) : 0;
+  return static_cast<int32_t>(std::min<uint32_t>(cost, STEP_IMPOSSIBLE));
 }
 
 bool IsRough(uint32_t area) { return gAreas[area].kind == 4 || gAreas[area].kind == 5; }
@@ -42,7 +47,7 @@ bool OwnOrNeutral(uint32_t area, uint32_t player, uint32_t flags) {
 }
 
 bool LandOfAnotherSide(uint32_t area, uint32_t player) {
-  return IsLandArea(area) && !SameSide(gAreas[area].owner, player);
+  return LandArea(area) && !SameSide(gAreas[area].owner, player);
 }
 
 bool PlayerRailIn(StepMover& m, uint32_t area) {
@@ -62,7 +67,7 @@ bool OtherFreeTransportIn(StepMover& m, uint32_t area) {
 bool MovedOnlyBySeaLift(const StepMover& m) {
   const UnitRecord& u = gUnits[m.unit];
   for (uint32_t s = 0; s < m.moveSteps; ++s) {
-    const bool counts = s >= 1 || IsSeaArea(u.stepFrom[s]);
+    const bool counts = s >= 1 || SeaArea(u.stepFrom[s]);
     if (counts && u.stepSeaLift[s] == 0) return false;
   }
   return true;
@@ -74,8 +79,8 @@ StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
   const AreaRecord& t = gAreas[to];
   if (m.unit == 0 || (t.owner == m.player && AreaHasPortTo(to, from))) {
     cost = MinMoveCostPrice(from, to);
-  } else if (IsSeaArea(to) || (t.kind == 0 && kind == 3)) {
-    if (IsSeaArea(from) || AreaHasPortTo(from, to) || kind == 3) cost = MinMoveCostPrice(from, to);
+  } else if (SeaArea(to) || (t.kind == 0 && kind == 3)) {
+    if (SeaArea(from) || AreaHasPortTo(from, to) || kind == 3) cost = MinMoveCostPrice(from, to);
   } else if (kind == 3) {
     cost = t.owner == m.player ? 0 : STEP_IMPOSSIBLE;
   }
@@ -94,7 +99,7 @@ StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind
   if (kind == 7 && ((gAreas[from].owner == m.player && ownTo) || (flags & MOVE_FLAG_DISTANCE) != 0)) {
     return Priced(1, MOVE_MODE_LAND);
   }
-  if (IsSeaArea(from) && ownTo) return Priced(MinMoveCostPrice(from, to), MOVE_MODE_LAND);
+  if (SeaArea(from) && ownTo) return Priced(MinMoveCostPrice(from, to), MOVE_MODE_LAND);
   switch (kind) {
     case 0:
     case 3:
@@ -111,10 +116,10 @@ StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind
 StepPrice StrategicCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to,
                         uint32_t kind, uint32_t flags, int32_t demand, int32_t defaultCost) {
   const StepPrice impossible = Priced(STEP_IMPOSSIBLE, mode);
-  const bool fromLand = IsLandArea(from);
-  const bool fromSea = IsSeaArea(from);
-  const bool toLand = IsLandArea(to);
-  const bool toSea = IsSeaArea(to);
+  const bool fromLand = LandArea(from);
+  const bool fromSea = SeaArea(from);
+  const bool toLand = LandArea(to);
+  const bool toSea = SeaArea(to);
   const uint32_t home = m.homeArea;
   const uint32_t p = m.player;
 
@@ -129,7 +134,7 @@ StepPrice StrategicCost(StepMover& m, uint32_t mode, uint32_t destination, uint3
     if (kind != 3) return impossible;
     if (toLand && OwnOrNeutral(to, p, flags)) return impossible;
   }
-  if (LandOfAnotherSide(to, p) && IsSeaArea(home)) return impossible;
+  if (LandOfAnotherSide(to, p) && SeaArea(home)) return impossible;
   if (kind == 3 && toLand && OwnOrNeutral(to, p, flags)) return Priced(1, mode);
   if (gAreas[to].kind == AREA_KIND_SPECIAL) return impossible;
   if ((flags & MOVE_FLAG_DISTANCE) != 0) return Priced(2, mode);
@@ -137,7 +142,7 @@ StepPrice StrategicCost(StepMover& m, uint32_t mode, uint32_t destination, uint3
   // Toward a land destination that is not the mover's own: only by sea lift.
   const AreaRecord& d = gAreas[destination];
   const bool ownDestination = d.owner == p || (m.type == UNIT_SUPPLY && SameSide(d.owner, p));
-  if (IsLandArea(destination) && !ownDestination) {
+  if (LandArea(destination) && !ownDestination) {
     const bool neutralEntry = (flags & MOVE_FLAG_NEUTRAL_RAIL) != 0 && gAreas[to].owner == PLAYER_NEU;
     if (from != home && !neutralEntry) {
       if (m.unit == 0) return impossible;
@@ -174,7 +179,7 @@ uint16_t AddClamped(uint16_t value, int32_t amount) {
 // transport fleets at sea (sea lift: transport fleets only).
 template <typename Visit>
 void ForEachLender(uint32_t area, uint32_t owner, bool seaLift, Visit visit) {
-  const uint32_t type = seaLift || IsSeaArea(area) ? UNIT_TRANSPORT_FLEET : UNIT_RAIL_LINE;
+  const uint32_t type = seaLift || SeaArea(area) ? UNIT_TRANSPORT_FLEET : UNIT_RAIL_LINE;
   UnitWalk walk;
   InitUnitWalk(walk);
   while (const uint32_t id = NextAreaUnit(walk, area, 0, static_cast<int32_t>(owner), type)) {
@@ -208,6 +213,7 @@ void MakeStepMover(StepMover* m, uint32_t unit, uint32_t player) {
     m->standsIn = 0;
     m->moveSteps = 0;
     m->lent = false;
+    m->frozen = FrozenMover{};
     return;
   }
   const UnitRecord& u = gUnits[unit];
@@ -223,6 +229,7 @@ void MakeStepMover(StepMover* m, uint32_t unit, uint32_t player) {
   m->standsIn = UnitArea(unit);
   m->moveSteps = std::min(u.moveSteps, UNIT_MAX_MOVE_STEPS);
   m->lent = u.transportUsed != 0 || u.amphibiousUsed != 0;
+  MakeFrozenMover(&m->frozen, unit);
 }
 
 StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to, int32_t link,
@@ -234,7 +241,7 @@ StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint3
   if (!IsMapArea(destination)) destination = to;
   if (m.unit != 0) {
     if (mode >= MOVE_MODE_STRATEGIC && m.ownMode == MOVE_MODE_NAVAL) mode = MOVE_MODE_NAVAL;
-    if ((flags & MOVE_FLAG_PLAN) == 0 && FrozenMoveBlocked(m.unit, to, from, mode)) return kImpossible;
+    if ((flags & MOVE_FLAG_PLAN) == 0 && FrozenMoverBlocked(m.frozen, to, from, mode)) return kImpossible;
   }
   const uint32_t kind = gAreas[from].sideKinds[link];
 
@@ -252,7 +259,7 @@ StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint3
 
   int32_t demand = m.weight;
   if ((flags & MOVE_FLAG_ANY_CAPACITY) != 0) demand = -1;
-  if (m.unit != 0 && m.unitClass == 5 && IsSeaArea(to)) return StepPrice{STEP_IMMOBILE_INTO_SEA, STEP_IMPOSSIBLE, 0, 0};
+  if (m.unit != 0 && m.unitClass == 5 && SeaArea(to)) return StepPrice{STEP_IMMOBILE_INTO_SEA, STEP_IMPOSSIBLE, 0, 0};
 
   StepPrice price;
   switch (mode) {
@@ -286,14 +293,14 @@ StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint3
 StepPrice MoverEvaluateStep(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, int32_t link, uint32_t flags) {
   (void)link;
   StepPrice toll{0, 0, static_cast<int32_t>(mode), 0};
-  if (mode != MOVE_MODE_STRATEGIC || m.unit == 0 || !IsLandArea(from) || !IsMapArea(to)) return toll;
+  if (mode != MOVE_MODE_STRATEGIC || m.unit == 0 || !LandArea(from) || !IsMapArea(to)) return toll;
   const int32_t demand = (flags & MOVE_FLAG_ANY_CAPACITY) != 0 ? -1 : m.weight;
   bool test = SeaStepAllowed(from, to, from, m.unit);
-  if (IsLandArea(to) && (flags & MOVE_FLAG_ANY_CAPACITY) == 0 && !(m.moveSteps > 0 && m.standsIn == from)) {
+  if (LandArea(to) && (flags & MOVE_FLAG_ANY_CAPACITY) == 0 && !(m.moveSteps > 0 && m.standsIn == from)) {
     test = true;
   }
   if (test && !CanEnterArea(from, m.player, demand, flags)) toll.second = STEP_IMPOSSIBLE;
-  if (IsSeaArea(to) && gAreas[from].owner != m.player) toll.second = STEP_IMPOSSIBLE;
+  if (SeaArea(to) && gAreas[from].owner != m.player) toll.second = STEP_IMPOSSIBLE;
   return toll;
 }
 
@@ -324,7 +331,7 @@ void EvaluateLink(uint32_t unit, uint32_t mode, uint32_t destination, uint32_t f
 bool CanEnterArea(uint32_t area, uint32_t player, int32_t demand, uint32_t flags) {
   if (!IsMapArea(area) || !ValidPlayer(player)) return false;
   const AreaRecord& a = gAreas[area];
-  const bool land = IsLandArea(area);
+  const bool land = LandArea(area);
   if ((flags & MOVE_FLAG_NEUTRAL_RAIL) != 0 && land && a.owner == PLAYER_NEU && NeutralFreeRailIn(area)) return true;
   if (land && a.owner != player) return false;
   const int32_t capacity = a.transportCapacity[player];
@@ -338,7 +345,7 @@ int32_t ReserveStratCapacity(uint32_t area, uint32_t unit) {
   if (!ValidMove(area, unit)) return 0;
   const uint32_t owner = gUnits[unit].owner;
   AreaRecord& a = gAreas[area];
-  if (IsLandArea(area)) {
+  if (LandArea(area)) {
     if (a.owner != owner || FindPlayerUnit(UNIT_RAIL_LINE, owner, area) == 0) return 0;
   } else if (FindPlayerUnit(UNIT_TRANSPORT_FLEET, owner, area) == 0) {
     return 0;
@@ -377,7 +384,7 @@ void ReleaseStratCapacity(int32_t amount, uint32_t area, uint32_t unit) {
 }
 
 int32_t ReserveSeaLift(uint32_t area, uint32_t unit) {
-  if (!ValidMove(area, unit) || !IsSeaArea(area)) return 0;
+  if (!ValidMove(area, unit) || !SeaArea(area)) return 0;
   const uint32_t owner = gUnits[unit].owner;
   if (FindPlayerUnit(UNIT_TRANSPORT_FLEET, owner, area) == 0) return 0;
   AreaRecord& a = gAreas[area];
@@ -419,10 +426,10 @@ void ReleaseSeaLift(int32_t amount, uint32_t area, uint32_t unit) {
 }
 
 bool HasOwnTransportAt(uint32_t unit, uint32_t area) {
-  if (IsLandArea(area)) return true;
+  if (LandArea(area)) return true;
   const int32_t typeOfUnit = GetUnitAttribute(unit, ATTR_TYPE_OF_UNIT);
   if (typeOfUnit != 1 && typeOfUnit != 2) return true;
-  if (!IsSeaArea(area) || unit == 0 || unit >= UNIT_SLOTS) return false;
+  if (!SeaArea(area) || unit == 0 || unit >= UNIT_SLOTS) return false;
   return FindPlayerUnit(UNIT_TRANSPORT_FLEET, gUnits[unit].owner, area) != 0;
 }
 

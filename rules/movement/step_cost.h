@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "game/state/state_queries.h"
+
 // --- Movement modes (carried through every movement call and recorded per
 // step in UnitRecord.stepKind) ----------------------------------------------
 enum MoveMode : uint32_t {
@@ -138,6 +140,7 @@ struct StepMover {
   bool lent = false;          // has lent transport or amphibious capacity
   int8_t rail[500];           // the player has a rail line in the area: -1 not asked yet
   int8_t freeTransport[500];  // another free transport fleet of the owner: -1 not asked yet
+  FrozenMover frozen;         // the frozen-area test's view of the unit
 };
 
 // The mover for the unit, or for no unit the player's unit-less mover.

@@ -16,6 +16,7 @@
 #include "rules/hooks/turn_hooks.h"
 #include "rules/politics/political_event_hooks.h"
 #include "rules/politics/politics_util.h"
+#include "rules/movement/area_distance.h"
 
 namespace {
 
@@ -200,11 +201,14 @@ void CreateVichy() {
     }
   }
   for (uint32_t area : {kNorthFrance, kEastFrance}) {
-    if (IsArea(area)) gAreas[area].owner = kGermany;
+    if (!IsArea(area)) continue;
+    gAreas[area].owner = kGermany;
+    ClearDistancesAfterOwnerChange(area);
   }
   if (IsArea(kIndochina)) {
     gAreas[kIndochina].owner = kJapan;
     gAreas[kIndochina].nation = kJapan;
+    ClearDistancesAfterOwnerChange(kIndochina);
   }
   for (uint32_t area : {kNorthFrance, kIndochina}) {
     if (IsArea(area)) gNetHooks.NetSendAreaRecord(-1, area, 0);
@@ -216,6 +220,7 @@ void CreateVichy() {
       AreaRecord& a = gAreas[row.area];
       a.nation = kVichy;
       a.owner = PLAYER_NEU;
+      ClearDistancesAfterOwnerChange(row.area);
       a.frozen = 0;
       a.frozenCount = 0;
       gNetHooks.NetSendAreaRecord(-1, row.area, 0);

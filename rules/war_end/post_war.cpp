@@ -14,6 +14,7 @@
 #include "rules/turn/main_loop.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/replay_recorder.h"
+#include "rules/movement/area_distance.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void ChinaToNeutral() {
   for (uint32_t a = 1; a < economy::AreaEnd(); ++a) {
     if (gAreas[a].owner != PLAYER_CHI) continue;
     gAreas[a].owner = PLAYER_NEU;
+    ClearDistancesAfterOwnerChange(a);
     ReplayAppendEvent(a, PLAYER_NEU, PLAYER_CHI);
     gChanged.areas[a] = true;
   }

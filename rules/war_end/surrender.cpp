@@ -18,6 +18,7 @@
 #include "rules/turn/message_log.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/replay_recorder.h"
+#include "rules/movement/area_distance.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ void HandVichyToFrance() {
     if (!IsLandArea(a) || r.owner != PLAYER_NEU || r.nation != kVichyNation) continue;
     r.owner = PLAYER_UN;
     r.nation = kFranceNation;
+    ClearDistancesAfterOwnerChange(a);
     ReplayAppendEvent(a, PLAYER_UN, PLAYER_NEU);
     gNetHooks.NetSendAreaRecord(-1, a, 0);
   }
@@ -163,6 +165,7 @@ void HandOverAreas(uint32_t s, uint32_t to) {
     const uint32_t np = IsNationId(r.nation) ? gNationPlayer[r.nation] : 0;
     const bool nationPlayerTakes = np != 0 && np != s && IsPlayerId(np) && IsPlayerOut(np) == 0;
     r.owner = nationPlayerTakes ? np : DominantAlliedNeighbour(a, to);
+    ClearDistancesAfterOwnerChange(a);
     ReplayAppendEvent(a, r.owner, s);
     const bool wasFrozen = r.frozen != 0;
     r.frozen = 0;

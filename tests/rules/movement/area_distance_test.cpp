@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../movement_fixture.h"
+#include "reference_search.h"
 #include "game/save/save_game.h"
 #include "game/state/state_queries.h"
 #include "game/scenario/scenario_hooks.h"
@@ -146,6 +147,80 @@ TEST_F(DistanceTest, TheLowerLayersClearTheCacheThroughTheProgramsHooks) {
   ResetScenarioHooks();
   ResetVictoryHooks();
   ResetSaveHooks();
+}
+
+// A search keeps the whole row of its start: every new pair from an area
+// searched before is a table read, with the distance a search of that very
+// pair finds.
+TEST_F(DistanceTest, ASearchKeepsTheWholeRowOfItsStart) {
+  for (uint32_t mode : {0u, 1u, 2u, 3u, 5u}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    const uint64_t before = DistanceSearchCount();
+    for (uint32_t b = 2; b <= 10; ++b) {
+      AreaDistance(1, b, mode, 0, 0);
+      EXPECT_EQ(CachedAreaDistance(1, b, mode), reference::SearchDistance(1, b, mode)) << "to " << b;
+    }
+    // Strategic rows: one toward land of another side (Britain), one toward the rest.
+    EXPECT_EQ(DistanceSearchCount() - before, mode == 5 ? 2u : 1u);
+  }
+}
+
+// 11: German land reached from the sea 6 over a strait, which a land move
+// takes only into an area of its own side's player.
+class OwnerDistanceTest : public DistanceTest {
+ protected:
+  void SetUp() override {
+    DistanceTest::SetUp();
+    Area(11, PLAYER_GER, 2);
+    Link(6, 11, 2);
+  }
+};
+
+TEST_F(OwnerDistanceTest, AnOwnerChangeSearchesAnewOnlyWhatReadsTheOwners) {
+  EXPECT_EQ(AreaDistance(1, 3, 0, 0, 0), 2);
+  EXPECT_EQ(AreaDistance(1, 3, 3, 0, 0), 3);
+  EXPECT_EQ(AreaDistance(6, 11, 3, 0, 0), 1);
+  EXPECT_EQ(AreaDistance(1, 3, 5, 0, 0), 4);
+  const uint64_t before = DistanceSearchCount();
+  gAreas[11].owner = PLAYER_UN;
+  ClearDistancesAfterOwnerChange(11);
+  // Link counts and land moves out of a land area read only the map.
+  EXPECT_EQ(AreaDistance(1, 4, 0, 0, 0), 2);
+  EXPECT_EQ(AreaDistance(1, 4, 3, 0, 0), 4);
+  EXPECT_EQ(DistanceSearchCount(), before) << "their kept rows answer";
+  // A land move out of the sea reads who owns the coast.
+  EXPECT_EQ(AreaDistance(6, 11, 3, 0, 0), DISTANCE_UNREACHABLE);
+  EXPECT_EQ(DistanceSearchCount(), before + 1);
+  EXPECT_EQ(AreaDistance(1, 3, 5, 0, 0), 4);
+  EXPECT_EQ(DistanceSearchCount(), before + 2) << "strategic rows read the owners";
+}
+
+// Embarking over a link that is not coastal needs a rail line: strategic
+// distances follow rail lines placed and removed.
+TEST_F(OwnerDistanceTest, StrategicDistancesFollowTheRailLines) {
+  Area(12, PLAYER_GER, 2);
+  Link(12, 6, 0);
+  EXPECT_EQ(AreaDistance(12, 6, 5, 0, 0), DISTANCE_UNREACHABLE);
+  EXPECT_EQ(AreaDistance(12, 1, 5, 0, 0), DISTANCE_UNREACHABLE);
+  EXPECT_EQ(AreaDistance(1, 6, 5, 0, 0), 2) << "a coastal link out of an own area needs none";
+  const uint32_t rail = Unit(UNIT_RAIL_LINE, PLAYER_GER, 12);
+  EXPECT_EQ(AreaDistance(12, 6, 5, 0, 0), 2);
+  EXPECT_EQ(AreaDistance(12, 1, 5, 0, 0), 3);
+  EXPECT_EQ(AreaDistance(1, 3, 0, 0, 0), 2);
+  const uint64_t before = DistanceSearchCount();
+  DeleteUnit(rail, false, false);
+  EXPECT_EQ(AreaDistance(12, 6, 5, 0, 0), DISTANCE_UNREACHABLE);
+  EXPECT_EQ(AreaDistance(1, 4, 0, 0, 0), 2);
+  EXPECT_EQ(DistanceSearchCount(), before + 1) << "the other blocks stay";
+}
+
+TEST_F(OwnerDistanceTest, RowsThatReadTheOwnersArePricedForTheAskingPlayer) {
+  EXPECT_EQ(AreaDistance(6, 11, 3, 0, 0), 1);
+  gCurrentPlayer = PLAYER_UN;
+  EXPECT_EQ(AreaDistance(6, 11, 3, 0, 0), DISTANCE_UNREACHABLE);
+  gCurrentPlayer = PLAYER_GER;
+  EXPECT_EQ(AreaDistance(6, 11, 3, 0, 0), 1);
+  EXPECT_EQ(AreaDistance(6, 10, 3, 0, 0), DISTANCE_UNREACHABLE);
 }
 
 // A map on which the search holds far more than 500 entries at once: the

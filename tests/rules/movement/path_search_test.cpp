@@ -179,6 +179,20 @@ TEST_F(PathTest, AKeptCostTableIsReusedForTheSameSearch) {
   EXPECT_EQ(KeptUnitPathCount(), 0u);
 }
 
+// A route-only search keeps only part of the cost table: a later search for
+// the whole table does not take it.
+TEST_F(PathTest, AWholeTableSearchDoesNotTakeARouteOnlyTable) {
+  const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  UnitPath path;
+  ASSERT_EQ(FindRoute(unit, 3, 1, 4, &path, 0), 3);
+  EXPECT_TRUE(HasKeptUnitPath(unit));
+  for (uint32_t a : {2u, 3u, 5u, 6u}) gAreas[a].moveCost = 5;  // the map changed
+  EXPECT_EQ(FindPath(unit, 3, 1, 4, &path, 0), 0) << "searched afresh: too far now";
+  EXPECT_EQ(path.nodes[4].value, 993);
+  EXPECT_EQ(FindRoute(unit, 3, 1, 4, &path, 0), 0) << "the whole table it kept";
+  EXPECT_EQ(path.nodes[4].value, 993);
+}
+
 TEST_F(PathTest, TheCostTableAlone) {
   const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
   UnitPath path;

@@ -7,6 +7,8 @@
 #include "tests/rules/end_of_war_fixture.h"
 #include "engine/wide.h"
 #include "game/state/state_queries.h"
+#include "rules/movement/area_distance.h"
+#include "rules/movement/step_cost.h"
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "rules/hooks/turn_hooks.h"
@@ -553,6 +555,18 @@ TEST_F(FrozenAreaTest, TheFrozenStatusOfAPlayerThawsAnAreaWhoseConditionFailed) 
   UpdateFrozenStatus(PLAYER_GER);
   EXPECT_EQ(gAreas[8].frozen, 0);
   EXPECT_EQ(Messages(), (std::vector<std::u16string>{u"Norway is no longer frozen."}));
+}
+
+// The areas a surrender hands over change owner: the distances that read
+// who held them are searched anew.
+TEST_F(SurrenderTest, ASurrenderClearsTheDistancesOfTheAreasHandedOver) {
+  ClearAllAreaDistances();
+  ASSERT_GT(AreaDistance(1, 2, MOVE_MODE_ANY, 0, 0), 0);
+  ASSERT_GT(AreaDistance(1, 2, MOVE_MODE_STRATEGIC, 0, 0), 0);
+  SurrenderPlayer(PLAYER_GER);
+  ASSERT_NE(gAreas[1].owner, PLAYER_GER);
+  EXPECT_EQ(CachedAreaDistance(1, 2, MOVE_MODE_ANY), 0);
+  EXPECT_EQ(CachedAreaDistance(1, 2, MOVE_MODE_STRATEGIC), 0);
 }
 
 }  // namespace
