@@ -249,6 +249,11 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   const bool sea = IsSeaArea(area);
   const uint32_t nation = AttackedNation(area, defender);
   if (nation == 0 && sea) return -1;
+  // An order none of the attacker's units can fight is refused before the
+  // questions, the battle record or the turn's marks change.
+  bool any = false;
+  for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) any = any || Eligible(unit, sea);
+  if (!any) return -1;
   if (NeutralAttackUnpaid(area, attacker)) {
     // Refused before anything else, spending nothing: the units go back the
     // way they came.
@@ -280,9 +285,6 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   SplitSupplyStacks(attacker, area);
   SplitSupplyStacks(defender, area);
 
-  bool any = false;
-  for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) any = any || Eligible(unit, sea);
-  if (!any) return -1;
   if (!RequireNeutralAttackSupply(area, attacker)) {
     DestroySurroundedUnits(area, attacker, false);
     return -1;
