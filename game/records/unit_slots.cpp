@@ -283,8 +283,9 @@ void RepairCargoList(uint32_t carrier) {
 
 // Frees every supply unit reserved for the unit, and takes a reserved supply
 // unit out of the reservation list of the unit it serves: no reservation
-// names a deleted unit.
-void DropReservationsOf(uint32_t unit) {
+// names a deleted unit. The areas of the freed supply units are added to
+// freedIn: they count again there.
+void DropReservationsOf(uint32_t unit, std::vector<uint32_t>& freedIn) {
   const UnitRecord& u = gUnits[unit];
   if (u.type == UNIT_SUPPLY) {
     const uint32_t holder = u.supplyReservedFor > 0 ? static_cast<uint32_t>(u.supplyReservedFor) : 0;
@@ -314,6 +315,8 @@ void DropReservationsOf(uint32_t unit) {
     supply.fuelReserved = 0;
     supply.reservationArea = 0;
     gGameHooks.NetSyncUnit(id);
+    const uint32_t at = UnitArea(id);
+    if (at != 0 && std::find(freedIn.begin(), freedIn.end(), at) == freedIn.end()) freedIn.push_back(at);
   }
 }
 
@@ -690,7 +693,8 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
     }
   }
   UnlinkUnit(unit, -1);
-  DropReservationsOf(unit);
+  std::vector<uint32_t> freedIn;
+  DropReservationsOf(unit, freedIn);
 
   for (const Cargo& item : cargo) {
     const uint32_t c = item.id;
@@ -715,6 +719,11 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
   if (recompute) {
     gGameHooks.RecomputeAreaStatus(area);
     if (type == UNIT_TRANSPORT_FLEET) gGameHooks.RecomputeAreaStatus(0);
+  }
+  // Supply that served the unit is free again and counts where it stands,
+  // whether or not the caller recounts the unit's own area.
+  for (uint32_t at : freedIn) {
+    if (!recompute || at != area) gGameHooks.RecomputeAreaStatus(at);
   }
 }
 

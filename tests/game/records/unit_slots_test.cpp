@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/records/unit_slots.h"
+#include "game/state/area_status.h"
 #include "tests/game/game_fixture.h"
 
 using ::testing::ElementsAre;
@@ -932,6 +933,36 @@ TEST_F(UnitSlots, CarrierNumbersFollowASupplyUnitThatChangesHands) {
   EXPECT_EQ(gUnits[t2].carrierNumber, 2u);
   EXPECT_EQ(gUnits[supply].carrierNumber, 1u);
   EXPECT_EQ(gUnits[jap].carrierNumber, 2u);
+}
+
+// A unit lost in battle frees the supply reserved for it; the freed supply
+// counts again in its own area at once, wherever it stands and whether or
+// not the loss recounts the unit's area.
+TEST_F(UnitSlots, SupplyFreedByALostUnitCountsAgainWhereItStands) {
+  gGameHooks.RecomputeAreaStatus = RecomputeAreaStatus;
+  for (const bool recompute : {false, true}) {
+    SCOPED_TRACE(recompute ? "the loss recounts its area" : "the loss recounts nothing");
+    const uint32_t attacker = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+    const uint32_t here = Make(UNIT_SUPPLY, PLAYER_GER, 2);
+    const uint32_t there = Make(UNIT_SUPPLY, PLAYER_GER, 3);
+    UnitRecord& holder = gUnits[attacker];
+    for (const uint32_t s : {here, there}) {
+      holder.reservedSupply[holder.reservedCount] = static_cast<int16_t>(s);
+      holder.reservedArea[holder.reservedCount] = 2;
+      ++holder.reservedCount;
+      gUnits[s].supplyReservedFor = static_cast<int16_t>(attacker);
+      gUnits[s].reservationArea = 2;
+    }
+    RecomputeAreaStatus(0);
+    ASSERT_EQ(gAreas[2].unitCount[UNIT_SUPPLY][PLAYER_GER], 0) << "reserved supply is not counted";
+    ASSERT_EQ(gAreas[3].unitCount[UNIT_SUPPLY][PLAYER_GER], 0);
+    DeleteUnit(attacker, recompute, true);
+    EXPECT_EQ(gAreas[2].unitCount[UNIT_SUPPLY][PLAYER_GER], 1);
+    EXPECT_EQ(gAreas[3].unitCount[UNIT_SUPPLY][PLAYER_GER], 1);
+    EXPECT_EQ(gAreas[2].unitCount[UNIT_INFANTRY][PLAYER_GER], 0);
+    DeleteUnit(here, true, false);
+    DeleteUnit(there, true, false);
+  }
 }
 
 TEST_F(UnitSlots, ReservedSupplyAboardIsSparedAndNoReservationOutlivesItsUnit) {
