@@ -905,6 +905,10 @@ void AttachToTransport(uint32_t unit) {
   if (!IsLiveUnit(unit)) return;
   UnitRecord& u = gUnits[unit];
   if (!IsSeaArea(u.area)) return;
+  // Fleets sail by themselves: a fleet taken back at sea is never paired
+  // with a transport, nor does it lose its base.
+  const int32_t kind = GetUnitAttribute(unit, ATTR_TYPE_OF_UNIT, false);
+  if (kind == 3 || kind == 4) return;
   const int64_t need = u.type == UNIT_ARMOR ? 2 : 1;
   uint32_t best = 0;
   const uint32_t limit = UnitLimit();
@@ -953,7 +957,8 @@ void SplitUnitStack(uint32_t unit) {
   const uint32_t m = static_cast<uint32_t>(std::min<int32_t>(u.multiplicity, static_cast<int32_t>(UNIT_SLOTS)));
   u.multiplicity = 1;
   // The copies stand where the stack stands (the held stack: where it was
-  // picked up) and ride on the stack's carrier.
+  // picked up) and ride on the stack's carrier when it stands there too; a
+  // stack that has left its carrier (it is being unloaded) leaves whole.
   const uint32_t area = UnitArea(unit);
   const uint32_t carrier = CarrierOf(unit);
   for (uint32_t made = 1; made < m; ++made) {
@@ -969,7 +974,7 @@ void SplitUnitStack(uint32_t unit) {
     copy.placedArea = u.placedArea;
     copy.baseArea = u.baseArea;
     copy.undoFloor = u.undoFloor;
-    if (carrier != 0) LinkUnit(id, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
+    if (carrier != 0 && UnitArea(carrier) == area) LinkUnit(id, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
   }
 }
 
