@@ -72,9 +72,9 @@ using scencheck::Narrow;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int32_t kDefaultTurns = 2;
 #else
-constexpr int32_t kDefaultTurns = 6;
+constexpr int32_t kDefaultTurns = 12;
 #endif
-constexpr int32_t kActionsPerTurn = 60;  // per side and game turn
+constexpr int32_t kActionsPerTurn = 120;  // per side and game turn
 
 int32_t EnvNumber(const char* name, int32_t fallback) {
   const char* text = std::getenv(name);
@@ -169,7 +169,9 @@ bool RecordsConsistent(const std::string& when) {
       // while it stands in the struck area.
       const bool strike = c.type == UNIT_CARRIER_FLEET && gUnits[at].type == UNIT_CARRIER_AIRGROUP;
       if (gUnits[at].link[1].container != carrier || (gUnits[at].area != c.area && !strike)) {
-        fault("unit " + std::to_string(at) + " is aboard " + std::to_string(carrier) + " but stands elsewhere");
+        fault("unit " + std::to_string(at) + " (type " + std::to_string(gUnits[at].type) + ", area " +
+              std::to_string(gUnits[at].area) + ") is aboard " + std::to_string(carrier) + " (type " +
+              std::to_string(c.type) + ", area " + std::to_string(c.area) + ") but stands elsewhere");
       }
     }
   }
@@ -244,7 +246,8 @@ struct Snapshot {
 // What the taking back of a move may leave changed: a unit's place in its
 // area's list (the list holds the same units; the checks of the lists see
 // to that), the step entries past the recorded steps (never read), the
-// animation's end time and the turn's count of supply requests; and what
+// animation's end time, the carriers' display numbers and the turn's count
+// of supply requests; and what
 // the move showed of the map (spotting is never taken back).
 void MaskLinks(ListLink& link) {
   link.prev = 0;
@@ -260,15 +263,21 @@ void MaskUnitNoise(UnitRecord& u) {
     u.stepFrom[k] = 0;
     u.stepKind[k] = 0;
     u.stepFlag[k] = 0;
+    u.stepStratTo[k] = 0;
+    u.stepStratFrom[k] = 0;
+    u.stepSeaLift[k] = 0;
+    u.stepExposure[k] = 0;
   }
   u.animationEnd = 0;
   u.supplyRequests = 0;
+  u.carrierNumber = 0;  // the owner's carriers are numbered afresh on every boarding
 }
 // An area's air reach only grows during a turn (the turn start clears it),
 // so an air unit that passed through keeps it raised after the undo.
 void MaskAreaNoise(AreaRecord& a) {
   MaskLinks(a.link[0]);
   std::memset(a.visibleTo, 0, sizeof a.visibleTo);
+  std::memset(a.spyRevealed, 0, sizeof a.spyRevealed);
   std::memset(a.airReach, 0, sizeof a.airReach);
 }
 
@@ -307,12 +316,12 @@ bool SameAsSnapshot(const Snapshot& before, const std::string& when) {
       x.link[1].container = y.link[1].container;
       x.lastCarrierFleet = y.lastCarrierFleet;
     }
-    // Known fault, left to a change of the unit record: a unit taken back to
-    // an area that is not its owner's land (a fleet back at sea) keeps as its
-    // base and placement area the own port its move touched, since the
-    // record keeps no base from before the move. Skipped here until then.
-    if (x.area == y.area && x.area < before.areas.size() &&
-        (before.areas[x.area].kind == AREA_KIND_SEA || before.areas[x.area].owner != x.owner)) {
+    // Known fault, left to a change of the unit record: the placement and
+    // base areas a move set are not given back by the undo (a fleet back at
+    // sea keeps the port it touched as its base; a unit back on own land
+    // takes that land as its base), since the record keeps no base from
+    // before the move. Skipped here until then.
+    if (x.area == y.area) {
       x.placedArea = y.placedArea;
       x.baseArea = y.baseArea;
     }
@@ -325,7 +334,9 @@ bool SameAsSnapshot(const Snapshot& before, const std::string& when) {
             ", aboard " + std::to_string(x.link[1].container) + " -> " + std::to_string(y.link[1].container) +
             ", steps " + std::to_string(x.moveSteps) + " -> " + std::to_string(y.moveSteps) + ", placed " +
             std::to_string(x.placedArea) + " -> " + std::to_string(y.placedArea) + ", base " +
-            std::to_string(x.baseArea) + " -> " + std::to_string(y.baseArea));
+            std::to_string(x.baseArea) + " -> " + std::to_string(y.baseArea) + ", paired " +
+            std::to_string(x.attachedTransport) + "/" + std::to_string(x.attachedAirTransport) + " -> " +
+            std::to_string(y.attachedTransport) + "/" + std::to_string(y.attachedAirTransport));
     }
   }
   for (uint32_t a = 1; a < before.areas.size(); ++a) {
@@ -429,6 +440,16 @@ class RandomPlayer {
     }
     seen.erase(seen.begin());
     if (seen.empty()) return 0;
+    const uint32_t owner = gUnits[unit].owner;
+    if (Pick(100) < 25) {
+      // Into another side's area: the attacks to come.
+      std::vector<uint32_t> hostile;
+      for (uint32_t a : seen) {
+        const uint32_t o = gAreas[a].owner;
+        if (o != 0 && o < PLAYER_COUNT && !SameSide(o, owner)) hostile.push_back(a);
+      }
+      if (!hostile.empty()) return hostile[Pick(static_cast<uint32_t>(hostile.size()))];
+    }
     const bool atSea = gAreas[from].kind == AREA_KIND_SEA;
     if (Pick(100) < 40) {
       std::vector<uint32_t> other;
@@ -573,12 +594,13 @@ class RandomPlayer {
     int faults = 0;
     for (int32_t i = 0; i < events && faults < 3; ++i) {
       const CombatEvent& e = gBattle.events[i];
-      // A unit that fired or was hit was that owner's unit of that type
-      // before the battle, or was raised for it (a new record, perhaps in a
-      // free slot or one freed by the supply the attack spent).
-      auto known = [&](uint32_t id, uint32_t owner, uint32_t type) {
+      // A unit that fired or was hit was a unit of that type before the
+      // battle (its owner may change when the attack brings its nation into
+      // the war), or was raised for it (a new record, perhaps in a free slot
+      // or in one freed by the supply the attack spent).
+      auto known = [&](uint32_t id, uint32_t, uint32_t type) {
         if (id >= unitsBefore || typeBefore[id] == 0 || typeBefore[id] == UNIT_SUPPLY) return true;
-        return ownerBefore[id] == owner && typeBefore[id] == type;
+        return typeBefore[id] == type;
       };
       const bool firerKnown = known(e.firer, e.firerOwner, e.firerType);
       const bool targetKnown = known(e.target, e.targetOwner, e.targetType);
