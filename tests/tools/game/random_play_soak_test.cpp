@@ -188,7 +188,7 @@ bool RecordsConsistent(const std::string& when) {
       fault("unit " + std::to_string(id) + " aboard " + std::to_string(u.link[1].container) + " is in " +
             std::to_string(inCargo[id]) + " cargo lists");
     }
-    if (live && u.area != 0 && u.buildArea != 0 && static_cast<int32_t>(u.buildRemaining) >= 1) {
+    if (live && u.area != 0 && u.buildRemaining != 0) {
       fault("unit " + std::to_string(id) + " stands on the map and still owes " +
             std::to_string(static_cast<int32_t>(u.buildRemaining)));
     }
