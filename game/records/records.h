@@ -846,6 +846,12 @@ inline int32_t PlayerOptionWord(uint32_t player, uint32_t word) {
   return (player < PLAYER_COUNT && word < PLAYER_OPTION_WORDS) ? gPlayers[player].words[word] : 0;
 }
 
+// True when the player is played by a person: its option word 1 (computer
+// controlled) is 0. Player 0 and ids out of range read as persons.
+inline bool PlayerIsPerson(uint32_t player) {
+  return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) == 0;
+}
+
 // True when the player's supply is banked rather than kept as supply units
 // on the map (option word 3 is non-zero).
 inline bool PlayerBanksSupply(uint32_t player) {

@@ -283,8 +283,9 @@ void RepairCargoList(uint32_t carrier) {
 
 // Frees every supply unit reserved for the unit, and takes a reserved supply
 // unit out of the reservation list of the unit it serves: no reservation
-// names a deleted unit.
-void DropReservationsOf(uint32_t unit) {
+// names a deleted unit. The areas of the freed supply units are added to
+// freedIn: they count again there.
+void DropReservationsOf(uint32_t unit, std::vector<uint32_t>& freedIn) {
   const UnitRecord& u = gUnits[unit];
   if (u.type == UNIT_SUPPLY) {
     const uint32_t holder = u.supplyReservedFor > 0 ? static_cast<uint32_t>(u.supplyReservedFor) : 0;
@@ -314,6 +315,8 @@ void DropReservationsOf(uint32_t unit) {
     supply.fuelReserved = 0;
     supply.reservationArea = 0;
     gGameHooks.NetSyncUnit(id);
+    const uint32_t at = UnitArea(id);
+    if (at != 0 && std::find(freedIn.begin(), freedIn.end(), at) == freedIn.end()) freedIn.push_back(at);
   }
 }
 
@@ -699,7 +702,8 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
     }
   }
   UnlinkUnit(unit, -1);
-  DropReservationsOf(unit);
+  std::vector<uint32_t> freedIn;
+  DropReservationsOf(unit, freedIn);
 
   for (const Cargo& item : cargo) {
     const uint32_t c = item.id;
@@ -724,6 +728,11 @@ void DeleteUnit(uint32_t unit, bool recompute, bool countLosses) {
   if (recompute) {
     gGameHooks.RecomputeAreaStatus(area);
     if (type == UNIT_TRANSPORT_FLEET) gGameHooks.RecomputeAreaStatus(0);
+  }
+  // Supply that served the unit is free again and counts where it stands,
+  // whether or not the caller recounts the unit's own area.
+  for (uint32_t at : freedIn) {
+    if (!recompute || at != area) gGameHooks.RecomputeAreaStatus(at);
   }
 }
 
@@ -905,6 +914,10 @@ void AttachToTransport(uint32_t unit) {
   if (!IsLiveUnit(unit)) return;
   UnitRecord& u = gUnits[unit];
   if (!IsSeaArea(u.area)) return;
+  // Fleets sail by themselves: a fleet taken back at sea is never paired
+  // with a transport, nor does it lose its base.
+  const int32_t kind = GetUnitAttribute(unit, ATTR_TYPE_OF_UNIT, false);
+  if (kind == 3 || kind == 4) return;
   const int64_t need = u.type == UNIT_ARMOR ? 2 : 1;
   uint32_t best = 0;
   const uint32_t limit = UnitLimit();
@@ -953,7 +966,8 @@ void SplitUnitStack(uint32_t unit) {
   const uint32_t m = static_cast<uint32_t>(std::min<int32_t>(u.multiplicity, static_cast<int32_t>(UNIT_SLOTS)));
   u.multiplicity = 1;
   // The copies stand where the stack stands (the held stack: where it was
-  // picked up) and ride on the stack's carrier.
+  // picked up) and ride on the stack's carrier when it stands there too; a
+  // stack that has left its carrier (it is being unloaded) leaves whole.
   const uint32_t area = UnitArea(unit);
   const uint32_t carrier = CarrierOf(unit);
   for (uint32_t made = 1; made < m; ++made) {
@@ -969,7 +983,7 @@ void SplitUnitStack(uint32_t unit) {
     copy.placedArea = u.placedArea;
     copy.baseArea = u.baseArea;
     copy.undoFloor = u.undoFloor;
-    if (carrier != 0) LinkUnit(id, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
+    if (carrier != 0 && UnitArea(carrier) == area) LinkUnit(id, UnitNode(carrier), carrier, LIST_SLOT_ABOARD);
   }
 }
 

@@ -804,7 +804,6 @@ bool CommitStagedOrRefuse(StagedGame& staged) {
   }
 }
 
-bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) == 0; }
 
 // The rules script is read again for its settings that the saved game does
 // not hold; the victory conditions and resource reductions it adds are held
@@ -828,7 +827,7 @@ void AfterLoad(const SaveHeader& header) {
     gAreas[a].lastFillColour = 0;
     gGameHooks.MarkAreaForRedraw(a);
   }
-  if (gCurrentPlayer < PLAYER_COUNT && IsPerson(gCurrentPlayer)) gViewingPlayer = gCurrentPlayer;
+  if (gCurrentPlayer < PLAYER_COUNT && PlayerIsPerson(gCurrentPlayer)) gViewingPlayer = gCurrentPlayer;
   gSaveHooks.UpdateSpotting(gCurrentPlayer);
   if (gSaveHooks.AllHumanSwitch()) {
     for (uint32_t p = 1; p <= 5; ++p) {

@@ -27,6 +27,9 @@ inline constexpr char16_t PLAYER_SETUP_FILE[] = u"vungame.dat";
 // Preference words read by name elsewhere.
 inline constexpr int32_t PREF_GRAPHIC_QUALITY = 22;
 inline constexpr int32_t PREF_SCREEN_MODE = 23;
+// Whether moves are animated on the map (the map's animations and the
+// battle's retreat both read it).
+inline constexpr int32_t PREF_SHOW_MOVE_ANIMATION = 26;
 // The console's control override: while above 0, loading a game makes that
 // side (every side from 7 up) a person's. Kept for the running program only:
 // it is cleared when the file is read and written to it as 0.

@@ -91,7 +91,7 @@ int32_t UnitDamageCapacity(uint32_t unit) {
 bool UnitCanAct(uint32_t unit) {
   if (!IsLiveUnit(unit)) return false;
   const UnitRecord& u = gUnits[unit];
-  if (u.buildRemaining >= 1 || UnitArea(unit) < 1) return false;
+  if (static_cast<int32_t>(u.buildRemaining) >= 1 || UnitArea(unit) < 1) return false;
   const int32_t capacity = UnitDamageCapacity(unit);
   return u.damage < capacity && static_cast<int64_t>(u.damage2) < capacity;
 }

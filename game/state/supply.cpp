@@ -145,10 +145,13 @@ void ReleaseReservedSupply(uint32_t unit, uint32_t area) {
       su.reservationArea = 0;
       u.reservedSupply[i] = 0;
       u.reservedArea[i] = 0;
-      if (su.supplyMoved != 0 && IsMapArea(su.homeArea) && su.homeArea != su.area) {
+      touched.push_back(su.area);
+      if (su.supplyMoved != 0) {
+        // A supply unit brought here to serve goes back by taking its own
+        // move back, which gives back the rail and sea capacity its steps
+        // took; the move layer sends it to the peers.
         su.supplyMoved = 0;
-        PlaceUnit(s, su.homeArea, false, true);
-        gGameHooks.NetSendUnitMove(s, su.homeArea);
+        if (su.moveSteps > 0) gGameHooks.UndoUnitMove(s);
       }
       gGameHooks.NetSyncUnit(s);
       touched.push_back(su.area);

@@ -46,7 +46,6 @@ constexpr int32_t kCombatControlScreen = 26;
 // The combat control window shows the attack's state.
 void RefreshCombatControl() { RefreshScreen(kCombatControlScreen, true); }
 
-bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) == 0; }
 
 void SetDisplayWords(uint32_t value) {
   for (uint32_t& w : gScreenTimers.combatDisplayWords) w = value;
@@ -225,7 +224,7 @@ void AddBombardingShips(uint32_t area, uint32_t attacker, int32_t amphibious, st
       }
     }
     if (best == candidates.size()) return;
-    if (!asked && IsPerson(attacker)) {
+    if (!asked && PlayerIsPerson(attacker)) {
       asked = true;
       if (gPoliticalEventHooks.AskYesNoNetworked(u"@144@Have ships bombard?") == 0) return;
     }
@@ -240,7 +239,7 @@ void AddBombardingShips(uint32_t area, uint32_t attacker, int32_t amphibious, st
 
 bool CombatReportWanted() {
   return PreferenceWord(PREF_COMBAT_REPORT_DELAY) > 0 &&
-         (IsPerson(gCurrentPlayer) || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0);
+         (PlayerIsPerson(gCurrentPlayer) || PreferenceWord(PREF_SHOW_AI_COMBAT_REPORTS) != 0);
 }
 
 int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind, int32_t followUp) {
@@ -250,6 +249,11 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   const bool sea = IsSeaArea(area);
   const uint32_t nation = AttackedNation(area, defender);
   if (nation == 0 && sea) return -1;
+  // An order none of the attacker's units can fight is refused before the
+  // questions, the battle record or the turn's marks change.
+  bool any = false;
+  for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) any = any || Eligible(unit, sea);
+  if (!any) return -1;
   if (NeutralAttackUnpaid(area, attacker)) {
     // Refused before anything else, spending nothing: the units go back the
     // way they came.
@@ -261,11 +265,11 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
     }
     return -1;
   }
-  if (a.frozen != 0 && IsPerson(attacker) && a.owner != PLAYER_NEU &&
+  if (a.frozen != 0 && PlayerIsPerson(attacker) && a.owner != PLAYER_NEU &&
       !Ask(u"@143@Do you want to attack the frozen %s?", a.name)) {
     return -1;
   }
-  if (defender == PLAYER_NEU && IsPerson(attacker) && nation < NATION_SLOTS && gNations[nation].atWar[attacker] == 0) {
+  if (defender == PLAYER_NEU && PlayerIsPerson(attacker) && nation < NATION_SLOTS && gNations[nation].atWar[attacker] == 0) {
     if (!Ask(u"@143@Do you want to declare war on %s?", gNationNames[nation])) return -1;
     CancelSurrenderRule(nation);
   }
@@ -281,9 +285,6 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   SplitSupplyStacks(attacker, area);
   SplitSupplyStacks(defender, area);
 
-  bool any = false;
-  for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) any = any || Eligible(unit, sea);
-  if (!any) return -1;
   if (!RequireNeutralAttackSupply(area, attacker)) {
     DestroySurroundedUnits(area, attacker, false);
     return -1;
@@ -349,7 +350,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   gPlayerStates[attacker].firedAtCount = 0;
   gPlayerStates[defender].firedAtCount = 0;
   if (PreferenceWord(PREF_SHOW_MOVE_ANIMATION) > 0 && PreferenceWord(PREF_COMBAT_ANIMATION) == 0 &&
-      (IsPerson(gCurrentPlayer) || PreferenceWord(PREF_NON_PLAYER_ANIMATION_SPEED) >= 250) && NoPanelScreenShown()) {
+      (PlayerIsPerson(gCurrentPlayer) || PreferenceWord(PREF_NON_PLAYER_ANIMATION_SPEED) >= 250) && NoPanelScreenShown()) {
     gCombatHooks.StartBattleAnimation(area);
   }
 
@@ -443,7 +444,7 @@ void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t ki
     gGameHooks.RecomputeAreaStatus(area);
     RefreshCombatControl();
     gCombatHooks.NetSendBattleBlock();
-    const bool person = IsPerson(gCurrentPlayer);
+    const bool person = PlayerIsPerson(gCurrentPlayer);
     if (CombatReportWanted()) gCombatHooks.ShowCombatReport(!person);
     if (!person && gMessageList.count > 0) gCombatHooks.ShowEventMessages();
     gAttackKind = 0;

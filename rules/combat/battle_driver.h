@@ -9,11 +9,12 @@
 
 #include <cstdint>
 
+#include "game/startup/preferences.h"
+
 // Preference words the battle reads.
 inline constexpr int32_t PREF_COMBAT_REPORT_DELAY = 18;
 inline constexpr int32_t PREF_SHOW_AI_COMBAT_REPORTS = 19;
 inline constexpr int32_t PREF_COMBAT_ANIMATION = 24;
-inline constexpr int32_t PREF_SHOW_MOVE_ANIMATION = 26;
 inline constexpr int32_t PREF_NON_PLAYER_ANIMATION_SPEED = 30;
 
 // Network messages of an attack order.

@@ -251,7 +251,9 @@ void DestroyUnrepairable(uint32_t unit, bool withOwner) {
   gPoliticalEventHooks.ShowMessagePopup(text);
   RemoveFromRepairCount(gUnits[unit].owner, gUnits[unit].type, UnitMultiplicity(unit));
   gGameHooks.NetSendUnitDestroyed(unit, 1);
-  DeleteUnit(unit, false, true);
+  // A unit still on the map leaves its area's counts with it; one already
+  // taken off the map was counted nowhere.
+  DeleteUnit(unit, UnitArea(unit) != 0, true);
 }
 
 // Half the Cost, rounded up or down at random; a fleet pays between 1 and

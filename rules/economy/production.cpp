@@ -177,6 +177,9 @@ void PlaceBuiltUnit(uint32_t unit) {
   u.baseArea = area;
   u.homeArea = area;
   u.buildArea = 0;
+  // A unit standing on the map owes nothing: an instant unit's -1 and the
+  // full cost of a unit made and placed at once are both cleared.
+  u.buildRemaining = 0;
   u.supplied = 2;
   gGameHooks.NetSyncUnit(unit);
 }

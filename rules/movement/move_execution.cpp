@@ -28,12 +28,10 @@
 namespace {
 
 constexpr uint32_t kLandFuelWord = OPTION_MOVEMENT_WORD;
-// Preference words: Show Move Animation, Non-Player Animation Speed.
-constexpr int32_t kPrefShowMoveAnimation = 26;
+// Preference word: Non-Player Animation Speed.
 constexpr int32_t kPrefOtherAnimationSpeed = 30;
 
 bool FogOfWar(uint32_t player) { return PlayerOptionWord(player, OPTION_FOG_OF_WAR) != 0; }
-bool IsPerson(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) == 0; }
 bool LandFuelRule() { return PlayerOptionWord(0, kLandFuelWord) != 0; }
 bool IsRealUnit(const UnitRecord& u) { return u.buildArea == 0 && u.creationFlag == 0; }
 
@@ -177,8 +175,8 @@ void EnterFrozenMover(uint32_t unit, uint32_t from, uint32_t to) {
 // than two copies of one sound at once).
 void PlayMoveSound(uint32_t unit, const UnitPath& path, uint32_t finalArea) {
   const UnitRecord& u = gUnits[unit];
-  if (!IsRealUnit(u) || PreferenceWord(kPrefShowMoveAnimation) == 0) return;
-  if (!IsPerson(gCurrentPlayer) && PreferenceWord(kPrefOtherAnimationSpeed) < 1) return;
+  if (!IsRealUnit(u) || PreferenceWord(PREF_SHOW_MOVE_ANIMATION) == 0) return;
+  if (!PlayerIsPerson(gCurrentPlayer) && PreferenceWord(kPrefOtherAnimationSpeed) < 1) return;
   int32_t category = static_cast<int32_t>(u.type);
   int32_t kind = 1;
   if (path.steps.count > 0 && path.steps.mode[0] >= MOVE_MODE_STRATEGIC) {
@@ -225,7 +223,7 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
     const uint32_t slot = RecordStep(u, from, to, mode, exposure);
     u.exposureTotal += exposure;
     if (carried != 0) RecordCarriedStep(carried, unit, from, to);
-    if (counted && u.owner < PLAYER_COUNT && FogOfWar(u.owner) && IsPerson(u.owner)) {
+    if (counted && u.owner < PLAYER_COUNT && FogOfWar(u.owner) && PlayerIsPerson(u.owner)) {
       int16_t& count = gAreas[to].unitCount[0][u.owner];
       ++count;
       const bool seen = UpdateSpotting(u.owner, to, false, u.owner);

@@ -1,6 +1,7 @@
 #include "rules/movement/step_cost.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "game/records/area_record.h"
@@ -184,6 +185,21 @@ void ForEachLender(uint32_t area, uint32_t owner, bool seaLift, Visit visit) {
   InitUnitWalk(walk);
   while (const uint32_t id = NextAreaUnit(walk, area, 0, static_cast<int32_t>(owner), type)) {
     if (!visit(id)) return;
+  }
+}
+
+// The same lenders from the last in list order to the first: a release
+// drains what the reservations filled in list order, last filled first, so
+// that a reservation taken back leaves every lender as it was.
+template <typename Visit>
+void ForEachLenderBackwards(uint32_t area, uint32_t owner, bool seaLift, Visit visit) {
+  std::vector<uint32_t> lenders;
+  ForEachLender(area, owner, seaLift, [&](uint32_t id) {
+    lenders.push_back(id);
+    return true;
+  });
+  for (auto it = lenders.rbegin(); it != lenders.rend(); ++it) {
+    if (!visit(*it)) return;
   }
 }
 
@@ -374,7 +390,7 @@ void ReleaseStratCapacity(int32_t amount, uint32_t area, uint32_t unit) {
   a.transportUsed[owner] = AddClamped(a.transportUsed[owner], -amount);
   a.transportUsed[0] = AddClamped(a.transportUsed[0], -amount);
   int32_t left = amount;
-  ForEachLender(area, owner, false, [&](uint32_t lender) {
+  ForEachLenderBackwards(area, owner, false, [&](uint32_t lender) {
     UnitRecord& l = gUnits[lender];
     const int32_t back = std::min(static_cast<int32_t>(std::min<uint32_t>(l.transportUsed, 0x7FFFFFFF)), left);
     l.transportUsed -= static_cast<uint32_t>(back);
@@ -416,7 +432,7 @@ void ReleaseSeaLift(int32_t amount, uint32_t area, uint32_t unit) {
   a.amphibiousUsed[owner] = AddClamped(a.amphibiousUsed[owner], -amount);
   a.amphibiousUsed[0] = AddClamped(a.amphibiousUsed[0], -amount);
   int32_t left = amount;
-  ForEachLender(area, owner, true, [&](uint32_t lender) {
+  ForEachLenderBackwards(area, owner, true, [&](uint32_t lender) {
     UnitRecord& l = gUnits[lender];
     const int32_t back = std::min(static_cast<int32_t>(std::min<uint32_t>(l.amphibiousUsed, 0x7FFFFFFF)), left);
     l.amphibiousUsed -= static_cast<uint32_t>(back);

@@ -472,7 +472,9 @@ int32_t MoveSupplyToArea(uint32_t unit, int32_t count, std::vector<uint32_t>* mo
           break;
         }
         --count;
-        gUnits[s].supplyMoved = 1;
+        // Moved to serve a unit's move: taking that move back takes this
+        // one back too. What the turn-start cover moves stays moved.
+        gUnits[s].supplyMoved = unit != 0 ? 1 : 0;
         out.push_back(s);
         if (held && gSelection.supplyMoveCount < SELECTION_SUPPLY_MOVES) {
           gSelection.supplyMoves[gSelection.supplyMoveCount++] = s;

@@ -132,6 +132,9 @@ void Admit(uint32_t n, uint32_t p) {
   gNetHooks.NetSendNationRecord(n);
   TakeAreas(n, p);
   TakeUnits(n, p);
+  // The nation's areas and units changed hands all over the map: every
+  // area counts them for their new owner.
+  gGameHooks.RecomputeAreaStatus(0);
   gTurnHooks.UpdateSpotting(0, 0, 1, 0);
 }
 

@@ -12,6 +12,7 @@
 #include "rules/economy/production.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
+#include "rules/movement/supply_spending.h"
 #include "rules/politics/politics_util.h"
 #include "rules/turn/message_log.h"
 #include "rules/war_end/surrender.h"
@@ -42,19 +43,12 @@ int32_t PlaceFreeUnits(uint32_t to, uint32_t from, uint32_t player, uint32_t typ
   return placed;
 }
 
-int32_t SpendBankedSupply(uint32_t player, int32_t n, uint32_t, int32_t) {
-  if (player >= PLAYER_COUNT || n <= 0) return n > 0 ? n : 0;
-  if (PlayerKeepsSupplyUnits(player) || gBankedSupply[player] < static_cast<uint32_t>(n)) return n;
-  gBankedSupply[player] -= static_cast<uint32_t>(n);
-  return 0;
-}
-
 int32_t LocalQuestion(const char16_t* text) { return gInterfaceHooks.AskYesNo(text); }
 
 constexpr PoliticalEventHooks kStandIns = {
     AddMessage,       NoMessagePopup,     IsPlayerOut,    PlaceBuiltUnit,    NoMoveKnown,
     DestroySurroundedUnits, ChooseRetreatArea, ChangeAreaOwner, PlaceFreeUnits, SendDamagedUnitsToRepair,
-    SpendBankedSupply, LocalQuestion,
+    SpendSupplies,    LocalQuestion,
 };
 
 }  // namespace

@@ -51,8 +51,9 @@ struct PoliticalEventHooks {
   // The damaged units leave the map for repair. The combat rules'
   // SendDamagedUnitsToRepair (rules/combat/repair.h).
   void (*SendDamagedUnitsToRepair)();
-  // Pays n supplies of the player; the shortfall (0 = paid). Stand-in: from
-  // the player's banked supply when it holds enough, else nothing is paid.
+  // Pays n supplies of the player from its bank or its supply units on the
+  // map; the shortfall (0 = paid). The movement rules' SpendSupplies
+  // (rules/movement/supply_spending.h).
   int32_t (*SpendSupplies)(uint32_t player, int32_t n, uint32_t area, int32_t flag);
   // The yes/no question of the side to move, asked on the machine that
   // controls it; non-zero for yes. Stand-in: the local question.

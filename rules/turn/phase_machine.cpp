@@ -60,7 +60,6 @@ const char16_t* const kMonthNames[12] = {
     u"@418@Winter", u"@419@Winter", u"@420@Spring", u"@421@Spring", u"@422@Spring", u"@423@Summer",
     u"@424@Summer", u"@425@Summer", u"@426@Fall",   u"@427@Fall",   u"@428@Fall",   u"@429@Winter"};
 
-bool IsComputer(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_CONTROLLED) != 0; }
 bool HasComputerProduction(uint32_t player) { return PlayerOptionWord(player, OPTION_COMPUTER_PRODUCTION) != 0; }
 bool Shown(int32_t id) { return GetScreenLayerById(id) > 0; }
 void Pool() { gTurnHooks.ConnectedResourcePool(1); }
@@ -225,7 +224,7 @@ void TurnStart(uint32_t p) {
   CentreOnBestArea(p);
   gInterfaceHooks.StartMusicFadeOut(2000);
 
-  if (!IsComputer(p) && gGameKind == kGameKindPbem && p < PLAYER_COUNT && gPbemPasswordSet[p] == 0) {
+  if (PlayerIsPerson(p) && gGameKind == kGameKindPbem && p < PLAYER_COUNT && gPbemPasswordSet[p] == 0) {
     if (!AskPbemPassword(p)) {
       gPhase = 0;
       gInterfaceHooks.ConfirmExitToMainMenu(-1);
@@ -262,7 +261,7 @@ void TurnStart(uint32_t p) {
   RefreshStateForTurn(p);
 
   gAiTurnState[0] = 0;
-  if (IsComputer(p)) {
+  if (!PlayerIsPerson(p)) {
     gPlayers[p].words[OPTION_AUTO_SUPPLY] = 1;
     gUnitDisplayMode = 2;
     gRuntimeAiValue[p] = 2;
@@ -298,7 +297,7 @@ void Movement(uint32_t p) {
     gMoveStatusDone = 1;
     MarkAllAreasDirty();
   }
-  if (!IsComputer(p)) {
+  if (PlayerIsPerson(p)) {
     gViewingPlayer = p;
     return;
   }
@@ -428,7 +427,7 @@ void NextPlayerStep(uint32_t p) {
     EnterVictory();
     return;
   }
-  if (!IsComputer(p) && gGameKind == kGameKindPbem) gLastPbemPerson = p;
+  if (PlayerIsPerson(p) && gGameKind == kGameKindPbem) gLastPbemPerson = p;
   const uint32_t group = gLastPbemPerson < PLAYER_COUNT && gLastPbemPerson != 0 ? gHumanPlayerNumber[gLastPbemPerson] : 0;
   Pool();
   gInterfaceHooks.StopReplayLogRecording();
@@ -453,7 +452,7 @@ void NextPlayerStep(uint32_t p) {
   const uint32_t out = gTurnHooks.IsPlayerOut(c);
   if (c < PLAYER_COUNT && out > 0 && out + 1 < gTurn) gHumanPlayerNumber[c] = group;
   if (gGameKind == kGameKindPbem && group != 0 && c < PLAYER_COUNT && group != gHumanPlayerNumber[c] &&
-      !IsComputer(c)) {
+      PlayerIsPerson(c)) {
     while (Shown(kEventPopupScreen) && gRunning) PumpFrame(5);
     gInterfaceHooks.CaptureSaveThumbnail(0);
     // As from the bar's save button: the save screen comes without the bar,

@@ -47,13 +47,12 @@ namespace {
 
 void NoChipLayout(uint32_t) {}
 void NoChatWindow() {}
-bool PersonByOptions(uint32_t player) { return PlayerOptionWord(player, 0) == 0; }
 
 constexpr UiHooks kStandIns = {
     PumpFrame,         StopReplayPlayback, ReplayScreenShowing,
     RecordReplayText,  NoChipLayout,       NoChatWindow,
     ResourcePointsLeft, FactoryPointsLeft, ResearchPointsHeld,
-    PersonByOptions,
+    PlayerIsPerson,
 };
 
 // The lower layers hand over a finished text.

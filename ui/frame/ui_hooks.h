@@ -31,8 +31,8 @@ struct UiHooks {
   int32_t (*ResourcePointsLeft)(uint32_t area, uint32_t player);
   int32_t (*FactoryPointsLeft)(uint32_t area, uint32_t player);
   int32_t (*ResearchPointsHeld)(uint32_t player);
-  // Whether the player is a person (its movement is not computer-controlled).
-  // Stand-in: the player's option word 0 is 0.
+  // Whether the player is a person (its movement is not computer-controlled):
+  // the records' PlayerIsPerson.
   bool (*IsPersonPlayer)(uint32_t player);
 };
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "engine/primitives.h"
+#include "game/startup/preferences.h"
 
 inline constexpr int32_t MOVE_ANIMATION_SLOTS = 512;
-inline constexpr int32_t PREF_SHOW_MOVE_ANIMATION = 26;
 inline constexpr int32_t PREF_SHOW_OFFSCREEN_ANIMATION = 27;
 inline constexpr int32_t PREF_PLAYER_ANIMATION_SPEED = 29;
 inline constexpr int32_t PREF_OTHER_ANIMATION_SPEED = 30;

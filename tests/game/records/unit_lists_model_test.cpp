@@ -79,7 +79,7 @@ class UnitListModel : public GameWorld {
   }
 
   // Units the real table holds that the model does not know: copies split
-  // off a stack. They stand where the stack stood, aboard its carrier.
+  // off a stack. They stand where the stack stood, aboard the carrier given.
   void AdoptCopies(uint32_t area, uint32_t carrier) {
     for (uint32_t id = 2; id < gUnitCount; ++id) {
       if (IsLiveUnit(id) && model.count(id) == 0) model[id] = ModelUnit{area, carrier};
@@ -117,13 +117,14 @@ class UnitListModel : public GameWorld {
         break;
       }
       case 5: {
-        // A stack of three is unloaded: the two copies stay aboard.
+        // A stack of three is unloaded: the two copies stay aboard when the
+        // carrier stands where the stack stands, else they leave with it.
         const uint32_t carrier = model[unit].carrier;
         if (carrier == 0 || unit == held) break;
         gUnits[unit].multiplicity = 3;
         LoadOnto(0, unit);
         model[unit].carrier = 0;
-        AdoptCopies(model[unit].area, carrier);
+        AdoptCopies(model[unit].area, StandsIn(carrier) == model[unit].area ? carrier : 0);
         break;
       }
       case 6:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/records/unit_slots.h"
+#include "game/state/area_status.h"
 #include "tests/game/game_fixture.h"
 
 using ::testing::ElementsAre;
@@ -405,6 +406,19 @@ TEST_F(UnitSlots, AttachToTransport) {
   uint32_t onLand = Make(UNIT_INFANTRY, PLAYER_GER, 1);
   AttachToTransport(onLand);
   EXPECT_EQ(gUnits[onLand].attachedTransport, 0u);
+
+  // Fleets sail by themselves: neither a transport nor a submarine is paired
+  // with a free transport, and each keeps its base.
+  const uint32_t spare = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  for (const uint32_t type : {UNIT_TRANSPORT_FLEET, UNIT_SUBMARINE_FLEET}) {
+    const uint32_t fleet = Make(type, PLAYER_GER, 3);
+    gUnits[fleet].baseArea = 2;
+    AttachToTransport(fleet);
+    EXPECT_EQ(gUnits[fleet].attachedTransport, 0u) << type;
+    EXPECT_EQ(gUnits[fleet].attachedAirTransport, 0u) << type;
+    EXPECT_EQ(gUnits[fleet].baseArea, 2u) << type;
+  }
+  EXPECT_EQ(gUnits[spare].attachedTransport, 0u);
 }
 
 // --- Deleting -------------------------------------------------------------
@@ -932,6 +946,57 @@ TEST_F(UnitSlots, CarrierNumbersFollowASupplyUnitThatChangesHands) {
   EXPECT_EQ(gUnits[t2].carrierNumber, 2u);
   EXPECT_EQ(gUnits[supply].carrierNumber, 1u);
   EXPECT_EQ(gUnits[jap].carrierNumber, 2u);
+}
+
+// A unit lost in battle frees the supply reserved for it; the freed supply
+// counts again in its own area at once, wherever it stands and whether or
+// not the loss recounts the unit's area.
+// A stack taken back off the sea to the area it came from, still linked to
+// the transport it rode on, is unloaded whole: none of its units stays
+// aboard a transport in another area.
+TEST_F(UnitSlots, AStackUnloadedAwayFromItsCarrierLeavesItWhole) {
+  const uint32_t transport = Make(UNIT_TRANSPORT_FLEET, PLAYER_GER, 3);
+  const uint32_t stack = Make(UNIT_SUPPLY, PLAYER_GER, 3);
+  LoadOnto(transport, stack);
+  gUnits[stack].multiplicity = 3;
+  PlaceUnit(stack, 6, true, false);  // the placement's carried check is the move layer's
+  ASSERT_EQ(CarrierOf(stack), transport);
+  LoadOnto(0, stack);
+  EXPECT_EQ(WalkCargo(transport), std::vector<uint32_t>{});
+  uint32_t supply = 0;
+  for (uint32_t id : WalkArea(6)) {
+    EXPECT_EQ(CarrierOf(id), 0u) << id;
+    supply += gUnits[id].type == UNIT_SUPPLY ? 1 : 0;
+  }
+  EXPECT_EQ(supply, 3u);
+  ExpectAreaListConsistent(6);
+}
+
+TEST_F(UnitSlots, SupplyFreedByALostUnitCountsAgainWhereItStands) {
+  gGameHooks.RecomputeAreaStatus = RecomputeAreaStatus;
+  for (const bool recompute : {false, true}) {
+    SCOPED_TRACE(recompute ? "the loss recounts its area" : "the loss recounts nothing");
+    const uint32_t attacker = Make(UNIT_INFANTRY, PLAYER_GER, 2);
+    const uint32_t here = Make(UNIT_SUPPLY, PLAYER_GER, 2);
+    const uint32_t there = Make(UNIT_SUPPLY, PLAYER_GER, 3);
+    UnitRecord& holder = gUnits[attacker];
+    for (const uint32_t s : {here, there}) {
+      holder.reservedSupply[holder.reservedCount] = static_cast<int16_t>(s);
+      holder.reservedArea[holder.reservedCount] = 2;
+      ++holder.reservedCount;
+      gUnits[s].supplyReservedFor = static_cast<int16_t>(attacker);
+      gUnits[s].reservationArea = 2;
+    }
+    RecomputeAreaStatus(0);
+    ASSERT_EQ(gAreas[2].unitCount[UNIT_SUPPLY][PLAYER_GER], 0) << "reserved supply is not counted";
+    ASSERT_EQ(gAreas[3].unitCount[UNIT_SUPPLY][PLAYER_GER], 0);
+    DeleteUnit(attacker, recompute, true);
+    EXPECT_EQ(gAreas[2].unitCount[UNIT_SUPPLY][PLAYER_GER], 1);
+    EXPECT_EQ(gAreas[3].unitCount[UNIT_SUPPLY][PLAYER_GER], 1);
+    EXPECT_EQ(gAreas[2].unitCount[UNIT_INFANTRY][PLAYER_GER], 0);
+    DeleteUnit(here, true, false);
+    DeleteUnit(there, true, false);
+  }
 }
 
 TEST_F(UnitSlots, ReservedSupplyAboardIsSparedAndNoReservationOutlivesItsUnit) {

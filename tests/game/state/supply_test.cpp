@@ -159,16 +159,28 @@ TEST_F(Supply, ReleasingReservationsGivesSupplyBack) {
   gUnits[forSupply].homeArea = 1;
   gUnits[forFuel].fuelReserved = 1;
   PlaceUnit(forSupply, 2, true, false);  // moved to serve
+  gUnits[forSupply].moveSteps = 1;
+  gUnits[forFuel].moveSteps = 1;           // moved, but not to serve
   EXPECT_EQ(CountUnits(PLAYER_GER, 0, UNIT_SUPPLY), 0);
+  // The move layer takes a served supply unit's own move back.
+  static std::vector<uint32_t> undone;
+  undone.clear();
+  gGameHooks.UndoUnitMove = [](uint32_t s) {
+    undone.push_back(s);
+    gUnits[s].moveSteps = 0;
+    PlaceUnit(s, 1, false, true);
+  };
 
   ReleaseReservedSupply(armor, 2);
+  EXPECT_EQ(undone, std::vector<uint32_t>{forSupply});
   EXPECT_EQ(u.supplied, 0);
   EXPECT_EQ(u.fueled, 0);
   EXPECT_EQ(u.torpedoes, 2u);
   EXPECT_EQ(u.reservedCount, 2);  // the entry made in area 3 stays; the trailing one goes
   EXPECT_EQ(u.reservedSupply[1], static_cast<int16_t>(elsewhere));
   EXPECT_EQ(gUnits[forSupply].supplyReservedFor, 0);
-  EXPECT_EQ(gUnits[forSupply].area, 1u);  // sent back home
+  EXPECT_EQ(gUnits[forSupply].area, 1u);  // its move taken back
+  EXPECT_EQ(gUnits[forSupply].supplyMoved, 0);
   EXPECT_EQ(gUnits[forFuel].area, 2u);
   EXPECT_EQ(CountUnits(PLAYER_GER, 0, UNIT_SUPPLY), 2);
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <vector>
 #include <memory>
 #include <set>
 #include <string>
@@ -122,6 +124,49 @@ TEST_F(BattleDriver, OrdersThatCannotBeCarriedOutChangeNothing) {
   EXPECT_EQ(gNetSent.size(), 2u + std::size(bad));
   EXPECT_TRUE(AttackAreaFromPeer(2, PLAYER_GER, PLAYER_SOV, 0));
   EXPECT_EQ(gFoughtThisTurn[PLAYER_GER], 1);
+}
+
+// An attack with only units that cannot fight (supply, a rail line, a fleet
+// on land) is refused before anything changes: the last battle's record, the
+// turn's fought marks, the first winter, and, against a neutral, no question
+// is asked and its surrender rule stands.
+TEST_F(BattleDriver, AnAttackNoUnitCanFightIsRefusedBeforeAnythingChanges) {
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 0;  // a person asks the questions
+  static int32_t questions = 0;
+  questions = 0;
+  gPoliticalEventHooks.AskYesNoNetworked = [](const char16_t*) {
+    ++questions;
+    return 1;
+  };
+  gAreas[5].owner = PLAYER_NEU;
+  gAreas[5].nation = 20;
+  gCountrySurrenderTable.count = 1;
+  gCountrySurrenderTable.entries[0][0] = 7;
+  gCountrySurrenderTable.entries[0][1] = 20;
+  gWinter = 1;
+  for (const uint32_t area : {2u, 5u}) {
+    SCOPED_TRACE(area);
+    const uint32_t defender = gAreas[area].owner;
+    Moved(UNIT_SUPPLY, PLAYER_GER, 1, area);
+    Moved(UNIT_RAIL_LINE, PLAYER_GER, 1, area);
+    Fighting(UNIT_INFANTRY, defender, area);
+    std::memset(&gBattle, 0, sizeof gBattle);
+    gBattle.area = 9;
+    gBattle.attacker = PLAYER_JAP;
+    gBattle.defender = PLAYER_UN;
+    gBattle.eventCount = 3;
+    std::vector<uint8_t> before(sizeof gBattle);
+    std::memcpy(before.data(), &gBattle, sizeof gBattle);
+    AttackArea(area, PLAYER_GER, defender, 0);
+    EXPECT_EQ(std::memcmp(before.data(), &gBattle, sizeof gBattle), 0) << "the last battle's record changed";
+    EXPECT_EQ(gFoughtThisTurn[PLAYER_GER], 0);
+    EXPECT_EQ(gFoughtThisTurn[defender], 0);
+    EXPECT_EQ(gAreas[area].owner, defender);
+  }
+  EXPECT_EQ(gWinter, 1u);
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(gCountrySurrenderTable.entries[0][0], 7);
+  EXPECT_EQ(gCountrySurrenderTable.entries[0][1], 20);
 }
 
 TEST_F(BattleDriver, AnEmptyEnemyLandAreaIsTakenWithoutAFight) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/economy/production.h"
+
 #include <string>
 
 #include "capture_fixture.h"
 #include "rules/combat/capture.h"
 #include "rules/combat/combat_hooks.h"
+#include "rules/economy/production.h"
 #include "rules/movement/area_distance.h"
 #include "rules/turn/replay_recorder.h"
 
@@ -332,6 +335,18 @@ TEST_F(AttackConsequenceTest, MobilisationFiresOncePerEntry) {
   }
   EXPECT_EQ(again, militia);
   ExpectUnitsAccountedFor();
+  // Production puts them on the map at no cost, owing nothing: they can act.
+  ProductionPhase(PLAYER_SOV);
+  uint32_t placed = 0;
+  for (uint32_t u = 2; u < UnitLimit(); ++u) {
+    if (!IsLiveUnit(u) || gUnits[u].type != UNIT_MILITIA) continue;
+    ++placed;
+    EXPECT_EQ(gUnits[u].area, 7u);
+    EXPECT_EQ(gUnits[u].buildRemaining, 0u) << u;
+    EXPECT_TRUE(UnitCanAct(u)) << u;
+  }
+  EXPECT_EQ(placed, militia);
+  ExpectUnitsAccountedFor();
 }
 
 TEST_F(AttackConsequenceTest, InstantUnitsNeedAttackingLandUnitsAndStopWhenSpent) {
@@ -379,6 +394,11 @@ TEST_F(AttackConsequenceTest, TheFirstAlliedLandingInNation3RaisesSevenInfantryO
   gCombatHooks.NeutralInvasionResponse(3, PLAYER_UN, 72, 0);
   EXPECT_EQ(CountUnits(PLAYER_NEU, 72, UNIT_INFANTRY), 5);
   EXPECT_EQ(CountUnits(PLAYER_NEU, 73, UNIT_INFANTRY), 2);
+  for (uint32_t u = 2; u < UnitLimit(); ++u) {
+    if (!IsLiveUnit(u) || gUnits[u].owner != PLAYER_NEU) continue;
+    EXPECT_EQ(gUnits[u].buildRemaining, 0u) << "a unit on the map owes nothing";
+    EXPECT_TRUE(UnitCanAct(u)) << u;
+  }
   EXPECT_EQ(gNeutralStatus.leaning[3], 0u);
   EXPECT_EQ(gNeutral3Response, 1);
   EXPECT_EQ(gCombatLog.usReadiness, std::vector<int32_t>{13});

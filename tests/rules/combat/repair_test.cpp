@@ -113,6 +113,7 @@ TEST_F(RepairTest, UnitsThatCannotBeRepairedAreLost) {
     SCOPED_TRACE(c.what);
     gCombatLog.popups.clear();
     const uint32_t u = Damaged(c.type, c.area, c.damage);
+    RecomputeAreaStatus(c.area);
     const size_t destroyedBefore = gHookLog.destroyed.size();
     const uint32_t repairedBefore = gRepairCount[PLAYER_GER][c.type];
     SendDamagedUnitsToRepair();
@@ -126,6 +127,8 @@ TEST_F(RepairTest, UnitsThatCannotBeRepairedAreLost) {
     }
     if (!c.kept) {
       EXPECT_EQ(gHookLog.destroyed.size(), destroyedBefore + 1) << "the peers are told";
+      EXPECT_EQ(gAreas[c.area].unitCount[c.type][PLAYER_GER], 0) << "the area's counts follow its list";
+      EXPECT_EQ(gAreas[c.area].unitCount[0][PLAYER_GER], static_cast<int16_t>(WalkArea(c.area, 0, PLAYER_GER).size()));
     } else {
       DeleteUnit(u, false, false);
     }

@@ -320,7 +320,7 @@ TEST_F(SupplyMoveTest, SupplyIsBroughtFromTheNearestSourcesOrNotAtAll) {
   ASSERT_EQ(moved.size(), 2u);
   for (uint32_t s : moved) {
     EXPECT_EQ(gUnits[s].area, 2u);
-    EXPECT_EQ(gUnits[s].supplyMoved, 1);
+    EXPECT_EQ(gUnits[s].supplyMoved, 0) << "moved for no unit's move: no undo sends it back";
   }
   EXPECT_EQ(gUnits[far].area, 7u) << "the nearer source first";
 

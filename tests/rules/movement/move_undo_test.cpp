@@ -12,6 +12,7 @@
 #include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
 #include "rules/movement/move_undo.h"
+#include "rules/movement/supply_spending.h"
 #include "rules/turn/phase_machine.h"
 
 namespace {
@@ -90,6 +91,65 @@ TEST_F(MoveUndoTest, SupplyIsGivenBack) {
   EXPECT_EQ(gUnits[supply].supplyReservedFor, 0);
   EXPECT_EQ(gUnits[unit].supplied, 0);
   EXPECT_EQ(gUnits[unit].reservedCount, 0);
+}
+
+// Undo gives back what the move took and nothing else, with the program's
+// own hooks: a supply unit brought from afar to serve the move goes back by
+// taking its own steps back (movement and steps given back, not a bare
+// placement), and a supply unit the turn-start cover moved in to close a
+// deficit stays where the cover put it.
+TEST_F(MoveUndoTest, UndoTakesBackOnlyTheSupplyMovesMadeForTheMove) {
+  InstallMovementHooks();
+  SetTypeValue(UNIT_INFANTRY, ATTR_SUPPLY_USE, 1);
+  gPlayers[PLAYER_GER].words[OPTION_AUTO_SUPPLY] = 1;
+  gPlayers[PLAYER_GER].words[OPTION_SUPPLY_REQUEST_LIMIT] = 5;
+  for (uint32_t a = 1; a <= 6; ++a) Unit(UNIT_RAIL_LINE, PLAYER_GER, a);
+  RecomputeAreaStatus(0);
+  {
+    SCOPED_TRACE("brought to serve");
+    const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+    gUnits[unit].multiplicity = 1;
+    const uint32_t supply = Unit(UNIT_SUPPLY, PLAYER_GER, 5);
+    RecomputeAreaStatus(0);
+    std::vector<AreaRecord> before(gAreas + 1, gAreas + 12);
+    ASSERT_TRUE(MoveUnit(unit, 1, 2, 0, 0, 0)) << gMoveFailReason;
+    ASSERT_EQ(gUnits[supply].supplyReservedFor, static_cast<int16_t>(unit));
+    ASSERT_NE(gUnits[supply].area, 5u);
+    UndoUnitMove(unit, false, 0, false);
+    for (uint32_t a = 1; a < 12; ++a) {
+      EXPECT_EQ(std::memcmp(&before[a - 1], &gAreas[a], sizeof(AreaRecord)), 0) << "area " << a << " differs";
+    }
+    EXPECT_EQ(gUnits[unit].area, 1u);
+    EXPECT_EQ(gUnits[supply].supplyReservedFor, 0);
+    EXPECT_EQ(gUnits[supply].area, 5u);
+    EXPECT_EQ(gUnits[supply].moveSteps, 0u) << "its steps are taken back";
+    EXPECT_EQ(gUnits[supply].movementUsed, 0u);
+    EXPECT_EQ(gAreas[5].unitCount[UNIT_SUPPLY][PLAYER_GER], 1);
+    DeleteUnit(unit, true, false);
+    DeleteUnit(supply, true, false);
+  }
+  {
+    SCOPED_TRACE("moved by the turn-start cover");
+    gPlayers[PLAYER_GER].words[OPTION_AREA_SUPPLY] = 1;  // an area with combat units keeps one
+    const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 3);
+    gUnits[unit].multiplicity = 1;
+    const uint32_t supply = Unit(UNIT_SUPPLY, PLAYER_GER, 6);
+    RecomputeAreaStatus(0);
+    CoverSupplyDeficits(PLAYER_GER);
+    ASSERT_EQ(gUnits[supply].area, 3u);
+    const uint32_t coverSteps = gUnits[supply].moveSteps;
+    ASSERT_GT(coverSteps, 0u);
+    ASSERT_TRUE(MoveUnit(unit, 3, 2, 0, 0, 0)) << gMoveFailReason;
+    ASSERT_EQ(gUnits[supply].supplyReservedFor, static_cast<int16_t>(unit));
+    UndoUnitMove(unit, false, 0, false);
+    EXPECT_EQ(gUnits[unit].area, 3u);
+    EXPECT_EQ(gUnits[supply].supplyReservedFor, 0);
+    EXPECT_EQ(gUnits[supply].area, 3u) << "the deficit stays covered";
+    EXPECT_EQ(gUnits[supply].moveSteps, coverSteps);
+    int32_t spare = 0;
+    SpareSupplyInArea(3, PLAYER_GER, 0, &spare);
+    EXPECT_EQ(spare, 0);
+  }
 }
 
 // Many moves, undos and loads of a few units on a ring of land areas with a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../movement_fixture.h"
 #include "game/state/state_queries.h"
@@ -176,6 +177,44 @@ TEST_F(StepCostTest, StrategicLinksNeedCapacity) {
   gAltKeyHeld = 0;
   EXPECT_EQ(Price(unit, 5, 3, 10).cost, STEP_IMPOSSIBLE) << "impassable";
   EXPECT_EQ(Price(0, 5, 1, 2, 0, 5).cost, STEP_IMPOSSIBLE) << "unit-less toward an enemy area over land";
+}
+
+// Capacity taken back goes back to the lenders that gave it: the rail lines
+// and transport fleets fill in list order and give back last filled first,
+// so a reservation and its release leave every lender as it was.
+TEST_F(StepCostTest, ReleasedCapacityGoesBackToTheLendersThatGaveIt) {
+  SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_AMPHIBIOUS_CAPACITY, 2);
+  for (int i = 0; i < 2; ++i) {
+    Unit(UNIT_RAIL_LINE, PLAYER_GER, 1);
+    Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 4);
+  }
+  const std::vector<uint32_t> rails = WalkArea(1, 0, PLAYER_GER, UNIT_RAIL_LINE);
+  const std::vector<uint32_t> fleets = WalkArea(4, 0, PLAYER_GER, UNIT_TRANSPORT_FLEET);
+  ASSERT_EQ(rails.size(), 2u);
+  ASSERT_EQ(fleets.size(), 2u);
+  const uint32_t first = rails[0], second = rails[1];  // in list order
+  const uint32_t fleetA = fleets[0], fleetB = fleets[1];
+  // Each first lender has one place left, lent the rest earlier this turn.
+  const auto railRoom = static_cast<uint32_t>(GetUnitAttribute(first, ATTR_TRANSPORT_CAPACITY));
+  const auto liftRoom = static_cast<uint32_t>(GetUnitAttribute(fleetA, ATTR_AMPHIBIOUS_CAPACITY));
+  ASSERT_GE(railRoom, 2u);
+  ASSERT_GE(liftRoom, 2u);
+  gUnits[first].transportUsed = railRoom - 1;
+  gUnits[fleetA].amphibiousUsed = liftRoom - 1;
+  const uint32_t armor = Unit(UNIT_ARMOR, PLAYER_GER, 1);  // weighs 2
+  const int32_t rail = ReserveStratCapacity(1, armor);
+  EXPECT_EQ(rail, 2);
+  EXPECT_EQ(gUnits[first].transportUsed, railRoom);
+  EXPECT_EQ(gUnits[second].transportUsed, 1u);
+  ReleaseStratCapacity(rail, 1, armor);
+  EXPECT_EQ(gUnits[first].transportUsed, railRoom - 1);
+  EXPECT_EQ(gUnits[second].transportUsed, 0u) << "a lender that gave nothing before is free again";
+  const int32_t lift = ReserveSeaLift(4, armor);
+  EXPECT_EQ(lift, 2);
+  EXPECT_EQ(gUnits[fleetB].amphibiousUsed, 1u);
+  ReleaseSeaLift(lift, 4, armor);
+  EXPECT_EQ(gUnits[fleetA].amphibiousUsed, liftRoom - 1);
+  EXPECT_EQ(gUnits[fleetB].amphibiousUsed, 0u);
 }
 
 TEST_F(StepCostTest, EmbarkingAndLanding) {

@@ -39,7 +39,15 @@ TEST_F(AlliancesTest, AdmissionHandsOverAreasAndUnitsAndCopiesTheWarState) {
   gNations[14].atWar[PLAYER_SOV] = 1;  // a war it already had stays
   gNeutralStatus.leaning[14] = 0;
   gCurrentPlayer = PLAYER_GER;
+  RecomputeAreaStatus(0);
+  ASSERT_EQ(gAreas[30].unitCount[UNIT_INFANTRY][PLAYER_NEU], 1);
   OfferAllianceAdmission();
+  // The areas count the units for their new owners.
+  EXPECT_EQ(gAreas[30].unitCount[UNIT_INFANTRY][PLAYER_NEU], 0);
+  EXPECT_EQ(gAreas[30].unitCount[UNIT_INFANTRY][PLAYER_GER], 1);
+  EXPECT_EQ(gAreas[32].unitCount[UNIT_LIGHT_FLEET][PLAYER_NEU], 0);
+  EXPECT_EQ(gAreas[32].unitCount[UNIT_LIGHT_FLEET][PLAYER_GER], 1);
+  EXPECT_EQ(gAreas[31].unitCount[UNIT_FACTORY][PLAYER_UN], 1);
   EXPECT_EQ(gNations[14].controller, PLAYER_GER);
   EXPECT_EQ(gNationPlayer[14], PLAYER_GER);
   EXPECT_EQ(gNations[14].hostile, 1);

@@ -74,6 +74,30 @@ TEST_F(NeutralNationsTest, TradeAgreements) {
   EXPECT_EQ(gNeutralStatus.leaning[14], first);
 }
 
+// A side that keeps its supplies as units on the map pays for the offer with
+// five of them, through the program's own spending; with four it cannot pay
+// and nothing is offered.
+TEST_F(NeutralNationsTest, TradeAgreementsArePaidWithSupplyUnitsOnTheMap) {
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 0;
+  gNeutralStatus.status[14] = 10;
+  Land(30, PLAYER_GER, 1);
+  gCurrentPlayer = PLAYER_SOV;
+  for (int32_t i = 0; i < 4; ++i) Make(UNIT_SUPPLY, PLAYER_GER, 30, 1);
+  RecomputeAreaStatus(30);
+  OfferTradeAgreement(PLAYER_GER, 14);
+  EXPECT_EQ(gTradeOffers[PLAYER_GER], 0u);
+  EXPECT_EQ(gNeutralStatus.leaning[14], 3u);
+  EXPECT_EQ(WalkArea(30, 0, PLAYER_GER, UNIT_SUPPLY).size(), 4u);
+
+  for (int32_t i = 0; i < 3; ++i) Make(UNIT_SUPPLY, PLAYER_GER, 30, 1);
+  RecomputeAreaStatus(30);
+  OfferTradeAgreement(PLAYER_GER, 14);
+  EXPECT_EQ(gTradeOffers[PLAYER_GER], 1u);
+  EXPECT_EQ(gNeutralStatus.leaning[14], 2u);
+  EXPECT_EQ(WalkArea(30, 0, PLAYER_GER, UNIT_SUPPLY).size(), 2u);
+  EXPECT_EQ(gAreas[30].unitCount[UNIT_SUPPLY][PLAYER_GER], 2);
+}
+
 // German area 40 captured by the Western Allies borders two areas of
 // neutral nation 14 and one of nation 15.
 TEST_F(NeutralNationsTest, DiplomaticEffectsOfACapture) {

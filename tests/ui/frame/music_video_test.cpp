@@ -295,7 +295,8 @@ TEST_F(EventVideoTest, DuringAComputerTurnTheVideoIsWaitedForAPersonPlaysOn) {
   ASSERT_TRUE(media_test::WriteTestVideo((root_ / "dat" / "video" / "clip.mkv").string(),
                                          {"matroska", AV_CODEC_ID_FFV1, 10, 25}));
   gCurrentPlayer = 1;
-  gPlayers[1].words[0] = 0;  // a person
+  gPlayers[1].words[OPTION_COMPUTER_CONTROLLED] = 0;  // a person, with supply help
+  gPlayers[1].words[OPTION_SUPPLY_HELP] = 5;
   QueueEventVideo(u"clip.mkv");
   const int32_t channel = PlayPendingEventVideo();
   EXPECT_GE(channel, 0);
@@ -303,12 +304,13 @@ TEST_F(EventVideoTest, DuringAComputerTurnTheVideoIsWaitedForAPersonPlaysOn) {
   EXPECT_EQ(gPumpCalls, 0);
   StopVideo();
 
-  gPlayers[1].words[0] = 1;  // the computer moves
+  gPlayers[1].words[OPTION_COMPUTER_CONTROLLED] = 1;  // the computer moves, without supply help
+  gPlayers[1].words[OPTION_SUPPLY_HELP] = 0;
   QueueEventVideo(u"clip.mkv");
   EXPECT_EQ(PlayPendingEventVideo(), -1);
   EXPECT_FALSE(IsVideoPlaying());
   EXPECT_GT(gPumpCalls, 0) << "frames were pumped while it ran";
-  gPlayers[1].words[0] = 0;
+  gPlayers[1].words[OPTION_COMPUTER_CONTROLLED] = 0;
   gCurrentPlayer = 0;
 }
 

@@ -45,6 +45,7 @@
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
 #include "ui/map/move_animations.h"
+#include "rules/combat/battle_driver.h"
 #include "ui/map/move_paths.h"
 #include "ui/map/unit_chips.h"
 
@@ -438,6 +439,40 @@ TEST_F(MapViewTest, AnimationsQueueOnAnEdgeAndEndWhereTheUnitEnds) {
   EXPECT_LT(gMoveAnimations[later].startTime, laterStart);
   ClearMoveAnimations();
   gAnimationCount = 0;
+}
+
+// The glide of a step takes the person's speed while a person moves and the
+// other speed while the computer moves, by the program's own test of the
+// mover's records: "computer controlled" decides, "supply help" does not.
+TEST_F(MapViewTest, AnimationSpeedFollowsWhetherTheComputerMoves) {
+  gPrefs.words[PREF_SHOW_MOVE_ANIMATION] = 1;
+  gPrefs.words[PREF_PLAYER_ANIMATION_SPEED] = 60;
+  gPrefs.words[PREF_OTHER_ANIMATION_SPEED] = 240;
+  gPrefs.words[PREF_SHOW_OFFSCREEN_ANIMATION] = 1;
+  WriteSolid("unit2.tga", 0xFF202020u, 20, 12);
+  const int32_t record = AddUnitPicture(u"unit2.tga", 120002, 0);
+  ASSERT_GT(record, 0);
+  gUnitPictures.records[record].unitType = static_cast<int32_t>(UNIT_INFANTRY);
+  SetUnitPictureFlag(record, PLAYER_GER);
+  const uint32_t unit = Place(UNIT_INFANTRY, PLAYER_GER, 2);
+  gCurrentPlayer = PLAYER_GER;
+  const struct {
+    int32_t supplyHelp, computer;
+    uint32_t duration;
+  } cases[] = {{0, 0, 60}, {5, 0, 60}, {0, 1, 240}, {5, 1, 240}};
+  for (const auto& c : cases) {
+    gPlayers[PLAYER_GER].words[OPTION_SUPPLY_HELP] = c.supplyHelp;
+    gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = c.computer;
+    EXPECT_EQ(gUiHooks.IsPersonPlayer(PLAYER_GER), c.computer == 0);
+    const int32_t slot = StartMoveAnimation(SCREEN_MAP, unit, 1, 2, 0, 0, nullptr);
+    ASSERT_GT(slot, 0);
+    EXPECT_EQ(gMoveAnimations[slot].endTime - gMoveAnimations[slot].startTime, c.duration)
+        << "supply help " << c.supplyHelp << ", computer " << c.computer;
+    ClearMoveAnimations();
+    gAnimationCount = 0;
+  }
+  gPlayers[PLAYER_GER].words[OPTION_SUPPLY_HELP] = 0;
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 0;
 }
 
 // The partisan warning of one of the current player's areas, by phase,
