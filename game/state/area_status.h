@@ -7,9 +7,10 @@
 #include <cstdint>
 
 // Rebuilds the unit-derived figures of one area, or of every area (0). The
-// per-type totals of every player's state record are reset to those of the
-// areas recomputed. Units under construction are counted into the building
-// figures only when every area is recomputed.
+// per-type totals of every player's state record stay those of the whole
+// map: a recount of one area replaces only that area's part of them. Units
+// under construction are counted into the building figures only when every
+// area is recomputed.
 void RecomputeAreaStatus(uint32_t area);
 // After a unit has come onto the map from construction or from off the map,
 // with every other area's counts standing: the recount of every area
