@@ -205,11 +205,7 @@ void CountUnit(uint32_t id, bool all) {
     AddTo(a.supplyDemand, LandDemand(id));
   } else {
     // The supply of a unit at sea is drawn from its owner's best land area
-    // beside it. A recount of one area puts the land areas beside the sea
-    // right afterwards (a sea area's units add to figures it does not clear).
-    if (all) {
-      if (const uint32_t land = BestOwnNeighbour(at, p)) AddTo(gAreas[land].supplyDemand, SeaSupplyUse(id));
-    }
+    // beside it, which is added once every area's figures stand.
     AddTo(a.supplyDemand, GetUnitAttribute(id, ATTR_FUEL_USE, false) * m);
   }
 
@@ -252,18 +248,44 @@ bool CountAreaList(uint32_t area) {
   return ForEachListedUnit(area, [](uint32_t id) { CountUnit(id, false); });
 }
 
-// After one area's recount: the supply drawn across the coast. A land area
-// adds what the units at sea beside it draw from it; a sea area's units draw
-// from the land beside it, whose demand is made afresh.
-void SettleCoastalSupply(uint32_t area) {
-  const AreaRecord& r = gAreas[area];
-  if (!IsSeaArea(area)) {
-    AddTo(gAreas[area].supplyDemand, SupplyDrawnFromSea(area));
-    return;
-  }
+// The land areas beside a sea area.
+template <typename F>
+void ForEachLandBeside(uint32_t sea, F f) {
+  const AreaRecord& r = gAreas[sea];
   for (uint32_t k = 0; k < AREA_NEIGHBOURS && r.neighbours[k] != 0; ++k) {
     const uint32_t land = static_cast<uint32_t>(r.neighbours[k]);
-    if (IsMapArea(land) && !IsSeaArea(land)) RecountLandSupplyDemand(land);
+    if (IsMapArea(land) && !IsSeaArea(land)) f(land);
+  }
+}
+
+// After one area's recount: the supply drawn across the coast. A sea area's
+// units draw from the land beside it; a land area's factories decide which
+// land beside its seas they draw from. The demand of each land area that can
+// have changed is made afresh.
+void SettleCoastalSupply(uint32_t area) {
+  if (IsSeaArea(area)) {
+    ForEachLandBeside(area, RecountLandSupplyDemand);
+    return;
+  }
+  RecountLandSupplyDemand(area);
+  const AreaRecord& r = gAreas[area];
+  for (uint32_t k = 0; k < AREA_NEIGHBOURS && r.neighbours[k] != 0; ++k) {
+    const uint32_t sea = static_cast<uint32_t>(r.neighbours[k]);
+    if (!IsSeaArea(sea)) continue;
+    ForEachLandBeside(sea, [area](uint32_t land) {
+      if (land != area) RecountLandSupplyDemand(land);
+    });
+  }
+}
+
+// After a recount of every area: the supply the units at sea draw from the
+// land beside them, once the land's figures that choose it are whole.
+void AddSupplyDrawnFromSea() {
+  const uint32_t limit = UnitLimit();
+  for (uint32_t id = 1; id < limit; ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (!IsSeaArea(u.area) || !Countable(id)) continue;
+    if (const uint32_t land = BestOwnNeighbour(u.area, u.owner)) AddTo(gAreas[land].supplyDemand, SeaSupplyUse(id));
   }
 }
 
@@ -291,6 +313,7 @@ void RecomputeAreaStatus(uint32_t area) {
       if (!IsUnitType(u.type) || u.supplyReservedFor != 0) continue;
       CountUnit(id, true);
     }
+    AddSupplyDrawnFromSea();
   } else if (!CountAreaList(area)) {
     // The list ran in a circle: it is rebuilt and counted again from nothing.
     ++gUnitListDamageCount;
@@ -385,10 +408,13 @@ void RecountPlacedUnit(uint32_t unit) {
     if (NoteUnitEverywhere(id)) continue;
     NoteStandingUnit(id);
   }
-  // The area's own counts and what the player on the move reads of it. The
-  // other areas' figures stand: their units and the mover figures, which
-  // read only the area's own units, have not changed.
+  // The area's own counts, then what the player on the move reads of every
+  // area (supply requests may have been reset, and supply consumed since the
+  // last recount of every area).
   RecomputeAreaStatus(area);
+  for (uint32_t a = 1; a < end; ++a) {
+    if (a != area) UpdateMoverFigures(a);
+  }
 }
 
 // --- Supply network -------------------------------------------------------
