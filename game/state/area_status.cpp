@@ -400,7 +400,8 @@ void RecountPlacedUnit(uint32_t unit) {
   }
   // One light pass over the table for what is not kept per area: the units
   // under construction (payments are not recounted), where units are seen
-  // and their cached paths.
+  // and their cached paths. The other areas' mover figures stand: they read
+  // only their own areas' units and the player's options.
   const uint32_t limit = UnitLimit();
   for (uint32_t id = 1; id < limit; ++id) {
     const UnitRecord& u = gUnits[id];
@@ -408,13 +409,13 @@ void RecountPlacedUnit(uint32_t unit) {
     if (NoteUnitEverywhere(id)) continue;
     NoteStandingUnit(id);
   }
-  // The area's own counts, then what the player on the move reads of every
-  // area (supply requests may have been reset, and supply consumed since the
-  // last recount of every area).
+  // The area's own counts and what the player on the move reads of it.
   RecomputeAreaStatus(area);
-  for (uint32_t a = 1; a < end; ++a) {
-    if (a != area) UpdateMoverFigures(a);
-  }
+}
+
+void RefreshMoverFigures() {
+  const uint32_t end = AreaLimit();
+  for (uint32_t a = 1; a < end; ++a) UpdateMoverFigures(a);
 }
 
 // --- Supply network -------------------------------------------------------
