@@ -42,6 +42,7 @@
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
+#include "rules/war_end/victory.h"
 
 namespace {
 
@@ -286,6 +287,41 @@ TEST_F(RecountRandomPlay, CountsAndTotalsFollowEveryActionAsAFullRecountWould) {
   EXPECT_GT(moves_, 50) << "units moved";
   EXPECT_GT(undos_, 5) << "moves were taken back";
   EXPECT_GT(gPlacements, 5) << "units were placed by production";
+}
+
+int gPointComputations = 0;
+void (*gRealComputeVictoryPoints)() = nullptr;
+
+// The history a turn start records (every land area's owner in the first
+// turn, then the turn's own event) takes the victory points that turn start
+// computed, instead of computing them again for every event: the snapshots
+// hold what a computation of the same state gives.
+TEST_F(RecountRandomPlay, TheTurnStartHistoryTakesThePointsTheTurnStartComputed) {
+  ASSERT_TRUE(Start1939());
+  gRealComputeVictoryPoints = gTurnHooks.ComputeVictoryPoints;
+  gTurnHooks.ComputeVictoryPoints = [] {
+    ++gPointComputations;
+    gRealComputeVictoryPoints();
+  };
+  gPointComputations = 0;
+  for (int step = 0; step < 20 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gPhase, static_cast<uint32_t>(PHASE_MOVEMENT));
+  const ReplayRecorder& r = gReplayRecorder;
+  int land = 0;
+  for (uint32_t a = 1; a < gAreaCount; ++a) land += gAreas[a].kind != AREA_KIND_SEA;
+  ASSERT_EQ(r.eventCount, land + 1);
+  ASSERT_EQ(r.snapshotCount, 2);
+  EXPECT_LE(gPointComputations, 2) << "the turn start and its political phase, not one per event";
+
+  ComputeVictoryPoints();
+  for (int32_t t = 0; t < r.snapshotCount; ++t) {
+    const ReplaySnapshot& s = r.snapshots[t];
+    EXPECT_EQ(std::memcmp(&s.points[0], gPlayerVictoryPoints, sizeof(uint32_t) * 7), 0) << "time " << t;
+    EXPECT_EQ(std::memcmp(&s.points[7], gSideVictoryPoints, sizeof(uint32_t) * 7), 0) << "time " << t;
+    EXPECT_EQ(std::memcmp(&s.points[14], &gVictoryPointTotals[14], sizeof(uint32_t) * 14), 0) << "time " << t;
+    EXPECT_EQ(s.player, PLAYER_GER);
+    EXPECT_EQ(s.year, 1939u);
+  }
 }
 
 }  // namespace
