@@ -243,7 +243,7 @@ void CountUnit(uint32_t id, bool all) {
 namespace {
 
 // Counts the units of one area's list; false when the list runs in a
-// circle, when they are then not all counted.
+// circle (its units are then not all counted).
 bool CountAreaList(uint32_t area) {
   return ForEachListedUnit(area, [](uint32_t id) { CountUnit(id, false); });
 }
@@ -267,7 +267,8 @@ void SettleCoastalSupply(uint32_t area) {
     ForEachLandBeside(area, RecountLandSupplyDemand);
     return;
   }
-  RecountLandSupplyDemand(area);
+  // The area's own units are counted: what is drawn from it at sea is added.
+  AddTo(gAreas[area].supplyDemand, SupplyDrawnFromSea(area));
   const AreaRecord& r = gAreas[area];
   for (uint32_t k = 0; k < AREA_NEIGHBOURS && r.neighbours[k] != 0; ++k) {
     const uint32_t sea = static_cast<uint32_t>(r.neighbours[k]);
