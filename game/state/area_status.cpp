@@ -77,6 +77,92 @@ void UpdateMoverFigures(uint32_t area) {
   r.spareSupply = static_cast<uint32_t>(std::max(spare, 0));
 }
 
+void ClearPlayerTotals() {
+  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+    std::memset(gPlayerStates[p].unitTotals, 0, sizeof gPlayerStates[p].unitTotals);
+  }
+}
+
+// The units of player p and type t that an area's counts hold. Column 0
+// counts every player's units, and a unit of player 0 once more.
+int64_t CountedUnits(const AreaRecord& a, uint32_t t, uint32_t p) {
+  if (p != 0) return a.unitCount[t][p];
+  int64_t others = 0;
+  for (uint32_t q = 1; q < PLAYER_COUNT; ++q) others += a.unitCount[t][q];
+  return (a.unitCount[t][0] - others) / 2;
+}
+
+// Takes the units an area's counts hold out of the players' map totals
+// (before the area is counted again).
+void RemoveAreaFromTotals(const AreaRecord& a) {
+  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+    uint32_t* totals = gPlayerStates[p].unitTotals;
+    for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) {
+      const int64_t n = std::max<int64_t>(CountedUnits(a, t, p), 0);
+      totals[t] = static_cast<uint32_t>(std::max<int64_t>(int64_t{totals[t]} - n, 0));
+    }
+  }
+}
+
+// What a unit standing in a land area adds to its supply demand.
+int64_t LandDemand(uint32_t id) {
+  const UnitRecord& u = gUnits[id];
+  int64_t demand = int64_t{GetUnitAttribute(id, ATTR_SUPPLY_USE, false)} + GetUnitAttribute(id, ATTR_FUEL_USE, false);
+  if (u.damage > 0 && GetUnitAttribute(id, ATTR_TYPE_OF_UNIT, false) == 5) demand += 5 * static_cast<int64_t>(u.damage);
+  return demand * UnitMultiplicity(id);
+}
+
+// What a unit at sea adds to the supply demand of its owner's best land
+// area beside the sea.
+int64_t SeaSupplyUse(uint32_t id) {
+  return int64_t{GetUnitAttribute(id, ATTR_SUPPLY_USE, false)} * UnitMultiplicity(id);
+}
+
+// Units a recount counts: of a unit type, of a player, not supply reserved
+// for another unit's move.
+bool Countable(uint32_t id) {
+  const UnitRecord& u = gUnits[id];
+  return IsUnitType(u.type) && u.supplyReservedFor == 0 && u.owner < PLAYER_COUNT;
+}
+
+// Walks an area's list, calling f for each unit a recount counts; false
+// when the list meets more units than the table holds (it runs in a circle).
+template <typename F>
+bool ForEachListedUnit(uint32_t area, F f) {
+  const uint32_t limit = UnitLimit();
+  uint32_t steps = 0;
+  for (uint32_t id = NextUnitInArea(0, area, 0, 0); id != 0; id = NextUnitInArea(id, area, 0, 0)) {
+    if (++steps > limit) return false;
+    if (Countable(id)) f(id);
+  }
+  return true;
+}
+
+// The supply the units in the sea areas beside a land area draw from it.
+int64_t SupplyDrawnFromSea(uint32_t land) {
+  const AreaRecord& r = gAreas[land];
+  int64_t drawn = 0;
+  for (uint32_t k = 0; k < AREA_NEIGHBOURS && r.neighbours[k] != 0; ++k) {
+    const uint32_t sea = static_cast<uint32_t>(r.neighbours[k]);
+    if (!IsSeaArea(sea)) continue;
+    ForEachListedUnit(sea, [&](uint32_t id) {
+      if (BestOwnNeighbour(sea, gUnits[id].owner) == land) drawn += SeaSupplyUse(id);
+    });
+  }
+  return drawn;
+}
+
+// The supply demand of a land area afresh: its own units and those at sea
+// that draw from it.
+void RecountLandSupplyDemand(uint32_t land) {
+  AreaRecord& r = gAreas[land];
+  r.supplyDemand = 0;
+  ForEachListedUnit(land, [&](uint32_t id) {
+    if (gUnits[id].area == land) AddTo(r.supplyDemand, LandDemand(id));
+  });
+  AddTo(r.supplyDemand, SupplyDrawnFromSea(land));
+}
+
 void CountUnit(uint32_t id, bool all) {
   UnitRecord& u = gUnits[id];
   const uint32_t p = u.owner;
@@ -115,20 +201,12 @@ void CountUnit(uint32_t id, bool all) {
     if (reach > a.airReach[p]) a.airReach[p] = reach;
   }
 
-  const int64_t supplyUse = GetUnitAttribute(id, ATTR_SUPPLY_USE, false);
-  const int64_t fuelUse = GetUnitAttribute(id, ATTR_FUEL_USE, false);
   if (a.kind != AREA_KIND_SEA) {
-    int64_t demand = supplyUse + fuelUse;
-    if (u.damage > 0 && GetUnitAttribute(id, ATTR_TYPE_OF_UNIT, false) == 5) demand += 5 * static_cast<int64_t>(u.damage);
-    AddTo(a.supplyDemand, demand * m);
+    AddTo(a.supplyDemand, LandDemand(id));
   } else {
     // The supply of a unit at sea is drawn from its owner's best land area
-    // beside it. Only a full recount adds it there: a recount of the sea
-    // area alone would add it again to a figure it does not clear.
-    if (all) {
-      if (const uint32_t land = BestOwnNeighbour(at, p)) AddTo(gAreas[land].supplyDemand, supplyUse * m);
-    }
-    AddTo(a.supplyDemand, fuelUse * m);
+    // beside it, which is added once every area's figures stand.
+    AddTo(a.supplyDemand, GetUnitAttribute(id, ATTR_FUEL_USE, false) * m);
   }
 
   if (t == UNIT_TRANSPORT_FLEET || t == UNIT_RAIL_LINE) {
@@ -164,16 +242,52 @@ void CountUnit(uint32_t id, bool all) {
 
 namespace {
 
-// Counts the units of one area's list; false when the list meets more units
-// than the table holds (it runs in a circle), which are then not all counted.
+// Counts the units of one area's list; false when the list runs in a
+// circle (its units are then not all counted).
 bool CountAreaList(uint32_t area) {
-  const uint32_t limit = UnitLimit();
-  uint32_t steps = 0;
-  for (uint32_t id = NextUnitInArea(0, area, 0, 0); id != 0; id = NextUnitInArea(id, area, 0, 0)) {
-    if (++steps > limit) return false;
-    CountUnit(id, false);
+  return ForEachListedUnit(area, [](uint32_t id) { CountUnit(id, false); });
+}
+
+// The land areas beside a sea area.
+template <typename F>
+void ForEachLandBeside(uint32_t sea, F f) {
+  const AreaRecord& r = gAreas[sea];
+  for (uint32_t k = 0; k < AREA_NEIGHBOURS && r.neighbours[k] != 0; ++k) {
+    const uint32_t land = static_cast<uint32_t>(r.neighbours[k]);
+    if (IsMapArea(land) && !IsSeaArea(land)) f(land);
   }
-  return true;
+}
+
+// After one area's recount: the supply drawn across the coast. A sea area's
+// units draw from the land beside it; a land area's factories decide which
+// land beside its seas they draw from. The demand of each land area that can
+// have changed is made afresh.
+void SettleCoastalSupply(uint32_t area) {
+  if (IsSeaArea(area)) {
+    ForEachLandBeside(area, RecountLandSupplyDemand);
+    return;
+  }
+  // The area's own units are counted: what is drawn from it at sea is added.
+  AddTo(gAreas[area].supplyDemand, SupplyDrawnFromSea(area));
+  const AreaRecord& r = gAreas[area];
+  for (uint32_t k = 0; k < AREA_NEIGHBOURS && r.neighbours[k] != 0; ++k) {
+    const uint32_t sea = static_cast<uint32_t>(r.neighbours[k]);
+    if (!IsSeaArea(sea)) continue;
+    ForEachLandBeside(sea, [area](uint32_t land) {
+      if (land != area) RecountLandSupplyDemand(land);
+    });
+  }
+}
+
+// After a recount of every area: the supply the units at sea draw from the
+// land beside them, once the land's figures that choose it are whole.
+void AddSupplyDrawnFromSea() {
+  const uint32_t limit = UnitLimit();
+  for (uint32_t id = 1; id < limit; ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (!IsSeaArea(u.area) || !Countable(id)) continue;
+    if (const uint32_t land = BestOwnNeighbour(u.area, u.owner)) AddTo(gAreas[land].supplyDemand, SeaSupplyUse(id));
+  }
 }
 
 }  // namespace
@@ -184,10 +298,14 @@ void RecomputeAreaStatus(uint32_t area) {
   const uint32_t first = all ? 1 : area;
   const uint32_t last = all ? AreaLimit() : area + 1;
 
-  for (uint32_t a = first; a < last; ++a) ClearArea(gAreas[a], all);
-  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
-    std::memset(gPlayerStates[p].unitTotals, 0, sizeof gPlayerStates[p].unitTotals);
+  if (all) {
+    ClearPlayerTotals();
+  } else {
+    // The totals stay those of the whole map: the area's part of them goes
+    // and comes back as it is counted afresh.
+    RemoveAreaFromTotals(gAreas[area]);
   }
+  for (uint32_t a = first; a < last; ++a) ClearArea(gAreas[a], all);
 
   if (all) {
     const uint32_t limit = UnitLimit();
@@ -196,16 +314,16 @@ void RecomputeAreaStatus(uint32_t area) {
       if (!IsUnitType(u.type) || u.supplyReservedFor != 0) continue;
       CountUnit(id, true);
     }
+    AddSupplyDrawnFromSea();
   } else if (!CountAreaList(area)) {
     // The list ran in a circle: it is rebuilt and counted again from nothing.
     ++gUnitListDamageCount;
     RepairAreaUnitList(area);
+    RemoveAreaFromTotals(gAreas[area]);
     ClearArea(gAreas[area], all);
-    for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
-      std::memset(gPlayerStates[p].unitTotals, 0, sizeof gPlayerStates[p].unitTotals);
-    }
     CountAreaList(area);
   }
+  if (!all) SettleCoastalSupply(area);
 
   for (uint32_t a = first; a < last; ++a) {
     AreaRecord& r = gAreas[a];
@@ -281,6 +399,10 @@ void RecountPlacedUnit(uint32_t unit) {
     r.unitsFinishing = 0;
     std::memset(r.buildingCount, 0, sizeof r.buildingCount);
   }
+  // One light pass over the table for what is not kept per area: the units
+  // under construction (payments are not recounted), where units are seen
+  // and their cached paths. The other areas' mover figures stand: they read
+  // only their own areas' units and the player's options.
   const uint32_t limit = UnitLimit();
   for (uint32_t id = 1; id < limit; ++id) {
     const UnitRecord& u = gUnits[id];
@@ -288,12 +410,13 @@ void RecountPlacedUnit(uint32_t unit) {
     if (NoteUnitEverywhere(id)) continue;
     NoteStandingUnit(id);
   }
-  // The area's own counts, then what the player on the move reads of every
-  // area (supply requests may have been reset).
+  // The area's own counts and what the player on the move reads of it.
   RecomputeAreaStatus(area);
-  for (uint32_t a = 1; a < end; ++a) {
-    if (a != area) UpdateMoverFigures(a);
-  }
+}
+
+void RefreshMoverFigures() {
+  const uint32_t end = AreaLimit();
+  for (uint32_t a = 1; a < end; ++a) UpdateMoverFigures(a);
 }
 
 // --- Supply network -------------------------------------------------------

@@ -7,18 +7,26 @@
 #include <cstdint>
 
 // Rebuilds the unit-derived figures of one area, or of every area (0). The
-// per-type totals of every player's state record are reset to those of the
-// areas recomputed. Units under construction are counted into the building
-// figures only when every area is recomputed.
+// per-type totals of every player's state record stay those of the whole
+// map: a recount of one area replaces only that area's part of them. Units
+// under construction are counted into the building figures only when every
+// area is recomputed.
 void RecomputeAreaStatus(uint32_t area);
 // After a unit has come onto the map from construction or from off the map,
 // with every other area's counts standing: the recount of every area
 // followed by the recount of the unit's area, done for only what the unit
-// changed. The counts of the unit's area are made afresh; of every area the
-// building figures, where units are seen, the units' cached paths and what
-// the player on the move reads. A unit at sea (whose supply is drawn from
-// the land beside it) or off the map takes the recount of every area.
+// changed. The counts of the unit's area are made afresh from its list; of
+// every area the building figures (payments are not recounted), where units
+// are seen and the units' cached paths, in one light pass over the table. A
+// unit at sea (whose supply is drawn from the land beside it) or off the map
+// takes the recount of every area.
 void RecountPlacedUnit(uint32_t unit);
+
+// What the player on the move reads of every area (the classes of its units
+// where it has a battle to fight, its spare supply), made afresh after a
+// change of what they depend on besides the area's units (the player's
+// options).
+void RefreshMoverFigures();
 
 // Traces the player's supply network from its factory areas along its
 // connected areas (rail lines on land, transport fleets at sea), reaching one

@@ -285,7 +285,11 @@ bool MoveUnit(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode, uint32_t
     FixUndoFloor(u, static_cast<int32_t>(u.moveSteps) - 1);
   }
   InvalidateUnitPath(unit);
-  if (u.type == UNIT_FACTORY && path->steps.count > 0) u.damage = 1;
+  if (u.type == UNIT_FACTORY && path->steps.count > 0) {
+    // The damage changes what the factory adds to its new area's figures.
+    u.damage = 1;
+    gGameHooks.RecomputeAreaStatus(finalArea);
+  }
   EnterFrozenMover(unit, from, finalArea);
   if (u.owner == PLAYER_SOV && u.type != UNIT_SUPPLY && gCurrentPlayer == PLAYER_SOV && gSovietFirstMover == 0) {
     gSovietFirstMover = unit;

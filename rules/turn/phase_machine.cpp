@@ -269,7 +269,8 @@ void TurnStart(uint32_t p) {
   } else {
     gComputerTurn = 0;
   }
-  RecordTurnStartHistory(p);
+  // The points of this turn start were computed with its state above.
+  RecordTurnStartHistory(p, true);
   RefreshGameBar();
   Redraw();
 

@@ -80,7 +80,35 @@ void ReplayGrowSnapshots(int32_t n) {
   GrowList(r.snapshots, r.snapshotCapacity, r.snapshotCount, n);
 }
 
-int32_t ReplayAppendEvent(uint32_t area, uint32_t owner, uint32_t extra) {
+namespace {
+
+// The snapshot of the recording time from the date, the current player and
+// the point tables as they stand.
+void WriteSnapshot() {
+  ReplayRecorder& r = gReplayRecorder;
+  ReplaySnapshot& s = r.snapshots[r.recordingTime];
+  s.turn = gTurn;
+  s.month = gMonth;
+  s.year = gYear;
+  s.player = gCurrentPlayer;
+  std::memcpy(&s.points[0], gPlayerVictoryPoints, sizeof(uint32_t) * 7);
+  std::memcpy(&s.points[7], gSideVictoryPoints, sizeof(uint32_t) * 7);
+  std::memcpy(&s.points[14], &gVictoryPointTotals[14], sizeof(uint32_t) * 14);
+  r.snapshotCount = std::max(r.snapshotCount, static_cast<int32_t>(r.recordingTime) + 1);
+}
+
+// The snapshot of the recording time; with pointsStand the points computed
+// last are copied instead of computed again.
+void TakeSnapshot(bool pointsStand) {
+  ReplayRecorder& r = gReplayRecorder;
+  const int32_t time = r.recordingTime;
+  ReplayGrowSnapshots(time + 1);
+  if (time >= r.snapshotCapacity) return;
+  if (!pointsStand) gTurnHooks.ComputeVictoryPoints();
+  WriteSnapshot();
+}
+
+int32_t AppendEvent(uint32_t area, uint32_t owner, uint32_t extra, bool pointsStand) {
   ReplayRecorder& r = gReplayRecorder;
   ReplayGrowEvents(r.eventCount + 1);
   if (r.eventCount >= r.eventCapacity) return 0;
@@ -91,26 +119,17 @@ int32_t ReplayAppendEvent(uint32_t area, uint32_t owner, uint32_t extra) {
   event.time = static_cast<int16_t>(r.recordingTime);
   event.frozen = area < AREA_SLOTS ? gAreas[area].frozen : 0;
   const int32_t index = r.eventCount++;
-  ReplayTakeSnapshot();
+  TakeSnapshot(pointsStand);
   return index;
 }
 
-void ReplayTakeSnapshot() {
-  ReplayRecorder& r = gReplayRecorder;
-  const int32_t time = r.recordingTime;
-  ReplayGrowSnapshots(time + 1);
-  if (time >= r.snapshotCapacity) return;
-  gTurnHooks.ComputeVictoryPoints();
-  ReplaySnapshot& s = r.snapshots[time];
-  s.turn = gTurn;
-  s.month = gMonth;
-  s.year = gYear;
-  s.player = gCurrentPlayer;
-  std::memcpy(&s.points[0], gPlayerVictoryPoints, sizeof(uint32_t) * 7);
-  std::memcpy(&s.points[7], gSideVictoryPoints, sizeof(uint32_t) * 7);
-  std::memcpy(&s.points[14], &gVictoryPointTotals[14], sizeof(uint32_t) * 14);
-  r.snapshotCount = std::max(r.snapshotCount, time + 1);
+}  // namespace
+
+int32_t ReplayAppendEvent(uint32_t area, uint32_t owner, uint32_t extra) {
+  return AppendEvent(area, owner, extra, false);
 }
+
+void ReplayTakeSnapshot() { TakeSnapshot(false); }
 
 // Walks the events in order while their time index is at most t, showing
 // their owners. A forward seek to the time already shown moves on to the
@@ -160,16 +179,16 @@ uint16_t ReplayGetTime() { return gReplayRecorder.recordingTime; }
 
 void ReplaySetTime(uint16_t time) { gReplayRecorder.recordingTime = time; }
 
-void RecordTurnStartHistory(uint32_t player) {
+void RecordTurnStartHistory(uint32_t player, bool pointsComputed) {
   if (gReplayRecorder.eventCount == 0) {
     const uint32_t count = economy::AreaEnd();
     for (uint32_t area = 1; area < count; ++area) {
       if (gAreas[area].kind == AREA_KIND_SEA) continue;
-      ReplayAppendEvent(area, gAreas[area].owner, 0);
+      AppendEvent(area, gAreas[area].owner, 0, pointsComputed);
     }
   }
   ReplaySetTime(static_cast<uint16_t>(ReplayGetTime() + 1));
-  ReplayAppendEvent(0, player, 0);
+  AppendEvent(0, player, 0, pointsComputed);
 }
 
 void PackReplayRecorder(ReplayRecorderImage* image) {

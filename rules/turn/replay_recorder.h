@@ -110,7 +110,9 @@ void ReplayGrowSnapshots(int32_t n);
 
 // The turn-start record of the phase machine: every land area's owner when
 // nothing is recorded yet, the recording time + 1, then the event (0, player).
-void RecordTurnStartHistory(uint32_t player);
+// With pointsComputed the victory points were computed for this turn start
+// and nothing has changed since: the record's snapshots copy them.
+void RecordTurnStartHistory(uint32_t player, bool pointsComputed = false);
 
 // The fixed image for a save, and the recorder rebuilt from a save's image and
 // lists. The counts are bounded by the lists handed over; areas and times out

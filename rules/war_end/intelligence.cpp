@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/random.h"
 #include "game/records/area_record.h"
 #include "game/state/area_status.h"
+#include "game/state/hooks.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
 #include "game/state/supply.h"
@@ -85,9 +87,11 @@ uint32_t FindDonor(uint32_t p, uint32_t areas) {
 void AiRedistributeSupply(uint32_t p) {
   if (p >= PLAYER_COUNT || gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] == 0) return;
   const uint32_t areas = economy::AreaEnd();
+  const uint32_t option = gPlayers[p].words[OPTION_AREA_SUPPLY];
   gPlayers[p].words[OPTION_AREA_SUPPLY] = 2;
   UpdateSupplyNetwork(p);
   std::fill_n(gSupplyBalance, AREA_SLOTS, 0);
+  std::vector<uint32_t> touched;
   for (uint32_t a = 1; a < areas; ++a) {
     const AreaRecord& r = gAreas[a];
     if (r.kind == AREA_KIND_SEA || r.owner != p || r.isolatedMask != 0) continue;
@@ -109,7 +113,18 @@ void AiRedistributeSupply(uint32_t p) {
       ++gSupplyBalance[i];
       --gSupplyBalance[donor];
       PlaceUnit(unit, i, false, true);
+      touched.push_back(donor);
+      touched.push_back(i);
     }
   }
   gPlayers[p].words[OPTION_AREA_SUPPLY] = 1;
+  // The spare supply the areas show depends on the option: every area's
+  // when it has changed, else those recounted above with it at 2.
+  if (option != 1) {
+    RefreshMoverFigures();
+    return;
+  }
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  for (uint32_t a : touched) gGameHooks.RecomputeAreaStatus(a);
 }

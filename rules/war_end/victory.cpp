@@ -270,6 +270,10 @@ void ComputeVictoryPoints() {
     PlayerStrategic(i) = 0;
     SideStrategic(i) = 0;
   }
+  // Players of no side (0) are summed there afresh each time too: the sums
+  // would otherwise grow with every computation.
+  gSideVictoryPoints[0] = 0;
+  SideStrategic(0) = 0;
   CollectThreatGroups();
   for (uint32_t p = 1; p < PLAYER_COUNT; ++p) ComputePlayerPoints(p);
   for (uint32_t side = 1; side < kSides; ++side) {

@@ -56,7 +56,7 @@ TEST_F(AreaStatus, AFullRecountFillsCountsOutputAndCapacities) {
   EXPECT_EQ(gAreas[1].supplyDemand, 3u);                     // recounted, not added again
 }
 
-TEST_F(AreaStatus, OneAreaLeavesTheBuildingFiguresAndResetsThePlayerTotals) {
+TEST_F(AreaStatus, OneAreaLeavesTheBuildingFiguresAndThePlayerTotalsWhole) {
   const uint32_t building = CreateUnits(UNIT_ARMOR, PLAYER_GER, 1, 1, true, true, 0);
   gUnits[building].buildRemaining = 1;
   RecomputeAreaStatus(0);
@@ -70,8 +70,8 @@ TEST_F(AreaStatus, OneAreaLeavesTheBuildingFiguresAndResetsThePlayerTotals) {
   EXPECT_EQ(gAreas[1].unitsBuilding, 1u);
   EXPECT_EQ(gAreas[1].unitsFinishing, 2u);
   EXPECT_EQ(gAreas[1].buildingCount[UNIT_ARMOR], 1);
-  EXPECT_EQ(gPlayerStates[PLAYER_GER].unitTotals[UNIT_RAIL_LINE], 1u);  // Berlin's alone
-  EXPECT_EQ(gPlayerStates[PLAYER_UN].unitTotals[UNIT_RAIL_LINE], 0u);
+  EXPECT_EQ(gPlayerStates[PLAYER_GER].unitTotals[UNIT_RAIL_LINE], 4u);  // the whole map's
+  EXPECT_EQ(gPlayerStates[PLAYER_UN].unitTotals[UNIT_RAIL_LINE], 3u);
   EXPECT_EQ(gAreas[1].factoryOutput, 2u);
 
   // An unpaid supply unit is building, but never finishing.
@@ -81,6 +81,41 @@ TEST_F(AreaStatus, OneAreaLeavesTheBuildingFiguresAndResetsThePlayerTotals) {
   EXPECT_EQ(gAreas[2].unitsBuilding, 1u);
   EXPECT_EQ(gAreas[2].unitsFinishing, 0u);
   RecomputeAreaStatus(600);  // ignored
+}
+
+// The players' totals are those of the whole map after a unit is taken in
+// hand and put down elsewhere (each recounting only its area), also for
+// units of player 0, whose column of the area counts is shared with the sum
+// over every player.
+TEST_F(AreaStatus, PickUpAndDropKeepThePlayerTotalsOfTheWholeMap) {
+  MakeStack(UNIT_INFANTRY, PLAYER_GER, 2, 3);
+  const uint32_t armor = Make(UNIT_ARMOR, PLAYER_GER, 2);
+  Make(UNIT_INFANTRY, PLAYER_NONE, 2);
+  Make(UNIT_INFANTRY, PLAYER_UN, 9);
+  RecomputeAreaStatus(0);
+  std::vector<PlayerStateRecord> whole(gPlayerStates, gPlayerStates + PLAYER_COUNT);
+  ASSERT_EQ(whole[PLAYER_GER].unitTotals[UNIT_INFANTRY], 3u);
+  ASSERT_EQ(whole[PLAYER_GER].unitTotals[UNIT_RAIL_LINE], 4u);
+
+  ASSERT_EQ(PickUpUnit(armor, false), armor);
+  EXPECT_EQ(gPlayerStates[PLAYER_GER].unitTotals[UNIT_ARMOR], whole[PLAYER_GER].unitTotals[UNIT_ARMOR] - 1);
+  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+    for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) {
+      if (p == PLAYER_GER && t == UNIT_ARMOR) continue;
+      EXPECT_EQ(gPlayerStates[p].unitTotals[t], whole[p].unitTotals[t]) << "player " << p << " type " << t;
+    }
+  }
+
+  DropHeldUnit(3, false);
+  ASSERT_EQ(gUnits[armor].area, 3u);
+  std::vector<PlayerStateRecord> dropped(gPlayerStates, gPlayerStates + PLAYER_COUNT);
+  RecomputeAreaStatus(0);
+  for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
+    EXPECT_EQ(std::memcmp(dropped[p].unitTotals, gPlayerStates[p].unitTotals, sizeof dropped[p].unitTotals), 0)
+        << "player " << p;
+    EXPECT_EQ(std::memcmp(whole[p].unitTotals, gPlayerStates[p].unitTotals, sizeof whole[p].unitTotals), 0)
+        << "player " << p;
+  }
 }
 
 // An instant unit (still to pay -1) has nothing left to pay: the recount

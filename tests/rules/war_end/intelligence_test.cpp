@@ -149,6 +149,29 @@ TEST_F(SupplyRedistributionTest, AHumanPlayersSupplyIsNeverMoved) {
   EXPECT_EQ(gPlayers[PLAYER_GER].words[OPTION_AREA_SUPPLY], 3);
 }
 
+// The spare supply every area shows the player on the move is that of the
+// option the redistribution leaves behind, whether the option changed (3 to
+// 1) or not: the areas it moved supply between were recounted with the
+// option at 2.
+TEST_F(SupplyRedistributionTest, TheSpareSupplyShownIsThatOfTheOptionLeftBehind) {
+  for (uint32_t option : {3u, 1u}) {
+    SCOPED_TRACE(option);
+    SetUp();
+    gCurrentPlayer = PLAYER_GER;
+    gPlayers[PLAYER_GER].words[OPTION_AREA_SUPPLY] = option;
+    RecomputeAreaStatus(0);
+    AiRedistributeSupply(PLAYER_GER);
+    int moved = 0;
+    for (uint32_t u : paris) moved += gUnits[u].area == 3;
+    ASSERT_GT(moved, 0) << "supply was moved";
+    uint32_t shown[AREA_SLOTS];
+    for (uint32_t a = 1; a < gAreaCount; ++a) shown[a] = gAreas[a].spareSupply;
+    RecomputeAreaStatus(0);
+    for (uint32_t a = 1; a < gAreaCount; ++a) EXPECT_EQ(shown[a], gAreas[a].spareSupply) << "area " << a;
+    TearDown();
+  }
+}
+
 TEST_F(SupplyRedistributionTest, AreasCutOffFromSupplyNeitherGiveNorTake) {
   // Without the factory the whole network is cut off.
   DeleteUnit(berlinFactory, true, false);

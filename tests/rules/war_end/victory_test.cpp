@@ -84,6 +84,22 @@ TEST_F(VictoryTest, PointsAreTheWeakerOfFactoriesAndResourcesPlusHeldAreas) {
   EXPECT_EQ(gVictoryPointTotals[0 * 7 + 1], 11);
 }
 
+// A player of no side (0) adds to the sums of side 0, which each
+// computation makes afresh like the others: computing twice changes nothing.
+TEST_F(VictoryTest, ThePointsOfPlayersOfNoSideAreSummedAfreshEachTime) {
+  gAllyList[PLAYER_UN] = 0;
+  gFactoryOf[5] = 8;
+  gResourceOf[5] = 10;
+  VictoryArea(5, 3);
+  ComputeVictoryPoints();
+  EXPECT_EQ(gSideVictoryPoints[0], 8u + 3u);
+  EXPECT_EQ(gVictoryPointTotals[3 * 7 + 0], 3);
+  ComputeVictoryPoints();
+  EXPECT_EQ(gSideVictoryPoints[0], 8u + 3u);
+  EXPECT_EQ(gVictoryPointTotals[3 * 7 + 0], 3);
+  EXPECT_EQ(gSideVictoryPoints[2], 1u);  // the Western Allies' side has lost them
+}
+
 TEST_F(VictoryTest, NeutralAreasLeaningToASideCountForItsPlayers) {
   // Poland (3) lies in Germany's supply network, Scotland (6) in the Western
   // Allies'.
