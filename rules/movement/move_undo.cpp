@@ -144,8 +144,11 @@ bool PopStep(uint32_t unit, bool force, int32_t popped, int32_t animation) {
   int32_t freeCapacity = 0;
   uint32_t elsewhere = 0;
   uint32_t listed = 0;
-  const uint32_t cargo = ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, nullptr, 0, &listed);
-  if (cargo != 0 && gUnits[cargo].moveSteps > 0) --gUnits[cargo].moveSteps;
+  uint32_t cargo[kCargoListSize];
+  ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, cargo, kCargoListSize, &listed);
+  for (uint32_t c = 0; c < listed; ++c) {
+    if (gUnits[cargo[c]].moveSteps > 0) --gUnits[cargo[c]].moveSteps;
+  }
   AnimateMoveStep(unit, to, from, popped, animation);
   u.exposureTotal -= std::min<uint32_t>(u.exposureTotal, u.stepExposure[k]);
   if (!Strategic(kind)) {
