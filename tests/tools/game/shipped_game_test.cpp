@@ -45,6 +45,7 @@
 #include "rules/movement/step_cost.h"
 #include "rules/movement/move_undo.h"
 #include "rules/movement/transport.h"
+#include "rules/combat/repair.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
 #include "rules/turn/unit_dice.h"
@@ -1062,6 +1063,46 @@ TEST_F(ShippedGame, A1939TransportSailsWithItsCargoAndTheCargoLands) {
   EXPECT_EQ(UnitArea(cargo), kEasternGermany);
   EXPECT_EQ(CarrierOf(cargo), 0u) << "the cargo is put ashore in port";
   ExpectRecordsConsistent("after a voyage into port");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
+// A German artillery damaged in an attack from Western Poland (taken by
+// Germany) on Eastern Poland and left in the enemy's area is sent to a
+// factory through the German land beside it, with the program's own hooks:
+// it is not destroyed as if it could trace no path.
+TEST_F(ShippedGame, ADamagedUnitLeftInTheAttackedAreaIsSentForRepairThroughOwnLandBesideIt) {
+  constexpr uint32_t kWesternPoland = 68;
+  constexpr uint32_t kEasternPoland = 94;
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_NE(gAreas[kEasternPoland].owner, PLAYER_GER);
+  gAreas[kWesternPoland].owner = PLAYER_GER;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  uint32_t artillery = 0;
+  for (uint32_t id = 2; id < limit && artillery == 0; ++id) {
+    if (IsLiveUnit(id) && gUnits[id].owner == PLAYER_GER && gUnits[id].type == UNIT_ARTILLERY && CarrierOf(id) == 0) {
+      artillery = id;
+    }
+  }
+  ASSERT_NE(artillery, 0u);
+  PlaceUnit(artillery, kEasternPoland, false, true);
+  gUnits[artillery].damage = 1;
+  EXPECT_NE(FindRepairFactory(artillery, MOVE_MODE_LAND, nullptr), 0u) << "a land route home through Western Poland";
+
+  static std::vector<std::u16string> notices;
+  notices.clear();
+  const auto saved = gPoliticalEventHooks.ShowMessagePopup;
+  gPoliticalEventHooks.ShowMessagePopup = [](const char16_t* text) { notices.emplace_back(text); };
+  SendDamagedUnitsToRepair();
+  gPoliticalEventHooks.ShowMessagePopup = saved;
+  EXPECT_TRUE(notices.empty()) << Narrow(notices.empty() ? u"" : notices.front().c_str());
+  ASSERT_TRUE(IsLiveUnit(artillery)) << "not destroyed";
+  EXPECT_GT(gUnits[artillery].buildArea, 0u) << "rebuilt in a factory area";
+  EXPECT_EQ(gUnits[artillery].damage, 0);
+  ExpectRecordsConsistent("after the repair pass");
   ResetTurnHooks();
   ResetSaveHooks();
   ResetLoadProgressHooks();
