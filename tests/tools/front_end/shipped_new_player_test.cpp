@@ -27,6 +27,7 @@
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "game/startup/map_geometry.h"
+#include "game/startup/preferences.h"
 #include "game/startup/region_map.h"
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
@@ -144,6 +145,7 @@ struct Seen {
   // The event pop-ups.
   int32_t eventPopups = 0;
   int32_t emptyEventPopups = 0;
+  int32_t blankNotices = 0;
   bool reachedNextTurn = false;
 };
 
@@ -155,6 +157,9 @@ struct Script {
   int32_t x = 0, y = 0;
   uint32_t startTurn = 0;
   bool popupCounted = false;
+  bool blankNoticeCounted = false;
+  int32_t savedDelay = 0;
+  std::vector<uint32_t> alsoDamaged;
   Seen seen;
 };
 Script gScript;
@@ -240,21 +245,42 @@ void ClickBoxChip(int32_t i, uint32_t button = VK_LBUTTON) {
   Click(gUnitBoxes[1].position[i].x + 10, gUnitBoxes[1].position[i].y + 10, button);
 }
 
-// A German rail line on the map, damaged as a captured line is.
+// A German rail line on the map, damaged as a captured line is, and the
+// other German installations damaged once (so that the list has rows that
+// move up when one goes).
 uint32_t DamageARailLine() {
+  uint32_t rail = 0;
   for (uint32_t u = 1; u < UnitLimit(); ++u) {
     const UnitRecord& r = gUnits[u];
-    if (!IsLiveUnit(u) || r.owner != PLAYER_GER || r.type != UNIT_RAIL_LINE || !IsMapArea(r.area)) continue;
-    gUnits[u].damage = 2;
-    gUnits[u].transportUsed = 0;
-    return u;
+    if (!IsLiveUnit(u) || r.owner != PLAYER_GER || !IsMapArea(r.area)) continue;
+    if (r.type == UNIT_RAIL_LINE && rail == 0) {
+      gUnits[u].damage = 2;
+      gUnits[u].transportUsed = 0;
+      rail = u;
+    } else if ((r.type == UNIT_RAIL_LINE || r.type == UNIT_FACTORY || r.type == UNIT_RESOURCE) && r.damage == 0) {
+      gUnits[u].damage = 1;
+      gScript.alsoDamaged.push_back(u);
+    }
   }
-  return 0;
+  return rail;
 }
 
 // Every event pop-up is counted once when it shows, and an empty one (no
 // message with a text) is counted as such.
+bool Blank(const char16_t* text) {
+  for (; text != nullptr && *text != 0; ++text) {
+    if (*text != u' ' && *text != u'~') return false;
+  }
+  return true;
+}
+
 void WatchEventPopup() {
+  if (Shown(SCREEN_MESSAGE_POPUP) && Blank(gPopupText) && !gScript.blankNoticeCounted) {
+    gScript.blankNoticeCounted = true;
+    ++gScript.seen.blankNotices;
+    Shoot("blank_notice_" + std::to_string(gScript.seen.blankNotices));
+  }
+  if (!Shown(SCREEN_MESSAGE_POPUP)) gScript.blankNoticeCounted = false;
   if (!Shown(SCREEN_EVENT_POPUP)) {
     gScript.popupCounted = false;
     return;
@@ -563,11 +589,16 @@ void RunStep() {
         if (!FindValue(&gRepairList, REPAIR_BUTTON_FIRST + static_cast<int32_t>(seen.rail), &x, &y)) {
           return Fail("the rail line's repair button went away after one repair");
         }
+        // The second repair without the notice's delay: the screen must
+        // redraw by itself all the same.
+        gScript.savedDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+        gPrefs.words[PREF_MESSAGE_DELAY] = 0;
         MoveMouse(x, y);
         Click(x, y);
         Next(63, 300);
         return;
       }
+      gPrefs.words[PREF_MESSAGE_DELAY] = gScript.savedDelay;
       seen.railDamageAfterSecond = gUnits[seen.rail].damage;
       seen.staleAfterRepair = std::max(seen.staleAfterRepair, stale);
       const AreaRecord& a = gAreas[gUnits[seen.rail].area];
@@ -578,6 +609,10 @@ void RunStep() {
     }
     case 64:
       Shoot("region_info_after_rail_repair");
+      for (uint32_t u : s.alsoDamaged) {
+        if (IsLiveUnit(u)) gUnits[u].damage = 0;
+      }
+      MarkAllAreasDirty();
       if (ClickValue(&gGameBarList, BAR_MAP)) Next(70, 500);
       return;
 
@@ -759,6 +794,7 @@ TEST(ShippedNewPlayer, TheFirstHourOfAHotSeatWar) {
   EXPECT_TRUE(s.reachedNextTurn);
   EXPECT_GT(s.eventPopups, 0);
   EXPECT_EQ(s.emptyEventPopups, 0);
+  EXPECT_EQ(s.blankNotices, 0) << "a notice without a text";
   ResetNetHooks();
 }
 
