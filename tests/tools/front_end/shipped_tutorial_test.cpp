@@ -4,8 +4,9 @@
 // injected mouse and keys, as its message asks (pick up a unit in Eastern
 // Germany, move infantry and armor into Western Poland, put the hand down,
 // bring infantry from East Prussia, load infantry onto a transport in
-// Western Germany, press the end-phase button, fight the battle from the
-// combat window, end the phase), until the tutorial ends.
+// Western Germany, sail it into the Baltic Sea and land the infantry in East
+// Prussia, press the end-phase button, fight the battle from the combat
+// window, end the phase), until the tutorial ends.
 // Each message is saved to front_end_artifacts/tutorial_step_*.png to be
 // looked at.
 
