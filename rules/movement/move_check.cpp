@@ -44,7 +44,7 @@ bool Refuse(uint32_t reason, int32_t* budgetLeft) {
 }
 
 // Steps 2-5 of the check: the unit's own state. 0 when it may try to move.
-uint32_t StateRefusal(uint32_t unit, uint32_t flags, uint32_t cargo, uint32_t elsewhere) {
+uint32_t StateRefusal(uint32_t unit, uint32_t flags, uint32_t elsewhere) {
   const UnitRecord& u = gUnits[unit];
   const bool plan = (flags & MOVE_FLAG_PLAN) != 0;
   if (u.type != UNIT_FACTORY) {
@@ -56,7 +56,10 @@ uint32_t StateRefusal(uint32_t unit, uint32_t flags, uint32_t cargo, uint32_t el
   }
   if (u.seaLifted != 0 && HasMoved(u) && (u.takenAreaFlag != 0 || !IsSeaArea(u.area))) return MOVE_FAIL_LANDED;
   if (u.owner == gCurrentPlayer && HasMoved(u) && u.stepFlag[0] != 0) return MOVE_FAIL_MOVEMENT_OVER;
-  if (elsewhere > 0 || (u.type == UNIT_TRANSPORT_FLEET && cargo != 0)) return MOVE_FAIL_CARGO;
+  // A carrier moves only with all of its cargo beside it; a transport fleet
+  // takes what it has aboard along (the cargo lands where it stops, or from
+  // the sea later).
+  if (elsewhere > 0) return MOVE_FAIL_CARGO;
   return MOVE_FAIL_NONE;
 }
 
@@ -164,7 +167,7 @@ bool CanMoveUnit(uint32_t unit, uint32_t from, uint32_t to, int32_t* mode, int32
   uint32_t elsewhere = 0;
   uint32_t listed = 0;
   const uint32_t cargo = ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, nullptr, 0, &listed);
-  if (const uint32_t reason = StateRefusal(unit, flags, cargo, elsewhere); reason != MOVE_FAIL_NONE) {
+  if (const uint32_t reason = StateRefusal(unit, flags, elsewhere); reason != MOVE_FAIL_NONE) {
     return Refuse(reason, budgetLeft);
   }
   uint32_t current = SettleMode(unit, from, static_cast<uint32_t>(requested), flags, cargo);

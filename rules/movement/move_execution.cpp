@@ -205,10 +205,12 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
     }
   }
   const bool counted = IsRealUnit(u) && u.type != UNIT_SUPPLY;
+  // Everything aboard goes along (a transport fleet's cargo sails with it).
   int32_t freeCapacity = 0;
   uint32_t elsewhere = 0;
   uint32_t listed = 0;
-  const uint32_t carried = ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, nullptr, 0, &listed);
+  uint32_t cargo[kCargoListSize];
+  ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, cargo, kCargoListSize, &listed);
   int32_t fuel = charge.fuel;
   int64_t movement = u.movementUsed;
   int64_t spent = 0;
@@ -222,7 +224,7 @@ bool ExecuteMovePath(uint32_t unit, UnitPath* path, uint32_t flags, int32_t anim
     const uint32_t exposure = HostileStraitGuards(unit, from, to);
     const uint32_t slot = RecordStep(u, from, to, mode, exposure);
     u.exposureTotal += exposure;
-    if (carried != 0) RecordCarriedStep(carried, unit, from, to);
+    for (uint32_t c = 0; c < listed; ++c) RecordCarriedStep(cargo[c], unit, from, to);
     if (counted && u.owner < PLAYER_COUNT && FogOfWar(u.owner) && PlayerIsPerson(u.owner)) {
       int16_t& count = gAreas[to].unitCount[0][u.owner];
       ++count;

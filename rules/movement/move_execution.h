@@ -10,6 +10,10 @@
 
 struct UnitPath;
 
+// The most units a carrier's cargo list is read into when the cargo moves
+// with it (far above any carrier's capacity).
+inline constexpr uint32_t kCargoListSize = 64;
+
 // Moves the unit from -> to in the mode under the move flags; the animation
 // argument staggers the move animations of a stack. False when the move was
 // refused (gMoveFailReason says why) or the unit did not survive it (7).

@@ -130,6 +130,36 @@ void LeaveFrozenMovers(uint32_t unit) {
   if (u.owner == PLAYER_SOV && gSovietFirstMover == unit) gSovietFirstMover = 0;
 }
 
+// The units that rode the transport fleet's step from the sea into a land
+// area and went ashore there on arrival (a fleet entering its own port
+// unloads its cargo): they stand in the area, aboard nothing, with that
+// voyage as their last step. Taking the step back brings them back aboard.
+uint32_t LandedRiders(uint32_t fleet, uint32_t from, uint32_t to, uint32_t* riders, uint32_t size) {
+  const UnitRecord& f = gUnits[fleet];
+  if (f.type != UNIT_TRANSPORT_FLEET || !IsSeaArea(from) || !IsLandArea(to)) return 0;
+  uint32_t count = 0;
+  for (uint32_t c = NextUnitInArea(0, to, f.owner, 0); c != 0 && count < size; c = NextUnitInArea(c, to, f.owner, 0)) {
+    const UnitRecord& r = gUnits[c];
+    if (c == fleet || CarrierOf(c) != 0 || r.moveSteps == 0 || UnitOwnMode(c) == MOVE_MODE_NAVAL) continue;
+    const uint32_t k = Steps(r) - 1;
+    if (r.stepFrom[k] != from || r.stepTo[k] != to) continue;
+    if (r.stepKind[k] != MOVE_MODE_STRATEGIC || r.stepFlag[k] != 0 || r.stepSeaLift[k] != 0) continue;
+    riders[count++] = c;
+  }
+  return count;
+}
+
+// A rider's voyage step is taken back with its fleet's: it goes back to the
+// sea area aboard the fleet.
+void ReembarkRider(uint32_t rider, uint32_t fleet, uint32_t from) {
+  UnitRecord& r = gUnits[rider];
+  --r.moveSteps;
+  ReleaseReservedSupply(rider, UnitArea(rider));
+  PlaceUnit(rider, from, true, true);
+  LoadOnto(fleet, rider);
+  gGameHooks.NetSendUnitMove(rider, from);
+}
+
 // Pops the unit's last step, gliding back over it (the popped-th step of
 // this undo); false when it may not be popped.
 bool PopStep(uint32_t unit, bool force, int32_t popped, int32_t animation) {
@@ -144,8 +174,13 @@ bool PopStep(uint32_t unit, bool force, int32_t popped, int32_t animation) {
   int32_t freeCapacity = 0;
   uint32_t elsewhere = 0;
   uint32_t listed = 0;
-  const uint32_t cargo = ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, nullptr, 0, &listed);
-  if (cargo != 0 && gUnits[cargo].moveSteps > 0) --gUnits[cargo].moveSteps;
+  uint32_t cargo[kCargoListSize];
+  ListCarriedUnits(unit, &freeCapacity, &elsewhere, true, cargo, kCargoListSize, &listed);
+  for (uint32_t c = 0; c < listed; ++c) {
+    if (gUnits[cargo[c]].moveSteps > 0) --gUnits[cargo[c]].moveSteps;
+  }
+  uint32_t riders[kCargoListSize];
+  const uint32_t landed = LandedRiders(unit, from, to, riders, kCargoListSize);
   AnimateMoveStep(unit, to, from, popped, animation);
   u.exposureTotal -= std::min<uint32_t>(u.exposureTotal, u.stepExposure[k]);
   if (!Strategic(kind)) {
@@ -165,6 +200,7 @@ bool PopStep(uint32_t unit, bool force, int32_t popped, int32_t animation) {
   ReleaseReservedSupply(unit, from);
   PlaceUnit(unit, from, true, true);
   gGameHooks.NetSendUnitMove(unit, from);
+  for (uint32_t c = 0; c < landed; ++c) ReembarkRider(riders[c], unit, from);
   if (k == 0) {
     if (u.type == UNIT_FACTORY) u.damage = 0;
     const uint32_t fleet = CarrierFleetOf(unit);

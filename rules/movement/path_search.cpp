@@ -112,7 +112,9 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     PathNode& node = nodes[a];
     if (v < node.value) continue;
     if (v == node.value && Listed(node, p)) continue;
-    if (ownAreas && gAreas[a].owner != m.player) continue;
+    // Only the mover's own areas are expanded, and the one it starts from
+    // (a unit left in an enemy's area still steps out of it).
+    if (ownAreas && a != from && gAreas[a].owner != m.player) continue;
     if (v > node.value) {
       node.predecessors[0] = p;
       node.count = 1;

@@ -63,13 +63,28 @@ bool OtherFreeTransportIn(StepMover& m, uint32_t area) {
   return known != 0;
 }
 
+// The unit made step s aboard the transport fleet that carries it now: the
+// fleet made the same step (a unit that sails with its transport has moved
+// by sea lift).
+bool RodeAboardTransport(uint32_t unit, uint32_t s) {
+  const uint32_t carrier = CarrierOf(unit);
+  if (carrier == 0 || gUnits[carrier].type != UNIT_TRANSPORT_FLEET) return false;
+  const UnitRecord& u = gUnits[unit];
+  const UnitRecord& c = gUnits[carrier];
+  const uint32_t steps = std::min(c.moveSteps, UNIT_MAX_MOVE_STEPS);
+  for (uint32_t k = 0; k < steps; ++k) {
+    if (c.stepFrom[k] == u.stepFrom[s] && c.stepTo[k] == u.stepTo[s]) return true;
+  }
+  return false;
+}
+
 // The unit has moved this turn only by sea lift, apart from its first step
 // out of a land area.
 bool MovedOnlyBySeaLift(const StepMover& m) {
   const UnitRecord& u = gUnits[m.unit];
   for (uint32_t s = 0; s < m.moveSteps; ++s) {
     const bool counts = s >= 1 || SeaArea(u.stepFrom[s]);
-    if (counts && u.stepSeaLift[s] == 0) return false;
+    if (counts && u.stepSeaLift[s] == 0 && !RodeAboardTransport(m.unit, s)) return false;
   }
   return true;
 }

@@ -31,8 +31,10 @@ std::vector<Box> ColumnFrames(double w, double h, int count, double x0, double y
   return ToBoxes(frame_layout::ColumnFrameBoxes(w, h, count, x0, y0, wrapHeight, gapX, gapY, restartY));
 }
 
+// One colour per side wherever the side is shown: index 7, the Western
+// Allies' other picture set, keeps their green.
 Rgb PlayerColour(int player) {
-  static const uint32_t kColours[8] = {0xB4B0A4, 0x9AA096, 0xE6C65C, 0xCC5F54, 0x86B878, 0xD8A878, 0xDAD6C2, 0xC8B47A};
+  static const uint32_t kColours[8] = {0xB4B0A4, 0x9AA096, 0xE6C65C, 0xCC5F54, 0x86B878, 0xD8A878, 0xDAD6C2, 0x86B878};
   return Hex(kColours[std::clamp(player, 0, 7)]);
 }
 

@@ -140,8 +140,23 @@ void SetDisplayMode(uint32_t mode) {
 void BarViewMode(int32_t value) {
   if (!Busy()) SetDisplayMode(static_cast<uint32_t>(value - 112));
 }
+// The side keeps its supplies as supply units on the map (and supplies count
+// in this game).
+bool SupplyUnitsOnMap(uint32_t player) {
+  return gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && PlayerKeepsSupplyUnits(player);
+}
+const char16_t* SupplyButtonHelp(uint32_t player) {
+  if (gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] != 0) return u"No supplies are needed in this game: no supply units to show.";
+  if (!PlayerKeepsSupplyUnits(player)) return u"Supplies are banked (Advanced Supply is off): no supply units on the map.";
+  return u"@891@Show supply units on the map.";
+}
 void BarSupplyUnits(int32_t) {
-  if (!Busy()) SetDisplayMode(4);
+  if (Busy()) return;
+  if (SupplyUnitsOnMap(gCurrentPlayer)) {
+    SetDisplayMode(4);
+  } else {
+    ShowMessagePopup(u"%s", SupplyButtonHelp(gCurrentPlayer));
+  }
 }
 void BarStrategicMap(int32_t) {
   if (!Busy()) SwitchTo(SCREEN_STRATEGIC_MAP);
@@ -379,11 +394,11 @@ void BuildGameBar(int32_t screen) {
                        u"@889@Go to the production summary screen."});
   }
   AddDateRow(screen);
-  const bool supplyOnMap = gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] == 0 && PlayerKeepsSupplyUnits(player);
-  if (supplyOnMap) {
-    AddButton(screen, {26, 558, 0, 39070, BAR_SUPPLY_UNITS, 'u', BarSupplyUnits, u"@891@Show supply units on the map."});
-    if (gMapDisplayMode == 4) SetRowState(w, gRowOf[26], 2);
-  }
+  // The supply units' display mode: a side whose supplies are banked (or a
+  // game without supplies) has none on the map, and the button says so
+  // instead of leaving an empty slot in the bar.
+  AddButton(screen, {26, 558, 0, 39070, BAR_SUPPLY_UNITS, 'u', BarSupplyUnits, SupplyButtonHelp(player)});
+  if (SupplyUnitsOnMap(player) && gMapDisplayMode == 4) SetRowState(w, gRowOf[26], 2);
   // Rows outside the window: key commands only.
   AddButton(screen, {27, 2000, 2000, 39040, 228, 'd', BarDisband, nullptr});
   AddButton(screen, {28, 2000, 2000, 39040, 229, 'e', RepeatMessageLog, nullptr});

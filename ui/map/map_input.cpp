@@ -518,10 +518,15 @@ int32_t ShowMapHoverText(int32_t index, int32_t x, int32_t y, int32_t) {
   if (unit != 0) area = unit == gSelection.heldUnit ? gSelection.heldArea : gUnits[unit].area;
   else area = AreaUnderPoint(screen, x, y);
   FollowCombatControlHover(area);
+  FollowFirstBox(unit, area);
+  ShowAreaHoverText(area, x, y);
+  return 0;
+}
+
+void ShowAreaHoverText(uint32_t area, int32_t x, int32_t y) {
   static char16_t text[kHoverCharacters];
   text[0] = 0;
   if (area > 0) BuildAreaHoverText(area, text, kHoverCharacters);
-  FollowFirstBox(unit, area);
   if (PreferenceWord(kPrefRegionPopup) == 0) text[0] = 0;
   const int32_t delay = PreferenceWord(kPrefPopupDelay);
   if (delay > 0 && text[0] != 0 && area != gHoverArea) gHoverShowTime = PlatformMilliseconds() + static_cast<uint32_t>(delay);
@@ -537,7 +542,6 @@ int32_t ShowMapHoverText(int32_t index, int32_t x, int32_t y, int32_t) {
     gHoverY = static_cast<int16_t>(anchor >> 16);
   }
   gMapDirty = 1;
-  return 0;
 }
 
 void OpenMapScreen(int32_t) { ShowScreen(SCREEN_COMBAT_CONTROL); }

@@ -20,6 +20,10 @@ void LiveDraw(int32_t slot, int32_t level);
 // The hover text of an area (what ShowMapHoverText shows, before the
 // preference that can empty it).
 void BuildAreaHoverText(uint32_t area, char16_t* out, int32_t capacity);
+// Makes the area (0: none) the hovered one and its text the tooltip at the
+// mouse point (x, y), as the map does; the strategic maps use it for the
+// area under their picture.
+void ShowAreaHoverText(uint32_t area, int32_t x, int32_t y);
 // The verdict the overlay shows for moving the held unit to the area, and
 // its colour; empty for a legal move. take-back is set when a click would
 // take the move back.

@@ -41,6 +41,7 @@
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/map/game_bar.h"
+#include "ui/map/map_input.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
 
@@ -76,7 +77,6 @@ int32_t gTopBar = 0, gBottomBar = 0, gPointIcon = 0, gFactoryIcon = 0, gControlS
 uint32_t gLastTint = 0;
 bool gDragging = false;
 int32_t gDragX = 0, gDragY = 0;
-uint32_t gHoverArea = 0;
 bool gBombOfPlayer[PLAYER_COUNT] = {};
 bool gBombOfSide[PLAYER_COUNT] = {};
 
@@ -466,12 +466,16 @@ void DrawBanner(int32_t top) {
   DrawSpriteById(id, 450.0f, static_cast<float>(top), &gClipRect, 0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
 }
 
-// The map point under a screen position of the picture; false outside it.
-bool PointAt(int32_t v, int32_t x, int32_t y, int32_t* mapX, int32_t* mapY) {
+// The map point under a window position (x, y) on the screen's picture;
+// false outside it.
+bool PointAt(int32_t screen, int32_t x, int32_t y, int32_t* mapX, int32_t* mapY) {
+  const int32_t v = ViewOf(screen);
   const StrategicMapView& view = gStrategicViews[v];
   if (!view.loaded || view.scaleX <= 0 || view.scaleY <= 0) return false;
   const int32_t w = PictureWidth(view.drawn), h = PictureHeight(view.drawn);
-  y -= PictureTop(v);
+  const Rect whole = ScreenRectOf(screen);
+  x -= whole.left;
+  y -= whole.top + PictureTop(v);
   if (x < view.borderX || y < 0 || x >= w || y >= h) return false;
   int32_t px = x - view.scroll - view.borderX;
   px = ((px % w) + w) % w;
@@ -616,16 +620,21 @@ void CloseStrategicMap(int32_t screen) {
   }
 }
 
+// Over the picture the hover text (and the map's area preview) is the area
+// under the mouse there, not the main map's beneath; only the radar map's
+// frame lets the mouse through to the map.
 int32_t HoverStrategicMap(int32_t screen, int32_t x, int32_t y, int32_t arg) {
-  if (ViewOf(screen) == 1) ShowHoverHelp(screen, x, y, arg);
+  const int32_t v = ViewOf(screen);
+  if (v == 1) ShowHoverHelp(screen, x, y, arg);
   int32_t mx = 0, my = 0;
-  gHoverArea = PointAt(ViewOf(screen), x, y, &mx, &my) ? RegionAtMapPixel(mx, my) : 0;
+  const bool onPicture = PointAt(screen, x, y, &mx, &my);
+  if (onPicture) ShowAreaHoverText(RegionAtMapPixel(mx, my), x, y);
   if (gRightHeld && gDragging) {
     MoveViewBy(screen, x, y);
     gDragX = x;
     gDragY = y;
   }
-  return 1;
+  return onPicture || v == 1 ? 0 : 1;
 }
 
 void TrackStrategicMapDrag(int32_t screen, int32_t x, int32_t y) {
@@ -642,19 +651,20 @@ int32_t ClickStrategicMap(int32_t screen, int32_t x, int32_t y, int32_t) {
   const int32_t v = ViewOf(screen);
   if (!gStrategicViews[v].loaded) return 0;
   int32_t mx = 0, my = 0;
-  if (!PointAt(v, x, y, &mx, &my)) return 0;
+  if (!PointAt(screen, x, y, &mx, &my)) return v == 1 ? 0 : 1;
   PlayClickSound();
+  // The click is the picture's: the map beneath does not take it as well.
   if (gRightHeld) {
     gDragging = true;
     gDragX = x;
     gDragY = y;
-    return 1;
+    return 0;
   }
   SwitchToScreen(SCREEN_MAP, 0);
   if (IsScreenShown(SCREEN_STRATEGIC_MAP)) SetScreenLayerById(SCREEN_STRATEGIC_MAP, 0);
   RefreshScreen(SCREEN_GAME_BAR, false);
   CenterViewOnPoint(SCREEN_MAP + std::clamp(gCurrentMapView, 0, 1), mx, my, 1);
-  return 1;
+  return 0;
 }
 
 void HistoryControl(int32_t value) {

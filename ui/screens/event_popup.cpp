@@ -60,6 +60,23 @@ bool TallRow(int32_t i) {
   return !HasPicture(e, 0) && i + 1 < gMessageList.count && HasAnyPicture(gMessageList.entries[i + 1]);
 }
 
+// A message has something to read: a picture, or a text that is more than
+// blanks.
+bool Readable(const MessageEntry& e) {
+  if (HasAnyPicture(e)) return true;
+  for (const char16_t* c = e.text; c != nullptr && *c != 0; ++c) {
+    if (*c != u' ' && *c != u'~' && *c != u'\n' && *c != u'\t') return true;
+  }
+  return false;
+}
+
+bool AnyReadableMessage() {
+  for (int32_t i = 0; i < gMessageList.count; ++i) {
+    if (Readable(gMessageList.entries[i])) return true;
+  }
+  return false;
+}
+
 void LoadBackground() {
   if (gBackgroundTried) return;
   gBackgroundTried = true;
@@ -150,7 +167,9 @@ int32_t AddMessageRows(int32_t i, int32_t y, int32_t textWidth) {
 void BuildEventPopup(int32_t screen) {
   SetCurrentScreen(screen);
   SelectFont(kTextFont, true);
-  if (PreferenceWord(PREF_MESSAGE_DELAY) == 0) {
+  // With nothing to read (only blank messages) no empty frame is shown; its
+  // closing empties the list, so that it is not opened again.
+  if (PreferenceWord(PREF_MESSAGE_DELAY) == 0 || !AnyReadableMessage()) {
     SetScreenLayerById(SCREEN_EVENT_POPUP, 0);
     return;
   }

@@ -111,9 +111,10 @@ void AddChip(uint32_t player, int32_t x, int32_t y, bool faint) {
     }
     return;
   }
-  if (ListCell* cell = AddPictureCell(&gLendLeaseList, static_cast<int32_t>(chip))) {
-    if (faint) cell->pictureColour = 0x60FFFFFFu;
-  }
+  // The chip keeps the side's own colour (a translucent chip would read as
+  // another side's); a recipient that can take nothing now has its amount
+  // field disabled instead.
+  AddPictureCell(&gLendLeaseList, static_cast<int32_t>(chip));
 }
 
 int32_t ChipWidth(uint32_t player) {

@@ -1201,16 +1201,33 @@ TEST_F(UnitSlots, RepairUnit) {
   RepairUnit(u);
   EXPECT_EQ(gHookLog.sounds.size(), 2u);  // undamaged: nothing happens
 
+  // A rail line's repair takes 5 of its capacity for the turn, never more
+  // than it offers at its new damage: a captured line (damage 2) repaired
+  // twice in one turn is not overdrawn.
   uint32_t rail = Make(UNIT_RAIL_LINE, PLAYER_GER, 1);
   uint32_t mine = Make(UNIT_INFANTRY, PLAYER_GER, 2);
   uint32_t theirs = Make(UNIT_INFANTRY, PLAYER_JAP, 4);
-  gUnits[rail].damage = 1;
+  const int32_t bonus = GetUnitAttribute(rail, ATTR_TRANSPORT_CAPACITY);  // what the side adds to the table
+  const auto repairTwice = [&](int32_t capacity, uint32_t afterFirst, uint32_t afterSecond) {
+    SCOPED_TRACE(capacity);
+    gUnitTypes[UNIT_RAIL_LINE].sets[PLAYER_GER][ATTR_TRANSPORT_CAPACITY] = capacity - bonus;
+    ASSERT_EQ(GetUnitAttribute(rail, ATTR_TRANSPORT_CAPACITY), capacity);
+    gUnits[rail].damage = 2;
+    gUnits[rail].transportUsed = 0;
+    RepairUnit(rail);
+    EXPECT_EQ(gUnits[rail].damage, 1);
+    EXPECT_EQ(gUnits[rail].transportUsed, afterFirst);
+    RepairUnit(rail);
+    EXPECT_EQ(gUnits[rail].damage, 0);
+    EXPECT_EQ(gUnits[rail].transportUsed, afterSecond);
+  };
   gUnits[mine].supplyRequests = 3;
   gUnits[theirs].supplyRequests = 3;
-  RepairUnit(rail);
-  EXPECT_EQ(gUnits[rail].transportUsed, 5u);
+  repairTwice(10, 5, 10);
   EXPECT_EQ(gUnits[mine].supplyRequests, 0);
   EXPECT_EQ(gUnits[theirs].supplyRequests, 3);
+  repairTwice(5, 2, 5);  // half of 5 at damage 1, then the whole line: not 5 below nothing
+  gUnitTypes[UNIT_RAIL_LINE].sets[PLAYER_GER][ATTR_TRANSPORT_CAPACITY] = 0;
 }
 
 TEST_F(UnitSlots, PopulateScenarioUnits) {

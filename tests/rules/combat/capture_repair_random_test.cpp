@@ -51,7 +51,7 @@ TEST_F(CaptureRepairRandomTest, EveryUnitIsAccountedForAfterEachStep) {
   size_t lost = 0;
   size_t rebuilt = 0;
   size_t captured = 0;
-  for (int step = 0; step < 150; ++step) {
+  for (int step = 0; step < 200; ++step) {
     SCOPED_TRACE(step);
     gHookLog.gone.clear();
     const uint32_t action = pick(5);

@@ -107,12 +107,19 @@ TEST_F(MoveCheckTest, RefusalsLeaveTheirReason) {
   }
 }
 
-TEST_F(MoveCheckTest, ATransportWithCargoAndAFrenchFactoryMayNotMove) {
+TEST_F(MoveCheckTest, ACarrierWithCargoElsewhereAndAFrenchFactoryMayNotMove) {
+  // A transport fleet sails with its cargo beside it, in its own mode.
   const uint32_t fleet = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 10);
   const uint32_t cargo = Unit(UNIT_INFANTRY, PLAYER_GER, 10);
   LoadOnto(fleet, cargo);
   ASSERT_EQ(CarrierOf(cargo), fleet);
   int32_t mode = 0;
+  EXPECT_TRUE(Check(fleet, 11, &mode)) << gMoveFailReason;
+  EXPECT_EQ(mode, static_cast<int32_t>(MOVE_MODE_NAVAL));
+  // Not while a unit aboard stands somewhere else.
+  PlaceUnit(cargo, 2, true, false);
+  ASSERT_EQ(CarrierOf(cargo), fleet);
+  mode = 0;
   EXPECT_FALSE(Check(fleet, 11, &mode));
   EXPECT_EQ(gMoveFailReason, MOVE_FAIL_CARGO);
 

@@ -176,7 +176,7 @@ inline void CostTable(const Mover& m, uint32_t from, uint32_t to, PathNode* node
     PathNode& node = nodes[a];
     if (v < node.value) continue;
     if (v == node.value && Listed(node, p)) continue;
-    if ((flags & MOVE_FLAG_OWN_AREAS) != 0 && gAreas[a].owner != m.player) continue;
+    if ((flags & MOVE_FLAG_OWN_AREAS) != 0 && a != from && gAreas[a].owner != m.player) continue;
     if (v > node.value) {
       node.predecessors[0] = p;
       node.count = 1;

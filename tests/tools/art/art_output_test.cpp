@@ -353,6 +353,31 @@ TEST(GeneratedArt, TheReplayControlsAreDiscsThatLeaveTheirCornersClear) {
   }
 }
 
+// One colour per side: the Western Allies' chip of either picture set, and
+// their button of either set on the political status screen (the plate in
+// the middle of its first frame), are the same green.
+TEST(GeneratedArt, TheWesternAlliesHaveOneColourInEitherPictureSet) {
+  const auto rgb = [](const Picture& pic, int x, int y) {
+    const uint8_t* p = pic.image.Pixel(x, y);
+    return std::make_tuple(int(p[0]), int(p[1]), int(p[2]));
+  };
+  Picture allied, other;
+  ASSERT_TRUE(Load("Allied Chip.tga", allied));
+  ASSERT_TRUE(Load("engl chip.tga", other));
+  const int cx = allied.image.width / 2, cy = allied.image.height / 2;
+  EXPECT_EQ(rgb(allied, cx, cy), rgb(other, cx, cy)) << "the chips";
+  Picture sheet;
+  ASSERT_TRUE(Load("gui/polstat_but.bmp", sheet));
+  // The sides' buttons: 66 x 49 frames from (182, 100), five per side
+  // (Germany, Japan, Soviet Union, China, Western Allies); the other set's
+  // Western Allies button at (0, 402).
+  const auto plate = [&](int x, int y) { return rgb(sheet, x + 33, y + 24); };
+  const std::vector<Rect> sides = Frames(F(0, 25, 66, 49, 182, 100, 'r', 512), sheet.image.width);
+  ASSERT_EQ(sides.size(), 25u);
+  EXPECT_EQ(plate(sides[20].x, sides[20].y), plate(0, 402)) << "the political status buttons";
+  EXPECT_NE(plate(sides[20].x, sides[20].y), plate(sides[5].x, sides[5].y)) << "and not Japan's";
+}
+
 // The art description as the game reads it: comma fields, keyword first.
 struct ArtFile {
   std::vector<std::vector<std::string>> lines;

@@ -4,8 +4,9 @@
 // injected mouse and keys, as its message asks (pick up a unit in Eastern
 // Germany, move infantry and armor into Western Poland, put the hand down,
 // bring infantry from East Prussia, load infantry onto a transport in
-// Western Germany, press the end-phase button, fight the battle from the
-// combat window, end the phase), until the tutorial ends.
+// Western Germany, sail it into the Baltic Sea and land the infantry in East
+// Prussia, press the end-phase button, fight the battle from the combat
+// window, end the phase), until the tutorial ends.
 // Each message is saved to front_end_artifacts/tutorial_step_*.png to be
 // looked at.
 
@@ -55,6 +56,9 @@ const fs::path kDat = OSTRAVO_MAP_DAT;
 constexpr uint32_t kGiveUpMs = 400000;
 // After the tutorial has ended, the phase's end may take this long.
 constexpr uint32_t kPhaseEndMs = 60000;
+constexpr int32_t kLandingStep = 18;
+constexpr uint32_t kBalticSea = 96;
+constexpr uint32_t kEastPrussia = 69;
 constexpr uint32_t kPopupPatienceMs = 15000;
 constexpr int32_t kTutorialScenarioRow = 3;
 
@@ -86,6 +90,8 @@ struct Script {
   uint32_t questionSince = 0;
   uint32_t leftMovementAt = 0;
   uint32_t loadedCargo = 0;
+  uint32_t cargoArea = 0;
+  int32_t transportsSailed = 0;
   uint32_t cargoCarrier = 0;
   std::set<int32_t> pointedAt;  // steps whose pointer was seen on its unit box chip
 };
@@ -221,7 +227,10 @@ void ActOnStep(const TutorialStep& step) {
         DropHand();
         return;
       }
-      const uint32_t from = SourceFor(type, area, step.id == 6 ? 69 : 67);
+      // East Prussia's infantry for the pincer; the infantry aboard the
+      // transport in the Baltic Sea for the landing.
+      const uint32_t preferred = step.id == 6 ? 69 : (step.id == kLandingStep ? kBalticSea : 67);
+      const uint32_t from = SourceFor(type, area, preferred);
       if (from == 0 || !PickUp(from, type)) {
         Fail("no units of the step's type to move: " + std::to_string(CountOf(type, 67)) + " in 67, " +
              std::to_string(CountOf(type, 68)) + " in 68, " + std::to_string(gTutorialActionCount) + " counted, from " +
@@ -337,6 +346,7 @@ void RunStage() {
         }
         if (step->kind == TUT_BUTTON && step->buttonScreen == SCREEN_GAME_BAR && gScript.infantryMoved == 0) {
           gScript.infantryMoved = CountOf(UNIT_INFANTRY, 68) - gScript.infantryBefore;
+          gScript.transportsSailed = CountOf(UNIT_TRANSPORT_FLEET, kBalticSea);
           gScript.armorMoved = CountOf(UNIT_ARMOR, 68) - gScript.armorBefore;
         }
         const std::vector<uint32_t> frame = window_driver::Frame();
@@ -375,6 +385,7 @@ void RunStage() {
       gScript.phaseAtEnd = gPhase;
       gScript.ownerOfTarget = gAreas[68].owner;
       gScript.cargoCarrier = CarrierOf(gScript.loadedCargo);
+      gScript.cargoArea = gUnits[gScript.loadedCargo].area;
       gScript.stage = 99;
       gRunning = 0;
       return;
@@ -422,12 +433,13 @@ TEST(ShippedTutorial, APersonFollowsTheTutorialToItsEnd) {
   // Every step was gone through; the unit box step is done at once, as the
   // infantry picked up in Eastern Germany is already in hand. The battle was
   // won (the tutorial's flag), so the losing branch (17) was not taken.
-  for (int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}) {
+  // Steps 18 and 19 (the landing) come between 11 and 12.
+  for (int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 12, 13, 14, 16}) {
     EXPECT_TRUE(gScript.stepsPassed.count(id) == 1) << "step " << id;
   }
   EXPECT_EQ(gScript.stepsPassed.count(17), 0u);
   // Step 2 is a timed step that a slow machine may show for a frame.
-  for (int32_t id : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}) {
+  for (int32_t id : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 12, 13, 14, 16}) {
     EXPECT_TRUE(gScript.stepsShown.count(id) == 1) << "step " << id;
   }
   // The unit box steps pointed at the chip to use (step 2 too, when a slow
@@ -443,10 +455,12 @@ TEST(ShippedTutorial, APersonFollowsTheTutorialToItsEnd) {
   EXPECT_EQ(gScript.ownerOfTarget, 1u);
   EXPECT_EQ(gScript.pendingCombat, 0u);
   EXPECT_NE(gScript.phaseAtEnd, static_cast<uint32_t>(PHASE_MOVEMENT));
-  // The infantry loaded in Western Germany is aboard its transport.
+  // The infantry loaded in Western Germany sailed aboard its transport into
+  // the Baltic Sea and landed in East Prussia.
   ASSERT_NE(gScript.loadedCargo, 0u);
-  ASSERT_NE(gScript.cargoCarrier, 0u);
-  EXPECT_EQ(gUnits[gScript.cargoCarrier].type, static_cast<uint32_t>(UNIT_TRANSPORT_FLEET));
+  EXPECT_EQ(gScript.cargoArea, kEastPrussia);
+  EXPECT_EQ(gScript.cargoCarrier, 0u) << "the landed infantry is ashore";
+  EXPECT_GE(gScript.transportsSailed, 1) << "the transport went to sea";
 }
 
 }  // namespace

@@ -477,13 +477,17 @@ class RandomPlayer {
   }
 
   // The route the check found against the plain search, at its destination
-  // and at every area of the cost table.
+  // and at every area of the cost table the search settled: the move check
+  // asks only for the route, so its search stops once every area with at
+  // least the destination's budget is final.
   void CheckRoute(uint32_t unit, uint32_t from, uint32_t to, const UnitPath& path, const std::string& when) {
     if (path.steps.count <= 0 || path.unit != unit || path.from != from) return;
     ++tally_.routes;
     const std::vector<int32_t> plain = PlainBudgets(unit, from, path.to, path.mode, path.flags);
+    const int32_t settled = plain[path.to];
     int faults = 0;
     for (uint32_t a = 1; a < AreaEndId() && faults < 3; ++a) {
+      if (plain[a] < settled && path.nodes[a].value < settled) continue;
       if (plain[a] == path.nodes[a].value) continue;
       ++faults;
       ADD_FAILURE() << when << ": unit " << unit << " from " << from << " to " << to << " (mode " << path.mode

@@ -43,6 +43,9 @@
 #include "rules/movement/move_check.h"
 #include "rules/movement/move_execution.h"
 #include "rules/movement/step_cost.h"
+#include "rules/movement/move_undo.h"
+#include "rules/movement/transport.h"
+#include "rules/combat/repair.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
 #include "rules/turn/unit_dice.h"
@@ -952,6 +955,168 @@ TEST_F(ShippedGame, AGermanAttackIntoPolandIn1939IsFoughtAndItsOutcomeApplied) {
   EXPECT_EQ(CountCombatUnits(static_cast<int32_t>(gBattle.loser), kWestPoland), 0);
   EXPECT_FALSE(gGameHooks.IsCombatPending(PLAYER_GER, kWestPoland));
   ExpectRecordsConsistent("after the attack into Poland");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
+
+// Sea transport in the July 1939 game through the program's own hooks: a
+// German transport fleet in Western Germany takes an infantry aboard in
+// port, sails with it to the Northern North Sea (the cargo goes along and
+// stays aboard), and the infantry lands from there on the coast; a transport
+// that sails into a port puts its cargo ashore there.
+TEST_F(ShippedGame, A1939TransportSailsWithItsCargoAndTheCargoLands) {
+  constexpr uint32_t kWesternGermany = 66;
+  constexpr uint32_t kNorthernNorthSea = 369;
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  uint32_t transport = 0, infantry = 0, second = 0;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].area != kWesternGermany || gUnits[id].owner != PLAYER_GER) continue;
+    if (gUnits[id].type == UNIT_TRANSPORT_FLEET && transport == 0) transport = id;
+  }
+  ASSERT_NE(transport, 0u) << "a German transport fleet in Western Germany";
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].area != kWesternGermany || gUnits[id].type != UNIT_INFANTRY) continue;
+    if (CanBoard(transport, id, true) == 0) continue;
+    if (infantry == 0) {
+      infantry = id;
+    } else if (second == 0) {
+      second = id;
+    }
+  }
+  ASSERT_NE(infantry, 0u) << "an infantry the transport can carry";
+  ASSERT_NE(second, 0u) << "a second one";
+
+  // The empty fleet may go to sea: the check the map's move label makes.
+  int32_t mode = 0;
+  ASSERT_TRUE(ValidateMoveWithPort(transport, kWesternGermany, kNorthernNorthSea, &mode, nullptr, nullptr, 0, nullptr))
+      << gMoveFailReason;
+  LoadOnto(transport, infantry);
+  ASSERT_EQ(CarrierOf(infantry), transport);
+  mode = 0;
+  EXPECT_TRUE(ValidateMoveWithPort(transport, kWesternGermany, kNorthernNorthSea, &mode, nullptr, nullptr, 0, nullptr))
+      << "a loaded transport sails with its cargo (reason " << gMoveFailReason << ")";
+
+  ASSERT_TRUE(MoveUnit(transport, kWesternGermany, kNorthernNorthSea, 0, MOVE_FLAG_NO_INTERCEPT, 0)) << gMoveFailReason;
+  EXPECT_EQ(UnitArea(transport), kNorthernNorthSea);
+  EXPECT_EQ(UnitArea(infantry), kNorthernNorthSea) << "the cargo goes along";
+  EXPECT_EQ(CarrierOf(infantry), transport) << "and stays aboard at sea";
+  EXPECT_GE(gUnits[infantry].moveSteps, 1u);
+  ExpectRecordsConsistent("after the transport sailed");
+
+  // From the sea into a port of its own the cargo goes ashore with the
+  // fleet; taken back, the voyage brings it back aboard at sea.
+  ASSERT_EQ(CarrierOf(infantry), transport);
+  const uint32_t stepsAtSea = gUnits[infantry].moveSteps;
+  ASSERT_TRUE(MoveUnit(transport, kNorthernNorthSea, kWesternGermany, 0, MOVE_FLAG_NO_INTERCEPT, 0)) << gMoveFailReason;
+  EXPECT_EQ(UnitArea(infantry), kWesternGermany);
+  EXPECT_EQ(CarrierOf(infantry), 0u) << "the cargo is put ashore in port";
+  ASSERT_TRUE(UndoMoveToArea(transport, kNorthernNorthSea, 0, false));
+  EXPECT_EQ(UnitArea(transport), kNorthernNorthSea);
+  EXPECT_EQ(UnitArea(infantry), kNorthernNorthSea) << "the cargo that went ashore sails back";
+  EXPECT_EQ(CarrierOf(infantry), transport) << "aboard its fleet";
+  EXPECT_EQ(gUnits[infantry].moveSteps, stepsAtSea) << "with the voyage's steps taken back";
+  ExpectRecordsConsistent("after a voyage into port was taken back");
+
+  // Taken back, the fleet brings its cargo home: every unit aboard sailed
+  // and every one comes back with no step left.
+  ASSERT_GT(CanUndoMove(transport, kWesternGermany, false), 0);
+  ASSERT_TRUE(UndoMoveToArea(transport, kWesternGermany, 0, false));
+  EXPECT_EQ(UnitArea(transport), kWesternGermany);
+  EXPECT_EQ(UnitArea(infantry), kWesternGermany);
+  EXPECT_EQ(gUnits[transport].moveSteps, 0u);
+  EXPECT_EQ(gUnits[infantry].moveSteps, 0u);
+  ExpectRecordsConsistent("after the sailing was taken back");
+
+  // Two units aboard sail together, and a landing from the sea on the
+  // enemy's coast (Scotland) is an amphibious attack.
+  LoadOnto(0, infantry);
+  LoadOnto(transport, infantry);
+  LoadOnto(transport, second);
+  ASSERT_TRUE(MoveUnit(transport, kWesternGermany, kNorthernNorthSea, 0, MOVE_FLAG_NO_INTERCEPT, 0)) << gMoveFailReason;
+  EXPECT_EQ(UnitArea(second), kNorthernNorthSea);
+  EXPECT_EQ(gUnits[second].moveSteps, gUnits[infantry].moveSteps) << "each unit aboard records the voyage";
+  constexpr uint32_t kScotland = 24;
+  ASSERT_NE(gAreas[kScotland].owner, PLAYER_GER);
+  mode = 0;
+  ASSERT_TRUE(ValidateMoveWithPort(infantry, kNorthernNorthSea, kScotland, &mode, nullptr, nullptr, 0, nullptr))
+      << "the infantry lands from its transport (reason " << gMoveFailReason << ")";
+  // (The British fleets' interception is another matter: left out here.)
+  ASSERT_TRUE(MoveUnit(infantry, kNorthernNorthSea, kScotland, 0, MOVE_FLAG_NO_INTERCEPT, 0)) << gMoveFailReason;
+  EXPECT_EQ(UnitArea(infantry), kScotland);
+  EXPECT_EQ(CarrierOf(infantry), 0u) << "a landed unit is ashore";
+  EXPECT_NE(gUnits[infantry].seaLifted, 0) << "the landing used the fleet's sea lift";
+  EXPECT_TRUE(gGameHooks.IsCombatPending(PLAYER_GER, kScotland));
+  EXPECT_FALSE(ValidateMoveWithPort(infantry, kScotland, kNorthernNorthSea, &mode, nullptr, nullptr, 0, nullptr));
+  ExpectRecordsConsistent("after the landing");
+
+  // A transport that sails into a port of its own puts its cargo ashore.
+  constexpr uint32_t kEasternGermany = 67;
+  uint32_t other = 0, cargo = 0;
+  for (uint32_t id = 2; id < limit && other == 0; ++id) {
+    if (IsLiveUnit(id) && id != transport && gUnits[id].type == UNIT_TRANSPORT_FLEET && gUnits[id].owner == PLAYER_GER &&
+        UnitArea(id) == kWesternGermany && gUnits[id].moveSteps == 0) {
+      other = id;
+    }
+  }
+  for (uint32_t id = 2; id < limit && cargo == 0 && other != 0; ++id) {
+    if (IsLiveUnit(id) && UnitArea(id) == kWesternGermany && gUnits[id].type == UNIT_INFANTRY && CarrierOf(id) == 0 &&
+        gUnits[id].moveSteps == 0 && CanBoard(other, id, true) != 0) {
+      cargo = id;
+    }
+  }
+  ASSERT_NE(other, 0u) << "a second transport fleet in Western Germany";
+  ASSERT_NE(cargo, 0u);
+  LoadOnto(other, cargo);
+  ASSERT_TRUE(MoveUnit(other, kWesternGermany, kEasternGermany, 0, 0, 0)) << gMoveFailReason;
+  EXPECT_EQ(UnitArea(cargo), kEasternGermany);
+  EXPECT_EQ(CarrierOf(cargo), 0u) << "the cargo is put ashore in port";
+  ExpectRecordsConsistent("after a voyage into port");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
+// A German artillery damaged in an attack from Western Poland (taken by
+// Germany) on Eastern Poland and left in the enemy's area is sent to a
+// factory through the German land beside it, with the program's own hooks:
+// it is not destroyed as if it could trace no path.
+TEST_F(ShippedGame, ADamagedUnitLeftInTheAttackedAreaIsSentForRepairThroughOwnLandBesideIt) {
+  constexpr uint32_t kWesternPoland = 68;
+  constexpr uint32_t kEasternPoland = 94;
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_NE(gAreas[kEasternPoland].owner, PLAYER_GER);
+  gAreas[kWesternPoland].owner = PLAYER_GER;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  uint32_t artillery = 0;
+  for (uint32_t id = 2; id < limit && artillery == 0; ++id) {
+    if (IsLiveUnit(id) && gUnits[id].owner == PLAYER_GER && gUnits[id].type == UNIT_ARTILLERY && CarrierOf(id) == 0) {
+      artillery = id;
+    }
+  }
+  ASSERT_NE(artillery, 0u);
+  PlaceUnit(artillery, kEasternPoland, false, true);
+  gUnits[artillery].damage = 1;
+  EXPECT_NE(FindRepairFactory(artillery, MOVE_MODE_LAND, nullptr), 0u) << "a land route home through Western Poland";
+
+  static std::vector<std::u16string> notices;
+  notices.clear();
+  const auto saved = gPoliticalEventHooks.ShowMessagePopup;
+  gPoliticalEventHooks.ShowMessagePopup = [](const char16_t* text) { notices.emplace_back(text); };
+  SendDamagedUnitsToRepair();
+  gPoliticalEventHooks.ShowMessagePopup = saved;
+  EXPECT_TRUE(notices.empty()) << Narrow(notices.empty() ? u"" : notices.front().c_str());
+  ASSERT_TRUE(IsLiveUnit(artillery)) << "not destroyed";
+  EXPECT_GT(gUnits[artillery].buildArea, 0u) << "rebuilt in a factory area";
+  EXPECT_EQ(gUnits[artillery].damage, 0);
+  ExpectRecordsConsistent("after the repair pass");
   ResetTurnHooks();
   ResetSaveHooks();
   ResetLoadProgressHooks();

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "game/records/unit_slots.h"
 #include "rules/turn/main_loop.h"
+#include "rules/turn/message_log.h"
 #include "rules/turn/startup.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/screens/research_screen.h"
@@ -252,6 +253,7 @@ TEST_F(UiTest, BusyWhileAModalScreenIsUp) {
   gPumpCaller = 0;
   EXPECT_FALSE(IsInterfaceBusy());
   for (int32_t id : {SCREEN_YES_NO, SCREEN_EVENT_POPUP, SCREEN_SAVE, SCREEN_MAIN_MENU, SCREEN_COMBAT_REPORT}) {
+    if (id == SCREEN_EVENT_POPUP) AddMessage(u"Warsaw has fallen");  // an empty pop-up does not open
     ShowScreen(id);
     EXPECT_TRUE(IsInterfaceBusy()) << id;
     SetScreenLayerById(id, 0);

@@ -324,14 +324,23 @@ TEST_F(GameBarTest, DisplayModesLightTheirButtonAndASecondClickTurnsThemOff) {
   ClickValue(BAR_VIEW_COMBAT);
   EXPECT_EQ(gMapDisplayMode, 0u);
 
+  // Without supply units on the map the button stays in its slot and says
+  // why, on hover and when pressed; the mode stays as it was.
+  const auto expectExplained = [this](const char16_t* why) {
+    ASSERT_NE(Row(BAR_SUPPLY_UNITS), nullptr);
+    EXPECT_NE(Help(BAR_SUPPLY_UNITS).find(why), std::u16string::npos);
+    ClickValue(BAR_SUPPLY_UNITS);
+    EXPECT_EQ(gMapDisplayMode, 0u);
+    EXPECT_NE(std::u16string(gPopupText).find(why), std::u16string::npos) << "the notice says why";
+  };
   gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;  // banked supplies
   Rebuild();
-  EXPECT_EQ(Row(BAR_SUPPLY_UNITS), nullptr);
+  expectExplained(u"banked");
   EXPECT_EQ(State(BAR_LEND_LEASE), 0);
   gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 0;
   gPlayers[0].words[OPTION_NO_SUPPLIES_REQUIRED] = 1;
   Rebuild();
-  EXPECT_EQ(Row(BAR_SUPPLY_UNITS), nullptr) << "no supplies are needed";
+  expectExplained(u"No supplies are needed");
 }
 
 TEST_F(GameBarTest, SaveCapturesThePictureAndOpensTheSaveScreen) {

@@ -625,7 +625,10 @@ TEST_F(MovePathsTest, AMoveOfTheRulesGlidesStepByStepToWhereTheUnitEnds) {
   EXPECT_EQ(first.toArea, 2);
   EXPECT_EQ(second.fromArea, 2);
   EXPECT_EQ(second.toArea, 1);
-  EXPECT_EQ(second.startTime, first.startTime + 40) << "the second step waits for the first";
+  // The steps are started one after the other on the millisecond clock, so
+  // the clock may tick between them.
+  EXPECT_GE(second.startTime, first.startTime + 40) << "the second step waits for the first";
+  EXPECT_LE(second.startTime, first.startTime + 45) << "and no longer";
   EXPECT_EQ(gUnits[armor].animationEnd, second.endTime);
   Frame();
   EXPECT_EQ(gAreaChipLayouts[1].ownCount, 0) << "still on its way";

@@ -137,6 +137,19 @@ TEST_F(EventPopupTest, ALongMessageWrapsIntoRowsAndAZeroDelayNeverShowsIt) {
   EXPECT_EQ(gMessageList.count, 0) << "its closing still empties the list";
 }
 
+TEST_F(EventPopupTest, OnlyBlankMessagesShowNoEmptyPopup) {
+  AddMessage(u"");
+  AddMessage(u" ~ ");
+  Open();
+  EXPECT_FALSE(Shown()) << "nothing to read";
+  EXPECT_EQ(gMessageList.count, 0) << "and the blank messages are gone, so it does not open again";
+
+  AddMessage(u"");
+  AddMessage(u"Warsaw has fallen");
+  Open();
+  EXPECT_TRUE(Shown()) << "a message with text is shown";
+}
+
 TEST_F(EventPopupTest, TheFramePumpClosesItWhenTheDelayHasPassed) {
   gPrefs.words[PREF_MESSAGE_DELAY] = 100;
   AddMessage(u"Rome is taken");
