@@ -957,3 +957,119 @@ TEST_F(ShippedGame, AGermanAttackIntoPolandIn1939IsFoughtAndItsOutcomeApplied) {
   ResetLoadProgressHooks();
   ResetRuleActionHooks();
 }
+
+namespace {
+
+// FNV-1a over the bytes of a table.
+uint64_t Digest(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// Everything a battle can change: units, areas, nations, the game-state
+// block, the players' states, the battle record, the turn state and the main
+// generator.
+uint64_t GameDigest() {
+  uint64_t h = 14695981039346656037ull;
+  h = Digest(h, gUnits, sizeof(UnitRecord) * UNIT_SLOTS);
+  h = Digest(h, gAreas, sizeof(AreaRecord) * AREA_SLOTS);
+  h = Digest(h, gNations, sizeof gNations);
+  h = Digest(h, &gGameState, sizeof gGameState);
+  h = Digest(h, gPlayerStates, sizeof gPlayerStates);
+  h = Digest(h, &gBattle, sizeof gBattle);
+  h = Digest(h, &gTurnState, sizeof gTurnState);
+  h = Digest(h, &gRandom, sizeof gRandom);
+  return h;
+}
+
+// The first sea area (other than skipSea) beside a land area of the owner,
+// and that land area (one the owner defends when skipSea is given).
+std::pair<uint32_t, uint32_t> CoastOf(uint32_t owner, uint32_t skip, uint32_t skipSea = 0) {
+  for (uint32_t a = 1; a < gAreaCount; ++a) {
+    if (!IsLandArea(a) || a == skip || gAreas[a].owner != owner) continue;
+    if (skipSea != 0 && CountCombatUnits(static_cast<int32_t>(owner), a) == 0) continue;
+    for (uint32_t k = 0; k < AREA_NEIGHBOURS; ++k) {
+      const uint32_t n = static_cast<uint32_t>(static_cast<uint16_t>(gAreas[a].neighbours[k]));
+      if (n == 0) break;
+      if (n < gAreaCount && !IsLandArea(n) && n != skipSea) return {n, a};
+    }
+  }
+  return {0, 0};
+}
+
+uint32_t Make(uint32_t type, uint32_t owner, uint32_t area) {
+  return CreateUnits(type, owner, PlayerHomeNation(owner), area, false, true, 0);
+}
+
+}  // namespace
+
+// Real battles of the 1939 game from fixed seeds: a land attack into Poland,
+// a sea battle of fleets with carriers, air groups and submarines, and a
+// landing on British-held coast with air support and shore bombardment. The
+// whole game state afterwards is the one these battles gave when the battle
+// rules were first written; any change to how a real battle is fought shows.
+TEST_F(ShippedGame, RealBattlesOfThe1939GameGiveTheirRecordedResults) {
+  constexpr uint32_t kWestPoland = 68;
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  SeedTwister(gRandom, 20260101);
+  RefillAllUnitDice();
+  std::vector<uint64_t> digests;
+
+  // Poland: the German land units beside it move in.
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].owner != PLAYER_GER || CarrierOf(id) != 0) continue;
+    const uint32_t at = gUnits[id].area;
+    if (gUnits[id].type < UNIT_INFANTRY || gUnits[id].type > UNIT_FLAK) continue;
+    if (!AreasAdjacent(at, kWestPoland) || !IsLandArea(at)) continue;
+    MoveUnit(id, at, kWestPoland, 0, 0, 0);
+  }
+  gGameHooks.AttackArea(kWestPoland, PLAYER_GER, gAreas[kWestPoland].owner, 0);
+  EXPECT_GT(gBattle.eventCount, 0);
+  digests.push_back(GameDigest());
+
+  // At sea: two fleets off a British coast.
+  const uint32_t sea = CoastOf(PLAYER_UN, kWestPoland).first;
+  ASSERT_NE(sea, 0u);
+  for (uint32_t owner : {PLAYER_GER, PLAYER_UN}) {
+    for (uint32_t type : {UNIT_HEAVY_FLEET, UNIT_HEAVY_FLEET, UNIT_LIGHT_FLEET, UNIT_LIGHT_FLEET, UNIT_SUBMARINE_FLEET,
+                          UNIT_TRANSPORT_FLEET}) {
+      Make(type, owner, sea);
+    }
+    const uint32_t carrier = Make(UNIT_CARRIER_FLEET, owner, sea);
+    LoadOnto(carrier, Make(UNIT_CARRIER_AIRGROUP, owner, sea));
+  }
+  SeedTwister(gRandom, 20260102);
+  gGameHooks.AttackArea(sea, PLAYER_GER, PLAYER_UN, 0);
+  EXPECT_GT(gBattle.eventCount, 0);
+  digests.push_back(GameDigest());
+
+  // A landing elsewhere: troops and aircraft in a coastal area, warships in a
+  // quiet sea beside it.
+  const auto [quietSea, landing] = CoastOf(PLAYER_UN, kWestPoland, sea);
+  ASSERT_NE(landing, 0u);
+  for (uint32_t type : {UNIT_INFANTRY, UNIT_INFANTRY, UNIT_ARMOR, UNIT_ARTILLERY, UNIT_FIGHTER, UNIT_TACTICAL_BOMBER}) {
+    Make(type, PLAYER_GER, landing);
+  }
+  for (int i = 0; i < 3; ++i) Make(UNIT_HEAVY_FLEET, PLAYER_GER, quietSea);
+  SeedTwister(gRandom, 20260103);
+  gGameHooks.AttackArea(landing, PLAYER_GER, gAreas[landing].owner, 0);
+  bool bombarded = false;
+  for (int32_t i = 0; i < BattleEventCount(gBattle); ++i) bombarded = bombarded || gBattle.events[i].firerType == UNIT_HEAVY_FLEET;
+  EXPECT_TRUE(bombarded) << "the warships fired at the coast";
+  digests.push_back(GameDigest());
+
+  const std::vector<uint64_t> recorded = {0x67484c0dd4f08900ull, 0x4f6357463c0fe0f6ull, 0xb8fa65bcf4b9bedfull};
+  for (size_t i = 0; i < digests.size(); ++i) {
+    EXPECT_EQ(digests[i], recorded[i]) << "battle " << i << " now gives 0x" << std::hex << digests[i] << "ull";
+  }
+  ExpectRecordsConsistent("after the recorded battles");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
