@@ -35,9 +35,9 @@ uint32_t ClassBit(int32_t unitClass) {
   }
 }
 
-bool MatchesMask(const Combatant& c, uint32_t mask) {
+bool MatchesMask(const BattleObject& b, const Combatant& c, uint32_t mask) {
   if (mask >= 32 && mask <= 128) {
-    if (gUnits[c.unit].damage >= 2) return false;
+    if (CombatantDamage(b, c) >= 2) return false;
     return ((mask & CLASS_MASK_RESOURCES) != 0 && c.type == UNIT_RESOURCE) ||
            ((mask & CLASS_MASK_FACTORIES) != 0 && c.type == UNIT_FACTORY) ||
            ((mask & CLASS_MASK_RAIL) != 0 && c.type == UNIT_RAIL_LINE);
@@ -195,7 +195,7 @@ void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
     c.pending = 0;
     const bool engaged = c.side == 1 || u.takenAreaFlag == 0;
     const bool attackerTransport = c.side == 0 && c.type == UNIT_TRANSPORT_FLEET;
-    if (c.sitsOut == 0 && c.mark == 0 && MatchesMask(c, fireMask[c.side]) && c.range >= range &&
+    if (c.sitsOut == 0 && c.mark == 0 && MatchesMask(b, c, fireMask[c.side]) && c.range >= range &&
         c.type != UNIT_SUPPLY && engaged) {
       c.canFire = 1;
       if (attackerTransport) c.canFire = 0;
@@ -215,7 +215,7 @@ void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
       c.canFire = 0;
       c.flakReady = 0;
     }
-    if (c.sitsOut == 0 && MatchesMask(c, targetMask[c.side]) && c.battleDamage < c.capacity * 100 &&
+    if (c.sitsOut == 0 && MatchesMask(b, c, targetMask[c.side]) && c.battleDamage < c.capacity * 100 &&
         c.type != UNIT_SUPPLY && engaged && !attackerTransport) {
       c.canBeHit = 1;
     }
@@ -655,30 +655,43 @@ void FireCombatant(BattleObject& battle, const char16_t* title, int32_t index) {
 }
 
 void ApplyFireResults(BattleObject& battle) {
+  const bool simulated = battle.simulated != 0;
   for (Combatant& c : battle.combatants) {
-    UnitRecord& u = gUnits[c.unit];
     if (c.pending >= 1) {
       c.battleDamage = std::min(200, c.battleDamage + c.pending);
-      if (u.damage < c.capacity) {
-        u.damage += c.pending / 100;
-        if (c.unitClass == 5 && u.damage > 2) u.damage = 2;
+      int32_t& damage = CombatantDamage(battle, c);
+      if (damage < c.capacity) {
+        damage += c.pending / 100;
+        if (c.unitClass == 5 && damage > 2) damage = 2;
       }
       c.pending = 0;
     }
     if (c.hits > 0) {
-      u.suppression += static_cast<uint32_t>(c.hits);
+      uint32_t& suppression = CombatantSuppression(battle, c);
+      suppression += static_cast<uint32_t>(c.hits);
+      const UnitRecord& u = gUnits[c.unit];
       if (c.type == UNIT_CARRIER_FLEET && !IsLand(u.area)) {
-        uint32_t carried[50];
-        uint32_t n = 0;
-        ListCarriedUnits(c.unit, nullptr, nullptr, true, carried, 50, &n);
-        for (uint32_t k = 0; k < n && k < 50; ++k) {
-          if (gUnits[carried[k]].type == UNIT_CARRIER_AIRGROUP) {
-            gUnits[carried[k]].suppression += static_cast<uint32_t>(c.hits);
+        // The air groups aboard share the carrier's suppression; a simulated
+        // battle keeps it only for those that fight in it.
+        if (simulated) {
+          for (Combatant& g : battle.combatants) {
+            if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && CarrierOf(g.unit) == c.unit) {
+              g.unitSuppression += static_cast<uint32_t>(c.hits);
+            }
+          }
+        } else {
+          uint32_t carried[50];
+          uint32_t n = 0;
+          ListCarriedUnits(c.unit, nullptr, nullptr, true, carried, 50, &n);
+          for (uint32_t k = 0; k < n && k < 50; ++k) {
+            if (gUnits[carried[k]].type == UNIT_CARRIER_AIRGROUP) {
+              gUnits[carried[k]].suppression += static_cast<uint32_t>(c.hits);
+            }
           }
         }
       }
       c.hits = 0;
-      c.suppression = static_cast<int32_t>(u.suppression);
+      c.suppression = static_cast<int32_t>(suppression);
     }
   }
 }
