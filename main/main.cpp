@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/shared/estimate/combat_estimate.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/ui_hooks.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   InstallInterfaceServices();
+  InstallCombatEstimate();
   return RunGame(arguments);
 }

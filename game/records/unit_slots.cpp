@@ -929,10 +929,15 @@ void NumberCarrierUnits(uint32_t player) {
 
 // --- Stacks -------------------------------------------------------------
 
+thread_local uint32_t gReadOnlyUnitQueries = 0;
+
 int32_t UnitMultiplicity(uint32_t unit) {
   if (!IsLiveUnit(unit)) return 1;
   UnitRecord& u = gUnits[unit];
-  if (u.multiplicity < 1) u.multiplicity = 1;
+  if (u.multiplicity < 1) {
+    if (gReadOnlyUnitQueries != 0) return 1;
+    u.multiplicity = 1;
+  }
   return u.multiplicity;
 }
 

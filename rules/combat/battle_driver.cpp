@@ -24,6 +24,7 @@
 #include "rules/combat/battle_outcome.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/combat/combat_round.h"
+#include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/hooks/turn_hooks.h"
@@ -381,6 +382,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
 }
 
 void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind) {
+  const RealAttackScope noEstimates;
   gSimulatingCombat = 0;
   SetCombinedArmsState(attacker, area);
   if (attacker != gCurrentPlayer || !IsMapArea(area)) {
