@@ -288,17 +288,18 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
   BattleObject& b = r.b;
   if (!AnyFirerWithoutTarget(b, range, false)) return;
   // Candidates per side keyed by type, group or class, in index order.
-  std::vector<Cursor> byKey[2];
-  std::vector<Cursor> byGroup[2];
+  // Kept per thread from round to round, so that a round allocates nothing.
+  thread_local std::vector<Cursor> byKey[2];
+  thread_local std::vector<Cursor> byGroup[2];
   const size_t keys = byClass ? 8 : UNIT_TYPE_SLOTS + 1;
-  for (uint32_t s = 0; s < 2; ++s) {
-    byKey[s].assign(keys, Cursor{});
-    byGroup[s].clear();
-  }
   uint32_t maxGroup = 0;
   for (const Combatant& c : b.combatants) maxGroup = std::max(maxGroup, c.group);
-  if (!byClass) {
-    for (uint32_t s = 0; s < 2; ++s) byGroup[s].assign(maxGroup + 1, Cursor{});
+  const size_t groups = byClass ? 0 : maxGroup + 1;
+  for (uint32_t s = 0; s < 2; ++s) {
+    if (byKey[s].size() < keys) byKey[s].resize(keys);
+    if (byGroup[s].size() < groups) byGroup[s].resize(groups);
+    for (size_t k = 0; k < keys; ++k) byKey[s][k].list.clear();
+    for (size_t g = 0; g < groups; ++g) byGroup[s][g].list.clear();
   }
   auto keyOf = [&](const Combatant& c) -> size_t {
     if (byClass) return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
@@ -311,8 +312,8 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
     if (!byClass && c.group > 0) byGroup[c.side][c.group].list.push_back(j);
   }
   for (uint32_t s = 0; s < 2; ++s) {
-    for (Cursor& cu : byKey[s]) cu.Reset();
-    for (Cursor& cu : byGroup[s]) cu.Reset();
+    for (size_t k = 0; k < keys; ++k) byKey[s][k].Reset();
+    for (size_t g = 0; g < groups; ++g) byGroup[s][g].Reset();
   }
   auto headOf = [&](Cursor& cu, bool fromBack) -> Index {
     if (fromBack) {
@@ -329,7 +330,7 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
     if (!byClass && ci.type == UNIT_ARTILLERY && range == 2) continue;
     const uint32_t other = 1 - ci.side;
     Index j = headOf(byKey[other][keyOf(ci)], fromBack);
-    if (!byClass && ci.group > 0 && ci.group < byGroup[other].size()) {
+    if (!byClass && ci.group > 0 && ci.group < groups) {
       const Index g = headOf(byGroup[other][ci.group], false);
       if (g >= 0 && (j < 0 || g < j)) j = g;
     }
