@@ -28,7 +28,10 @@ const UnitRecord& Unit(uint32_t unit) { return gUnits[unit < UNIT_SLOTS ? unit :
 UnitRecord& MutableUnit(uint32_t unit) { return gUnits[unit < UNIT_SLOTS ? unit : 0]; }
 const AreaRecord& Area(uint32_t area) { return gAreas[area < AREA_SLOTS ? area : 0]; }
 
-int32_t Attr(uint32_t unit, uint32_t attribute) { return GetUnitAttribute(unit, attribute); }
+int32_t Attr(uint32_t unit, uint32_t attribute) { return BattleUnitAttribute(unit, attribute); }
+
+// A simulated battle records nothing: what only its records show is left out.
+bool Recording() { return gCurrentBattle == nullptr || gCurrentBattle->simulated == 0; }
 int32_t UnitClass(uint32_t unit) { return Attr(unit, ATTR_CLASS); }
 
 int32_t Stage() { return gCurrentBattle != nullptr ? gCurrentBattle->stage : 0; }
@@ -164,8 +167,8 @@ int32_t AttackValue(uint32_t firer, uint32_t target, uint32_t attribute, uint32_
     return f.type < UNIT_TYPE_SLOTS ? gKamikazeByType[f.type] : 0;
   }
   int32_t v = Attr(firer, attribute);
-  Field(CM_CAPABILITY_DICE) = v - GetUnitAttribute(firer, attribute, true);
-  const bool airTarget = UnitCombatClass(target, 0) == COMBAT_CLASS_AIR;
+  if (Recording()) Field(CM_CAPABILITY_DICE) = v - GetUnitAttribute(firer, attribute, true);
+  const bool airTarget = BattleCombatClass(target) == COMBAT_CLASS_AIR;
   if (Stage() == COMBAT_STAGE_BOMBARDMENT && f.type == UNIT_FIGHTER && airTarget) v += 1;
   if (gCurrentBattle != nullptr && attribute != ATTR_TORPEDO_ATTACK &&
       !(airTarget && Stage() == COMBAT_STAGE_BOMBARDMENT)) {
@@ -207,13 +210,13 @@ int32_t DefenceValueIn(uint32_t target, uint32_t firer, int32_t supplyWaived, in
   if (area == 0) area = t.area;
   const AreaRecord& a = Area(area);
   const bool bombardment = Stage() == COMBAT_STAGE_BOMBARDMENT;
-  const bool airFirer = UnitCombatClass(firer, 0) == COMBAT_CLASS_AIR;
-  const bool airTarget = UnitCombatClass(target, 0) == COMBAT_CLASS_AIR;
+  const bool airFirer = BattleCombatClass(firer) == COMBAT_CLASS_AIR;
+  const bool airTarget = BattleCombatClass(target) == COMBAT_CLASS_AIR;
   if (bombardment && airTarget && t.type != UNIT_FIGHTER && airFirer) {
     return std::max(1, 15 / CombatDurability(target));
   }
   int32_t e = Attr(target, ATTR_EVASION);
-  Field(CM_CAPABILITY_EVASION) = e - GetUnitAttribute(target, ATTR_EVASION, true);
+  if (Recording()) Field(CM_CAPABILITY_EVASION) = e - GetUnitAttribute(target, ATTR_EVASION, true);
   if (bombardment && t.type == UNIT_FIGHTER && airFirer) return std::max(1, e);
 
   if (gMonth == 1) {
@@ -320,7 +323,7 @@ int32_t CombatModifiers(int32_t a, uint32_t firer, uint32_t target, int32_t d, i
       Field(CM_TARGET_HOSTILE_AREAS) = static_cast<int32_t>(t.exposureTotal);
 
       const bool landFirerAbroad = UnitClass(firer) == 2 && ar.owner != f.owner;
-      const bool landTarget = UnitCombatClass(target, 0) == COMBAT_CLASS_LAND;
+      const bool landTarget = BattleCombatClass(target) == COMBAT_CLASS_LAND;
       if (landFirerAbroad && landTarget && AreaHasWorkingRail(area)) {
         m -= 2;
         Field(CM_DEFENDER_HAS_RAIL) = -2;
@@ -399,7 +402,7 @@ int32_t CombatModifiers(int32_t a, uint32_t firer, uint32_t target, int32_t d, i
       Field(CM_TARGET_MAX_RANGE) = gCombatRules[1];
     }
     const uint32_t nation = f.nation < NATION_SLOTS ? f.nation : 0;
-    if (UnitCombatClass(firer, 0) != COMBAT_CLASS_NAVAL) {
+    if (BattleCombatClass(firer) != COMBAT_CLASS_NAVAL) {
       if (gCombinedArmsNation[nation] != 0) {
         m += gCombatRules[4];
         Field(CM_NEAR_HOME) = gCombatRules[4];

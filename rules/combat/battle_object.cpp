@@ -36,7 +36,30 @@ MersenneTwister& BattleRandom() {
   return simulated ? gCombatRandom : gRandom;
 }
 
-int32_t DamageCapacity(uint32_t unit) { return UnitDamageCapacity(unit); }
+int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute) {
+  if (battle != nullptr && battle->attributeRows != nullptr && unit < UNIT_SLOTS && attribute < ATTRIBUTE_COUNT) {
+    const int16_t row = battle->rowOfUnit[unit];
+    if (row >= 0) return battle->attributeRows[static_cast<size_t>(row) * ATTRIBUTE_COUNT + attribute];
+  }
+  return GetUnitAttribute(unit, attribute);
+}
+
+int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute) {
+  return BattleUnitAttribute(gCurrentBattle, unit, attribute);
+}
+
+uint32_t BattleCombatClass(uint32_t unit) {
+  if (gCurrentBattle == nullptr || gCurrentBattle->attributeRows == nullptr || unit == 0) return UnitCombatClass(unit, 0);
+  static constexpr uint32_t kClassOf[6] = {5, 1, 3, 2, 2, 5};
+  const int32_t cls = BattleUnitAttribute(unit, ATTR_CLASS);
+  return cls < 0 || cls > 5 ? COMBAT_CLASS_LAND : kClassOf[cls];
+}
+
+int32_t DamageCapacity(uint32_t unit) {
+  if (gCurrentBattle == nullptr || gCurrentBattle->attributeRows == nullptr) return UnitDamageCapacity(unit);
+  if (BattleCombatClass(unit) == COMBAT_CLASS_NONFIGHTING) return 999;
+  return BattleUnitAttribute(unit, ATTR_COST) < 2 ? 1 : 2;
+}
 
 int32_t& CombatantDamage(const BattleObject& battle, Combatant& c) {
   return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
@@ -88,8 +111,8 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
     c.target = -1;
     c.secondTarget = -1;
     c.flakReady = 1;
-    c.unitClass = GetUnitAttribute(id, ATTR_CLASS);
-    c.range = GetUnitAttribute(id, ATTR_RANGE);
+    c.unitClass = BattleUnitAttribute(&battle, id, ATTR_CLASS);
+    c.range = BattleUnitAttribute(&battle, id, ATTR_RANGE);
     c.capacity = DamageCapacity(id);
     c.group = u.type < COMBAT_GROUP_TYPES ? gCombatGroups[u.type] : 0;
     c.unitDamage = u.damage;

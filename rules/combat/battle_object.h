@@ -99,6 +99,11 @@ struct BattleObject {
   uint32_t kind = 0;
   MersenneTwister* random = nullptr;
   CombatEvent scratchEvent{};
+  // A simulated battle may carry its units' effective attributes, read once
+  // for all the runs of an estimate: row rowOfUnit[unit] (-1: none) of
+  // attributeRows, ATTRIBUTE_COUNT values a row.
+  const int32_t* attributeRows = nullptr;
+  const int16_t* rowOfUnit = nullptr;
 
   // Becomes the current battle.
   BattleObject();
@@ -134,7 +139,8 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
 void ClearCombatantMarks(BattleObject& battle, uint32_t player);
 
 // Damage levels at which the unit is destroyed: 999 for a static unit
-// (Class 5), 1 when its Cost is below 2, else 2.
+// (Class 5), 1 when its Cost is below 2, else 2 (UnitDamageCapacity, with
+// the current battle's attributes).
 int32_t DamageCapacity(uint32_t unit);
 
 // The sum of n six-sided dice from the unit's dice pool (from gCombatRandom
@@ -144,6 +150,13 @@ int32_t RollAttackDice(int32_t n, uint32_t unit);
 // The generator of the current battle's draws: a simulated battle's own,
 // else gCombatRandom while a computer estimate is fought, else gRandom.
 MersenneTwister& BattleRandom();
+
+// A unit's effective attribute (GetUnitAttribute), its combat class
+// (UnitCombatClass) as the battle sees them: from the battle's rows where it
+// has them.
+int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute);
+int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute);  // of the current battle
+uint32_t BattleCombatClass(uint32_t unit);
 
 // The unit's damage and suppression as the battle sees them: the live record
 // in a real battle, the combatant's own copy in a simulated one.

@@ -200,11 +200,11 @@ void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
       c.canFire = 1;
       if (attackerTransport) c.canFire = 0;
       if (c.type == UNIT_SUBMARINE_FLEET &&
-          !(GetUnitAttribute(c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
+          !(BattleUnitAttribute(&b, c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
         c.canFire = 0;
       }
       if ((b.stage == COMBAT_STAGE_PICK_AND_FIGHT || b.stage == COMBAT_STAGE_SUBMARINE) &&
-          c.type != UNIT_SUBMARINE_FLEET && GetUnitAttribute(c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
+          c.type != UNIT_SUBMARINE_FLEET && BattleUnitAttribute(&b, c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
         c.canFire = 0;
       }
       if (b.stage == COMBAT_STAGE_AIR && u.kamikaze != 0) c.canFire = 0;
@@ -239,7 +239,7 @@ void AssignFlak(Round& r) {
       const Combatant& c = r.C(i);
       if (c.side != side || c.unitClass == 1 || c.flakReady == 0 || c.mark != 0 || c.target >= 0) continue;
       if (c.canBeHit == 0 && !(c.type == UNIT_FLAK && landBattle)) continue;
-      const int32_t air = GetUnitAttribute(c.unit, ATTR_AIR_ATTACK);
+      const int32_t air = BattleUnitAttribute(&b, c.unit, ATTR_AIR_ATTACK);
       if (air >= 1) firers.emplace_back(-air, i);
     }
     std::sort(firers.begin(), firers.end());
@@ -541,7 +541,7 @@ void CountSpareFlak(BattleObject& b) {
   int32_t air[2] = {0, 0};
   for (const Combatant& c : b.combatants) {
     if (c.type == UNIT_FLAK) ++flak[c.side];
-    if (GetUnitAttribute(c.unit, ATTR_TYPE_OF_UNIT) == 1) ++air[c.side];
+    if (BattleUnitAttribute(&b, c.unit, ATTR_TYPE_OF_UNIT) == 1) ++air[c.side];
   }
   b.attackerSpareFlak = std::max(0, flak[0] - air[1]);
   b.defenderSpareFlak = std::max(0, flak[1] - air[0]);

@@ -168,7 +168,20 @@ struct PreparedBattle {
   int32_t factor = 2;  // attacking survivors needed per defending survivor
   uint32_t seedBase = 0;
   std::vector<uint32_t> units;
+  // The units' effective attributes, the same in every run.
+  std::vector<int32_t> attributeRows;
+  std::vector<int16_t> rowOfUnit;
 };
+
+void ReadAttributes(PreparedBattle& p) {
+  p.rowOfUnit.assign(UNIT_SLOTS, -1);
+  p.attributeRows.resize(p.units.size() * ATTRIBUTE_COUNT);
+  for (size_t i = 0; i < p.units.size(); ++i) {
+    const uint32_t unit = p.units[i];
+    p.rowOfUnit[unit] = static_cast<int16_t>(i);
+    for (uint32_t a = 0; a < ATTRIBUTE_COUNT; ++a) p.attributeRows[i * ATTRIBUTE_COUNT + a] = GetUnitAttribute(unit, a);
+  }
+}
 
 bool Listed(const std::vector<uint32_t>& units, uint32_t unit) {
   return std::find(units.begin(), units.end(), unit) != units.end();
@@ -255,6 +268,7 @@ PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, 
   p.factor = (a.kind == 4 || a.kind == 5) ? 3 : 2;
   if (a.fort > 0) ++p.factor;
   p.seedBase = gCurrentPlayer + gTurn;
+  ReadAttributes(p);
   p.valid = true;
   return p;
 }
@@ -295,6 +309,8 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.battleArea = p.area;
   battle.attacker = p.attacker;
   battle.defender = p.defender;
+  battle.attributeRows = p.attributeRows.data();
+  battle.rowOfUnit = p.rowOfUnit.data();
   SetupBattle(battle, static_cast<uint32_t>(p.units.size()), p.units.data(), p.attacker, p.defender, true);
   if (battle.count == 0) return r;
   for (Combatant& c : battle.combatants) c.side = OnAttackerSide(c.owner, p.attacker) ? 0 : 1;
