@@ -76,6 +76,7 @@ struct Script {
   uint32_t areaWhileHeld = 99;
   std::u16string forecast;  // the general attack's help text
   std::u16string hoverShown;  // the tooltip drawn while the mouse rests on it
+  std::u16string areaHover;   // the map's text about the area under the mouse
   int32_t estimate[3] = {-1, -1, -1};  // result, attacker and defender losses asked directly
 };
 Script gScript;
@@ -150,6 +151,7 @@ int32_t ScriptStep() {
         char16_t main[HOVER_TEXT_CHARACTERS] = {}, second[HOVER_TEXT_CHARACTERS] = {};
         FindHelpText(FindScreen(SCREEN_COMBAT_CONTROL), ATTACK_GENERAL, main, second);
         gScript.forecast = main;
+        gScript.areaHover = gHoverMainText;
         gScript.estimate[0] = gAiHooks.EstimateCombat(PLAYER_GER, kWesternPoland, &gScript.estimate[2],
                                                       &gScript.estimate[1], 0, 0, nullptr, 0);
         Shoot("combat_window");
@@ -251,6 +253,8 @@ TEST(ShippedMapPanels, AttackFromTheCombatWindowRegionScreenAndMoveModePanelInTh
           gScript.estimate[1] / 100.0, gScript.estimate[2] / 100.0, gScript.estimate[0]);
   EXPECT_NE(gScript.forecast.find(expected), std::u16string::npos)
       << std::string(gScript.forecast.begin(), gScript.forecast.end());
+  EXPECT_NE(gScript.areaHover.find(u"Probability of success"), std::u16string::npos)
+      << std::string(gScript.areaHover.begin(), gScript.areaHover.end());
   EXPECT_NE(gScript.hoverShown.find(u"Probability of success"), std::u16string::npos)
       << std::string(gScript.hoverShown.begin(), gScript.hoverShown.end());
   EXPECT_GE(gScript.regionLines, 3) << "Germany's areas and the totals";
