@@ -280,7 +280,7 @@ void Fixtures(benchmark::internal::Benchmark* b, bool threads) {
       b->Args({f, 1});
     }
   }
-  b->Unit(benchmark::kMillisecond);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // Fixtures: 0 5 v 5 land, 1 50 v 30 with bombardment, 2 200 v 200, 3 ten
