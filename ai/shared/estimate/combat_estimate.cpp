@@ -248,10 +248,11 @@ PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, 
   p.kind = gEstimateStrikeMode;
   p.sea = IsSeaArea(area);
 
-  std::vector<uint32_t> raised;
-  if (!p.sea) instant.Raise(attacker, area, AnyLandUnit(extraN, extraUnits), &raised);
+  // The area's own units first: the raised ones stand in no list.
   p.units.resize(ESTIMATE_MAX_COMBATANTS);
   p.units.resize(UnitsInArea(area, p.units.data(), ESTIMATE_MAX_COMBATANTS, 0, 0));
+  std::vector<uint32_t> raised;
+  if (!p.sea) instant.Raise(attacker, area, AnyLandUnit(extraN, extraUnits), &raised);
   for (const uint32_t unit : raised) {
     if (p.units.size() < ESTIMATE_MAX_COMBATANTS) p.units.push_back(unit);
   }
