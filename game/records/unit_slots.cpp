@@ -79,11 +79,19 @@ bool IsMemberOf(uint32_t unit, uint32_t slot, uint32_t container) {
          gUnits[unit].link[slot].container == container;
 }
 
+}  // namespace
+
+thread_local uint32_t gReadOnlyUnitQueries = 0;
+
+namespace {
+
 void RepairCargoList(uint32_t carrier);
 
 // A walk met a damaged list: count it and rebuild that list (a cargo list for
 // a walk over a unit's slot 1, else the area's list).
 void ReportDamagedWalk(const UnitWalk& walk, uint16_t kind, uint32_t slot, uint32_t area) {
+  // A read-only walk ends there; the next ordinary walk repairs the list.
+  if (gReadOnlyUnitQueries != 0) return;
   ++gUnitListDamageCount;
   if (slot == LIST_SLOT_ABOARD && kind == LIST_KIND_UNIT) {
     RepairCargoList(walk.container);
@@ -954,7 +962,10 @@ void NumberCarrierUnits(uint32_t player) {
 int32_t UnitMultiplicity(uint32_t unit) {
   if (!IsLiveUnit(unit)) return 1;
   UnitRecord& u = gUnits[unit];
-  if (u.multiplicity < 1) u.multiplicity = 1;
+  if (u.multiplicity < 1) {
+    if (gReadOnlyUnitQueries != 0) return 1;
+    u.multiplicity = 1;
+  }
   return u.multiplicity;
 }
 

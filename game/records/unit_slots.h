@@ -164,8 +164,19 @@ void NumberCarrierUnits(uint32_t player);
 // --- Stacks -------------------------------------------------------------
 
 // How many units the record stands for, at least 1 (a smaller value is
-// stored as 1).
+// stored as 1, except while the thread's unit queries are read-only).
 int32_t UnitMultiplicity(uint32_t unit);
+
+// While a ReadOnlyUnitQueries lives on a thread, the queries it makes leave
+// the unit records as they are (the computer opponent's estimates read the
+// records from several threads at once and change nothing).
+extern thread_local uint32_t gReadOnlyUnitQueries;
+struct ReadOnlyUnitQueries {
+  ReadOnlyUnitQueries() { ++gReadOnlyUnitQueries; }
+  ~ReadOnlyUnitQueries() { --gReadOnlyUnitQueries; }
+  ReadOnlyUnitQueries(const ReadOnlyUnitQueries&) = delete;
+  ReadOnlyUnitQueries& operator=(const ReadOnlyUnitQueries&) = delete;
+};
 // Makes a stack of m units into m single records in the same area (for the
 // held stack, the area it was picked up from), aboard the stack's carrier.
 void SplitUnitStack(uint32_t unit);

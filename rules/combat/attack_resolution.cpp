@@ -28,7 +28,10 @@ const UnitRecord& Unit(uint32_t unit) { return gUnits[unit < UNIT_SLOTS ? unit :
 UnitRecord& MutableUnit(uint32_t unit) { return gUnits[unit < UNIT_SLOTS ? unit : 0]; }
 const AreaRecord& Area(uint32_t area) { return gAreas[area < AREA_SLOTS ? area : 0]; }
 
-int32_t Attr(uint32_t unit, uint32_t attribute) { return GetUnitAttribute(unit, attribute); }
+int32_t Attr(uint32_t unit, uint32_t attribute) { return BattleUnitAttribute(unit, attribute); }
+
+// A simulated battle records nothing: what only its records show is left out.
+bool Recording() { return gCurrentBattle == nullptr || gCurrentBattle->simulated == 0; }
 int32_t UnitClass(uint32_t unit) { return Attr(unit, ATTR_CLASS); }
 
 int32_t Stage() { return gCurrentBattle != nullptr ? gCurrentBattle->stage : 0; }
@@ -83,16 +86,19 @@ void Promote(uint32_t unit) {
   }
 }
 
-// The divisor of indirect fire (the rule values it fills in are written back).
-int32_t IndirectDivisor(int32_t defence) {
-  int32_t* rule = gBombardSuppressionRule;
+// The divisor of indirect fire. The rule's missing values are filled in;
+// a real battle writes them back into the rule.
+int32_t IndirectDivisor(int32_t defence, bool real) {
+  int32_t rule[4] = {gBombardSuppressionRule[0], gBombardSuppressionRule[1], gBombardSuppressionRule[2],
+                     gBombardSuppressionRule[3]};
   if (rule[1] == 0 && rule[2] == 0 && rule[3] == 0) {
     if (rule[0] == 0) rule[0] = 100;
     rule[2] = 1;
   }
+  if (rule[0] != 0 && rule[2] < 1) rule[2] = 1;
+  if (real) std::memcpy(gBombardSuppressionRule, rule, sizeof rule);
   MersenneTwister& random = BattleRandom();
   if (rule[0] != 0) {
-    if (rule[2] < 1) rule[2] = 1;
     int64_t sum = 0;
     for (int32_t i = 0; i < rule[2]; ++i) sum += RandomFromOne(random, rule[0] * defence / 100);
     int64_t divisor = sum / rule[2] + static_cast<int64_t>(rule[1]) * defence / 100;
@@ -161,8 +167,8 @@ int32_t AttackValue(uint32_t firer, uint32_t target, uint32_t attribute, uint32_
     return f.type < UNIT_TYPE_SLOTS ? gKamikazeByType[f.type] : 0;
   }
   int32_t v = Attr(firer, attribute);
-  Field(CM_CAPABILITY_DICE) = v - GetUnitAttribute(firer, attribute, true);
-  const bool airTarget = UnitCombatClass(target, 0) == COMBAT_CLASS_AIR;
+  if (Recording()) Field(CM_CAPABILITY_DICE) = v - GetUnitAttribute(firer, attribute, true);
+  const bool airTarget = BattleCombatClass(target) == COMBAT_CLASS_AIR;
   if (Stage() == COMBAT_STAGE_BOMBARDMENT && f.type == UNIT_FIGHTER && airTarget) v += 1;
   if (gCurrentBattle != nullptr && attribute != ATTR_TORPEDO_ATTACK &&
       !(airTarget && Stage() == COMBAT_STAGE_BOMBARDMENT)) {
@@ -193,20 +199,24 @@ int32_t AttackValue(uint32_t firer, uint32_t target, uint32_t attribute, uint32_
   return std::max(v, 0);
 }
 
-int32_t DefenceValue(uint32_t target, uint32_t firer, int32_t supplyWaived, int32_t firerHurt, uint32_t firstFirer,
-                     uint32_t area) {
+namespace {
+
+// The defence with the firer's damage and the attack kind as the battle
+// sees them.
+int32_t DefenceValueIn(uint32_t target, uint32_t firer, int32_t supplyWaived, int32_t firerHurt, uint32_t firstFirer,
+                       uint32_t area, int32_t firerDamage, uint32_t kind) {
   const UnitRecord& t = Unit(target);
   const UnitRecord& f = Unit(firer);
   if (area == 0) area = t.area;
   const AreaRecord& a = Area(area);
   const bool bombardment = Stage() == COMBAT_STAGE_BOMBARDMENT;
-  const bool airFirer = UnitCombatClass(firer, 0) == COMBAT_CLASS_AIR;
-  const bool airTarget = UnitCombatClass(target, 0) == COMBAT_CLASS_AIR;
+  const bool airFirer = BattleCombatClass(firer) == COMBAT_CLASS_AIR;
+  const bool airTarget = BattleCombatClass(target) == COMBAT_CLASS_AIR;
   if (bombardment && airTarget && t.type != UNIT_FIGHTER && airFirer) {
     return std::max(1, 15 / CombatDurability(target));
   }
   int32_t e = Attr(target, ATTR_EVASION);
-  Field(CM_CAPABILITY_EVASION) = e - GetUnitAttribute(target, ATTR_EVASION, true);
+  if (Recording()) Field(CM_CAPABILITY_EVASION) = e - GetUnitAttribute(target, ATTR_EVASION, true);
   if (bombardment && t.type == UNIT_FIGHTER && airFirer) return std::max(1, e);
 
   if (gMonth == 1) {
@@ -259,11 +269,11 @@ int32_t DefenceValue(uint32_t target, uint32_t firer, int32_t supplyWaived, int3
     Field(CM_FIRER_UNSUPPLIED) = 1;
   }
   const int32_t capacity = DamageCapacity(firer);
-  if (f.damage < capacity) {
+  if (firerDamage < capacity) {
     if (firerHurt >= capacity * 100) {
       e += 2;
       Field(CM_FIRER_DESTROYED) = 2;
-    } else if (f.damage > 0 || firerHurt >= 100) {
+    } else if (firerDamage > 0 || firerHurt >= 100) {
       e += 1;
       Field(CM_FIRER_DAMAGED) = 1;
     }
@@ -271,7 +281,7 @@ int32_t DefenceValue(uint32_t target, uint32_t firer, int32_t supplyWaived, int3
     e += 2;
     Field(CM_FIRER_DESTROYED) = 2;
   }
-  if (a.fort > 0 && t.owner == a.owner && gAttackKind == ATTACK_GENERAL) {
+  if (a.fort > 0 && t.owner == a.owner && kind == ATTACK_GENERAL) {
     if (FortCounts(area)) {
       e += 1;
       Field(CM_TARGET_FORTIFICATION) = 1;
@@ -280,6 +290,13 @@ int32_t DefenceValue(uint32_t target, uint32_t firer, int32_t supplyWaived, int3
     }
   }
   return std::max(e, 1);
+}
+
+}  // namespace
+
+int32_t DefenceValue(uint32_t target, uint32_t firer, int32_t supplyWaived, int32_t firerHurt, uint32_t firstFirer,
+                     uint32_t area) {
+  return DefenceValueIn(target, firer, supplyWaived, firerHurt, firstFirer, area, Unit(firer).damage, gAttackKind);
 }
 
 int32_t CombatModifiers(int32_t a, uint32_t firer, uint32_t target, int32_t d, int32_t* attackerSpareFlak,
@@ -306,7 +323,7 @@ int32_t CombatModifiers(int32_t a, uint32_t firer, uint32_t target, int32_t d, i
       Field(CM_TARGET_HOSTILE_AREAS) = static_cast<int32_t>(t.exposureTotal);
 
       const bool landFirerAbroad = UnitClass(firer) == 2 && ar.owner != f.owner;
-      const bool landTarget = UnitCombatClass(target, 0) == COMBAT_CLASS_LAND;
+      const bool landTarget = BattleCombatClass(target) == COMBAT_CLASS_LAND;
       if (landFirerAbroad && landTarget && AreaHasWorkingRail(area)) {
         m -= 2;
         Field(CM_DEFENDER_HAS_RAIL) = -2;
@@ -385,7 +402,7 @@ int32_t CombatModifiers(int32_t a, uint32_t firer, uint32_t target, int32_t d, i
       Field(CM_TARGET_MAX_RANGE) = gCombatRules[1];
     }
     const uint32_t nation = f.nation < NATION_SLOTS ? f.nation : 0;
-    if (UnitCombatClass(firer, 0) != COMBAT_CLASS_NAVAL) {
+    if (BattleCombatClass(firer) != COMBAT_CLASS_NAVAL) {
       if (gCombinedArmsNation[nation] != 0) {
         m += gCombatRules[4];
         Field(CM_NEAR_HOME) = gCombatRules[4];
@@ -462,7 +479,9 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
     if (!real) supplyWaived = static_cast<int32_t>(gSimulatedSupplyFlag);
   }
   const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
-  const int32_t d = DefenceValue(target, firer, supplyWaived, firerHurt, firstFirer, battle.battleArea);
+  const uint32_t kind = real ? gAttackKind : battle.kind;
+  const int32_t d = DefenceValueIn(target, firer, supplyWaived, firerHurt, firstFirer, battle.battleArea,
+                                   CombatantDamage(battle, fc), kind);
   const int32_t penalty =
       opportunity && battle.opportunityFactor > 0 ? -(battle.opportunityFactor * battle.opportunityLandUnits) : 0;
   const int32_t dice = RollAttackDice(a, firer);
@@ -476,13 +495,17 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
     if (fc.suppression > 0) Field(CM_FIRER_SUPPRESSION_POINTS) = fc.suppression;
     if (tc.suppression > 0) Field(CM_TARGET_SUPPRESSION_POINTS) = tc.suppression;
   }
-  if (gBombardSuppressionRule[4] == 0) gBombardSuppressionRule[4] = kSuppressionThresholdDefault;
-  const int64_t threshold = static_cast<int64_t>(gBombardSuppressionRule[4]) * dur / 100;
+  int32_t thresholdRule = gBombardSuppressionRule[4];
+  if (thresholdRule == 0) {
+    thresholdRule = kSuppressionThresholdDefault;
+    if (real) gBombardSuppressionRule[4] = thresholdRule;
+  }
+  const int64_t threshold = static_cast<int64_t>(thresholdRule) * dur / 100;
   const UnitRecord& t = Unit(target);
   int32_t levels = 0;  // L: damage points won
   if (indirect) {
     if (real) Field(CM_INDIRECT) = 1;
-    const int32_t divisor = IndirectDivisor(d);
+    const int32_t divisor = IndirectDivisor(d, real);
     int32_t hits = limited;
     if (divisor > 0) {
       hits = limited / divisor;
@@ -492,9 +515,9 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
     if (hits > 0) {
       if (real) Field(CM_SUPPRESSION_ADDED) += hits;
       if (tc.suppression + static_cast<int64_t>(tc.hits) >= threshold) {
-        if (t.damage == 0 && tc.pending == 0) levels = 100;
+        if (CombatantDamage(battle, tc) == 0 && tc.pending == 0) levels = 100;
         if (real) Promote(firer);
-        if (levels == 100 && t.damage == 0) tc.pending = 100;
+        if (levels == 100 && CombatantDamage(battle, tc) == 0) tc.pending = 100;
       }
     }
   } else {
@@ -504,7 +527,7 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
       const int32_t half = hits / 2;
       tc.hits += half;
       if (real) Field(CM_SUPPRESSION_ADDED) += half;
-      if (tc.suppression + static_cast<int64_t>(tc.hits) >= threshold && t.damage == 0) levels += 100;
+      if (tc.suppression + static_cast<int64_t>(tc.hits) >= threshold && CombatantDamage(battle, tc) == 0) levels += 100;
     }
     if (real && t.type == UNIT_FACTORY) {
       if (levels >= 100) CountFactoryHit(battle.battleArea);

@@ -18,11 +18,13 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
+#include "rules/combat/battle_core.h"
 #include "rules/combat/battle_map_cues.h"
 #include "rules/combat/battle_object.h"
 #include "rules/combat/battle_outcome.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/combat/combat_round.h"
+#include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/hooks/turn_hooks.h"
@@ -121,80 +123,60 @@ bool NeutralAttackUnpaid(uint32_t area, uint32_t attacker) {
   return SpendSupplies(attacker, cost, area, 0) > 0;
 }
 
-struct StageRun {
-  BattleObject& battle;
+// What a real battle adds to the stages: its sounds, the damage at the start
+// of the battle, air-carried units landing, the carrier counterstrike and
+// the surface range drawn from the game's dice.
+struct RealStages {
+  uint32_t area = 0;
+  int32_t followUp = 0;
+  uint32_t carrierArea = 0;
+  int32_t* result = nullptr;
+  int32_t wanted = 1;
   bool soundPlayed = false;
 
-  void Sound(int32_t pairings, int32_t variant) {
-    if (pairings < 1 || variant == 0 || PreferenceWord(PREF_COMBAT_ANIMATION) != 0) return;
-    gGameHooks.PlaySoundEntry(21, 3, variant, 1, 0);
-    gCombatHooks.NetSendCombatSound(21, 3, variant, 1);
-    soundPlayed = true;
+  static void RoundPaired(void* context, BattleObject& battle, int32_t pairings, int32_t variant) {
+    auto& self = *static_cast<RealStages*>(context);
+    if (pairings >= 1 && variant != 0 && PreferenceWord(PREF_COMBAT_ANIMATION) == 0) {
+      gGameHooks.PlaySoundEntry(21, 3, variant, 1, 0);
+      gCombatHooks.NetSendCombatSound(21, 3, variant, 1);
+      self.soundPlayed = true;
+    }
+    if (battle.stage == COMBAT_STAGE_BOMBARDMENT) {
+      for (const Combatant& c : battle.combatants) {
+        gUnits[c.unit].damageAtBattleStart = static_cast<uint32_t>(gUnits[c.unit].damage);
+      }
+    }
+    if (battle.stage == COMBAT_STAGE_SURFACE && pairings > 0) gBattle.surfaceRange = static_cast<uint16_t>(battle.range);
   }
 
-  int32_t Run(int32_t stage, uint32_t af, uint32_t df, uint32_t dt, uint32_t at, int32_t range, bool skip,
-              const char16_t* title, int32_t variant, bool markStart = false) {
-    battle.stage = stage;
-    const int32_t pairings = CombatRound(battle, af, df, dt, at, range, skip);
-    Sound(pairings, variant);
-    if (markStart) {
-      for (const Combatant& c : battle.combatants) gUnits[c.unit].damageAtBattleStart = static_cast<uint32_t>(gUnits[c.unit].damage);
+  static void AfterBombardment(void* context, BattleObject& battle) {
+    auto& self = *static_cast<RealStages*>(context);
+    const uint32_t area = self.area;
+    // Units carried by air units come down where they may stand.
+    for (const Combatant& c : battle.combatants) {
+      const uint32_t carrier = CarrierOf(c.unit);
+      if (!IsLiveUnit(c.unit) || carrier == 0 || gUnits[c.unit].area != area) continue;
+      if (UnitCombatClass(carrier, 0) != COMBAT_CLASS_AIR) continue;
+      if (CanUnitEnterArea(area, c.unit, UnitCombatClass(c.unit, 0), false, false)) {
+        LoadOnto(0, c.unit);
+        gUnits[c.unit].supplied = 0;
+        gUnits[c.unit].supplyExempt = 1;
+      }
     }
-    FireRound(battle, title);
-    ClearCombatantMarks(battle, 0);
-    return pairings;
+    if (self.followUp == 0 && self.carrierArea != 0 &&
+        CagCounterstrike(area, battle.attacker, battle.defender, self.carrierArea) > 0) {
+      *self.result = static_cast<int32_t>(self.carrierArea);
+    }
+    self.wanted = 1;
+    if (RandomBelow(gRandom, 100) < 50) self.wanted = RandomFromOne(gRandom, 3) + 1;
+    gBattle.surfaceRange = 0;
+  }
+
+  static int32_t SurfaceRange(void* context, BattleObject&) {
+    auto& self = *static_cast<RealStages*>(context);
+    return SurfaceCombatRange(self.area, self.wanted);
   }
 };
-
-void Stages(BattleObject& battle, StageRun& run, uint32_t area, uint32_t kind, int32_t followUp,
-            uint32_t carrierArea, int32_t* result) {
-  const bool sea = IsSeaArea(area);
-  run.Run(COMBAT_STAGE_AIR, 1, 1, 1, 1, 1, false, u"@145@Air vs Air ", 20);
-  uint32_t bomb[4] = {1, 1, 12, 12};
-  if (!sea) {
-    static constexpr uint32_t kLand[6][4] = {{1, 1, 2, 2}, {1, 0, 12, 0}, {1, 0, 64, 0},
-                                             {1, 0, 1, 0},  {1, 0, 128, 0}, {1, 0, 32, 0}};
-    std::memcpy(bomb, kLand[kind <= ATTACK_RESOURCES ? kind : 0], sizeof bomb);
-  }
-  run.Run(COMBAT_STAGE_BOMBARDMENT, bomb[0], bomb[1], bomb[2], bomb[3], 1, true, u"@146@Air bombardment ", 21, true);
-
-  // Units carried by air units come down where they may stand.
-  for (const Combatant& c : battle.combatants) {
-    const uint32_t carrier = CarrierOf(c.unit);
-    if (!IsLiveUnit(c.unit) || carrier == 0 || gUnits[c.unit].area != area) continue;
-    if (UnitCombatClass(carrier, 0) != COMBAT_CLASS_AIR) continue;
-    if (CanUnitEnterArea(area, c.unit, UnitCombatClass(c.unit, 0), false, false)) {
-      LoadOnto(0, c.unit);
-      gUnits[c.unit].supplied = 0;
-      gUnits[c.unit].supplyExempt = 1;
-    }
-  }
-  if (followUp == 0 && carrierArea != 0 &&
-      CagCounterstrike(area, battle.attacker, battle.defender, carrierArea) > 0) {
-    *result = static_cast<int32_t>(carrierArea);
-  }
-  int32_t wanted = 1;
-  if (RandomBelow(gRandom, 100) < 50) wanted = RandomFromOne(gRandom, 3) + 1;
-  gBattle.surfaceRange = 0;
-  if (sea) {
-    const int32_t range = SurfaceCombatRange(area, wanted);
-    if (range > 0) {
-      const int32_t pairings = run.Run(COMBAT_STAGE_SURFACE, 4, 4, 4, 4, range, false, u"@147@Surface combat ", 25);
-      if (pairings > 0) gBattle.surfaceRange = static_cast<uint16_t>(range);
-    }
-    if (kind == ATTACK_GENERAL) {
-      battle.stage = COMBAT_STAGE_PICK_AND_FIGHT;
-      PickAndFight(battle, 4, 8, 8, 4, 1, false);
-      ClearCombatantMarks(battle, 0);
-      run.Run(COMBAT_STAGE_SUBMARINE, 8, 4, 4, 8, 1, true, u"@149@Sub attack ", 26);
-    }
-  } else {
-    run.Run(COMBAT_STAGE_SHIPS, 4, 2, 2, 4, 2, true, u"@150@Ship bombardment ", 25);
-    for (int32_t range = 3; range >= 1; --range) {
-      run.Run(COMBAT_STAGE_LAND, 2, 2, 2, 2, range, false, u"@151@Land Combat ", 24);
-    }
-  }
-}
 
 // Ships of the attacker in neighbouring seas join the bombardment of a land
 // area: up to one more than the amphibious attackers.
@@ -356,8 +338,17 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
 
   gOpportunityFire = 0;
   int32_t result = 0;
-  StageRun run{battle};
-  Stages(battle, run, area, kind, followUp, carrierArea, &result);
+  RealStages real;
+  real.area = area;
+  real.followUp = followUp;
+  real.carrierArea = carrierArea;
+  real.result = &result;
+  BattleStageHooks hooks;
+  hooks.context = &real;
+  hooks.RoundPaired = RealStages::RoundPaired;
+  hooks.AfterBombardment = RealStages::AfterBombardment;
+  hooks.SurfaceRange = RealStages::SurfaceRange;
+  FightBattleStages(battle, kind, false, &hooks);
 
   TallyBattleLosses(battle);
   for (const uint32_t unit : list) {
@@ -372,7 +363,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   }
   if (PreferenceWord(PREF_COMBAT_ANIMATION) > 0 && gBattle.eventCount > 0 && gNetGameActive == 0) {
     gCombatHooks.ShowCombatAnimation();
-  } else if (PreferenceWord(PREF_COMBAT_ANIMATION) == 0 && !run.soundPlayed) {
+  } else if (PreferenceWord(PREF_COMBAT_ANIMATION) == 0 && !real.soundPlayed) {
     gGameHooks.PlaySoundEntry(21, 3, 24, 1, 0);
     gCombatHooks.NetSendCombatSound(21, 3, 24, 1);
   }
@@ -392,6 +383,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
 }
 
 void AttackArea(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind) {
+  const RealAttackScope noEstimates;
   gSimulatingCombat = 0;
   SetCombinedArmsState(attacker, area);
   if (attacker != gCurrentPlayer || !IsMapArea(area)) {

@@ -12,7 +12,7 @@
 #include "game/state/state_queries.h"
 #include "rules/turn/unit_dice.h"
 
-BattleObject* gCurrentBattle = nullptr;
+thread_local BattleObject* gCurrentBattle = nullptr;
 uint32_t gAttackKind = 0;
 uint32_t gSimulatingCombat = 0;
 uint32_t gOpportunityFire = 0;
@@ -31,11 +31,47 @@ void FreeBattleObject(BattleObject& battle) {
 }
 
 MersenneTwister& BattleRandom() {
+  if (gCurrentBattle != nullptr && gCurrentBattle->random != nullptr) return *gCurrentBattle->random;
   const bool simulated = gSimulatingCombat != 0 || (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0);
   return simulated ? gCombatRandom : gRandom;
 }
 
-int32_t DamageCapacity(uint32_t unit) { return UnitDamageCapacity(unit); }
+int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute) {
+  if (battle != nullptr && battle->attributeRows != nullptr && unit < UNIT_SLOTS && attribute < ATTRIBUTE_COUNT) {
+    const int16_t row = battle->rowOfUnit[unit];
+    if (row >= 0) return battle->attributeRows[static_cast<size_t>(row) * ATTRIBUTE_COUNT + attribute];
+  }
+  return GetUnitAttribute(unit, attribute);
+}
+
+int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute) {
+  return BattleUnitAttribute(gCurrentBattle, unit, attribute);
+}
+
+uint32_t BattleCombatClass(uint32_t unit) {
+  if (gCurrentBattle == nullptr || gCurrentBattle->attributeRows == nullptr || unit == 0) return UnitCombatClass(unit, 0);
+  static constexpr uint32_t kClassOf[6] = {5, 1, 3, 2, 2, 5};
+  const int32_t cls = BattleUnitAttribute(unit, ATTR_CLASS);
+  return cls < 0 || cls > 5 ? COMBAT_CLASS_LAND : kClassOf[cls];
+}
+
+int32_t DamageCapacity(uint32_t unit) {
+  if (gCurrentBattle == nullptr || gCurrentBattle->attributeRows == nullptr) return UnitDamageCapacity(unit);
+  if (BattleCombatClass(unit) == COMBAT_CLASS_NONFIGHTING) return 999;
+  return BattleUnitAttribute(unit, ATTR_COST) < 2 ? 1 : 2;
+}
+
+int32_t& CombatantDamage(const BattleObject& battle, Combatant& c) {
+  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
+}
+
+int32_t CombatantDamage(const BattleObject& battle, const Combatant& c) {
+  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
+}
+
+uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c) {
+  return battle.simulated != 0 ? c.unitSuppression : gUnits[c.unit].suppression;
+}
 
 namespace {
 
@@ -75,10 +111,12 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
     c.target = -1;
     c.secondTarget = -1;
     c.flakReady = 1;
-    c.unitClass = GetUnitAttribute(id, ATTR_CLASS);
-    c.range = GetUnitAttribute(id, ATTR_RANGE);
+    c.unitClass = BattleUnitAttribute(&battle, id, ATTR_CLASS);
+    c.range = BattleUnitAttribute(&battle, id, ATTR_RANGE);
     c.capacity = DamageCapacity(id);
     c.group = u.type < COMBAT_GROUP_TYPES ? gCombatGroups[u.type] : 0;
+    c.unitDamage = u.damage;
+    c.unitSuppression = u.suppression;
     if (real && (countAll || u.owner == attacker) && u.owner < PLAYER_COUNT && u.type < UNIT_TYPE_SLOTS) {
       ++gBattle.tookPart[u.owner][u.type];
     }
@@ -90,7 +128,8 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
   int32_t k = 0;
   while (k < battle.count && e[static_cast<size_t>(k)].type != UNIT_SUPPLY) ++k;
   if (k >= 2) {
-    MersenneTwister& random = battle.simulated != 0 ? gCombatRandom : gRandom;
+    MersenneTwister& random =
+        battle.random != nullptr ? *battle.random : (battle.simulated != 0 ? gCombatRandom : gRandom);
     for (int32_t i = 0; i <= k - 2; ++i) {
       const int32_t j = i + RandomBelow(random, k - i);
       std::swap(e[static_cast<size_t>(i)], e[static_cast<size_t>(j)]);
@@ -111,7 +150,7 @@ int32_t RollAttackDice(int32_t n, uint32_t unit) {
   for (int32_t i = 0; i < n; ++i) {
     int32_t die;
     if (simulated) {
-      die = RandomFromOne(gCombatRandom, 6);
+      die = RandomFromOne(BattleRandom(), 6);
     } else if (unit >= 1 && unit < UNIT_SLOTS) {
       die = NextUnitDie(gUnits[unit].dice, 6);
     } else {
@@ -123,7 +162,10 @@ int32_t RollAttackDice(int32_t n, uint32_t unit) {
   return sum;
 }
 
-CombatEvent& AssemblingEvent() { return gBattle.events[BattleEventCount(gBattle)]; }
+CombatEvent& AssemblingEvent() {
+  if (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0) return gCurrentBattle->scratchEvent;
+  return gBattle.events[BattleEventCount(gBattle)];
+}
 
 void AddCombatEvent(uint32_t firer, uint32_t target, uint32_t attribute, int32_t diceThrown, int32_t attributeValue,
                     int32_t attackTotal, int32_t defence, int32_t damageLevels, const char16_t* title, int32_t range,

@@ -4,14 +4,23 @@
 // A BattleObject lives while one battle is resolved: the fighting units
 // (Combatant entries, in firing order) with their targets, hits and flags,
 // the stage and the battle's counters. Making one makes it current
-// (gCurrentBattle) so that the attack formulas can see it; destroying it
-// makes the previous one current again. The record of the last battle for
-// the players is gBattle (game/save/battle_state.h).
+// (gCurrentBattle, one per thread) so that the attack formulas can see it;
+// destroying it makes the previous one current again. The record of the last
+// battle for the players is gBattle (game/save/battle_state.h).
+//
+// A simulated battle (the computer opponent's estimate) touches nothing
+// outside itself: its combatants carry their own copy of each unit's damage
+// and suppression, it draws from its own generator, and the modifiers its
+// attacks note go to its own scratch record. Simulated battles on different
+// threads may therefore run at once, as long as nobody changes the game's
+// records meanwhile. A real battle works on the live unit records.
 
 #include <cstdint>
 #include <vector>
 
 #include "game/save/battle_state.h"
+
+struct MersenneTwister;
 
 // Combat stages.
 enum CombatStage : int32_t {
@@ -60,6 +69,9 @@ struct Combatant {
   int32_t range;            // Range attribute
   int32_t capacity;         // DamageCapacity
   uint32_t group;           // combat group of its type, 0 none
+  // A simulated battle's own copy of the unit's damage and suppression.
+  int32_t unitDamage;
+  uint32_t unitSuppression;
 };
 
 struct BattleObject {
@@ -81,6 +93,17 @@ struct BattleObject {
   int32_t defenderSpareFlak = 0;
   BattleObject* previousBattle = nullptr;
   std::vector<Combatant> combatants;
+  // Simulated battles: the attack kind fought (a real battle follows
+  // gAttackKind), the battle's own generator (null: gCombatRandom), and the
+  // record the attack formulas note their modifiers in.
+  uint32_t kind = 0;
+  MersenneTwister* random = nullptr;
+  CombatEvent scratchEvent{};
+  // A simulated battle may carry its units' effective attributes, read once
+  // for all the runs of an estimate: row rowOfUnit[unit] (-1: none) of
+  // attributeRows, ATTRIBUTE_COUNT values a row.
+  const int32_t* attributeRows = nullptr;
+  const int16_t* rowOfUnit = nullptr;
 
   // Becomes the current battle.
   BattleObject();
@@ -90,8 +113,8 @@ struct BattleObject {
   BattleObject& operator=(const BattleObject&) = delete;
 };
 
-// The battle being resolved; null outside battles.
-extern BattleObject* gCurrentBattle;
+// The battle being resolved on this thread; null outside battles.
+extern thread_local BattleObject* gCurrentBattle;
 // The attack kind of the attack being carried out (0 afterwards).
 extern uint32_t gAttackKind;
 // A computer estimate is being fought: its draws come from gCombatRandom.
@@ -116,19 +139,33 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
 void ClearCombatantMarks(BattleObject& battle, uint32_t player);
 
 // Damage levels at which the unit is destroyed: 999 for a static unit
-// (Class 5), 1 when its Cost is below 2, else 2.
+// (Class 5), 1 when its Cost is below 2, else 2 (UnitDamageCapacity, with
+// the current battle's attributes).
 int32_t DamageCapacity(uint32_t unit);
 
 // The sum of n six-sided dice from the unit's dice pool (from gCombatRandom
 // in a simulated battle); a real battle keeps the first 20 for the record.
 int32_t RollAttackDice(int32_t n, uint32_t unit);
 
-// The generator of the current battle's draws: gCombatRandom while a
-// computer estimate is fought, else gRandom.
-struct MersenneTwister;
+// The generator of the current battle's draws: a simulated battle's own,
+// else gCombatRandom while a computer estimate is fought, else gRandom.
 MersenneTwister& BattleRandom();
 
-// The record being assembled: the one at the current event count.
+// A unit's effective attribute (GetUnitAttribute), its combat class
+// (UnitCombatClass) as the battle sees them: from the battle's rows where it
+// has them.
+int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute);
+int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute);  // of the current battle
+uint32_t BattleCombatClass(uint32_t unit);
+
+// The unit's damage and suppression as the battle sees them: the live record
+// in a real battle, the combatant's own copy in a simulated one.
+int32_t& CombatantDamage(const BattleObject& battle, Combatant& c);
+int32_t CombatantDamage(const BattleObject& battle, const Combatant& c);
+uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c);
+
+// The record being assembled: the one at the current event count (a
+// simulated battle's scratch record).
 CombatEvent& AssemblingEvent();
 
 // Appends one attack record (nothing once 255 are held).

@@ -205,20 +205,29 @@ bool AttackerHasLandUnit(uint32_t area, uint32_t attacker) {
   return false;
 }
 
+// The units the instant-unit rule raises in the area against the attacker;
+// 0 when it raises none.
+int32_t InstantRuleUnits(const InstantUnitRule& e, uint32_t nation, uint32_t attacker, uint32_t area,
+                         bool withoutLand) {
+  const AreaRecord& a = gAreas[area];
+  if (e.unitsPerPopulation <= 0 || e.nation != static_cast<int32_t>(nation) || e.unitsRemaining <= 0) return 0;
+  if (e.attacker != 0 && e.attacker != static_cast<int32_t>(attacker)) return 0;
+  if (!politics::IsUnitType(e.unitType)) return 0;
+  const uint32_t holder = e.player != 0 ? static_cast<uint32_t>(e.player) : politics::Controller(nation);
+  if (a.owner != holder) return 0;
+  if (!withoutLand && !AttackerHasLandUnit(area, attacker)) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(e.unitsPerPopulation) * a.population,
+                                                e.unitsRemaining));
+}
+
 void MakeInstantUnits(uint32_t nation, uint32_t attacker, uint32_t area, bool estimate, bool withoutLand) {
   AreaRecord& a = gAreas[area];
   if (a.population < 1 || a.nation != nation) return;
   const uint32_t count = std::min<uint32_t>(gInstantUnitRules.count, 60);
   for (uint32_t i = 0; i < count; ++i) {
     InstantUnitRule& e = gInstantUnitRules.entries[i];
-    if (e.unitsPerPopulation <= 0 || e.nation != static_cast<int32_t>(nation) || e.unitsRemaining <= 0) continue;
-    if (e.attacker != 0 && e.attacker != static_cast<int32_t>(attacker)) continue;
-    if (!politics::IsUnitType(e.unitType)) continue;
-    const uint32_t holder = e.player != 0 ? static_cast<uint32_t>(e.player) : politics::Controller(nation);
-    if (a.owner != holder) continue;
-    if (!withoutLand && !AttackerHasLandUnit(area, attacker)) continue;
-    const int32_t n = static_cast<int32_t>(
-        std::min<int64_t>(static_cast<int64_t>(e.unitsPerPopulation) * a.population, e.unitsRemaining));
+    const int32_t n = InstantRuleUnits(e, nation, attacker, area, withoutLand);
+    if (n <= 0) continue;
     if (!estimate) {
       a.instantUnitPool -= n;
       e.unitsRemaining -= n;
@@ -465,6 +474,31 @@ void CreateInstantUnits(uint32_t nation, uint32_t attacker, uint32_t area, bool 
     Mobilize(nation, attacker);
   }
   MakeInstantUnits(nation, attacker, area, estimate, withoutLand);
+}
+
+std::vector<InstantUnitOrder> PlanInstantUnits(uint32_t nation, uint32_t attacker, uint32_t area, bool withoutLand) {
+  std::vector<InstantUnitOrder> plan;
+  if (!IsArea(area) || !IsPlayer(attacker) || gAreas[area].owner == attacker) return plan;
+  if (attacker == PLAYER_UN && nation == kNation3 && gAreas[area].owner == PLAYER_NEU && gNeutral3Response == 0) {
+    for (const auto& [at, n] : {std::pair{kResponseAreaA, 5u}, std::pair{kResponseAreaB, 2u}}) {
+      if (IsArea(at)) plan.push_back({UNIT_INFANTRY, PLAYER_NEU, gAreas[at].nation, at, n});
+    }
+  }
+  const AreaRecord& a = gAreas[area];
+  if (a.population < 1 || a.nation != nation) return plan;
+  const uint32_t count = std::min<uint32_t>(gInstantUnitRules.count, 60);
+  for (uint32_t i = 0; i < count; ++i) {
+    const InstantUnitRule& e = gInstantUnitRules.entries[i];
+    const int32_t n = InstantRuleUnits(e, nation, attacker, area, withoutLand);
+    const auto type = static_cast<uint32_t>(e.unitType);
+    if (n <= 0) continue;
+    if (type == UNIT_SUPPLY && (PlayerOptionWord(PLAYER_NONE, OPTION_NO_SUPPLIES_REQUIRED) != 0 ||
+                                PlayerBanksSupply(a.owner))) {
+      continue;
+    }
+    plan.push_back({type, a.owner, nation, area, static_cast<uint32_t>(n)});
+  }
+  return plan;
 }
 
 void NeutralInvasionResponse(uint32_t nation, uint32_t attacker, uint32_t area, bool estimate) {

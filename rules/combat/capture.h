@@ -13,6 +13,7 @@
 // cargo lists and the free list stay whole.
 
 #include <cstdint>
+#include <vector>
 
 // Before the first shot of an attack on the area by the attacker; skipInstant
 // leaves out the defenders raised on the spot (opportunity fire).
@@ -23,6 +24,18 @@ void ApplyAttackConsequences(uint32_t area, uint32_t attacker, bool skipInstant)
 // their creation flag set and spends no pools or counts; withoutLand raises
 // instant units even when the attacker has no land unit in the area.
 void CreateInstantUnits(uint32_t nation, uint32_t attacker, uint32_t area, bool estimate, bool withoutLand);
+
+// What CreateInstantUnits would raise (in the area and, for the fixed
+// response, elsewhere), changing nothing: per entry a type, its owner and
+// nation, the area and the number of units.
+struct InstantUnitOrder {
+  uint32_t type;
+  uint32_t owner;
+  uint32_t nation;
+  uint32_t area;
+  uint32_t count;
+};
+std::vector<InstantUnitOrder> PlanInstantUnits(uint32_t nation, uint32_t attacker, uint32_t area, bool withoutLand);
 
 // The Western Allies' first attack on a Neutral area of nation 3: seven
 // infantry in areas 72 and 73.

@@ -35,9 +35,9 @@ uint32_t ClassBit(int32_t unitClass) {
   }
 }
 
-bool MatchesMask(const Combatant& c, uint32_t mask) {
+bool MatchesMask(const BattleObject& b, const Combatant& c, uint32_t mask) {
   if (mask >= 32 && mask <= 128) {
-    if (gUnits[c.unit].damage >= 2) return false;
+    if (CombatantDamage(b, c) >= 2) return false;
     return ((mask & CLASS_MASK_RESOURCES) != 0 && c.type == UNIT_RESOURCE) ||
            ((mask & CLASS_MASK_FACTORIES) != 0 && c.type == UNIT_FACTORY) ||
            ((mask & CLASS_MASK_RAIL) != 0 && c.type == UNIT_RAIL_LINE);
@@ -195,16 +195,16 @@ void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
     c.pending = 0;
     const bool engaged = c.side == 1 || u.takenAreaFlag == 0;
     const bool attackerTransport = c.side == 0 && c.type == UNIT_TRANSPORT_FLEET;
-    if (c.sitsOut == 0 && c.mark == 0 && MatchesMask(c, fireMask[c.side]) && c.range >= range &&
+    if (c.sitsOut == 0 && c.mark == 0 && MatchesMask(b, c, fireMask[c.side]) && c.range >= range &&
         c.type != UNIT_SUPPLY && engaged) {
       c.canFire = 1;
       if (attackerTransport) c.canFire = 0;
       if (c.type == UNIT_SUBMARINE_FLEET &&
-          !(GetUnitAttribute(c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
+          !(BattleUnitAttribute(&b, c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
         c.canFire = 0;
       }
       if ((b.stage == COMBAT_STAGE_PICK_AND_FIGHT || b.stage == COMBAT_STAGE_SUBMARINE) &&
-          c.type != UNIT_SUBMARINE_FLEET && GetUnitAttribute(c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
+          c.type != UNIT_SUBMARINE_FLEET && BattleUnitAttribute(&b, c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
         c.canFire = 0;
       }
       if (b.stage == COMBAT_STAGE_AIR && u.kamikaze != 0) c.canFire = 0;
@@ -215,7 +215,7 @@ void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
       c.canFire = 0;
       c.flakReady = 0;
     }
-    if (c.sitsOut == 0 && MatchesMask(c, targetMask[c.side]) && c.battleDamage < c.capacity * 100 &&
+    if (c.sitsOut == 0 && MatchesMask(b, c, targetMask[c.side]) && c.battleDamage < c.capacity * 100 &&
         c.type != UNIT_SUPPLY && engaged && !attackerTransport) {
       c.canBeHit = 1;
     }
@@ -239,7 +239,7 @@ void AssignFlak(Round& r) {
       const Combatant& c = r.C(i);
       if (c.side != side || c.unitClass == 1 || c.flakReady == 0 || c.mark != 0 || c.target >= 0) continue;
       if (c.canBeHit == 0 && !(c.type == UNIT_FLAK && landBattle)) continue;
-      const int32_t air = GetUnitAttribute(c.unit, ATTR_AIR_ATTACK);
+      const int32_t air = BattleUnitAttribute(&b, c.unit, ATTR_AIR_ATTACK);
       if (air >= 1) firers.emplace_back(-air, i);
     }
     std::sort(firers.begin(), firers.end());
@@ -288,17 +288,18 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
   BattleObject& b = r.b;
   if (!AnyFirerWithoutTarget(b, range, false)) return;
   // Candidates per side keyed by type, group or class, in index order.
-  std::vector<Cursor> byKey[2];
-  std::vector<Cursor> byGroup[2];
+  // Kept per thread from round to round, so that a round allocates nothing.
+  thread_local std::vector<Cursor> byKey[2];
+  thread_local std::vector<Cursor> byGroup[2];
   const size_t keys = byClass ? 8 : UNIT_TYPE_SLOTS + 1;
-  for (uint32_t s = 0; s < 2; ++s) {
-    byKey[s].assign(keys, Cursor{});
-    byGroup[s].clear();
-  }
   uint32_t maxGroup = 0;
   for (const Combatant& c : b.combatants) maxGroup = std::max(maxGroup, c.group);
-  if (!byClass) {
-    for (uint32_t s = 0; s < 2; ++s) byGroup[s].assign(maxGroup + 1, Cursor{});
+  const size_t groups = byClass ? 0 : maxGroup + 1;
+  for (uint32_t s = 0; s < 2; ++s) {
+    if (byKey[s].size() < keys) byKey[s].resize(keys);
+    if (byGroup[s].size() < groups) byGroup[s].resize(groups);
+    for (size_t k = 0; k < keys; ++k) byKey[s][k].list.clear();
+    for (size_t g = 0; g < groups; ++g) byGroup[s][g].list.clear();
   }
   auto keyOf = [&](const Combatant& c) -> size_t {
     if (byClass) return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
@@ -311,8 +312,8 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
     if (!byClass && c.group > 0) byGroup[c.side][c.group].list.push_back(j);
   }
   for (uint32_t s = 0; s < 2; ++s) {
-    for (Cursor& cu : byKey[s]) cu.Reset();
-    for (Cursor& cu : byGroup[s]) cu.Reset();
+    for (size_t k = 0; k < keys; ++k) byKey[s][k].Reset();
+    for (size_t g = 0; g < groups; ++g) byGroup[s][g].Reset();
   }
   auto headOf = [&](Cursor& cu, bool fromBack) -> Index {
     if (fromBack) {
@@ -329,7 +330,7 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
     if (!byClass && ci.type == UNIT_ARTILLERY && range == 2) continue;
     const uint32_t other = 1 - ci.side;
     Index j = headOf(byKey[other][keyOf(ci)], fromBack);
-    if (!byClass && ci.group > 0 && ci.group < byGroup[other].size()) {
+    if (!byClass && ci.group > 0 && ci.group < groups) {
       const Index g = headOf(byGroup[other][ci.group], false);
       if (g >= 0 && (j < 0 || g < j)) j = g;
     }
@@ -540,7 +541,7 @@ void CountSpareFlak(BattleObject& b) {
   int32_t air[2] = {0, 0};
   for (const Combatant& c : b.combatants) {
     if (c.type == UNIT_FLAK) ++flak[c.side];
-    if (GetUnitAttribute(c.unit, ATTR_TYPE_OF_UNIT) == 1) ++air[c.side];
+    if (BattleUnitAttribute(&b, c.unit, ATTR_TYPE_OF_UNIT) == 1) ++air[c.side];
   }
   b.attackerSpareFlak = std::max(0, flak[0] - air[1]);
   b.defenderSpareFlak = std::max(0, flak[1] - air[0]);
@@ -655,30 +656,43 @@ void FireCombatant(BattleObject& battle, const char16_t* title, int32_t index) {
 }
 
 void ApplyFireResults(BattleObject& battle) {
+  const bool simulated = battle.simulated != 0;
   for (Combatant& c : battle.combatants) {
-    UnitRecord& u = gUnits[c.unit];
     if (c.pending >= 1) {
       c.battleDamage = std::min(200, c.battleDamage + c.pending);
-      if (u.damage < c.capacity) {
-        u.damage += c.pending / 100;
-        if (c.unitClass == 5 && u.damage > 2) u.damage = 2;
+      int32_t& damage = CombatantDamage(battle, c);
+      if (damage < c.capacity) {
+        damage += c.pending / 100;
+        if (c.unitClass == 5 && damage > 2) damage = 2;
       }
       c.pending = 0;
     }
     if (c.hits > 0) {
-      u.suppression += static_cast<uint32_t>(c.hits);
+      uint32_t& suppression = CombatantSuppression(battle, c);
+      suppression += static_cast<uint32_t>(c.hits);
+      const UnitRecord& u = gUnits[c.unit];
       if (c.type == UNIT_CARRIER_FLEET && !IsLand(u.area)) {
-        uint32_t carried[50];
-        uint32_t n = 0;
-        ListCarriedUnits(c.unit, nullptr, nullptr, true, carried, 50, &n);
-        for (uint32_t k = 0; k < n && k < 50; ++k) {
-          if (gUnits[carried[k]].type == UNIT_CARRIER_AIRGROUP) {
-            gUnits[carried[k]].suppression += static_cast<uint32_t>(c.hits);
+        // The air groups aboard share the carrier's suppression; a simulated
+        // battle keeps it only for those that fight in it.
+        if (simulated) {
+          for (Combatant& g : battle.combatants) {
+            if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && CarrierOf(g.unit) == c.unit) {
+              g.unitSuppression += static_cast<uint32_t>(c.hits);
+            }
+          }
+        } else {
+          uint32_t carried[50];
+          uint32_t n = 0;
+          ListCarriedUnits(c.unit, nullptr, nullptr, true, carried, 50, &n);
+          for (uint32_t k = 0; k < n && k < 50; ++k) {
+            if (gUnits[carried[k]].type == UNIT_CARRIER_AIRGROUP) {
+              gUnits[carried[k]].suppression += static_cast<uint32_t>(c.hits);
+            }
           }
         }
       }
       c.hits = 0;
-      c.suppression = static_cast<int32_t>(u.suppression);
+      c.suppression = static_cast<int32_t>(suppression);
     }
   }
 }

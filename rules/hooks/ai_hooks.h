@@ -5,7 +5,9 @@
 // gAiHooks when it starts, e.g.
 //     gAiHooks.AiTakeTurn = AiTakeTurn;
 // Until then each holds a stand-in that finishes at once (a computer player
-// moves nothing and builds nothing). ResetAiHooks() puts the stand-ins back.
+// moves nothing and builds nothing); the two forecasts are null until the
+// computer opponent installs them (a caller shows no forecast then).
+// ResetAiHooks() puts the stand-ins back.
 
 #include <cstdint>
 
@@ -26,14 +28,13 @@ struct AiHooks {
   // attack kind gEstimateStrikeMode: the chance of success in percent, the
   // defender's and the attacker's mean losses in hundredths of a damage
   // point. The defender area (0: the target area), the extra units that
-  // would join and the stop flag are the opponent's own uses. Stand-in:
-  // no forecast, -1, and both losses 0.
+  // would join and the stop flag are the opponent's own uses. 0 while a
+  // real attack is fought. Null until installed.
   int32_t (*EstimateCombat)(uint32_t attacker, uint32_t area, int32_t* defenderLosses, int32_t* attackerLosses,
                             uint32_t defenderArea, int32_t extraCount, const uint32_t* extraUnits, int32_t stop);
   // The debug attack estimate: the forecast for the attacker and the extra
   // units against the area, the area also the defender area, into the two
-  // loss outputs; returns the forecast's result. Stand-in: does nothing,
-  // NO_COMBAT_ESTIMATE with the outputs left as they are.
+  // loss outputs; returns the forecast's result. Null until installed.
   int32_t (*DebugEstimateCombat)(uint32_t attacker, uint32_t area, int32_t extraCount, const uint32_t* extraUnits,
                                  int32_t* defenderLosses, int32_t* attackerLosses);
 };
@@ -47,3 +48,18 @@ inline constexpr int32_t NO_COMBAT_ESTIMATE = -1;
 extern AiHooks gAiHooks;
 
 void ResetAiHooks();
+
+// Real attacks being fought: while above 0 every forecast answers 0, of
+// every attack kind. AttackArea holds a RealAttackScope for the whole
+// attack, so that the block is lifted on every way out of it.
+extern uint32_t gRealAttacksRunning;
+struct RealAttackScope {
+  RealAttackScope() { ++gRealAttacksRunning; }
+  ~RealAttackScope() { --gRealAttacksRunning; }
+  RealAttackScope(const RealAttackScope&) = delete;
+  RealAttackScope& operator=(const RealAttackScope&) = delete;
+};
+
+// Advanced at every turn start: the forecasts kept for a person's repeated
+// questions are forgotten.
+extern uint32_t gEstimateCacheGeneration;

@@ -255,6 +255,13 @@ void SetCombinedArmsState(uint32_t attacker, uint32_t area) {
   gCombinedArmsLand = land ? 1 : 0;
 }
 
+bool CombinedArmsBonusFor(uint32_t attacker, uint32_t area) {
+  if (!IsMapArea(area)) return false;
+  const Arms attack = CountArms(attacker, area, nullptr);
+  const Arms defence = CountArms(gAreas[area].owner, area, nullptr);
+  return attack.All() && !defence.All() && attack.armorCount - defence.armorCount >= 0;
+}
+
 bool AreaHasWorkingRail(uint32_t area) {
   if (!IsMapArea(area)) return false;
   UnitWalk walk;

@@ -29,6 +29,9 @@ extern uint32_t gCombinedArmsInfantry[50];
 // four arms (infantry, air, artillery, armor) against a defender who does
 // not.
 void SetCombinedArmsState(uint32_t attacker, uint32_t area);
+// Whether the attack would have the combined-arms bonus (gCombinedArmsBonus
+// of SetCombinedArmsState), changing nothing.
+bool CombinedArmsBonusFor(uint32_t attacker, uint32_t area);
 
 // The area holds a rail line of its owner, not reserved, with damage below 2.
 bool AreaHasWorkingRail(uint32_t area);

@@ -176,6 +176,7 @@ void RefreshStateForTurn(uint32_t p) {
 }
 
 void TurnStart(uint32_t p) {
+  ++gEstimateCacheGeneration;
   gScreenTimers.rebuildScreens = 1;
   gScreenTimers.musicChange = 1;
   gMapDirty = 1;

@@ -101,7 +101,7 @@ void DebugEstimateStoredAttack() {
   gDebugCombatEstimate = DebugCombatEstimate{};
   const uint32_t attacker = gAttackTarget.attacker;
   const uint32_t area = gAttackTarget.area;
-  if (!IsSide(attacker) || !IsMapArea(area)) return;
+  if (!IsSide(attacker) || !IsMapArea(area) || gAiHooks.DebugEstimateCombat == nullptr) return;
   const uint32_t count = gAttackSelection.count < ATTACK_SELECTION_MAX ? gAttackSelection.count : ATTACK_SELECTION_MAX;
   int32_t defenderLosses = 0;
   int32_t attackerLosses = 0;
@@ -390,6 +390,7 @@ bool EstimateCarrierAirCommand(int32_t player, int32_t area, int32_t target) {
       !IsMapArea(static_cast<uint32_t>(target))) {
     return false;
   }
+  if (gAiHooks.EstimateCombat == nullptr) return true;  // no forecast to show
   constexpr uint32_t kMostUnits = 200;
   uint32_t units[kMostUnits] = {};
   const uint32_t count =

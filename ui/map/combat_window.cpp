@@ -100,6 +100,7 @@ struct Forecast {
 
 Forecast Estimate(uint32_t area, int32_t strikeKind) {
   Forecast f;
+  if (gAiHooks.EstimateCombat == nullptr) return f;
   gEstimateStrikeMode = static_cast<uint32_t>(strikeKind);
   f.result = gAiHooks.EstimateCombat(Player(), area, &f.defenderLosses, &f.attackerLosses, 0, 0, nullptr, 0);
   gEstimateStrikeMode = 0;

@@ -31,7 +31,9 @@
 #include "game/state/supply.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/interface_hooks.h"
+#include "rules/movement/combat_support.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/movement/map_picking.h"
 #include "rules/movement/move_check.h"
@@ -427,6 +429,30 @@ bool VisibleToViewer(uint32_t area) {
   return viewer >= PLAYER_COUNT || !PlaysWithFog(viewer) || gAreas[area].visibleTo[viewer] != 0;
 }
 
+// The battle the current player must still fight in the area, as the
+// combat estimate forecasts it.
+void AppendBattleForecast(std::u16string& text, uint32_t area) {
+  if (PendingBattleClasses(area) == 0 || gAiHooks.EstimateCombat == nullptr) return;
+  int32_t defender = 0;
+  int32_t attacker = 0;
+  const int32_t result = gAiHooks.EstimateCombat(gCurrentPlayer, area, &defender, &attacker, 0, 0, nullptr, 0);
+  if (result <= 0 && defender <= 0 && attacker <= 0) return;
+  text += u" ~ ~";
+  Append(text, u"@819@Projected Attacker Losses %2.2g", attacker / 100.0 + 0.004);
+  text += u" ~";
+  Append(text, u"@820@Projected Defender Losses %2.2g", defender / 100.0 + 0.004);
+  text += u" ~";
+  Append(text, u"@821@Probability of success %d", result);
+  if (result > 50) {
+    text += u" ~";
+    text += Text(u"@822@Attacker should take area");
+  }
+  if (CombinedArmsBonusFor(gCurrentPlayer, area)) {
+    text += u" ~";
+    text += Text(u"@4168@Attacker qualifies for combined arms bonus");
+  }
+}
+
 }  // namespace
 
 void BuildAreaHoverText(uint32_t area, char16_t* out, int32_t capacity) {
@@ -485,6 +511,7 @@ void BuildAreaHoverText(uint32_t area, char16_t* out, int32_t capacity) {
     text += u" ~";
     text += u"Edit mode is on";
   }
+  AppendBattleForecast(text, area);
   const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
   std::copy_n(text.data(), n, out);
   out[n] = 0;

@@ -1,5 +1,6 @@
 #include "ai/shared/frame/ai_services.h"
 
+#include "ai/shared/estimate/combat_estimate.h"
 #include "ai/shared/frame/turn_entry.h"
 #include "ai/shared/moves/group_moves.h"
 #include "rules/combat/combat_services.h"
@@ -10,4 +11,5 @@ void InstallAiServices() {
   gAiHooks.AiTakeTurn = AiTakeTurn;
   gPoliticalEventHooks.AiPlaceUnits = AiPlaceUnits;
   gCombatServiceHooks.FlagUnitsInTakenArea = FlagUnitsInTakenArea;
+  InstallCombatEstimate();
 }

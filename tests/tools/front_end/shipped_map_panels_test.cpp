@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/list_widget.h"
+#include "engine/printf.h"
 #include "engine/screens.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
@@ -26,7 +27,9 @@
 #include "game/state/state_queries.h"
 #include "platform/clock.h"
 #include "platform/input_inject.h"
+#include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/net_hooks.h"
+#include "ui/frame/interface_frame.h"
 #include "rules/turn/main_loop.h"
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
@@ -71,6 +74,10 @@ struct Script {
   int32_t alliedLines = 0;
   uint32_t modeAfterClick = 99;
   uint32_t areaWhileHeld = 99;
+  std::u16string forecast;  // the general attack's help text
+  std::u16string hoverShown;  // the tooltip drawn while the mouse rests on it
+  std::u16string areaHover;   // the map's text about the area under the mouse
+  int32_t estimate[3] = {-1, -1, -1};  // result, attacker and defender losses asked directly
 };
 Script gScript;
 fs::path gArtifacts;
@@ -141,9 +148,26 @@ int32_t ScriptStep() {
         Rect r{};
         GetScreenRect(FindScreen(SCREEN_COMBAT_CONTROL), &r);
         gScript.windowLeft = r.left;
+        char16_t main[HOVER_TEXT_CHARACTERS] = {}, second[HOVER_TEXT_CHARACTERS] = {};
+        FindHelpText(FindScreen(SCREEN_COMBAT_CONTROL), ATTACK_GENERAL, main, second);
+        gScript.forecast = main;
+        gScript.areaHover = gHoverMainText;
+        gScript.estimate[0] = gAiHooks.EstimateCombat(PLAYER_GER, kWesternPoland, &gScript.estimate[2],
+                                                      &gScript.estimate[1], 0, 0, nullptr, 0);
         Shoot("combat_window");
-        if (ClickValue(&gCombatControlList, ATTACK_GENERAL)) gScript.step = 3;
+        // The mouse rests on the general attack: its forecast shows.
+        int32_t x = 0, y = 0;
+        if (window_driver::FindValue(&gCombatControlList, ATTACK_GENERAL, &x, &y)) {
+          PlatformInjectMouseMove(x, y);
+          gScript.waitUntil = now + 1500;
+          gScript.step = 20;
+        }
       }
+      break;
+    case 20:
+      gScript.hoverShown = gHoverShownText;
+      Shoot("combat_forecast");
+      if (ClickValue(&gCombatControlList, ATTACK_GENERAL)) gScript.step = 3;
       break;
     case 3:
       if (!gScript.attacks.empty() && ClickValue(&gGameBarList, BAR_REGION_INFO)) gScript.step = 4;
@@ -219,6 +243,20 @@ TEST(ShippedMapPanels, AttackFromTheCombatWindowRegionScreenAndMoveModePanelInTh
   EXPECT_EQ(gScript.attacks[0].defender, PLAYER_UN) << "Poland is the Western Allies'";
   EXPECT_EQ(gScript.attacks[0].kind, 0u);
   EXPECT_EQ(gScript.windowLeft, gScript.labelX - 4 + 50) << "beside the area's label";
+  // The window's forecast is the estimate's: the attack of three infantry on
+  // Poland's defenders costs both sides something and may succeed or not.
+  EXPECT_GE(gScript.estimate[0], 0);
+  EXPECT_LE(gScript.estimate[0], 100);
+  EXPECT_GT(gScript.estimate[1] + gScript.estimate[2], 0) << "the battle is fought in the forecast";
+  char16_t expected[200];
+  FormatN(200, expected, u"Projected attacker losses %.2g, ~ Projected defender losses %.2g. ~ Probability of success %d.",
+          gScript.estimate[1] / 100.0, gScript.estimate[2] / 100.0, gScript.estimate[0]);
+  EXPECT_NE(gScript.forecast.find(expected), std::u16string::npos)
+      << std::string(gScript.forecast.begin(), gScript.forecast.end());
+  EXPECT_NE(gScript.areaHover.find(u"Probability of success"), std::u16string::npos)
+      << std::string(gScript.areaHover.begin(), gScript.areaHover.end());
+  EXPECT_NE(gScript.hoverShown.find(u"Probability of success"), std::u16string::npos)
+      << std::string(gScript.hoverShown.begin(), gScript.hoverShown.end());
   EXPECT_GE(gScript.regionLines, 3) << "Germany's areas and the totals";
   EXPECT_GT(gScript.alliedLines, gScript.regionLines + 10) << "the Western Allies' areas join them";
   EXPECT_EQ(gScript.areaWhileHeld, 0u) << "picking a unit up closes the combat window";

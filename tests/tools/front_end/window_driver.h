@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/shared/frame/ai_services.h"
 #include "engine/list_widget.h"
 #include "engine/screens.h"
 #include "game/records/unit_record.h"
@@ -171,6 +172,7 @@ inline int RunScriptedGame(const std::filesystem::path& dat, const std::string& 
   const fs::path install = MakeInstallFolder(dat, installName);
   fs::current_path(install);
   InstallInterfaceServices();
+  InstallAiServices();
   gNetHooks.GetReceivedCount = step;
   IgnoreLeaksOfTheSystemLibraries(true);
   const int code = RunGame({});

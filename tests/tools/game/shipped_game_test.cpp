@@ -6,9 +6,12 @@
 // moves, so the forces stay where the scenario put them.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +57,11 @@
 #include "rules/economy/resources.h"
 #include "rules/war_end/victory.h"
 #include "ui/frame/ui_hooks.h"
+#include "ai/shared/estimate/combat_estimate.h"
+#include "ai/shared/estimate/estimate_workers.h"
+#include "rules/combat/capture.h"
+#include "rules/combat/battle_object.h"
+#include "rules/movement/combat_support.h"
 #include "ui/replay/replay_log.h"
 #include "game/save/battle_state.h"
 
@@ -1117,6 +1125,278 @@ TEST_F(ShippedGame, ADamagedUnitLeftInTheAttackedAreaIsSentForRepairThroughOwnLa
   EXPECT_GT(gUnits[artillery].buildArea, 0u) << "rebuilt in a factory area";
   EXPECT_EQ(gUnits[artillery].damage, 0);
   ExpectRecordsConsistent("after the repair pass");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
+
+namespace {
+
+// FNV-1a over the bytes of a table.
+uint64_t Digest(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// Everything a battle can change: units, areas, nations, the game-state
+// block, the players' states, the battle record, the turn state and the main
+// generator.
+uint64_t GameDigest() {
+  uint64_t h = 14695981039346656037ull;
+  h = Digest(h, gUnits, sizeof(UnitRecord) * UNIT_SLOTS);
+  h = Digest(h, gAreas, sizeof(AreaRecord) * AREA_SLOTS);
+  h = Digest(h, gNations, sizeof gNations);
+  h = Digest(h, &gGameState, sizeof gGameState);
+  h = Digest(h, gPlayerStates, sizeof gPlayerStates);
+  h = Digest(h, &gBattle, sizeof gBattle);
+  h = Digest(h, &gTurnState, sizeof gTurnState);
+  h = Digest(h, &gRandom, sizeof gRandom);
+  return h;
+}
+
+// The first sea area (other than skipSea) beside a land area of the owner,
+// and that land area (one the owner defends when skipSea is given).
+std::pair<uint32_t, uint32_t> CoastOf(uint32_t owner, uint32_t skip, uint32_t skipSea = 0) {
+  for (uint32_t a = 1; a < gAreaCount; ++a) {
+    if (!IsLandArea(a) || a == skip || gAreas[a].owner != owner) continue;
+    if (skipSea != 0 && CountCombatUnits(static_cast<int32_t>(owner), a) == 0) continue;
+    for (uint32_t k = 0; k < AREA_NEIGHBOURS; ++k) {
+      const uint32_t n = static_cast<uint32_t>(static_cast<uint16_t>(gAreas[a].neighbours[k]));
+      if (n == 0) break;
+      if (n < gAreaCount && !IsLandArea(n) && n != skipSea) return {n, a};
+    }
+  }
+  return {0, 0};
+}
+
+uint32_t Make(uint32_t type, uint32_t owner, uint32_t area) {
+  return CreateUnits(type, owner, PlayerHomeNation(owner), area, false, true, 0);
+}
+
+}  // namespace
+
+// Real battles of the 1939 game from fixed seeds: a land attack into Poland,
+// a sea battle of fleets with carriers, air groups and submarines, and a
+// landing on British-held coast with air support and shore bombardment. The
+// whole game state afterwards is the one these battles gave when the battle
+// rules were first written; any change to how a real battle is fought shows.
+TEST_F(ShippedGame, RealBattlesOfThe1939GameGiveTheirRecordedResults) {
+  constexpr uint32_t kWestPoland = 68;
+  if (std::getenv("OSTRAVO_RECORDED_BATTLES") == nullptr) {
+    // Earlier tests of this program leave the interface's installation
+    // behind: the battles are fought in a fresh run of the program, alone.
+    const fs::path log = fs::temp_directory_path() / ("recorded_battles_" + std::to_string(getpid()) + ".txt");
+    const std::string command = "OSTRAVO_RECORDED_BATTLES=1 '" + fs::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter=ShippedGame.RealBattlesOfThe1939GameGiveTheirRecordedResults > " +
+                                log.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(log);
+    EXPECT_EQ(status, 0) << output;
+    return;
+  }
+  InstallRulesHooks();
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  // Should move animations run, they stamp the clock into the unit records:
+  // a clock that ticks once a reading.
+  static uint32_t clock;
+  clock = 600000;
+  gGameHooks.Milliseconds = [] { return ++clock; };
+  SeedTwister(gRandom, 20260101);
+  RefillAllUnitDice();
+  std::vector<uint64_t> digests;
+
+  // Poland: the German land units beside it move in.
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].owner != PLAYER_GER || CarrierOf(id) != 0) continue;
+    const uint32_t at = gUnits[id].area;
+    if (gUnits[id].type < UNIT_INFANTRY || gUnits[id].type > UNIT_FLAK) continue;
+    if (!AreasAdjacent(at, kWestPoland) || !IsLandArea(at)) continue;
+    MoveUnit(id, at, kWestPoland, 0, 0, 0);
+  }
+  gGameHooks.AttackArea(kWestPoland, PLAYER_GER, gAreas[kWestPoland].owner, 0);
+  EXPECT_GT(gBattle.eventCount, 0);
+  digests.push_back(GameDigest());
+
+  // At sea: two fleets off a British coast.
+  const uint32_t sea = CoastOf(PLAYER_UN, kWestPoland).first;
+  ASSERT_NE(sea, 0u);
+  for (uint32_t owner : {PLAYER_GER, PLAYER_UN}) {
+    for (uint32_t type : {UNIT_HEAVY_FLEET, UNIT_HEAVY_FLEET, UNIT_LIGHT_FLEET, UNIT_LIGHT_FLEET, UNIT_SUBMARINE_FLEET,
+                          UNIT_TRANSPORT_FLEET}) {
+      Make(type, owner, sea);
+    }
+    const uint32_t carrier = Make(UNIT_CARRIER_FLEET, owner, sea);
+    LoadOnto(carrier, Make(UNIT_CARRIER_AIRGROUP, owner, sea));
+  }
+  SeedTwister(gRandom, 20260102);
+  gGameHooks.AttackArea(sea, PLAYER_GER, PLAYER_UN, 0);
+  EXPECT_GT(gBattle.eventCount, 0);
+  digests.push_back(GameDigest());
+
+  // A landing elsewhere: troops and aircraft in a coastal area, warships in a
+  // quiet sea beside it.
+  const auto [quietSea, landing] = CoastOf(PLAYER_UN, kWestPoland, sea);
+  ASSERT_NE(landing, 0u);
+  for (uint32_t type : {UNIT_INFANTRY, UNIT_INFANTRY, UNIT_ARMOR, UNIT_ARTILLERY, UNIT_FIGHTER, UNIT_TACTICAL_BOMBER}) {
+    Make(type, PLAYER_GER, landing);
+  }
+  for (int i = 0; i < 3; ++i) Make(UNIT_HEAVY_FLEET, PLAYER_GER, quietSea);
+  SeedTwister(gRandom, 20260103);
+  gGameHooks.AttackArea(landing, PLAYER_GER, gAreas[landing].owner, 0);
+  bool bombarded = false;
+  for (int32_t i = 0; i < BattleEventCount(gBattle); ++i) bombarded = bombarded || gBattle.events[i].firerType == UNIT_HEAVY_FLEET;
+  EXPECT_TRUE(bombarded) << "the warships fired at the coast";
+  digests.push_back(GameDigest());
+
+  const std::vector<uint64_t> recorded = {0x761ec43b05122db2ull, 0xb33eb9d2210d0fedull, 0xdafa729b516317f9ull};
+  for (size_t i = 0; i < digests.size(); ++i) {
+    EXPECT_EQ(digests[i], recorded[i]) << "battle " << i << " now gives 0x" << std::hex << digests[i] << "ull";
+  }
+  ExpectRecordsConsistent("after the recorded battles");
+  ResetTurnHooks();
+  ResetSaveHooks();
+  ResetLoadProgressHooks();
+  ResetRuleActionHooks();
+}
+
+namespace {
+
+// Everything of the game an estimate could leave a trace in.
+struct GameSnapshot {
+  std::vector<uint8_t> bytes;
+  void Add(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+  }
+  static GameSnapshot Take() {
+    GameSnapshot s;
+    s.Add(gUnits, sizeof(UnitRecord) * UNIT_SLOTS);
+    s.Add(gAreas, sizeof(AreaRecord) * AREA_SLOTS);
+    s.Add(gNations, sizeof gNations);
+    s.Add(&gGameState, sizeof gGameState);
+    s.Add(gPlayerStates, sizeof gPlayerStates);
+    s.Add(&gBattle, sizeof gBattle);
+    s.Add(&gTurnState, sizeof gTurnState);
+    s.Add(&gRandom, sizeof gRandom);
+    s.Add(&gCombatRandom, sizeof gCombatRandom);
+    s.Add(&gUnitCount, sizeof gUnitCount);
+    s.Add(&gUnitFreeHead, sizeof gUnitFreeHead);
+    s.Add(&gCombinedArmsBonus, sizeof gCombinedArmsBonus);
+    s.Add(&gCombinedArmsLand, sizeof gCombinedArmsLand);
+    s.Add(gCombinedArmsNation, sizeof gCombinedArmsNation);
+    s.Add(gCombinedArmsInfantry, sizeof gCombinedArmsInfantry);
+    s.Add(&gSimulatedSupplyFlag, sizeof gSimulatedSupplyFlag);
+    s.Add(&gSimulatingCombat, sizeof gSimulatingCombat);
+    s.Add(&gAttackKind, sizeof gAttackKind);
+    s.Add(&gReplayRecorder.eventCount, sizeof gReplayRecorder.eventCount);
+    s.Add(&gMessageList.count, sizeof gMessageList.count);
+    return s;
+  }
+  // The first byte that differs, or the size when none does.
+  size_t FirstDifference(const GameSnapshot& other) const {
+    size_t i = 0;
+    while (i < bytes.size() && i < other.bytes.size() && bytes[i] == other.bytes[i]) ++i;
+    return i;
+  }
+};
+
+int gOutsideCalls = 0;
+
+}  // namespace
+
+// A thousand estimates in the 1939 game through the program's own hooks:
+// land attacks with units joining from beside and warships off the coast,
+// sea battles with a damaged fleet, instant defenders, every attack kind,
+// people's and the computer's questions, with and without the stop flag.
+// Afterwards every record, the game's generators and the estimate's globals
+// are byte for byte as before, and nothing was sent, played, shown or logged.
+TEST_F(ShippedGame, AThousandEstimatesLeaveNoTraceInThe1939Game) {
+  constexpr uint32_t kWestPoland = 68;
+  InstallRulesHooks();
+  InstallInterfaceServices();
+  InstallCombatEstimate();
+  ASSERT_TRUE(StartGame(0, false)) << Faults();
+  for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+
+  // The German land units beside Poland would join; some are inside already.
+  std::vector<uint32_t> beside;
+  const uint32_t limit = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
+  for (uint32_t id = 2; id < limit; ++id) {
+    if (!IsLiveUnit(id) || gUnits[id].owner != PLAYER_GER || CarrierOf(id) != 0) continue;
+    if (gUnits[id].type < UNIT_INFANTRY || gUnits[id].type > UNIT_FLAK) continue;
+    if (AreasAdjacent(gUnits[id].area, kWestPoland) && IsLandArea(gUnits[id].area)) beside.push_back(id);
+  }
+  ASSERT_GE(beside.size(), 4u);
+  for (size_t i = 0; i < 2; ++i) MoveUnit(beside[i], gUnits[beside[i]].area, kWestPoland, 0, 0, 0);
+  // Fleets at sea, one British fleet damaged; warships off a British coast
+  // that German troops have landed on; Poland raises militia.
+  const uint32_t sea = CoastOf(PLAYER_UN, kWestPoland).first;
+  const auto [quietSea, landing] = CoastOf(PLAYER_UN, kWestPoland, sea);
+  ASSERT_NE(sea, 0u);
+  ASSERT_NE(landing, 0u);
+  for (uint32_t owner : {PLAYER_GER, PLAYER_UN}) {
+    for (uint32_t type : {UNIT_HEAVY_FLEET, UNIT_LIGHT_FLEET, UNIT_SUBMARINE_FLEET, UNIT_TRANSPORT_FLEET}) {
+      Make(type, owner, sea);
+    }
+    const uint32_t carrier = Make(UNIT_CARRIER_FLEET, owner, sea);
+    LoadOnto(carrier, Make(UNIT_CARRIER_AIRGROUP, owner, sea));
+  }
+  const uint32_t damaged = Make(UNIT_HEAVY_FLEET, PLAYER_UN, sea);
+  gUnits[damaged].damage = 1;
+  for (uint32_t type : {UNIT_INFANTRY, UNIT_ARMOR, UNIT_FIGHTER}) Make(type, PLAYER_GER, landing);
+  for (int i = 0; i < 2; ++i) Make(UNIT_HEAVY_FLEET, PLAYER_GER, quietSea);
+  gAreas[kWestPoland].population = std::max<uint32_t>(gAreas[kWestPoland].population, 2);
+  gInstantUnitRules.entries[gInstantUnitRules.count] =
+      InstantUnitRule{0, static_cast<int32_t>(gAreas[kWestPoland].nation), static_cast<int32_t>(UNIT_MILITIA), 1, 0, 9};
+  ++gInstantUnitRules.count;
+  ASSERT_FALSE(PlanInstantUnits(gAreas[kWestPoland].nation, PLAYER_GER, kWestPoland, true).empty());
+
+  gOutsideCalls = 0;
+  gNetHooks.SendToAll = [](uint32_t, uint32_t, const void*, uint32_t) { return ++gOutsideCalls, false; };
+  gNetHooks.SendToPlayerId = [](uint32_t, uint32_t, uint32_t, const void*, uint32_t) { return ++gOutsideCalls, false; };
+  gNetHooks.NetBroadcastUnit = [](uint32_t) { ++gOutsideCalls; };
+  gNetHooks.NetSendNationRecord = [](uint32_t) { ++gOutsideCalls; };
+  gNetHooks.NetSendLogLine = [](const char16_t*, uint32_t) { ++gOutsideCalls; };
+  gGameHooks.NetSyncUnit = [](uint32_t) { ++gOutsideCalls; };
+  gGameHooks.NetSendUnitDestroyed = [](uint32_t, int32_t) { ++gOutsideCalls; };
+  gGameHooks.PlaySoundEntry = [](int32_t, int32_t, int32_t, int32_t, int32_t) { ++gOutsideCalls; };
+  gGameHooks.RecordReplayLogEvent3 = [](uint32_t, uint32_t) { ++gOutsideCalls; };
+  gInterfaceHooks.ShowMessagePopup = [](const char16_t*) { ++gOutsideCalls; };
+
+  const GameSnapshot before = GameSnapshot::Take();
+  const int32_t control = gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED];
+  const uint32_t targets[] = {kWestPoland, sea, landing, kWestPoland};
+  int64_t won = 0;
+  int64_t losses = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const uint32_t target = targets[i % 4];
+    gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = (i / 4) % 3 != 0 ? 1 : 0;
+    gEstimateStrikeMode = static_cast<uint32_t>((i / 12) % 6);
+    SetEstimateThreads(i % 2 == 0 ? 0 : 1);
+    int32_t d = 0;
+    int32_t a = 0;
+    const bool extras = target == kWestPoland && (i / 4) % 2 == 0;
+    won += gAiHooks.EstimateCombat(PLAYER_GER, target, &d, &a, 0, extras ? static_cast<int32_t>(beside.size()) : 0,
+                                   extras ? beside.data() : nullptr, i % 7 == 0 ? 1 : 0);
+    losses += d + a;
+  }
+  gEstimateStrikeMode = 0;
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = control;  // the loop's own change
+  SetEstimateThreads(0);
+  EXPECT_GT(won, 0) << "some attacks were forecast to win";
+  EXPECT_GT(losses, 0) << "the battles were fought";
+  const GameSnapshot after = GameSnapshot::Take();
+  EXPECT_EQ(after.FirstDifference(before), before.bytes.size()) << "the first byte that changed";
+  EXPECT_EQ(gOutsideCalls, 0) << "nothing sent, played, shown or recorded";
+  EXPECT_EQ(gUnits[damaged].damage, 1);
   ResetTurnHooks();
   ResetSaveHooks();
   ResetLoadProgressHooks();

@@ -24,6 +24,7 @@
 #include "game/records/unit_types.h"
 #include "game/startup/game_data.h"
 #include "game/state/new_game.h"
+#include "ai/shared/estimate/combat_estimate.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "game/save/pbem.h"
@@ -36,6 +37,7 @@
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/startup.h"
 #include "rules/turn/phase_machine.h"
+#include "tests/game/game_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frame/key_commands.h"
 #include "ui/frame/screen_parts.h"
@@ -752,6 +754,69 @@ TEST_F(NetLogTest, TheKeysTypedInTheWindowReachTheirCommands) {
   ASSERT_TRUE(PlatformInjectKey(VK_CONTROL, false));
   Frames(3);
   EXPECT_EQ(ReadFile(LogPath()), "// net log  file\r\n\r\nSend at 4 Id=17, who=2, size=8, data=1\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Key C and command 93 with the computer opponent's estimate: a German
+// armor that always destroys the Soviet militia it attacks. The figures
+// shown are the estimate's.
+TEST_F(KeyCommandsTest, TheDebugForecastsShowTheEstimatesFigures) {
+  ClearGameTables();
+  InstallUnitTypes();
+  SetStandardSides();
+  for (uint32_t t = 1; t <= 21; ++t) {
+    for (uint32_t a = ATTR_AIR_ATTACK; a <= ATTR_TORPEDO_ATTACK; ++a) SetTypeValue(t, a, 0);
+  }
+  SetTypeValue(UNIT_ARMOR, ATTR_LAND_ATTACK, 40);
+  SetTypeValue(UNIT_CARRIER_AIRGROUP, ATTR_LAND_ATTACK, 40);
+  SetTypeValue(UNIT_MILITIA, ATTR_EVASION, 1);
+  SetTypeValue(UNIT_MILITIA, ATTR_COST, 1);
+  SetTypeValue(UNIT_ARMOR, ATTR_RANGE, 2);
+  SetTypeValue(UNIT_CARRIER_AIRGROUP, ATTR_RANGE, 1);
+  MakeArea(2, PLAYER_GER, 2);
+  MakeArea(3, PLAYER_SOV, 2, 8);
+  gAreaCount = 4;
+  gAreas[2].neighbours[0] = 3;
+  gAreas[3].neighbours[0] = 2;
+  gCurrentPlayer = PLAYER_GER;
+  gPlayers[PLAYER_NONE].words[OPTION_NO_SUPPLIES_REQUIRED] = 1;
+  for (uint32_t p = 1; p < PLAYER_COUNT; ++p) gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
+  gUnitCount = 1;
+  const uint32_t armor = CreateUnits(UNIT_ARMOR, PLAYER_GER, 1, 2, false, true, 0);
+  const uint32_t group = CreateUnits(UNIT_CARRIER_AIRGROUP, PLAYER_GER, 1, 2, false, true, 0);
+  CreateUnits(UNIT_MILITIA, PLAYER_SOV, 8, 3, false, true, 0);
+  ASSERT_NE(armor, 0u);
+  ASSERT_NE(group, 0u);
+  InstallCombatEstimate();
+  gDebugCommands = 1;
+
+  gAttackSelection.count = 1;
+  gAttackSelection.ids[0] = armor;
+  gAttackTarget = AttackTarget{3, PLAYER_GER, 1};
+  ASSERT_EQ(Press('C'), 25);
+  const uint32_t shown[3] = {100, 0, 100};  // defender, attacker, result
+  EXPECT_EQ(std::memcmp(gScreenTimers.combatDisplayWords, shown, sizeof shown), 0)
+      << gScreenTimers.combatDisplayWords[0] << " " << gScreenTimers.combatDisplayWords[1] << " "
+      << gScreenTimers.combatDisplayWords[2];
+  EXPECT_EQ(gDebugCombatEstimate.result, 100);
+  gAttackSelection.count = 0;
+  gAttackTarget = AttackTarget{};
+
+  ASSERT_TRUE(RunConsoleCommand(u"93 1 2 3"));
+  int32_t defender = 0;
+  int32_t attacker = 0;
+  const uint32_t groups[1] = {group};
+  const int32_t result = EstimateCombat(PLAYER_GER, 3, &defender, &attacker, 0, 1, groups, 0);
+  const uint32_t forecast[3] = {static_cast<uint32_t>(defender), static_cast<uint32_t>(attacker),
+                                static_cast<uint32_t>(result)};
+  EXPECT_EQ(std::memcmp(gScreenTimers.combatDisplayWords, forecast, sizeof forecast), 0);
+  EXPECT_GT(defender, 0) << "the air group bombs the militia";
+  std::memset(gScreenTimers.combatDisplayWords, 0, sizeof gScreenTimers.combatDisplayWords);
+  ResetAiHooks();
+  ClearGameTables();
 }
 
 }  // namespace

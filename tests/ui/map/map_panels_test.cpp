@@ -14,6 +14,7 @@
 
 #include "engine/engine_dx9.h"
 #include "engine/list_widget.h"
+#include "engine/printf.h"
 #include "engine/screens.h"
 #include "engine/textures.h"
 #include "engine/wide.h"
@@ -28,6 +29,7 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
+#include "ai/shared/estimate/combat_estimate.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/movement/map_picking.h"
 #include "rules/movement/move_execution.h"
@@ -455,6 +457,35 @@ TEST_F(MapPanelsTest, TheForecastFillsTheHelpTextsAndGatesAGeneralAttackAtSea) {
   Frames(3);
   FindHelpText(FindScreen(SCREEN_COMBAT_CONTROL), ATTACK_GENERAL, main, second);
   EXPECT_NE(std::u16string(main).find(u"Probability of success 80"), std::u16string::npos);
+  ResetAiHooks();
+}
+
+// With the computer opponent's estimate installed the window shows its
+// figures: a person's two heavy fleets against a light fleet at sea, the
+// help text of the general attack and of a strike in the estimate's numbers.
+TEST_F(MapPanelsTest, TheWindowShowsTheEstimatesOwnFigures) {
+  SetTypeValue(UNIT_HEAVY_FLEET, ATTR_SHIP_ATTACK, 30);
+  SetTypeValue(UNIT_HEAVY_FLEET, ATTR_RANGE, 3);
+  SetTypeValue(UNIT_LIGHT_FLEET, ATTR_EVASION, 1);
+  Unit(UNIT_HEAVY_FLEET, PLAYER_GER, kNorthSea);
+  Unit(UNIT_HEAVY_FLEET, PLAYER_GER, kNorthSea);
+  Unit(UNIT_LIGHT_FLEET, PLAYER_UN, kNorthSea);
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 0;
+  InstallCombatEstimate();
+  ShowCombatControl(kNorthSea);
+  int32_t defender = 0;
+  int32_t attacker = 0;
+  gEstimateStrikeMode = 0;
+  const int32_t result = gAiHooks.EstimateCombat(PLAYER_GER, kNorthSea, &defender, &attacker, 0, 0, nullptr, 0);
+  ASSERT_GE(result, 0);
+  EXPECT_GT(defender, 0) << "the heavy fleets hit the light one in the forecast";
+  char16_t main[HOVER_TEXT_CHARACTERS] = {}, second[HOVER_TEXT_CHARACTERS] = {};
+  FindHelpText(FindScreen(SCREEN_COMBAT_CONTROL), ATTACK_GENERAL, main, second);
+  char16_t expected[200];
+  FormatN(200, expected, u"Projected attacker losses %.2g, ~ Projected defender losses %.2g. ~ Probability of success %d.",
+          attacker / 100.0, defender / 100.0, result);
+  EXPECT_NE(std::u16string(main).find(expected), std::u16string::npos);
+  EXPECT_LT(StateOf(&gCombatControlList, ATTACK_GENERAL), 4) << "the forecast sees a battle";
   ResetAiHooks();
 }
 

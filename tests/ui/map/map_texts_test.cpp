@@ -10,7 +10,11 @@
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
+#include "engine/printf.h"
 #include "engine/wide.h"
+#include "game/records/unit_types.h"
+#include "ai/shared/estimate/combat_estimate.h"
+#include "rules/hooks/ai_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "ui/map/map_input.h"
 #include "ui/map/unit_boxes.h"
@@ -141,6 +145,34 @@ TEST_F(MapTextsTest, TheUnitDetailsTellItsHistory) {
   gUnits[unit].experience = 2;
   EXPECT_TRUE(Has(Details(unit), u" Experience: elite ~ "));
   EXPECT_TRUE(Details(0).empty());
+}
+
+// Over an area where the player on the move must still fight, the hover
+// text carries the combat estimate's forecast: a German armor that always
+// destroys the Soviet militia in Moscow, so the figures are known.
+TEST_F(MapTextsTest, ThePendingBattlesForecastIsTheEstimates) {
+  for (uint32_t t = 1; t <= 21; ++t) {
+    for (uint32_t a = ATTR_AIR_ATTACK; a <= ATTR_TORPEDO_ATTACK; ++a) SetTypeValue(t, a, 0);
+  }
+  SetTypeValue(UNIT_ARMOR, ATTR_LAND_ATTACK, 40);
+  SetTypeValue(UNIT_ARMOR, ATTR_RANGE, 2);
+  SetTypeValue(UNIT_MILITIA, ATTR_EVASION, 1);
+  SetTypeValue(UNIT_MILITIA, ATTR_COST, 1);
+  gPlayers[PLAYER_NONE].words[OPTION_NO_SUPPLIES_REQUIRED] = 1;
+  gPhase = 2;
+  gUnitCount = 1;
+  CreateUnits(UNIT_MILITIA, PLAYER_SOV, 8, 2, false, true, 0);
+  const std::u16string quiet = Hover(2);
+  EXPECT_FALSE(Has(quiet, u"Probability")) << "no German unit there: no battle to forecast";
+  CreateUnits(UNIT_ARMOR, PLAYER_GER, 1, 2, false, true, 0);
+  EXPECT_FALSE(Has(Hover(2), u"Probability")) << "without the computer opponent's estimate";
+  InstallCombatEstimate();
+  const std::u16string text = Hover(2);
+  char16_t expected[200];
+  FormatN(200, expected, u" ~ ~Projected Attacker Losses %2.2g ~Projected Defender Losses %2.2g ~Probability of success 100 ~Attacker should take area",
+          0.004, 1.004);
+  EXPECT_TRUE(Has(text, expected)) << std::string(text.begin(), text.end());
+  ResetAiHooks();
 }
 
 }  // namespace

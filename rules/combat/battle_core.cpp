@@ -1,0 +1,56 @@
+#include "rules/combat/battle_core.h"
+
+#include <cstring>
+
+#include "game/state/state_queries.h"
+#include "rules/combat/battle_object.h"
+#include "rules/combat/combat_round.h"
+
+namespace {
+
+struct Stages {
+  BattleObject& battle;
+  const BattleStageHooks* hooks;
+
+  int32_t Run(int32_t stage, uint32_t af, uint32_t df, uint32_t dt, uint32_t at, int32_t range, bool skip,
+              const char16_t* title, int32_t soundVariant) {
+    battle.stage = stage;
+    const int32_t pairings = CombatRound(battle, af, df, dt, at, range, skip);
+    if (hooks != nullptr && hooks->RoundPaired != nullptr) hooks->RoundPaired(hooks->context, battle, pairings, soundVariant);
+    FireRound(battle, title);
+    ClearCombatantMarks(battle, 0);
+    return pairings;
+  }
+};
+
+}  // namespace
+
+void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, const BattleStageHooks* hooks) {
+  const bool sea = IsSeaArea(battle.battleArea);
+  Stages run{battle, hooks};
+  run.Run(COMBAT_STAGE_AIR, 1, 1, 1, 1, 1, false, u"@145@Air vs Air ", 20);
+  uint32_t bomb[4] = {1, 1, 12, 12};
+  if (!sea) {
+    static constexpr uint32_t kLand[6][4] = {{1, 1, 2, 2}, {1, 0, 12, 0}, {1, 0, 64, 0},
+                                             {1, 0, 1, 0},  {1, 0, 128, 0}, {1, 0, 32, 0}};
+    std::memcpy(bomb, kLand[kind <= ATTACK_RESOURCES ? kind : 0], sizeof bomb);
+  }
+  run.Run(COMBAT_STAGE_BOMBARDMENT, bomb[0], bomb[1], bomb[2], bomb[3], 1, true, u"@146@Air bombardment ", 21);
+  if (hooks != nullptr && hooks->AfterBombardment != nullptr) hooks->AfterBombardment(hooks->context, battle);
+  if (sea) {
+    const int32_t range =
+        hooks != nullptr && hooks->SurfaceRange != nullptr ? hooks->SurfaceRange(hooks->context, battle) : 1;
+    if (range > 0) run.Run(COMBAT_STAGE_SURFACE, 4, 4, 4, 4, range, false, u"@147@Surface combat ", 25);
+    if (kind == ATTACK_GENERAL || allSeaStages) {
+      battle.stage = COMBAT_STAGE_PICK_AND_FIGHT;
+      PickAndFight(battle, 4, 8, 8, 4, 1, false);
+      ClearCombatantMarks(battle, 0);
+      run.Run(COMBAT_STAGE_SUBMARINE, 8, 4, 4, 8, 1, true, u"@149@Sub attack ", 26);
+    }
+  } else {
+    run.Run(COMBAT_STAGE_SHIPS, 4, 2, 2, 4, 2, true, u"@150@Ship bombardment ", 25);
+    for (int32_t range = 3; range >= 1; --range) {
+      run.Run(COMBAT_STAGE_LAND, 2, 2, 2, 2, range, false, u"@151@Land Combat ", 24);
+    }
+  }
+}

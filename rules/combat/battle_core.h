@@ -1,0 +1,30 @@
+#pragma once
+// The stages of a battle in their fixed order, shared by the real battle and
+// the computer opponent's simulated ones: air against air, air bombardment,
+// then at sea surface combat, pick and fight and the submarines' attack, on
+// land the ships' bombardment and three land rounds at ranges 3, 2 and 1.
+// Each stage is a round (CombatRound), its fire (FireRound) and clearing the
+// marks. What only a real battle does between the steps (sounds, the
+// record of the damage at the start, landing air-carried units, the carrier
+// counterstrike, the surface range it draws from the game's dice) comes in
+// through the hooks; a simulated battle passes none and touches nothing
+// outside its battle object.
+
+#include <cstdint>
+
+struct BattleObject;
+
+struct BattleStageHooks {
+  void* context = nullptr;
+  // A round has paired its firers and they are about to fire.
+  void (*RoundPaired)(void* context, BattleObject& battle, int32_t pairings, int32_t soundVariant) = nullptr;
+  // The air bombardment is over.
+  void (*AfterBombardment)(void* context, BattleObject& battle) = nullptr;
+  // The range of surface combat (none: 1); 0 skips the surface stage.
+  int32_t (*SurfaceRange)(void* context, BattleObject& battle) = nullptr;
+};
+
+// Fights every stage of the battle in battle.battleArea with the attack kind.
+// At sea, pick and fight and the submarines' attack follow a general attack
+// only, unless allSeaStages is set (a simulated battle fights them always).
+void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, const BattleStageHooks* hooks);
