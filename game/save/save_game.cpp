@@ -139,7 +139,6 @@ constexpr SaveHooks kStandIns = {
     NoAction,          // ClearMoveAnimations
     EmptyLiveTexts,    // ClearLiveTexts
     ReadRulesScriptAgain,  // ReloadRulesScript
-    NoPlayer,          // UpdateSpotting
     NoSwitch,          // AllHumanSwitch
     NoPlayer,          // ReplayLogDropped
     NoNetworkPhase,    // NetworkPhase
@@ -564,10 +563,9 @@ bool SaveGameTo(const std::u16string& path) {
   StampSummary();
   std::memcpy(gPlayerOrderCopy, gPlayerOrder, sizeof gPlayerOrderCopy);
   static_assert(sizeof(MersenneTwister) == sizeof(gRandomState));
+  // The generator is saved as it stands and goes on unchanged: the game and
+  // its own file draw the same numbers after the save.
   std::memcpy(gRandomState, &gRandom, sizeof gRandomState);
-  // A generator not drawn from since it was seeded is seeded afresh, so that
-  // a game saved right after its start does not replay the same numbers.
-  if (gRandom.left == 0) SeedTwister(gRandom, gGameHooks.Milliseconds());
 
   std::vector<uint8_t>& body = sSaveBody;
   if (!WriteSaveBody(&body)) {
@@ -827,7 +825,9 @@ void AfterLoad(const SaveHeader& header) {
     gGameHooks.MarkAreaForRedraw(a);
   }
   if (gCurrentPlayer < PLAYER_COUNT && IsPerson(gCurrentPlayer)) gViewingPlayer = gCurrentPlayer;
-  gSaveHooks.UpdateSpotting(gCurrentPlayer);
+  // What each side sees is the area records' own (kept up to date by every
+  // move, recount and turn start): a load takes it as it was saved, so that
+  // the loaded game goes on exactly as the one that was saved.
   if (gSaveHooks.AllHumanSwitch()) {
     for (uint32_t p = 1; p <= 5; ++p) {
       gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 0;

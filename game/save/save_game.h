@@ -214,8 +214,6 @@ struct SaveHooks {
   // After a load: the game-state block names a rules script; the live-text
   // list is emptied and the script read again (LoadRulesScript).
   void (*ReloadRulesScript)(const char16_t* path);
-  // After a load: UpdateSpotting (0, 0, 1, player). Stand-in: nothing.
-  void (*UpdateSpotting)(uint32_t player);
   // The debug command line's all-human switch is set. Stand-in: false.
   bool (*AllHumanSwitch)();
   // After a load whose replay log was dropped: drop the replay log events of

@@ -239,6 +239,11 @@ int32_t ReplayRecorderChunk(uint32_t, SaveStream& stream, uint32_t op, const Sav
     if (total > UINT32_MAX) return 0;
     ReplayRecorderImage image;
     PackReplayRecorder(&image);
+    // The room the lists have grown to is this program's memory: the file
+    // holds the counts there, so that a game and a load of its own save
+    // write the same bytes.
+    image.eventCapacity = r.eventCount;
+    image.snapshotCapacity = std::max(0, r.snapshotCount);
     return stream.WriteHeader(head.id, sizeof(ReplayEvent), static_cast<uint32_t>(r.eventCount),
                               static_cast<uint32_t>(total)) &&
                    stream.Write(&image, sizeof image) && stream.Write(r.events, static_cast<size_t>(events)) &&

@@ -676,7 +676,6 @@ TEST_F(SaveTest, FuzzSeeds) {
 namespace {
 
 struct AroundLog {
-  std::vector<uint32_t> spotting;
   std::vector<std::u16string> scripts;
   std::vector<uint32_t> dropped;
   std::vector<bool> cursor;
@@ -686,7 +685,6 @@ AroundLog gAround;
 
 TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   gAround = AroundLog{};
-  gSaveHooks.UpdateSpotting = [](uint32_t p) { gAround.spotting.push_back(p); };
   gSaveHooks.ReloadRulesScript = [](const char16_t* path) { gAround.scripts.emplace_back(path); };
   gSaveHooks.ReplayLogDropped = [](uint32_t p) { gAround.dropped.push_back(p); };
   gSaveHooks.SetWaitCursor = [](bool wait) { gAround.cursor.push_back(wait); };
@@ -696,17 +694,9 @@ TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   gPlayers[3].words[OPTION_COMPUTER_CONTROLLED] = 1;
   gPlayers[3].words[OPTION_COMPUTER_PRODUCTION] = 1;
 
-  // A generator not drawn since its seeding is seeded afresh after its state
-  // was copied for the save.
   SeedTwister(gRandom, 5);
   const MersenneTwister seeded = gRandom;
-  gGameHooks.Milliseconds = []() -> uint32_t { return 4242; };
   ASSERT_TRUE(SaveGame(u"around"));
-  EXPECT_EQ(std::memcmp(gRandomState, &seeded, sizeof seeded), 0);
-  MersenneTwister reseeded;
-  SeedTwister(reseeded, 4242);
-  EXPECT_EQ(std::memcmp(gRandom.state, reseeded.state, sizeof reseeded.state), 0);
-  EXPECT_EQ(gRandom.left, 0);
   // The network game's phase is the one stored; the game's own is kept.
   SaveHeader header;
   std::memcpy(&header, ReadBytes(SavePath("around")).data(), sizeof header);
@@ -732,7 +722,6 @@ TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   ASSERT_TRUE(LoadGame(u"around", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
   EXPECT_TRUE(gReplayLogDropped);
   EXPECT_EQ(gAround.dropped, (std::vector<uint32_t>{1}));
-  EXPECT_EQ(gAround.spotting, (std::vector<uint32_t>{1}));
   EXPECT_EQ(gAround.scripts, (std::vector<std::u16string>{u"rules\\script.txt"}));
   EXPECT_EQ(gViewingPlayer, 1u);  // the current player is a person
   EXPECT_EQ(gAreas[4].lastFillColour, 0u);
@@ -740,6 +729,35 @@ TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   EXPECT_EQ(gPlayers[3].words[OPTION_COMPUTER_PRODUCTION], 0);
   EXPECT_EQ(gLoadingSide, 1u);
   EXPECT_EQ(std::memcmp(&gRandom, &seeded, sizeof seeded), 0);
+}
+
+// The game's dice go on through a save exactly as without it, and a load of
+// the file goes on with the same numbers: also when the generator stands
+// where its next draw reloads (right after seeding, and once in every 624
+// draws after that).
+TEST_F(SaveTest, TheGeneratorGoesOnUnchangedThroughASaveAndALoad) {
+  struct Case {
+    const char* what;
+    int draws;  // after seeding with 5
+  };
+  const Case cases[] = {{"just seeded", 0}, {"a reload due", 623}, {"a reload due again", 623 + 624},
+                        {"mid-way", 300}};
+  Populate(4);
+  for (const Case& c : cases) {
+    SeedTwister(gRandom, 5);
+    for (int i = 0; i < c.draws; ++i) NextRandom32(gRandom);
+    const MersenneTwister before = gRandom;
+    gGameHooks.Milliseconds = []() -> uint32_t { return 4242; };
+    ASSERT_TRUE(SaveGame(u"dice")) << c.what;
+    EXPECT_EQ(std::memcmp(&gRandom, &before, sizeof before), 0) << c.what << ": the running game's dice";
+    MersenneTwister played = gRandom;
+    std::vector<uint32_t> next;
+    for (int i = 0; i < 700; ++i) next.push_back(NextRandom32(played));
+    ASSERT_TRUE(LoadGame(u"dice", false, nullptr, false)) << c.what;
+    std::vector<uint32_t> loaded;
+    for (int i = 0; i < 700; ++i) loaded.push_back(NextRandom32(gRandom));
+    EXPECT_EQ(loaded, next) << c.what << ": the loaded game's dice";
+  }
 }
 
 }  // namespace
