@@ -256,8 +256,10 @@ bool SaveChunkFormatOk(const SaveChunkHeader& head) {
     }
     case CHUNK_REPLAY_RECORDER: {
       if (head.elementSize > kRecorderEventBytes || (head.elementSize == 0 && n > 0)) return false;
+      if (n > SAVE_HISTORY_MAX_EVENTS) return false;
       const uint64_t fixed = kRecorderObjectBytes + uint64_t{head.elementSize} * n;
       if (total < fixed || (total - fixed) % kRecorderSnapshotBytes != 0) return false;
+      if ((total - fixed) / kRecorderSnapshotBytes > SAVE_HISTORY_MAX_SNAPSHOTS) return false;
       // The events are made at their real size of 10 bytes, whatever size the
       // file gives them: the chunk must hold that many bytes.
       return total >= kRecorderObjectBytes && uint64_t{kRecorderEventBytes} * n <= total - kRecorderObjectBytes;

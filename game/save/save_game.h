@@ -229,6 +229,13 @@ struct SaveHooks {
 extern SaveHooks gSaveHooks;
 void ResetSaveHooks();
 
+// The most a saved history (chunk 23, the strategic map's history recorder)
+// holds: a snapshot for each recording time index (16 bits), and events far
+// beyond a whole war's changes of owner. The recorder records no more, and a
+// chunk that states more is refused before anything is made for it.
+inline constexpr uint32_t SAVE_HISTORY_MAX_EVENTS = uint32_t{1} << 20;
+inline constexpr uint32_t SAVE_HISTORY_MAX_SNAPSHOTS = uint32_t{1} << 16;
+
 // True when a handler chunk's header fits its stated format (element size,
 // count and total agree; 64-bit arithmetic).
 bool SaveChunkFormatOk(const SaveChunkHeader& head);

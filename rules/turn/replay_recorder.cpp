@@ -82,6 +82,8 @@ void ReplayGrowSnapshots(int32_t n) {
 
 int32_t ReplayAppendEvent(uint32_t area, uint32_t owner, uint32_t extra) {
   ReplayRecorder& r = gReplayRecorder;
+  // A saved history holds no more (nor does any war come near it).
+  if (r.eventCount >= static_cast<int32_t>(SAVE_HISTORY_MAX_EVENTS)) return 0;
   ReplayGrowEvents(r.eventCount + 1);
   if (r.eventCount >= r.eventCapacity) return 0;
   ReplayEvent& event = r.events[r.eventCount];

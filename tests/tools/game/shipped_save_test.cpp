@@ -7,7 +7,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,6 +25,7 @@
 #include "game/records/unit_slots.h"
 #include "game/save/battle_state.h"
 #include "game/save/political_event.h"
+#include "game/save/political_event_stream.h"
 #include "game/save/save_game.h"
 #include "game/scenario/scenario_hooks.h"
 #include "game/scenario/scenario_list.h"
@@ -309,6 +313,129 @@ TEST_F(ShippedSave, AGameSavedMidMoveAfterABattleGoesOnAsTheGamePlayedThrough) {
   ASSERT_TRUE(LoadGame(u"midmove", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
   playOn();
   EXPECT_EQ(Differences(Body(), playedThrough), "");
+}
+
+}  // namespace
+
+namespace {
+
+// --- Hostile counts ---------------------------------------------------------------
+
+// The largest single request for memory made through operator new since the
+// last reset (the program's own lists, vectors and buffers).
+std::atomic<size_t> gLargestRequest{0};
+
+}  // namespace
+
+void* operator new(size_t size) {
+  size_t seen = gLargestRequest.load(std::memory_order_relaxed);
+  while (size > seen && !gLargestRequest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// Memory of the operator new above goes back to malloc's free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+std::vector<uint8_t> Inflated(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> body;
+  EXPECT_EQ(PlatformGunzip(file.data() + SAVE_HEADER_BYTES, file.size() - SAVE_HEADER_BYTES, SAVE_BODY_MAX_BYTES, &body),
+            GunzipResult::OK);
+  return body;
+}
+
+// The body with the chunk of this id (added before the end marker when the
+// body has none) replaced by {head, data}.
+std::vector<uint8_t> WithChunk(const std::vector<uint8_t>& body, const SaveChunkHeader& head,
+                               const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> out;
+  auto put = [&out](const SaveChunkHeader& h, const uint8_t* d, size_t n) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&h);
+    out.insert(out.end(), p, p + sizeof h);
+    out.insert(out.end(), d, d + n);
+  };
+  bool replaced = false;
+  for (const Chunk& c : Chunks(body)) {
+    if (c.head.id == head.id || (c.head.id == CHUNK_END && !replaced)) {
+      put(head, data.data(), data.size());
+      replaced = true;
+      if (c.head.id == head.id) continue;
+    }
+    put(c.head, body.data() + c.offset + sizeof(SaveChunkHeader), c.head.total);
+  }
+  return out;
+}
+
+std::vector<uint8_t> FileOf(const std::vector<uint8_t>& header, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> packed;
+  EXPECT_TRUE(PlatformGzipCompress(body.data(), body.size(), 6, &packed));
+  std::vector<uint8_t> file(header.begin(), header.begin() + SAVE_HEADER_BYTES);
+  file.insert(file.end(), packed.begin(), packed.end());
+  return file;
+}
+
+// One event whose frozen-area conditions are `count` empty ones: three words
+// each in the stream, many times that in memory.
+std::vector<uint8_t> EventsOfEmptyConditions(uint32_t count) {
+  std::vector<uint32_t> one;
+  WriteEvents(PoliticalEventList(1), &one);
+  constexpr size_t kFrozenCount = 25;  // after the event count: the frozen conditions' count
+  EXPECT_EQ(one[kFrozenCount], 0u);
+  std::vector<uint32_t> words(one.begin(), one.begin() + kFrozenCount);
+  words.push_back(count);
+  words.resize(words.size() + size_t{3} * count, 0);
+  words.insert(words.end(), one.begin() + kFrozenCount + 1, one.end());
+  std::vector<uint8_t> bytes(words.size() * 4);
+  std::memcpy(bytes.data(), words.data(), bytes.size());
+  return bytes;
+}
+
+// A history of `events` events of no time and no area and no snapshot.
+std::vector<uint8_t> HistoryOfEvents(uint32_t events) { return std::vector<uint8_t>(2160 + size_t{10} * events, 0); }
+
+TEST_F(ShippedSave, HostileCountsAreRefusedBeforeTheyAreAllocatedFor) {
+  StartAtGermanMovement();
+  ASSERT_TRUE(SaveGame(u"good")) << static_cast<int>(gLastSaveLoadError);
+  const std::vector<uint8_t> good = ReadFile(folder_ / "good.sav");
+  const std::vector<uint8_t> body = Inflated(good);
+  ASSERT_FALSE(body.empty());
+
+  struct Case {
+    const char* what;
+    SaveChunkHeader head;
+    std::vector<uint8_t> data;
+    SaveLoadError expected;
+  };
+  const uint32_t conditions = 1250000;
+  std::vector<uint8_t> events = EventsOfEmptyConditions(conditions);
+  const auto words = static_cast<uint32_t>(events.size() / 4);
+  const uint32_t history = 2000000;
+  const Case cases[] = {
+      {"political events of 1.25 million empty conditions", {CHUNK_POLITICAL_EVENTS, 4, words, 4 * words},
+       std::move(events), SaveLoadError::BAD_POLITICAL_EVENTS},
+      {"a history of two million events", {CHUNK_REPLAY_RECORDER, 10, history, 2160 + 10 * history},
+       HistoryOfEvents(history), SaveLoadError::BAD_CHUNK},
+      {"a history of a million snapshots", {CHUNK_REPLAY_RECORDER, 10, 0, 2160 + 128 * 1000000},
+       std::vector<uint8_t>(2160 + size_t{128} * 1000000, 0), SaveLoadError::BAD_CHUNK},
+  };
+  const std::vector<uint8_t> running = Body();
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> hostile = WithChunk(body, c.head, c.data);
+    WriteFile(folder_ / "hostile.sav", FileOf(good, hostile));
+    gLargestRequest = 0;
+    EXPECT_FALSE(LoadGame(u"hostile", false, nullptr, false)) << c.what;
+    const size_t largest = gLargestRequest;
+    EXPECT_EQ(gLastSaveLoadError, c.expected) << c.what;
+    // Nothing is asked for beyond the inflated body itself.
+    EXPECT_LE(largest, hostile.size()) << c.what;
+    EXPECT_EQ(Differences(Body(), running), "") << c.what;
+  }
 }
 
 }  // namespace
