@@ -571,7 +571,11 @@ bool SaveGameTo(const std::u16string& path) {
 
   std::vector<uint8_t>& body = sSaveBody;
   if (!WriteSaveBody(&body)) {
-    gLastSaveLoadError = SaveLoadError::NO_MEMORY;
+    // The political events may be more than a saved game holds.
+    std::vector<uint32_t> words;
+    WriteEvents(gPoliticalEvents, &words);
+    gLastSaveLoadError =
+        EventsFitStream(gPoliticalEvents, words.size()) ? SaveLoadError::NO_MEMORY : SaveLoadError::TOO_LARGE;
     return false;
   }
   GzipBytes& packed = sBodyBuffer;

@@ -260,7 +260,7 @@ enum class SaveLoadError : uint32_t {
   CANNOT_READ,          // the file cannot be read
   TOO_SHORT,            // no body after the header
   BAD_COMPRESSION,      // the body is not one whole gzip member (or its CRC is wrong)
-  TOO_LARGE,            // the body would inflate to more than SAVE_BODY_MAX_BYTES
+  TOO_LARGE,            // over SAVE_BODY_MAX_BYTES inflated, or a game holding more than a save does
   NO_MEMORY,
   NO_SIGNATURE,         // the first chunk is not the signature
   OTHER_PROGRAM,        // the signature is of another title or format

@@ -854,6 +854,19 @@ TEST_F(SaveTest, EventsOfManyRealConditionsStillLoad) {
   EXPECT_EQ(gPoliticalEvents[0].controlConditions.size(), 2000u);
 }
 
+// A game whose events are more than a saved game holds is not saved as if
+// it were: the save fails, says why, and the file saved before stays.
+TEST_F(SaveTest, EventsBeyondWhatASaveHoldsFailTheSave) {
+  Populate(4);
+  ASSERT_TRUE(SaveGame(u"events"));
+  const std::vector<uint8_t> before = ReadBytes(SavePath("events"));
+  gPoliticalEvents.assign(1, PoliticalEvent{});
+  gPoliticalEvents[0].surrenderAreas.assign(EVENT_STREAM_MAX_ITEMS + 1, 7);
+  EXPECT_FALSE(SaveGame(u"events"));
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::TOO_LARGE);
+  EXPECT_EQ(ReadBytes(SavePath("events")), before);
+}
+
 TEST_F(SaveTest, TemporaryFilesLeftByAStoppedSaveGoWithTheNextSave) {
   Populate(4);
   const std::filesystem::path folder = root / "dat" / "save";
