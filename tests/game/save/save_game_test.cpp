@@ -662,13 +662,32 @@ TEST_F(SaveTest, FuzzSeeds) {
 
   std::vector<uint8_t> events;
   for (const Chunk& c : Chunks(body)) {
-    if (c.head.id != CHUNK_SIGNATURE && c.head.id != CHUNK_POLITICAL_EVENTS && c.head.id != CHUNK_END) continue;
+    if (c.head.id != CHUNK_SIGNATURE && c.head.id != CHUNK_TURN_STATE && c.head.id != CHUNK_POLITICAL_EVENTS &&
+        c.head.id != CHUNK_END) {
+      continue;
+    }
     events.insert(events.end(), body.begin() + static_cast<std::ptrdiff_t>(c.offset),
                   body.begin() + static_cast<std::ptrdiff_t>(c.offset + 16 + c.head.total));
   }
   ASSERT_EQ(CheckSaveBody(events), SaveLoadError::NONE);
   seed("body_events", 1, events);
   seed("small_body_events", 5, events);
+
+  // The small body with a history of three events and two snapshots.
+  std::vector<uint8_t> history(small.begin(), small.end() - 16);
+  const SaveChunkHeader recorder{CHUNK_REPLAY_RECORDER, 10, 3, 2160 + 30 + 256};
+  history.insert(history.end(), reinterpret_cast<const uint8_t*>(&recorder),
+                 reinterpret_cast<const uint8_t*>(&recorder) + sizeof recorder);
+  std::vector<uint8_t> records(2160 + 30 + 256, 0);
+  records[0] = 3;   // the event count of the recorder's image
+  records[12] = 2;  // its snapshot count
+  for (int i = 0; i < 3; ++i) records[2160 + 10 * i] = static_cast<uint8_t>(1 + i);  // areas
+  history.insert(history.end(), records.begin(), records.end());
+  const SaveChunkHeader end{CHUNK_END, 0, 1, 0};
+  history.insert(history.end(), reinterpret_cast<const uint8_t*>(&end), reinterpret_cast<const uint8_t*>(&end) + 16);
+  ASSERT_EQ(CheckSaveBody(history), SaveLoadError::NONE);
+  seed("body_history", 1, history);
+  seed("small_body_history", 5, history);
 }
 
 }  // namespace
