@@ -7,6 +7,14 @@
 // game that loads must pass its own checks when written back, and walk its
 // unit lists without finding damage.
 //
+// No single request for memory (operator new) during a load may exceed by
+// more than a few megabytes the larger of twice the body the input can
+// inflate to (the buffer the inflating grows) and the body of the running
+// game (which a load keeps while the handlers
+// of other parts read their chunks): a count in the file is bounded before
+// anything is made for it. The history chunk is read by the rules' own
+// handler.
+//
 // Bit 2 set is the small-body mode: the rest is a body (the seeds are a game
 // of five areas and a few units) that goes through the loader's reading and
 // checking of every chunk and record (CheckSaveBody) without replacing a
@@ -15,10 +23,13 @@
 // its time in the chunk formats, the political-event stream and the record
 // checks.
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "game/records/area_record.h"
@@ -29,11 +40,52 @@
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "platform/gzip_memory.h"
+#include "rules/turn/replay_recorder.h"
+
+namespace {
+
+// The largest single request made through operator new since the last reset.
+std::atomic<size_t> gLargestRequest{0};
+// What a request may exceed the body by: the fixed lists a load may make
+// (an event list's records, a history's events) stay well within it.
+constexpr size_t kRequestSlack = size_t{4} << 20;
+// The most deflate expands its data by.
+constexpr size_t kDeflateMaxRatio = 1032;
+
+}  // namespace
+
+void* operator new(size_t size) {
+  size_t seen = gLargestRequest.load(std::memory_order_relaxed);
+  while (size > seen && !gLargestRequest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+// Every form of the operator new above takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
 // A small running game: a few units in two areas and one political event.
 void RunningGame() {
+  gSaveHooks.ReplayRecorderChunk = ReplayRecorderChunk;
   ResetGameState();
   ResetGameHooks();
   gGameHooks.Milliseconds = []() -> uint32_t { return 1000; };
@@ -68,6 +120,17 @@ SaveHeader HeaderOf(const uint8_t* body, size_t size) {
   return header;
 }
 
+// The memory the running game's body takes when written whole.
+size_t RunningBodyBytes() {
+  static const size_t bytes = [] {
+    std::vector<uint8_t> body;
+    RunningGame();
+    WriteSaveBody(&body);
+    return body.capacity();
+  }();
+  return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,7 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   if (mode & 4) {
     const std::vector<uint8_t> body(data + 1, data + size);
+    gLargestRequest = 0;
     CheckSaveBody(body);
+    // A count drove an allocation.
+    if (gLargestRequest > std::max(body.size(), RunningBodyBytes()) + kRequestSlack) std::abort();
     return 0;
   }
   std::vector<uint8_t> file;
@@ -89,12 +155,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.assign(data + 1, data + size);
   }
 
+  // The stream reader of a member that does not inflate as its trailer says
+  // grows its buffer ahead of the data, to at most twice what they fill.
+  const size_t inflated = mode & 1 ? size - 1 : std::min(SAVE_BODY_MAX_BYTES, (size - 1) * kDeflateMaxRatio);
+  const size_t bodyBound = std::max(RunningBodyBytes(), 2 * inflated);
   RunningGame();
   const uint32_t units = gUnitCount;
   const uint32_t firstInArea = gAreas[1].link[LIST_SLOT_LOCATION].next;
   const bool peek = (mode & 2) != 0;
   SaveSummary summary;
+  gLargestRequest = 0;
   const bool loaded = LoadGameFromMemory(file.data(), file.size(), peek, &summary);
+  if (gLargestRequest > bodyBound + kRequestSlack) std::abort();  // a count drove an allocation
 
   if (!loaded || peek) {
     if (gUnitCount != units || gAreas[1].link[LIST_SLOT_LOCATION].next != firstInArea ||

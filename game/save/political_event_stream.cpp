@@ -1,5 +1,6 @@
 #include "game/save/political_event_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -115,29 +116,43 @@ void WriteEvent(WordWriter& w, const PoliticalEvent& e) {
 
 // --- Reading -------------------------------------------------------------------
 
+// The fewest words an element of each kind takes in the stream.
+constexpr uint32_t kConditionWords = 3;     // requiredCount, two empty lists
+constexpr uint32_t kGarrisonRuleWords = 5;
+constexpr uint32_t kAreaRuleWords = 3;
+constexpr uint32_t kDisconnectRuleWords = 4;  // three words and an empty list
+constexpr uint32_t kStatusChangeWords = 4;
+
+template <class T>
+constexpr uint32_t MinWords();
+template <>
+constexpr uint32_t MinWords<EventAreaCondition>() { return kConditionWords; }
+template <>
+constexpr uint32_t MinWords<GarrisonProbabilityRule>() { return kGarrisonRuleWords; }
+template <>
+constexpr uint32_t MinWords<AreaProbabilityRule>() { return kAreaRuleWords; }
+template <>
+constexpr uint32_t MinWords<DisconnectProbabilityRule>() { return kDisconnectRuleWords; }
+template <>
+constexpr uint32_t MinWords<NationStatusChange>() { return kStatusChangeWords; }
+template <>
+constexpr uint32_t MinWords<WarReadinessGarrison>() { return WR_GARRISON_WORDS; }
+
 // Reads items while words remain; the first missing item makes ok false and
-// leaves that field (and every later one) at its default.
+// leaves that field (and every later one) at its default. A text or list
+// cut short keeps the items read.
 //
-// A budget, when given, bounds the memory the strings and arrays read may
-// take: each item charges its size in memory, and an item beyond the budget
-// fails the read before it is made. A stream of many small elements (an
-// empty area condition is 3 words but 56 bytes in memory) cannot so make the
-// reader ask for many times the memory of the stream itself.
+// Every count is checked before anything is made for it: it must be within
+// the most a text or list of an event holds (EVENT_STREAM_MAX_ITEMS), and
+// room is made only for the items the words left can hold (at the fewest
+// words an item takes), at their size in memory charged against the budget
+// that every text and list of the stream shares. A count that fails is not
+// read further, and the field keeps its default.
 class WordReader {
  public:
   WordReader(const uint32_t*& cursor, const uint32_t* end, int64_t* budget = nullptr)
       : cursor_(cursor), end_(end), budget_(budget) {}
   bool ok() const { return ok_; }
-
-  bool Charge(size_t bytes) {
-    if (budget_ == nullptr) return true;
-    if (static_cast<int64_t>(bytes) > *budget_) {
-      ok_ = false;
-      return false;
-    }
-    *budget_ -= static_cast<int64_t>(bytes);
-    return true;
-  }
 
   bool Word(uint32_t* out) {
     if (cursor_ >= end_) {
@@ -161,37 +176,40 @@ class WordReader {
   }
   void Text(std::u16string& s) {
     uint32_t n;
-    if (!Word(&n)) return;
+    size_t room;
+    if (!Count(false, 1, sizeof(char16_t), &n, &room)) return;
     s.clear();
+    s.reserve(room);
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t w;
-      if (!Word(&w) || !Charge(sizeof(char16_t))) return;
+      if (!Word(&w)) return;
       s.push_back(static_cast<char16_t>(w & 0xffff));
     }
   }
   void Ints(std::vector<int32_t>& v) {
     uint32_t n;
-    if (!Word(&n)) return;
+    size_t room;
+    if (!Count(true, 1, sizeof(int32_t), &n, &room)) return;
     v.clear();
-    const int32_t count = static_cast<int32_t>(n);
-    for (int32_t i = 0; i < count; ++i) {
+    v.reserve(room);
+    for (uint32_t i = 0; i < n; ++i) {
       uint32_t w;
-      if (!Word(&w) || !Charge(sizeof(int32_t))) return;
+      if (!Word(&w)) return;
       v.push_back(static_cast<int32_t>(w));
     }
   }
   template <class T, class F>
   void Array(std::vector<T>& v, F each) {
     uint32_t n;
-    if (!Word(&n)) return;
+    size_t room;
+    if (!Count(true, MinWords<T>(), sizeof(T), &n, &room)) return;
     v.clear();
-    const int32_t count = static_cast<int32_t>(n);
-    for (int32_t i = 0; i < count && ok_; ++i) {
+    v.reserve(room);
+    for (uint32_t i = 0; i < n && ok_; ++i) {
       if (cursor_ >= end_) {
         ok_ = false;
         return;
       }
-      if (!Charge(sizeof(T))) return;
       T item{};
       each(*this, item);
       v.push_back(std::move(item));
@@ -199,15 +217,38 @@ class WordReader {
   }
 
  private:
+  // Reads a count word into n (a signed count below 1 is an empty list) and
+  // the room to make for it into room. False (ok false) for a count beyond
+  // the most a list holds or room beyond the budget.
+  bool Count(bool signedCount, uint32_t minWords, size_t itemBytes, uint32_t* n, size_t* room) {
+    uint32_t w;
+    if (!Word(&w)) return false;
+    *n = signedCount && static_cast<int32_t>(w) < 1 ? 0 : w;
+    const uint64_t fits = static_cast<uint64_t>(end_ - cursor_) / minWords;
+    *room = static_cast<size_t>(std::min<uint64_t>(*n, fits));
+    const uint64_t bytes = uint64_t{*room} * itemBytes;
+    if (*n > EVENT_STREAM_MAX_ITEMS || (budget_ != nullptr && bytes > static_cast<uint64_t>(*budget_))) {
+      ok_ = false;
+      return false;
+    }
+    if (budget_ != nullptr) *budget_ -= static_cast<int64_t>(bytes);
+    return true;
+  }
+
   const uint32_t*& cursor_;
   const uint32_t* end_;
   int64_t* budget_;
   bool ok_ = true;
 };
 
-// The memory the strings and arrays of a stream may take: four times the
-// stream's own bytes, well above what any scenario's events need.
+// The memory the events' texts and lists may take: four times the stream's
+// own bytes, and never more than EVENT_STREAM_MAX_DECODED_BYTES.
 constexpr int64_t kDecodedBytesPerStreamByte = 4;
+
+int64_t DecodedBudget(uint64_t words) {
+  const uint64_t bytes = kDecodedBytesPerStreamByte * 4 * words;
+  return static_cast<int64_t>(std::min<uint64_t>(bytes, EVENT_STREAM_MAX_DECODED_BYTES));
+}
 
 void ReadCondition(WordReader& r, EventAreaCondition& c) {
   r.I32(c.requiredCount);
@@ -321,12 +362,16 @@ bool ReadEvents(const uint32_t*& cursor, const uint32_t* end, PoliticalEventList
   if (count < 1) return true;
   if (cursor >= end) return false;
   // Every whole event takes at least EVENT_STREAM_MIN_WORDS words: a count
-  // the words cannot hold is corrupt, and is refused before it drives the
-  // allocation of thousands of records.
+  // the words cannot hold, or beyond the most a game holds, is corrupt, and
+  // is refused before it drives the allocation of thousands of records.
   const uint64_t left = static_cast<uint64_t>(end - cursor);
-  if (static_cast<uint64_t>(count) > left / EVENT_STREAM_MIN_WORDS + 1) return false;
+  if (static_cast<uint32_t>(count) > EVENT_STREAM_MAX_EVENTS ||
+      static_cast<uint64_t>(count) > left / EVENT_STREAM_MIN_WORDS + 1) {
+    return false;
+  }
   bool ok = true;
-  int64_t budget = kDecodedBytesPerStreamByte * 4 * static_cast<int64_t>(left);
+  int64_t budget = DecodedBudget(left);
+  events->reserve(events->size() + static_cast<size_t>(count));
   for (int32_t i = 0; i < count && cursor < end; ++i) {
     PoliticalEvent event;
     WordReader r(cursor, end, &budget);
@@ -335,6 +380,66 @@ bool ReadEvents(const uint32_t*& cursor, const uint32_t* end, PoliticalEventList
     events->push_back(std::move(event));
   }
   return ok && events->size() >= static_cast<size_t>(count);
+}
+
+namespace {
+
+// What ReadEvents charges against its budget for the event's texts and lists.
+template <class T>
+uint64_t ListBytes(const std::vector<T>& v) {
+  return uint64_t{sizeof(T)} * v.size();
+}
+uint64_t TextBytes(const std::u16string& s) { return uint64_t{sizeof(char16_t)} * s.size(); }
+
+// Whether the event's texts and lists are within EVENT_STREAM_MAX_ITEMS, and
+// the bytes ReadEvents charges for them.
+bool EventFits(const PoliticalEvent& e, uint64_t* bytes) {
+  bool fits = true;
+  auto text = [&](const std::u16string& s) {
+    fits = fits && s.size() <= EVENT_STREAM_MAX_ITEMS;
+    *bytes += TextBytes(s);
+  };
+  auto list = [&](const auto& v) {
+    fits = fits && v.size() <= EVENT_STREAM_MAX_ITEMS;
+    *bytes += ListBytes(v);
+  };
+  text(e.name);
+  text(e.description);
+  text(e.notice);
+  for (const auto* conditions : {&e.frozenConditions, &e.nonFrozenConditions, &e.controlConditions}) {
+    list(*conditions);
+    for (const EventAreaCondition& c : *conditions) {
+      list(c.areas);
+      list(c.players);
+    }
+  }
+  list(e.noUnitsAreas);
+  list(e.garrisonRules);
+  list(e.areaRules);
+  list(e.disconnectRules);
+  for (const DisconnectProbabilityRule& r : e.disconnectRules) list(r.targets);
+  list(e.statusChanges);
+  list(e.controlAreas);
+  list(e.occupationRules);
+  list(e.wrThresholdValues);
+  list(e.wrMultiplierValues);
+  list(e.addUnits);
+  list(e.surrenderAreas);
+  list(e.bombingHistory);
+  return fits;
+}
+
+}  // namespace
+
+bool EventsFitStream(const PoliticalEventList& events, size_t words) {
+  if (events.size() > EVENT_STREAM_MAX_EVENTS) return false;
+  if (events.empty()) return true;
+  uint64_t bytes = 0;
+  for (const PoliticalEvent& e : events) {
+    if (!EventFits(e, &bytes)) return false;
+  }
+  // The reader's budget is reckoned from the words after the count.
+  return bytes <= static_cast<uint64_t>(DecodedBudget(words - 1));
 }
 
 bool ReadPoliticalEventsChunk(SaveStream& stream, const SaveChunkHeader& head, PoliticalEventList* events) {
@@ -357,7 +462,8 @@ int32_t PoliticalEventsChunk(uint32_t, SaveStream& stream, uint32_t op, const Sa
       words.reserve(gPoliticalEvents.size() * 724 + 1);
       WriteEvents(gPoliticalEvents, &words);
       const uint64_t bytes = uint64_t{4} * words.size();
-      if (bytes > UINT32_MAX) return 0;
+      // A list the loader would refuse is not written as if it were saved.
+      if (bytes > UINT32_MAX || !EventsFitStream(gPoliticalEvents, words.size())) return 0;
       if (!stream.WriteHeader(CHUNK_POLITICAL_EVENTS, 4, static_cast<uint32_t>(words.size()),
                               static_cast<uint32_t>(bytes))) {
         return 0;

@@ -31,6 +31,19 @@ bool ReadStreamString(const uint32_t*& cursor, const uint32_t* end, std::u16stri
 // empty).
 inline constexpr uint32_t EVENT_STREAM_MIN_WORDS = 96;
 
+// The most a saved event list holds: events, the units of a text or the
+// items of any list of an event, and the memory its texts and lists take
+// when read (besides four times the stream's own bytes). Far above any
+// scenario's events; a stream beyond them is refused before anything is
+// allocated for it, and a game's list beyond them is not saved.
+inline constexpr uint32_t EVENT_STREAM_MAX_EVENTS = 4096;
+inline constexpr uint32_t EVENT_STREAM_MAX_ITEMS = 4096;
+inline constexpr uint64_t EVENT_STREAM_MAX_DECODED_BYTES = uint64_t{64} << 20;
+
+// True when ReadEvents reads the stream of these events (words long, as
+// WriteEvents wrote it) back whole: within the limits above.
+bool EventsFitStream(const PoliticalEventList& events, size_t words);
+
 // Chunk 27: op 0 empties gPoliticalEvents; op 1 writes {27, 4, W, 4 W} and
 // the W words; op 2 reads exactly the chunk's words into gPoliticalEvents
 // (emptied first), failing when the stream is not whole.

@@ -140,7 +140,6 @@ constexpr SaveHooks kStandIns = {
     NoAction,          // ClearMoveAnimations
     EmptyLiveTexts,    // ClearLiveTexts
     ReadRulesScriptAgain,  // ReloadRulesScript
-    NoPlayer,          // UpdateSpotting
     NoSwitch,          // AllHumanSwitch
     NoPlayer,          // ReplayLogDropped
     NoNetworkPhase,    // NetworkPhase
@@ -259,8 +258,10 @@ bool SaveChunkFormatOk(const SaveChunkHeader& head) {
     }
     case CHUNK_REPLAY_RECORDER: {
       if (head.elementSize > kRecorderEventBytes || (head.elementSize == 0 && n > 0)) return false;
+      if (n > SAVE_HISTORY_MAX_EVENTS) return false;
       const uint64_t fixed = kRecorderObjectBytes + uint64_t{head.elementSize} * n;
       if (total < fixed || (total - fixed) % kRecorderSnapshotBytes != 0) return false;
+      if ((total - fixed) / kRecorderSnapshotBytes > SAVE_HISTORY_MAX_SNAPSHOTS) return false;
       // The events are made at their real size of 10 bytes, whatever size the
       // file gives them: the chunk must hold that many bytes.
       return total >= kRecorderObjectBytes && uint64_t{kRecorderEventBytes} * n <= total - kRecorderObjectBytes;
@@ -566,14 +567,17 @@ bool SaveGameTo(const std::u16string& path) {
   StampSummary();
   std::memcpy(gPlayerOrderCopy, gPlayerOrder, sizeof gPlayerOrderCopy);
   static_assert(sizeof(MersenneTwister) == sizeof(gRandomState));
+  // The generator is saved as it stands and goes on unchanged: the game and
+  // its own file draw the same numbers after the save.
   std::memcpy(gRandomState, &gRandom, sizeof gRandomState);
-  // A generator not drawn from since it was seeded is seeded afresh, so that
-  // a game saved right after its start does not replay the same numbers.
-  if (gRandom.left == 0) SeedTwister(gRandom, gGameHooks.Milliseconds());
 
   std::vector<uint8_t>& body = sSaveBody;
   if (!WriteSaveBody(&body)) {
-    gLastSaveLoadError = SaveLoadError::NO_MEMORY;
+    // The political events may be more than a saved game holds.
+    std::vector<uint32_t> words;
+    WriteEvents(gPoliticalEvents, &words);
+    gLastSaveLoadError =
+        EventsFitStream(gPoliticalEvents, words.size()) ? SaveLoadError::NO_MEMORY : SaveLoadError::TOO_LARGE;
     return false;
   }
   GzipBytes& packed = sBodyBuffer;
@@ -828,7 +832,9 @@ void AfterLoad(const SaveHeader& header) {
     gGameHooks.MarkAreaForRedraw(a);
   }
   if (gCurrentPlayer < PLAYER_COUNT && PlayerIsPerson(gCurrentPlayer)) gViewingPlayer = gCurrentPlayer;
-  gSaveHooks.UpdateSpotting(gCurrentPlayer);
+  // What each side sees is the area records' own (kept up to date by every
+  // move, recount and turn start): a load takes it as it was saved, so that
+  // the loaded game goes on exactly as the one that was saved.
   if (gSaveHooks.AllHumanSwitch()) {
     for (uint32_t p = 1; p <= 5; ++p) {
       gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 0;

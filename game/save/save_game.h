@@ -215,8 +215,6 @@ struct SaveHooks {
   // After a load: the game-state block names a rules script; the live-text
   // list is emptied and the script read again (LoadRulesScript).
   void (*ReloadRulesScript)(const char16_t* path);
-  // After a load: UpdateSpotting (0, 0, 1, player). Stand-in: nothing.
-  void (*UpdateSpotting)(uint32_t player);
   // The debug command line's all-human switch is set. Stand-in: false.
   bool (*AllHumanSwitch)();
   // After a load whose replay log was dropped: drop the replay log events of
@@ -231,6 +229,13 @@ struct SaveHooks {
 
 extern SaveHooks gSaveHooks;
 void ResetSaveHooks();
+
+// The most a saved history (chunk 23, the strategic map's history recorder)
+// holds: a snapshot for each recording time index (16 bits), and events far
+// beyond a whole war's changes of owner. The recorder records no more, and a
+// chunk that states more is refused before anything is made for it.
+inline constexpr uint32_t SAVE_HISTORY_MAX_EVENTS = uint32_t{1} << 20;
+inline constexpr uint32_t SAVE_HISTORY_MAX_SNAPSHOTS = uint32_t{1} << 16;
 
 // True when a handler chunk's header fits its stated format (element size,
 // count and total agree; 64-bit arithmetic).
@@ -256,7 +261,7 @@ enum class SaveLoadError : uint32_t {
   CANNOT_READ,          // the file cannot be read
   TOO_SHORT,            // no body after the header
   BAD_COMPRESSION,      // the body is not one whole gzip member (or its CRC is wrong)
-  TOO_LARGE,            // the body would inflate to more than SAVE_BODY_MAX_BYTES
+  TOO_LARGE,            // over SAVE_BODY_MAX_BYTES inflated, or a game holding more than a save does
   NO_MEMORY,
   NO_SIGNATURE,         // the first chunk is not the signature
   OTHER_PROGRAM,        // the signature is of another title or format

@@ -67,6 +67,9 @@ bool NewGame() {
   gGameHooks.ResetReplayTimeIndex();
 
   for (uint32_t slot = 0; slot < DIE_SLOT_COUNT; ++slot) RollDieSlot(slot);
+  // A game that is set up, new or loaded, is marked so: the word is saved
+  // with the game, and the game and a load of its own save hold the same.
+  gLoadSucceeded = 1;
   return true;
 }
 

@@ -11,7 +11,6 @@
 #include "rules/movement/spotting.h"
 #include "rules/movement/supply_spending.h"
 #include "rules/movement/transport.h"
-#include "game/save/save_game.h"
 #include "rules/hooks/turn_hooks.h"
 #include "rules/politics/political_event_hooks.h"
 
@@ -32,8 +31,6 @@ bool MayStandIn(uint32_t area, uint32_t unit, uint32_t combatClass, int32_t allo
 int32_t SpotAreas(uint32_t area, uint32_t player, int32_t reset, uint32_t reportPlayer) {
   return UpdateSpotting(player, area, reset != 0, reportPlayer) ? 1 : 0;
 }
-
-void SpotAfterLoad(uint32_t player) { UpdateSpotting(0, 0, true, player); }
 
 void UndoWholeMove(uint32_t unit) { UndoUnitMove(unit, false, 0, false); }
 
@@ -57,7 +54,6 @@ void InstallMovementHooks() {
   gTurnHooks.CanUnitEnterArea = MayStandIn;
   gPoliticalEventHooks.CanMoveUnit = CanMoveUnit;
   gTurnHooks.UpdateSpotting = SpotAreas;
-  gSaveHooks.UpdateSpotting = SpotAfterLoad;
   gGameHooks.UndoUnitMove = UndoWholeMove;
   gTurnHooks.CoverSupplyDeficits = CoverSupplyDeficits;
 }

@@ -110,6 +110,8 @@ void TakeSnapshot(bool pointsStand) {
 
 int32_t AppendEvent(uint32_t area, uint32_t owner, uint32_t extra, bool pointsStand) {
   ReplayRecorder& r = gReplayRecorder;
+  // A saved history holds no more (nor does any war come near it).
+  if (r.eventCount >= static_cast<int32_t>(SAVE_HISTORY_MAX_EVENTS)) return 0;
   ReplayGrowEvents(r.eventCount + 1);
   if (r.eventCount >= r.eventCapacity) return 0;
   ReplayEvent& event = r.events[r.eventCount];
@@ -258,6 +260,11 @@ int32_t ReplayRecorderChunk(uint32_t, SaveStream& stream, uint32_t op, const Sav
     if (total > UINT32_MAX) return 0;
     ReplayRecorderImage image;
     PackReplayRecorder(&image);
+    // The room the lists have grown to is this program's memory: the file
+    // holds the counts there, so that a game and a load of its own save
+    // write the same bytes.
+    image.eventCapacity = r.eventCount;
+    image.snapshotCapacity = std::max(0, r.snapshotCount);
     return stream.WriteHeader(head.id, sizeof(ReplayEvent), static_cast<uint32_t>(r.eventCount),
                               static_cast<uint32_t>(total)) &&
                    stream.Write(&image, sizeof image) && stream.Write(r.events, static_cast<size_t>(events)) &&

@@ -331,13 +331,15 @@ void StartNewGame() {
 
 void LoadChosenGame(int32_t nameIsFullPath) {
   const uint8_t menuKind = gGameKind;
-  gLoadWithPasswords(nameIsFullPath);
+  // A file refused before it was loaded leaves the running game as it was.
+  const bool loaded = gLoadWithPasswords(nameIsFullPath);
   if (gGameKind == 1 && menuKind == 2) {
     ShowMessagePopup(u"@2015@Error: PBEM saved game can not be loaded in net play.");
     return;
   }
   if (gGameKind != 1) gGameKind = menuKind;
-  if (gLoadSucceeded != 0) {
+  if (loaded && gLoadSucceeded != 0) {
+    gCombatControlArea = 0;
     gInterfaceHooks.StartMusicFadeOut(2000);
     SetScreenLayerById(SCREEN_LOAD, 0);
     SetScreenLayerById(SCREEN_MAIN_MENU, 0);
@@ -350,8 +352,8 @@ void LoadChosenGame(int32_t nameIsFullPath) {
       SwitchToScreen(SCREEN_VICTORY, 1);
     }
     gMapDirty = 1;
+    ClearOpportunityFireMarks();
   }
-  ClearOpportunityFireMarks();
 }
 
 void ExitToMainMenuHook(int32_t ask) { ConfirmExitToMainMenu(ask); }
@@ -600,8 +602,8 @@ void StartSelectedGame(int32_t value) {
 }
 
 void StartOrLoadGame(int32_t nameIsFullPath) {
-  gCombatControlArea = 0;
   if (gLoadSavedGame == 0) {
+    gCombatControlArea = 0;
     StartNewGame();
   } else {
     LoadChosenGame(nameIsFullPath);

@@ -711,20 +711,22 @@ void SelectSaveRow(int32_t value) {
 // --- loading ---
 
 bool LoadWithPasswords(int32_t nameIsFullPath) {
-  gViewIsCurrent = 1;
-  std::memset(&gSelection, 0, sizeof gSelection);
   // A name of the list (or typed) is used as a file name only when it stays
   // a plain name; a whole path comes from the command line.
-  const bool nameOk = nameIsFullPath != 0 ? gSaveName[0] != 0 : IsSafeSaveName(gSaveName);
-  const bool loaded = nameOk && LoadGame(gSaveName, false, nullptr, nameIsFullPath != 0);
-  if (!loaded || !CheckSaveSignature() || gSaveSignature.checkResult == SIGNATURE_NEWER_MINOR) {
-    // A file that was not read leaves the running game as it was; one that
-    // was read but is refused is not played.
-    gLoadSucceeded = 0;
-    if (loaded) gPhase = PHASE_GAME_OVER;
+  const bool fullPath = nameIsFullPath != 0;
+  const bool nameOk = fullPath ? gSaveName[0] != 0 : IsSafeSaveName(gSaveName);
+  // The file is judged whole before anything of the running game changes: a
+  // save of a newer version by its signature (a peek), a damaged one by the
+  // load, which checks everything before it replaces the game. A refused
+  // file leaves the running game exactly as it was.
+  const bool accepted = nameOk && LoadGame(gSaveName, true, nullptr, fullPath) &&
+                        gSaveSignature.checkResult != SIGNATURE_NEWER_MINOR;
+  if (!accepted || !LoadGame(gSaveName, false, nullptr, fullPath)) {
     ShowMessagePopup(u"@859@ERROR loading save file %s failed!", LiteralText{gSaveName});
     return false;
   }
+  gViewIsCurrent = 1;
+  std::memset(&gSelection, 0, sizeof gSelection);
   FixWarReadinessTables();
   gSideToMove = gCurrentPlayer;
 

@@ -77,7 +77,9 @@ void ToggleViewModeLoad(int32_t value);
 void SelectSaveRow(int32_t value);
 
 // Loads gSaveName (a whole path with the flag) with its password questions;
-// false when the game was refused (gLoadSucceeded is then 0).
+// false when the game was refused: a file that cannot be loaded leaves the
+// running game exactly as it was, a loaded game refused at its password
+// questions is not played (gLoadSucceeded is then 0).
 bool LoadWithPasswords(int32_t nameIsFullPath);
 // Draws the visible screens into the picture that the next save stores
 // (256 x 256, the screen scaled into the top 256 x 192).

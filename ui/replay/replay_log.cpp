@@ -600,6 +600,10 @@ int32_t ReplayLogChunk(uint32_t, SaveStream& stream, uint32_t op, const SaveChun
     ReplayLogHead image = log.head;
     image.eventsWord = 0;
     image.stepInProgress = 0;
+    // The room the list has grown to is this program's memory, not the
+    // log's: the file holds the count there, so that a game and a load of
+    // its own save write the same bytes.
+    image.capacity = log.head.count;
     if (!stream.WriteHeader(head.id, REPLAY_LOG_ELEMENT_SIZE, static_cast<uint32_t>(n), static_cast<uint32_t>(total)) ||
         !stream.Write(&image, sizeof image)) {
       return 0;

@@ -113,6 +113,47 @@ TEST(PoliticalEventStream, HugeCountsNeverReadPastTheEndNorAllocateForThem) {
   }
 }
 
+// Counts beyond the most an event list holds are refused at the count,
+// however many words follow; the same lists are not saved either, so that no
+// game writes a file it refuses.
+TEST(PoliticalEventStream, ListsBeyondTheLimitsAreNeitherReadNorWritten) {
+  struct Case {
+    const char* what;
+    PoliticalEventList events;
+  };
+  PoliticalEventList text(1), ints(1), conditions(1), many(EVENT_STREAM_MAX_EVENTS + 1);
+  text[0].description.assign(EVENT_STREAM_MAX_ITEMS + 1, u'x');
+  ints[0].noUnitsAreas.assign(EVENT_STREAM_MAX_ITEMS + 1, 3);
+  conditions[0].controlConditions.resize(2);
+  conditions[0].controlConditions[1].players.assign(EVENT_STREAM_MAX_ITEMS + 1, 1);
+  const Case beyond[] = {{"a text", text}, {"a list of areas", ints}, {"a condition's players", conditions},
+                         {"events", many}};
+  for (const Case& c : beyond) {
+    bool ok = true;
+    const PoliticalEventList back = ReadAll(StreamOf(c.events), &ok);
+    EXPECT_FALSE(ok) << c.what;
+    gPoliticalEvents = c.events;
+    std::vector<uint8_t> body;
+    SaveStream out(&body);
+    EXPECT_EQ(PoliticalEventsChunk(0, out, SAVE_CHUNK_WRITE, SaveChunkHeader{}), 0) << c.what;
+  }
+  // At the limits they are read and written.
+  text[0].description.pop_back();
+  ints[0].noUnitsAreas.pop_back();
+  conditions[0].controlConditions[1].players.pop_back();
+  many.pop_back();
+  for (const PoliticalEventList& events : {text, ints, conditions, many}) {
+    bool ok = false;
+    EXPECT_EQ(StreamOf(ReadAll(StreamOf(events), &ok)), StreamOf(events));
+    EXPECT_TRUE(ok);
+    gPoliticalEvents = events;
+    std::vector<uint8_t> body;
+    SaveStream out(&body);
+    EXPECT_EQ(PoliticalEventsChunk(0, out, SAVE_CHUNK_WRITE, SaveChunkHeader{}), 1);
+  }
+  ClearPoliticalEvents();
+}
+
 TEST(PoliticalEventStream, TheChunkHandlerKeepsTheEventsWhenItsDataAreShort) {
   gPoliticalEvents = {SampleEvent(1)};
   std::vector<uint8_t> body;

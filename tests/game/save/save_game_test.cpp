@@ -694,13 +694,32 @@ TEST_F(SaveTest, FuzzSeeds) {
 
   std::vector<uint8_t> events;
   for (const Chunk& c : Chunks(body)) {
-    if (c.head.id != CHUNK_SIGNATURE && c.head.id != CHUNK_POLITICAL_EVENTS && c.head.id != CHUNK_END) continue;
+    if (c.head.id != CHUNK_SIGNATURE && c.head.id != CHUNK_TURN_STATE && c.head.id != CHUNK_POLITICAL_EVENTS &&
+        c.head.id != CHUNK_END) {
+      continue;
+    }
     events.insert(events.end(), body.begin() + static_cast<std::ptrdiff_t>(c.offset),
                   body.begin() + static_cast<std::ptrdiff_t>(c.offset + 16 + c.head.total));
   }
   ASSERT_EQ(CheckSaveBody(events), SaveLoadError::NONE);
   seed("body_events", 1, events);
   seed("small_body_events", 5, events);
+
+  // The small body with a history of three events and two snapshots.
+  std::vector<uint8_t> history(small.begin(), small.end() - 16);
+  const SaveChunkHeader recorder{CHUNK_REPLAY_RECORDER, 10, 3, 2160 + 30 + 256};
+  history.insert(history.end(), reinterpret_cast<const uint8_t*>(&recorder),
+                 reinterpret_cast<const uint8_t*>(&recorder) + sizeof recorder);
+  std::vector<uint8_t> records(2160 + 30 + 256, 0);
+  records[0] = 3;   // the event count of the recorder's image
+  records[12] = 2;  // its snapshot count
+  for (int i = 0; i < 3; ++i) records[2160 + 10 * i] = static_cast<uint8_t>(1 + i);  // areas
+  history.insert(history.end(), records.begin(), records.end());
+  const SaveChunkHeader end{CHUNK_END, 0, 1, 0};
+  history.insert(history.end(), reinterpret_cast<const uint8_t*>(&end), reinterpret_cast<const uint8_t*>(&end) + 16);
+  ASSERT_EQ(CheckSaveBody(history), SaveLoadError::NONE);
+  seed("body_history", 1, history);
+  seed("small_body_history", 5, history);
 }
 
 }  // namespace
@@ -708,7 +727,6 @@ TEST_F(SaveTest, FuzzSeeds) {
 namespace {
 
 struct AroundLog {
-  std::vector<uint32_t> spotting;
   std::vector<std::u16string> scripts;
   std::vector<uint32_t> dropped;
   std::vector<bool> cursor;
@@ -718,7 +736,6 @@ AroundLog gAround;
 
 TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   gAround = AroundLog{};
-  gSaveHooks.UpdateSpotting = [](uint32_t p) { gAround.spotting.push_back(p); };
   gSaveHooks.ReloadRulesScript = [](const char16_t* path) { gAround.scripts.emplace_back(path); };
   gSaveHooks.ReplayLogDropped = [](uint32_t p) { gAround.dropped.push_back(p); };
   gSaveHooks.SetWaitCursor = [](bool wait) { gAround.cursor.push_back(wait); };
@@ -728,17 +745,9 @@ TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   gPlayers[3].words[OPTION_COMPUTER_CONTROLLED] = 1;
   gPlayers[3].words[OPTION_COMPUTER_PRODUCTION] = 1;
 
-  // A generator not drawn since its seeding is seeded afresh after its state
-  // was copied for the save.
   SeedTwister(gRandom, 5);
   const MersenneTwister seeded = gRandom;
-  gGameHooks.Milliseconds = []() -> uint32_t { return 4242; };
   ASSERT_TRUE(SaveGame(u"around"));
-  EXPECT_EQ(std::memcmp(gRandomState, &seeded, sizeof seeded), 0);
-  MersenneTwister reseeded;
-  SeedTwister(reseeded, 4242);
-  EXPECT_EQ(std::memcmp(gRandom.state, reseeded.state, sizeof reseeded.state), 0);
-  EXPECT_EQ(gRandom.left, 0);
   // The network game's phase is the one stored; the game's own is kept.
   SaveHeader header;
   std::memcpy(&header, ReadBytes(SavePath("around")).data(), sizeof header);
@@ -764,7 +773,6 @@ TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   ASSERT_TRUE(LoadGame(u"around", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
   EXPECT_TRUE(gReplayLogDropped);
   EXPECT_EQ(gAround.dropped, (std::vector<uint32_t>{1}));
-  EXPECT_EQ(gAround.spotting, (std::vector<uint32_t>{1}));
   EXPECT_EQ(gAround.scripts, (std::vector<std::u16string>{u"rules\\script.txt"}));
   EXPECT_EQ(gViewingPlayer, 1u);  // the current player is a person
   EXPECT_EQ(gAreas[4].lastFillColour, 0u);
@@ -772,6 +780,35 @@ TEST_F(SaveTest, TheStepsAroundSavingAndLoading) {
   EXPECT_EQ(gPlayers[3].words[OPTION_COMPUTER_PRODUCTION], 0);
   EXPECT_EQ(gLoadingSide, 1u);
   EXPECT_EQ(std::memcmp(&gRandom, &seeded, sizeof seeded), 0);
+}
+
+// The game's dice go on through a save exactly as without it, and a load of
+// the file goes on with the same numbers: also when the generator stands
+// where its next draw reloads (right after seeding, and once in every 624
+// draws after that).
+TEST_F(SaveTest, TheGeneratorGoesOnUnchangedThroughASaveAndALoad) {
+  struct Case {
+    const char* what;
+    int draws;  // after seeding with 5
+  };
+  const Case cases[] = {{"just seeded", 0}, {"a reload due", 623}, {"a reload due again", 623 + 624},
+                        {"mid-way", 300}};
+  Populate(4);
+  for (const Case& c : cases) {
+    SeedTwister(gRandom, 5);
+    for (int i = 0; i < c.draws; ++i) NextRandom32(gRandom);
+    const MersenneTwister before = gRandom;
+    gGameHooks.Milliseconds = []() -> uint32_t { return 4242; };
+    ASSERT_TRUE(SaveGame(u"dice")) << c.what;
+    EXPECT_EQ(std::memcmp(&gRandom, &before, sizeof before), 0) << c.what << ": the running game's dice";
+    MersenneTwister played = gRandom;
+    std::vector<uint32_t> next;
+    for (int i = 0; i < 700; ++i) next.push_back(NextRandom32(played));
+    ASSERT_TRUE(LoadGame(u"dice", false, nullptr, false)) << c.what;
+    std::vector<uint32_t> loaded;
+    for (int i = 0; i < 700; ++i) loaded.push_back(NextRandom32(gRandom));
+    EXPECT_EQ(loaded, next) << c.what << ": the loaded game's dice";
+  }
 }
 
 }  // namespace
@@ -866,6 +903,19 @@ TEST_F(SaveTest, EventsOfManyRealConditionsStillLoad) {
   ASSERT_TRUE(LoadGame(u"conditions", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
   ASSERT_EQ(gPoliticalEvents.size(), 1u);
   EXPECT_EQ(gPoliticalEvents[0].controlConditions.size(), 2000u);
+}
+
+// A game whose events are more than a saved game holds is not saved as if
+// it were: the save fails, says why, and the file saved before stays.
+TEST_F(SaveTest, EventsBeyondWhatASaveHoldsFailTheSave) {
+  Populate(4);
+  ASSERT_TRUE(SaveGame(u"events"));
+  const std::vector<uint8_t> before = ReadBytes(SavePath("events"));
+  gPoliticalEvents.assign(1, PoliticalEvent{});
+  gPoliticalEvents[0].surrenderAreas.assign(EVENT_STREAM_MAX_ITEMS + 1, 7);
+  EXPECT_FALSE(SaveGame(u"events"));
+  EXPECT_EQ(gLastSaveLoadError, SaveLoadError::TOO_LARGE);
+  EXPECT_EQ(ReadBytes(SavePath("events")), before);
 }
 
 TEST_F(SaveTest, TemporaryFilesLeftByAStoppedSaveGoWithTheNextSave) {

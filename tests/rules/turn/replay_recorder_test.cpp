@@ -137,6 +137,17 @@ TEST_F(ReplayRecorderTest, ListsGrowAheadOfNeed) {
   EXPECT_EQ(gReplayRecorder.eventCapacity, 5000);
 }
 
+// The history records no more events than a saved game holds.
+TEST_F(ReplayRecorderTest, NoMoreEventsAreRecordedThanASaveHolds) {
+  const auto most = static_cast<int32_t>(SAVE_HISTORY_MAX_EVENTS);
+  ReplayGrowEvents(most);
+  ASSERT_GE(gReplayRecorder.eventCapacity, most);
+  gReplayRecorder.eventCount = most - 1;
+  EXPECT_EQ(ReplayAppendEvent(3, 1, 0), most - 1);
+  EXPECT_EQ(ReplayAppendEvent(3, 2, 0), 0);
+  EXPECT_EQ(gReplayRecorder.eventCount, most);
+}
+
 TEST_F(ReplayRecorderTest, SavedImageRestoresWithinTheListsGiven) {
   RecordTwoTurns();
   ReplaySeek(1, false);

@@ -25,6 +25,7 @@
 #include "game/records/area_record.h"
 #include "game/save/pbem.h"
 #include "game/records/records.h"
+#include "game/records/unit_slots.h"
 #include "game/save/save_game.h"
 #include "game/scenario/scenario_list.h"
 #include "game/startup/startup_data.h"
@@ -34,6 +35,7 @@
 #include "platform/texture.h"
 #include "tests/game/game_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/map/game_bar.h"
 
 namespace {
 
@@ -194,6 +196,11 @@ class SaveLoadTest : public UiTest {
 
   // Rewrites the format version in the signature of a saved game's file.
   void SetFormatVersion(const std::u16string& fileName, uint32_t version) {
+    SetSignatureWord(fileName, offsetof(SaveSignature, formatVersion), version);
+  }
+
+  // Rewrites a word of the signature of a saved game's file.
+  void SetSignatureWord(const std::u16string& fileName, size_t offset, uint32_t version) {
     const fs::path path = saves_ / fs::path(fileName);
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -207,7 +214,7 @@ class SaveLoadTest : public UiTest {
     ASSERT_GE(body.size(), sizeof head + sizeof(SaveSignature));
     std::memcpy(&head, body.data(), sizeof head);
     ASSERT_EQ(head.id, CHUNK_SIGNATURE) << "the signature comes first";
-    std::memcpy(body.data() + sizeof head + offsetof(SaveSignature, formatVersion), &version, sizeof version);
+    std::memcpy(body.data() + sizeof head + offset, &version, sizeof version);
     std::vector<uint8_t> packed;
     ASSERT_TRUE(PlatformGzipCompress(body.data(), body.size(), 1, &packed));
     file.resize(SAVE_HEADER_BYTES);
@@ -420,7 +427,7 @@ TEST_F(SaveLoadTest, NamesThatLeaveTheSaveFolderAreRefusedHoweverTheyCome) {
   OpenLoadScreenFromMenu();
   SelectListed(u"a..b");
   ClickValue(LOAD_GAME);
-  EXPECT_EQ(gLoadSucceeded, 0u);
+  EXPECT_EQ(gLoadSucceeded, 1u) << "the running game is kept";
   EXPECT_EQ(std::u16string(gPopupText), u"ERROR loading save file a..b failed!");
 }
 
@@ -550,9 +557,61 @@ TEST_F(SaveLoadTest, AnUnreadableFileOrPictureShowsNoPreview) {
   OpenLoadScreenFromMenu();
   SelectListed(u"broken");
   ClickValue(LOAD_GAME);
-  EXPECT_EQ(gLoadSucceeded, 0u);
+  EXPECT_EQ(gLoadSucceeded, 1u) << "the running game is kept";
   EXPECT_EQ(std::u16string(gPopupText), u"ERROR loading save file broken failed!");
   EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+}
+
+// A save refused by the load, one with a bit flipped inside its compressed
+// body or one of a newer version, leaves the running game behind the menu
+// exactly as it was: its tables, the unit in hand, the combat window's area
+// and which view is current.
+TEST_F(SaveLoadTest, ARefusedSaveLeavesTheRunningGameAsItWas) {
+  StartGame();
+  SaveAs(u"damaged.sav");
+  SaveAs(u"newer.sav");
+  SetSignatureWord(u"newer.sav", offsetof(SaveSignature, minorVersion), SAVE_MINOR_VERSION + 1);
+  {
+    const fs::path path = saves_ / "damaged.sav";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(file.size(), SAVE_HEADER_BYTES + 64);
+    // A bit flipped in the middle of the compressed body (the first from
+    // there whose flip changes what the body inflates to).
+    std::vector<uint8_t> inflated;
+    size_t at = SAVE_HEADER_BYTES + (file.size() - SAVE_HEADER_BYTES) / 2;
+    for (file[at] ^= 0x10; PlatformGunzip(file.data() + SAVE_HEADER_BYTES, file.size() - SAVE_HEADER_BYTES,
+                                          SAVE_BODY_MAX_BYTES, &inflated) == GunzipResult::OK;) {
+      file[at++] ^= 0x10;
+      file[at] ^= 0x10;
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+  }
+  gSelection.heldUnit = 2;
+  gCombatControlArea = 3;
+  gViewIsCurrent = 0;
+  OpenLoadScreenFromMenu();
+  std::vector<uint8_t> running;
+  ASSERT_TRUE(WriteSaveBody(&running));
+  const SelectionBlock selection = gSelection;
+  const uint32_t phase = gPhase;
+  for (const char16_t* name : {u"damaged", u"newer"}) {
+    const std::u16string shown(name);
+    SelectListed(shown);
+    ClickValue(LOAD_GAME);
+    EXPECT_EQ(std::u16string(gPopupText), u"ERROR loading save file " + shown + u" failed!");
+    EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(WriteSaveBody(&after));
+    EXPECT_TRUE(after == running) << "the running game's tables";
+    EXPECT_EQ(std::memcmp(&gSelection, &selection, sizeof selection), 0) << "the unit in hand";
+    EXPECT_EQ(gCombatControlArea, 3u);
+    EXPECT_EQ(gViewIsCurrent, 0);
+    EXPECT_EQ(gPhase, phase);
+    EXPECT_EQ(gLoadSucceeded, 1u);
+  }
 }
 
 TEST(SavePictures, OnlyWholeUncompressedPicturesOfASaneSizePass) {
