@@ -2,6 +2,7 @@
 
 #include "ai/shared/frame/turn_entry.h"
 #include "ai/shared/moves/group_moves.h"
+#include "ai/shared/production/build_lists.h"
 #include "rules/combat/combat_services.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/politics/political_event_hooks.h"
@@ -10,4 +11,5 @@ void InstallAiServices() {
   gAiHooks.AiTakeTurn = AiTakeTurn;
   gPoliticalEventHooks.AiPlaceUnits = AiPlaceUnits;
   gCombatServiceHooks.FlagUnitsInTakenArea = FlagUnitsInTakenArea;
+  InstallAiBuildLists();
 }
