@@ -3,6 +3,7 @@
 #include "ai/shared/estimate/combat_estimate.h"
 #include "ai/shared/frame/turn_entry.h"
 #include "ai/shared/moves/group_moves.h"
+#include "ai/shared/production/build_lists.h"
 #include "rules/combat/combat_services.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/politics/political_event_hooks.h"
@@ -12,4 +13,5 @@ void InstallAiServices() {
   gPoliticalEventHooks.AiPlaceUnits = AiPlaceUnits;
   gCombatServiceHooks.FlagUnitsInTakenArea = FlagUnitsInTakenArea;
   InstallCombatEstimate();
+  InstallAiBuildLists();
 }

@@ -9,12 +9,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ai/shared/frame/ai_services.h"
 #include "ai/shared/frame/side_plans.h"
+#include "ai/shared/production/build_lists.h"
 #include "engine/files.h"
 #include "engine/wide.h"
 #include "game/records/area_record.h"
@@ -177,6 +179,31 @@ TEST_F(ShippedComputerPhase, EverySidesMovementPhaseEndsThroughTheComputerOppone
     for (uint32_t t = UNIT_CARRIER_FLEET; t <= UNIT_SUBMARINE_FLEET; ++t) ships += gAreas[u.area].unitCount[t][u.owner];
     EXPECT_GT(ships, 0) << "unit " << id << " of player " << u.owner << " at sea in area " << u.area;
   }
+}
+
+// The shipped scenario's build and research lines reach the computer
+// opponent's lists whole, and a new game replaces what the last one left.
+TEST_F(ShippedComputerPhase, TheShippedBuildAndResearchLinesFillTheLists) {
+  InstallAiServices();
+  AddAiBuildEntry(PLAYER_GER, UNIT_INFANTRY, AI_BUILD_ORDER);  // left from an earlier game
+  ResetGameState();
+  ASSERT_TRUE(Start1939());
+  uint32_t buildLines = 0;
+  uint32_t researchLines = 0;
+  std::ifstream in(kDat / "ai39.txt");
+  for (std::string line; std::getline(in, line);) {
+    buildLines += line.rfind("AI_BUILD", 0) == 0 ? 1 : 0;
+    researchLines += line.rfind("AI_RESEARCH", 0) == 0 ? 1 : 0;
+  }
+  ASSERT_GT(buildLines, 0u);
+  EXPECT_EQ(gAiBuildList.count, buildLines);
+  EXPECT_EQ(gAiResearchList.count, researchLines);
+  EXPECT_EQ(gAiBuildList.records[0].player, PLAYER_GER);
+  gYear = 1942;
+  EXPECT_TRUE(AiBuildRestricted(PLAYER_GER, UNIT_CARRIER_FLEET, 0)) << "no German carriers before 1943";
+  EXPECT_FALSE(AiBuildRestricted(PLAYER_GER, UNIT_HEAVY_FLEET, 0));
+  ResetGameState();
+  EXPECT_EQ(gAiBuildList.count, 0u);
 }
 
 }  // namespace
