@@ -155,6 +155,10 @@ bool MakeRenderer() {
     if (gRender.renderer && software >= 0 && ReplaceBySoftware(gRender.renderer)) {
       SDL_DestroyRenderer(gRender.renderer);
       gRender.renderer = nullptr;
+      // SDL would otherwise show the software renderer's window surface
+      // through a texture of that same OpenGL, paying for the rasteriser on
+      // every present: the video driver's own framebuffer is shown instead.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
   }
   if (!gRender.renderer && software >= 0) {
