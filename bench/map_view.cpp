@@ -3,8 +3,12 @@
 // 50% and 25%, a scroll across the whole map, an owner change, and the
 // first paint of a zoom level (every tile in view painted anew). Each runs
 // on SDL's software renderer (renderer 0, the dummy video driver) and on
-// the renderer SDL picks under the offscreen driver (renderer 1). A frame is
-// the engine's whole redraw of the map screen with its present.
+// the renderer SDL offers under the offscreen driver (renderer 1, kept even
+// when its OpenGL is a software rasteriser); the whole map frame also on
+// the program's own choice under the offscreen driver (renderer 2, its
+// label names what was chosen). Every benchmark opens a fresh window and
+// loads the art into it, and fails when its frames come out blank. A frame
+// is the engine's whole redraw of the map screen with its present.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "bench/world_map_bench.h"
 #include "engine/engine_dx9.h"
@@ -44,23 +50,28 @@ const fs::path kDat = OSTRAVO_MAP_DAT;
 constexpr uint32_t kEurope = 67;  // Eastern Germany
 ScreenManager gManager;
 bool gLoaded = false;
-int32_t gRenderer = -1;
+bool gWindowOpen = false;
 
 void NoStop(const char16_t*) {}
 
-// The art, the map, the areas and 200 units around Europe, once.
+// The map, the areas and 200 units around Europe once; the art (which
+// lives in the window's texture table) into every window anew.
 bool LoadWorld() {
-  if (gLoaded) return true;
-  if (!fs::exists(kDat / "ostravoart.txt")) return false;
-  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, kDat.parent_path().u16string().c_str());
-  gScenarioHooks.FatalStop = NoStop;
-  LoadPreferences(false);
-  InstallStartupQueries();
-  if (!world_map_bench::LoadGeneratedMap()) return false;
+  if (!gLoaded) {
+    if (!fs::exists(kDat / "ostravoart.txt")) return false;
+    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, kDat.parent_path().u16string().c_str());
+    gScenarioHooks.FatalStop = NoStop;
+    LoadPreferences(false);
+    InstallStartupQueries();
+    if (!world_map_bench::LoadGeneratedMap()) return false;
+  }
   ParseArtFile(u"ostravoart.txt", nullptr);
-  gMapWidth = MAP_WIDTH_PIXELS;
-  LoadRegionLocations(nullptr);
+  if (!gLoaded) {
+    gMapWidth = MAP_WIDTH_PIXELS;
+    LoadRegionLocations(nullptr);
+  }
   LoadChipArt();
+  if (gLoaded) return true;
   InitRegionLabelDefaults();
   gMapZoom = 4000;
   gMapDisplayMode = 2;
@@ -84,32 +95,56 @@ bool LoadWorld() {
   return true;
 }
 
-// A window of the renderer asked for, with the map screen over all of it.
+void CloseWindow() {
+  if (!gWindowOpen) return;
+  ForgetMapTiles();
+  DestroyScreenManager();
+  DestroyEngine(&gEngine);
+  PlatformShutdownVideo();
+  gWindowOpen = false;
+}
+
+// A fresh window of the renderer asked for, with the map screen over all
+// of it and the art loaded into it.
 bool OpenWindow(int32_t renderer) {
-  if (gRenderer == renderer) return true;
-  if (gRenderer >= 0) {
-    ForgetMapTiles();
-    DestroyScreenManager();
-    DestroyEngine(&gEngine);
-    PlatformShutdownVideo();
-  }
+  CloseWindow();
+  unsetenv("SDL_RENDER_DRIVER");
   if (renderer == 0) {  // SDL's software renderer on a window without a display
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    PlatformSetRendererPreference(RENDERER_SOFTWARE);
   } else {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    unsetenv("SDL_RENDER_DRIVER");
+    PlatformSetRendererPreference(renderer == 1 ? RENDERER_ACCELERATED : RENDERER_AUTOMATIC);
   }
   gEngine.fixedSize = 1;
   if (!CreateEngineWindow(&gEngine, nullptr, nullptr, 1024, 768, false, 130)) return false;
+  gWindowOpen = true;
   gScreensLive = 1;
   if (!CreateScreenManager(8, &gManager)) return false;
   RegisterScreen(SCREEN_MAP, PaintMapView, nullptr, nullptr, nullptr, 1);
   SetScreenPosition(SCREEN_MAP, 0, 0);
   SetScreenSize(SCREEN_MAP, 1024, 768);
   ShowScreen(SCREEN_MAP);
-  gRenderer = renderer;
   return LoadWorld();
+}
+
+// Whether the back buffer shows a map picture rather than a blank one: most
+// of it is not black and it holds many colours (sea, land of several
+// owners, borders, chips). Every 7th pixel of every 7th row is looked at.
+bool FrameIsNotBlank() {
+  std::vector<uint32_t> pixels(1024 * 768);
+  if (!PlatformReadBackBuffer(nullptr, pixels.data(), 1024 * 4)) return false;
+  std::unordered_set<uint32_t> colours;
+  uint32_t looked = 0, black = 0;
+  for (int32_t y = 0; y < 768; y += 7) {
+    for (int32_t x = 0; x < 1024; x += 7) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * 1024 + x] & 0x00FFFFFFu;
+      ++looked;
+      if (p == 0) ++black;
+      colours.insert(p);
+    }
+  }
+  return black * 2 < looked && colours.size() >= 32;
 }
 
 void Frame() { RedrawScreens(0, 1); }
@@ -124,16 +159,29 @@ void Prepare(benchmark::State& state, int32_t zoom) {
   CenterViewOnRegion(kEurope, 0, 0);
   Frame();  // the tiles of this view are painted once
   Frame();
-  state.SetLabel(state.range(0) == 0 ? "software" : "accelerated");
+  if (!FrameIsNotBlank()) {
+    state.SkipWithError("the map frame is blank");
+    return;
+  }
+  const int64_t renderer = state.range(0);
+  state.SetLabel(renderer == 0   ? "software"
+                 : renderer == 1 ? std::string("offered: ") + PlatformRendererName()
+                                 : std::string("automatic: ") + PlatformRendererName());
+}
+
+// After the timed frames: the last of them was a real frame.
+void CheckLastFrame(benchmark::State& state) {
+  if (!state.error_occurred() && !FrameIsNotBlank()) state.SkipWithError("the last timed frame is blank");
 }
 
 // A whole map frame over Europe.
 void BM_MapFrame(benchmark::State& state) {
   Prepare(state, static_cast<int32_t>(state.range(1)));
   for (auto _ : state) Frame();
+  CheckLastFrame(state);
 }
 BENCHMARK(BM_MapFrame)
-    ->ArgsProduct({{0, 1}, {4000, 2000, 1000}})
+    ->ArgsProduct({{0, 1, 2}, {4000, 2000, 1000}})
     ->ArgNames({"renderer", "zoom"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -150,6 +198,7 @@ void BM_ScrollAcrossTheMap(benchmark::State& state) {
     ScrollMapView(0, 40, 0);
     Frame();
   }
+  CheckLastFrame(state);
 }
 BENCHMARK(BM_ScrollAcrossTheMap)
     ->ArgsProduct({{0, 1}, {4000, 2000}})
@@ -178,6 +227,7 @@ void BM_StrategicPointsAfterAMove(benchmark::State& state) {
     if (!cached) MarkChipLayout(kEurope);
     Frame();
   }
+  CheckLastFrame(state);
   gPrefs.words[PREF_SHOW_STRATEGIC_POINTS] = 0;
   std::memset(gVictoryAreaTable, 0, sizeof gVictoryAreaTable);
 }
@@ -196,6 +246,7 @@ void BM_OwnerChange(benchmark::State& state) {
     gAreas[kEurope].owner = owner;
     Frame();
   }
+  CheckLastFrame(state);
 }
 BENCHMARK(BM_OwnerChange)->ArgsProduct({{0, 1}})->ArgNames({"renderer"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -206,6 +257,7 @@ void BM_FirstPaintOfAZoomLevel(benchmark::State& state) {
     ForgetMapTiles();
     Frame();
   }
+  CheckLastFrame(state);
 }
 BENCHMARK(BM_FirstPaintOfAZoomLevel)
     ->ArgsProduct({{0, 1}, {4000, 2000, 1000}})

@@ -2,7 +2,10 @@
 
 #include "platform/render_internal.h"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,6 +34,7 @@ struct RenderState {
   PlatformRect limit{};
   int32_t originX = 0;  // PlatformSetDrawOrigin (back buffer only)
   int32_t originY = 0;
+  int32_t rendererPreference = RENDERER_AUTOMATIC;
 };
 
 RenderState gRender;
@@ -121,12 +125,41 @@ int SoftwareDriverIndex() {
   return -1;
 }
 
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The OpenGL renderer string of an OpenGL renderer just made (its context
+// is the current one); null for another kind of renderer.
+const char* GlRendererString(const char* driverName) {
+  if (!driverName || !StartsWith(driverName, "opengl") || !SDL_GL_GetCurrentContext()) return nullptr;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return nullptr;
+  return reinterpret_cast<const char*>(getString(GL_RENDERER));
+}
+
+// Whether the renderer SDL made is to be replaced by its software renderer.
+bool ReplaceBySoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  return PlatformShouldUseSoftwareRenderer(gRender.rendererPreference, info.name, GlRendererString(info.name));
+}
+
 bool MakeRenderer() {
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (gRender.settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   int software = SoftwareDriverIndex();
-  if (!gRender.settings.softwareRenderer) {
+  if (!gRender.settings.softwareRenderer && gRender.rendererPreference != RENDERER_SOFTWARE) {
     gRender.renderer = SDL_CreateRenderer(gRender.window, -1, flags);
+    if (gRender.renderer && software >= 0 && ReplaceBySoftware(gRender.renderer)) {
+      SDL_DestroyRenderer(gRender.renderer);
+      gRender.renderer = nullptr;
+      // SDL would otherwise show the software renderer's window surface
+      // through a texture of that same OpenGL, paying for the rasteriser on
+      // every present: the video driver's own framebuffer is shown instead.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
   }
   if (!gRender.renderer && software >= 0) {
     gRender.renderer = SDL_CreateRenderer(gRender.window, software, flags);
@@ -197,6 +230,33 @@ void EnterFullScreen(const PlatformWindowSettings& s) {
 }
 
 }  // namespace
+
+// --- renderer choice ---
+
+bool PlatformIsSoftwareRasteriser(const char* glRenderer) {
+  if (!glRenderer || !*glRenderer) return false;
+  std::string name(glRenderer);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"}) {
+    if (name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool PlatformShouldUseSoftwareRenderer(int32_t preference, const char* driverName, const char* glRenderer) {
+  if (preference == RENDERER_SOFTWARE) return true;
+  if (preference == RENDERER_ACCELERATED) return false;
+  if (driverName && std::strcmp(driverName, "software") == 0) return false;  // it is SDL's already
+  return PlatformIsSoftwareRasteriser(glRenderer);
+}
+
+void PlatformSetRendererPreference(int32_t preference) { gRender.rendererPreference = preference; }
+
+const char* PlatformRendererName() {
+  SDL_RendererInfo info;
+  if (!gRender.renderer || SDL_GetRendererInfo(gRender.renderer, &info) != 0 || !info.name) return "";
+  return info.name;
+}
 
 // --- internal ---
 

@@ -29,7 +29,36 @@ struct PlatformWindowSettings {
   int32_t refreshRate = 0;     // full screen: the display mode's refresh rate, 0 = any
   bool vsync = false;          // present waits for the vertical blank
   bool softwareRenderer = false;  // use SDL's software renderer even when another exists
+                                  // (the renderer preference may force it as well)
 };
+
+// Which renderer the window draws with. Automatic takes the renderer SDL
+// offers unless its OpenGL is a software rasteriser (llvmpipe, softpipe,
+// swrast and the like), which costs many times SDL's own software renderer
+// for the same frame; the other two force one or the other.
+enum PlatformRendererPreference : int32_t {
+  RENDERER_AUTOMATIC = 0,
+  RENDERER_SOFTWARE = 1,
+  RENDERER_ACCELERATED = 2,
+};
+
+// Whether an OpenGL renderer string names a software rasteriser (null or
+// empty: no).
+bool PlatformIsSoftwareRasteriser(const char* glRenderer);
+
+// Whether to draw with SDL's software renderer instead of the one SDL made:
+// `driverName` is that renderer's SDL name ("opengl", "opengles2",
+// "software", ...), `glRenderer` its OpenGL renderer string (null when it is
+// not an OpenGL renderer or the string is unknown). A preference other than
+// automatic decides alone; a value outside the three counts as automatic.
+bool PlatformShouldUseSoftwareRenderer(int32_t preference, const char* driverName, const char* glRenderer);
+
+// The preference every window made afterwards follows (and a device made
+// anew after a loss); automatic until set.
+void PlatformSetRendererPreference(int32_t preference);
+
+// The SDL name of the renderer the window draws with ("" without one).
+const char* PlatformRendererName();
 
 // Creates the window and the device (renderer and back buffer). False when
 // a window exists already, for a size outside 1 .. 16384, or when SDL cannot

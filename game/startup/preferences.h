@@ -36,6 +36,10 @@ inline constexpr int32_t PREF_SHOW_MOVE_ANIMATION = 26;
 inline constexpr int32_t PREF_CONTROL_OVERRIDE = 43;
 inline constexpr int32_t PREF_LANGUAGE_CHOSEN = 45;
 inline constexpr int32_t PREF_WINDOW_SIZE = 51;
+// Which renderer the window draws with: 0 automatic (SDL's software
+// renderer where the OpenGL on offer is a software rasteriser), 1 always
+// SDL's software renderer, 2 always the renderer SDL offers.
+inline constexpr int32_t PREF_RENDERER = 52;
 
 // With readFiles and a preference file of exactly 800 bytes: both files are
 // read (the set-up file only at exactly 1400 bytes, else its defaults apply).

@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/render.h"
 #include "platform/system_info.h"
 #include "platform/utf8.h"
 #include "rules/economy/economy_hooks.h"
@@ -479,6 +480,7 @@ int RunGame(const std::vector<std::string>& arguments) {
   int32_t height = 0;
   ChooseWindowSize(&width, &height);
   gTextureFormat = display.textureFormat;
+  PlatformSetRendererPreference(static_cast<int32_t>(prefs[PREF_RENDERER]));
   if (!CreateEngineWindow(&gEngine, nullptr, MainWndProc, width, height, display.fullScreen, kIconResource)) {
     FatalStartup(u"@5@Can't init eng win system");
   }
