@@ -10,6 +10,7 @@
 #include "game/records/unit_types.h"
 #include "game/startup/rule_conditions.h"
 #include "game/state/state_queries.h"
+#include "rules/movement/combat_support.h"
 #include "rules/turn/unit_dice.h"
 
 thread_local BattleObject* gCurrentBattle = nullptr;
@@ -36,17 +37,7 @@ MersenneTwister& BattleRandom() {
   return simulated ? gCombatRandom : gRandom;
 }
 
-int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute) {
-  if (battle != nullptr && battle->attributeRows != nullptr && unit < UNIT_SLOTS && attribute < ATTRIBUTE_COUNT) {
-    const int16_t row = battle->rowOfUnit[unit];
-    if (row >= 0) return battle->attributeRows[static_cast<size_t>(row) * ATTRIBUTE_COUNT + attribute];
-  }
-  return GetUnitAttribute(unit, attribute);
-}
-
-int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute) {
-  return BattleUnitAttribute(gCurrentBattle, unit, attribute);
-}
+int32_t UnitRecordAttribute(uint32_t unit, uint32_t attribute) { return GetUnitAttribute(unit, attribute); }
 
 uint32_t BattleCombatClass(uint32_t unit) {
   if (gCurrentBattle == nullptr || gCurrentBattle->attributeRows == nullptr || unit == 0) return UnitCombatClass(unit, 0);
@@ -59,6 +50,16 @@ int32_t DamageCapacity(uint32_t unit) {
   if (gCurrentBattle == nullptr || gCurrentBattle->attributeRows == nullptr) return UnitDamageCapacity(unit);
   if (BattleCombatClass(unit) == COMBAT_CLASS_NONFIGHTING) return 999;
   return BattleUnitAttribute(unit, ATTR_COST) < 2 ? 1 : 2;
+}
+
+bool BattleAreaHasWorkingRail(uint32_t area) {
+  BattleObject* battle = gCurrentBattle;
+  if (battle == nullptr || battle->simulated == 0 || area == 0) return AreaHasWorkingRail(area);
+  if (battle->railArea != area) {
+    battle->railWorking = AreaHasWorkingRail(area);
+    battle->railArea = area;
+  }
+  return battle->railWorking;
 }
 
 int32_t& CombatantDamage(const BattleObject& battle, Combatant& c) {
@@ -117,6 +118,7 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
     c.group = u.type < COMBAT_GROUP_TYPES ? gCombatGroups[u.type] : 0;
     c.unitDamage = u.damage;
     c.unitSuppression = u.suppression;
+    c.carrier = CarrierOf(id);
     if (real && (countAll || u.owner == attacker) && u.owner < PLAYER_COUNT && u.type < UNIT_TYPE_SLOTS) {
       ++gBattle.tookPart[u.owner][u.type];
     }

@@ -85,7 +85,7 @@ void SitOut(BattleObject& b) {
   for (Combatant& c : b.combatants) {
     const UnitRecord& u = gUnits[c.unit];
     c.sitsOut = 0;
-    const uint32_t carrier = CarrierOf(c.unit);
+    const uint32_t carrier = b.simulated != 0 ? c.carrier : CarrierOf(c.unit);
     if (b.stage == COMBAT_STAGE_AIR && c.side == 1 &&
         (c.type == UNIT_TACTICAL_BOMBER || c.type == UNIT_HEAVY_BOMBER) && IsLand(u.area) &&
         gAreas[u.area].owner == c.owner) {
@@ -289,32 +289,41 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
   if (!AnyFirerWithoutTarget(b, range, false)) return;
   // Candidates per side keyed by type, group or class, in index order.
   // Kept per thread from round to round, so that a round allocates nothing.
+  // Only the cursors a round filled are emptied by the next one.
   thread_local std::vector<Cursor> byKey[2];
   thread_local std::vector<Cursor> byGroup[2];
+  thread_local std::vector<Cursor*> filled;
+  for (Cursor* cursor : filled) {
+    cursor->list.clear();
+    cursor->Reset();
+  }
+  filled.clear();
   const size_t keys = byClass ? 8 : UNIT_TYPE_SLOTS + 1;
   uint32_t maxGroup = 0;
   for (const Combatant& c : b.combatants) maxGroup = std::max(maxGroup, c.group);
   const size_t groups = byClass ? 0 : maxGroup + 1;
   for (uint32_t s = 0; s < 2; ++s) {
-    if (byKey[s].size() < keys) byKey[s].resize(keys);
-    if (byGroup[s].size() < groups) byGroup[s].resize(groups);
-    for (size_t k = 0; k < keys; ++k) byKey[s][k].list.clear();
-    for (size_t g = 0; g < groups; ++g) byGroup[s][g].list.clear();
+    if (byKey[s].size() < keys || byGroup[s].size() < groups) {
+      // Growing moves the cursors: none is filled at this point.
+      if (byKey[s].size() < keys) byKey[s].resize(keys);
+      if (byGroup[s].size() < groups) byGroup[s].resize(groups);
+    }
   }
   auto keyOf = [&](const Combatant& c) -> size_t {
     if (byClass) return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
     return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS;
   };
+  auto fill = [&](Cursor& cursor, Index j) {
+    if (cursor.list.empty()) filled.push_back(&cursor);
+    cursor.list.push_back(j);
+  };
   for (Index j = 0; j < b.count; ++j) {
     const Combatant& c = r.C(j);
     if (c.canBeHit == 0 || c.timesTargeted != 0) continue;
-    byKey[c.side][keyOf(c)].list.push_back(j);
-    if (!byClass && c.group > 0) byGroup[c.side][c.group].list.push_back(j);
+    fill(byKey[c.side][keyOf(c)], j);
+    if (!byClass && c.group > 0) fill(byGroup[c.side][c.group], j);
   }
-  for (uint32_t s = 0; s < 2; ++s) {
-    for (size_t k = 0; k < keys; ++k) byKey[s][k].Reset();
-    for (size_t g = 0; g < groups; ++g) byGroup[s][g].Reset();
-  }
+  for (Cursor* cursor : filled) cursor->Reset();
   auto headOf = [&](Cursor& cu, bool fromBack) -> Index {
     if (fromBack) {
       while (cu.back > cu.front && r.C(cu.list[cu.back - 1]).timesTargeted != 0) --cu.back;
@@ -676,7 +685,7 @@ void ApplyFireResults(BattleObject& battle) {
         // battle keeps it only for those that fight in it.
         if (simulated) {
           for (Combatant& g : battle.combatants) {
-            if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && CarrierOf(g.unit) == c.unit) {
+            if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && g.carrier == c.unit) {
               g.unitSuppression += static_cast<uint32_t>(c.hits);
             }
           }
