@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <set>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -467,22 +467,40 @@ void PairAnyone(Round& r, int32_t range) {
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
   if (!AnyFirerWithoutTarget(b, range, bombardment)) return;
   // Per side: the candidates in index order (air firers draw a key for each)
-  // and, for everyone else, the candidates ordered by (times targeted, index).
-  std::vector<Index> candidates[2];
-  std::set<std::pair<int32_t, Index>> byCount[2];
+  // and, for everyone else, a heap of (times targeted, index), least first.
+  // A targeted candidate goes in again with its new count; the entry with
+  // its old count is dropped once it comes to the top. Kept per thread from
+  // round to round, so that a round allocates nothing.
+  using Entry = std::pair<int32_t, Index>;
+  thread_local std::vector<Index> candidates[2];
+  thread_local std::vector<Entry> byCount[2];
+  constexpr std::greater<Entry> later;
+  for (uint32_t s = 0; s < 2; ++s) {
+    candidates[s].clear();
+    byCount[s].clear();
+  }
   for (Index j = 0; j < b.count; ++j) {
     const Combatant& c = r.C(j);
     if (c.canBeHit == 0) continue;
     candidates[c.side].push_back(j);
-    byCount[c.side].emplace(c.timesTargeted, j);
+    byCount[c.side].emplace_back(c.timesTargeted, j);  // in (count, index) order per count: made a heap below
   }
+  for (uint32_t s = 0; s < 2; ++s) std::make_heap(byCount[s].begin(), byCount[s].end(), later);
+  auto leastTargeted = [&](uint32_t side) -> const Entry* {
+    std::vector<Entry>& heap = byCount[side];
+    while (!heap.empty() && heap.front().first != r.C(heap.front().second).timesTargeted) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      heap.pop_back();
+    }
+    return heap.empty() ? nullptr : &heap.front();
+  };
   MersenneTwister& random = BattleRandom();
   auto assign = [&](Index i, Index j) {
     Combatant& cj = r.C(j);
-    std::set<std::pair<int32_t, Index>>& set = byCount[cj.side];
-    set.erase({cj.timesTargeted, j});
     r.Assign(i, j);
-    set.emplace(cj.timesTargeted, j);
+    std::vector<Entry>& heap = byCount[cj.side];
+    heap.emplace_back(cj.timesTargeted, j);
+    std::push_heap(heap.begin(), heap.end(), later);
   };
   for (Index i = 0; i < b.count; ++i) {
     Combatant& ci = r.C(i);
@@ -501,8 +519,8 @@ void PairAnyone(Round& r, int32_t range) {
           best = j;
         }
       }
-    } else if (!byCount[other].empty() && byCount[other].begin()->first < 9999) {
-      best = byCount[other].begin()->second;
+    } else if (const Entry* least = leastTargeted(other); least != nullptr && least->first < 9999) {
+      best = least->second;
     }
     if (best >= 0) assign(i, best);
   }
