@@ -62,18 +62,6 @@ bool BattleAreaHasWorkingRail(uint32_t area) {
   return battle->railWorking;
 }
 
-int32_t& CombatantDamage(const BattleObject& battle, Combatant& c) {
-  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
-}
-
-int32_t CombatantDamage(const BattleObject& battle, const Combatant& c) {
-  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
-}
-
-uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c) {
-  return battle.simulated != 0 ? c.unitSuppression : gUnits[c.unit].suppression;
-}
-
 namespace {
 
 bool FiresBefore(const Combatant& a, const Combatant& b) {
@@ -149,10 +137,11 @@ int32_t RollAttackDice(int32_t n, uint32_t unit) {
   const bool simulated = gCurrentBattle != nullptr && gCurrentBattle->simulated != 0;
   if (!simulated) std::memset(gAttackDiceShown, 0, sizeof gAttackDiceShown);
   int32_t sum = 0;
+  MersenneTwister* const random = simulated ? &BattleRandom() : nullptr;
   for (int32_t i = 0; i < n; ++i) {
     int32_t die;
     if (simulated) {
-      die = RandomFromOne(BattleRandom(), 6);
+      die = RandomFromOne(*random, 6);
     } else if (unit >= 1 && unit < UNIT_SLOTS) {
       die = NextUnitDie(gUnits[unit].dice, 6);
     } else {
@@ -162,11 +151,6 @@ int32_t RollAttackDice(int32_t n, uint32_t unit) {
     sum += die;
   }
   return sum;
-}
-
-CombatEvent& AssemblingEvent() {
-  if (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0) return gCurrentBattle->scratchEvent;
-  return gBattle.events[BattleEventCount(gBattle)];
 }
 
 void AddCombatEvent(uint32_t firer, uint32_t target, uint32_t attribute, int32_t diceThrown, int32_t attributeValue,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/records/ids.h"
+#include "game/records/unit_record.h"
 #include "game/save/battle_state.h"
 
 struct MersenneTwister;
@@ -179,16 +180,25 @@ uint32_t BattleCombatClass(uint32_t unit);
 
 // The unit's damage and suppression as the battle sees them: the live record
 // in a real battle, the combatant's own copy in a simulated one.
-int32_t& CombatantDamage(const BattleObject& battle, Combatant& c);
-int32_t CombatantDamage(const BattleObject& battle, const Combatant& c);
-uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c);
+inline int32_t& CombatantDamage(const BattleObject& battle, Combatant& c) {
+  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
+}
+inline int32_t CombatantDamage(const BattleObject& battle, const Combatant& c) {
+  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
+}
+inline uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c) {
+  return battle.simulated != 0 ? c.unitSuppression : gUnits[c.unit].suppression;
+}
 
 // AreaHasWorkingRail, asked once per area a simulated battle.
 bool BattleAreaHasWorkingRail(uint32_t area);
 
 // The record being assembled: the one at the current event count (a
 // simulated battle's scratch record).
-CombatEvent& AssemblingEvent();
+inline CombatEvent& AssemblingEvent() {
+  if (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0) return gCurrentBattle->scratchEvent;
+  return gBattle.events[BattleEventCount(gBattle)];
+}
 
 // Appends one attack record (nothing once 255 are held).
 void AddCombatEvent(uint32_t firer, uint32_t target, uint32_t attribute, int32_t diceThrown, int32_t attributeValue,
