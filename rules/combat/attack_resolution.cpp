@@ -324,7 +324,7 @@ int32_t CombatModifiers(int32_t a, uint32_t firer, uint32_t target, int32_t d, i
 
       const bool landFirerAbroad = UnitClass(firer) == 2 && ar.owner != f.owner;
       const bool landTarget = BattleCombatClass(target) == COMBAT_CLASS_LAND;
-      if (landFirerAbroad && landTarget && AreaHasWorkingRail(area)) {
+      if (landFirerAbroad && landTarget && BattleAreaHasWorkingRail(area)) {
         m -= 2;
         Field(CM_DEFENDER_HAS_RAIL) = -2;
       }

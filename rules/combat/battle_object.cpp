@@ -10,6 +10,7 @@
 #include "game/records/unit_types.h"
 #include "game/startup/rule_conditions.h"
 #include "game/state/state_queries.h"
+#include "rules/movement/combat_support.h"
 #include "rules/turn/unit_dice.h"
 
 thread_local BattleObject* gCurrentBattle = nullptr;
@@ -36,17 +37,7 @@ MersenneTwister& BattleRandom() {
   return simulated ? gCombatRandom : gRandom;
 }
 
-int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute) {
-  if (battle != nullptr && battle->attributeRows != nullptr && unit < UNIT_SLOTS && attribute < ATTRIBUTE_COUNT) {
-    const int16_t row = battle->rowOfUnit[unit];
-    if (row >= 0) return battle->attributeRows[static_cast<size_t>(row) * ATTRIBUTE_COUNT + attribute];
-  }
-  return GetUnitAttribute(unit, attribute);
-}
-
-int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute) {
-  return BattleUnitAttribute(gCurrentBattle, unit, attribute);
-}
+int32_t UnitRecordAttribute(uint32_t unit, uint32_t attribute) { return GetUnitAttribute(unit, attribute); }
 
 uint32_t BattleCombatClass(uint32_t unit) {
   if (gCurrentBattle == nullptr || gCurrentBattle->attributeRows == nullptr || unit == 0) return UnitCombatClass(unit, 0);
@@ -61,16 +52,14 @@ int32_t DamageCapacity(uint32_t unit) {
   return BattleUnitAttribute(unit, ATTR_COST) < 2 ? 1 : 2;
 }
 
-int32_t& CombatantDamage(const BattleObject& battle, Combatant& c) {
-  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
-}
-
-int32_t CombatantDamage(const BattleObject& battle, const Combatant& c) {
-  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
-}
-
-uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c) {
-  return battle.simulated != 0 ? c.unitSuppression : gUnits[c.unit].suppression;
+bool BattleAreaHasWorkingRail(uint32_t area) {
+  BattleObject* battle = gCurrentBattle;
+  if (battle == nullptr || battle->simulated == 0 || area == 0) return AreaHasWorkingRail(area);
+  if (battle->railArea != area) {
+    battle->railWorking = AreaHasWorkingRail(area);
+    battle->railArea = area;
+  }
+  return battle->railWorking;
 }
 
 namespace {
@@ -117,6 +106,7 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
     c.group = u.type < COMBAT_GROUP_TYPES ? gCombatGroups[u.type] : 0;
     c.unitDamage = u.damage;
     c.unitSuppression = u.suppression;
+    c.carrier = CarrierOf(id);
     if (real && (countAll || u.owner == attacker) && u.owner < PLAYER_COUNT && u.type < UNIT_TYPE_SLOTS) {
       ++gBattle.tookPart[u.owner][u.type];
     }
@@ -147,10 +137,11 @@ int32_t RollAttackDice(int32_t n, uint32_t unit) {
   const bool simulated = gCurrentBattle != nullptr && gCurrentBattle->simulated != 0;
   if (!simulated) std::memset(gAttackDiceShown, 0, sizeof gAttackDiceShown);
   int32_t sum = 0;
+  MersenneTwister* const random = simulated ? &BattleRandom() : nullptr;
   for (int32_t i = 0; i < n; ++i) {
     int32_t die;
     if (simulated) {
-      die = RandomFromOne(BattleRandom(), 6);
+      die = RandomFromOne(*random, 6);
     } else if (unit >= 1 && unit < UNIT_SLOTS) {
       die = NextUnitDie(gUnits[unit].dice, 6);
     } else {
@@ -160,11 +151,6 @@ int32_t RollAttackDice(int32_t n, uint32_t unit) {
     sum += die;
   }
   return sum;
-}
-
-CombatEvent& AssemblingEvent() {
-  if (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0) return gCurrentBattle->scratchEvent;
-  return gBattle.events[BattleEventCount(gBattle)];
 }
 
 void AddCombatEvent(uint32_t firer, uint32_t target, uint32_t attribute, int32_t diceThrown, int32_t attributeValue,

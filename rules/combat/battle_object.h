@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/records/ids.h"
+#include "game/records/unit_record.h"
 #include "game/save/battle_state.h"
 
 struct MersenneTwister;
@@ -72,6 +74,9 @@ struct Combatant {
   // A simulated battle's own copy of the unit's damage and suppression.
   int32_t unitDamage;
   uint32_t unitSuppression;
+  // The unit's carrier at setup (CarrierOf); a simulated battle moves no
+  // unit, so it reads this in place of the records.
+  uint32_t carrier;
 };
 
 struct BattleObject {
@@ -104,6 +109,10 @@ struct BattleObject {
   // attributeRows, ATTRIBUTE_COUNT values a row.
   const int32_t* attributeRows = nullptr;
   const int16_t* rowOfUnit = nullptr;
+  // A simulated battle changes no records, so whether the area it last
+  // asked about has a working railway stays the same all battle long.
+  uint32_t railArea = 0;
+  bool railWorking = false;
 
   // Becomes the current battle.
   BattleObject();
@@ -154,19 +163,42 @@ MersenneTwister& BattleRandom();
 // A unit's effective attribute (GetUnitAttribute), its combat class
 // (UnitCombatClass) as the battle sees them: from the battle's rows where it
 // has them.
-int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute);
-int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute);  // of the current battle
+// The rows are read inline (the rounds ask for attributes at every step);
+// any other unit or attribute goes to the unit records.
+int32_t UnitRecordAttribute(uint32_t unit, uint32_t attribute);
+inline int32_t BattleUnitAttribute(const BattleObject* battle, uint32_t unit, uint32_t attribute) {
+  if (battle != nullptr && battle->attributeRows != nullptr && unit < UNIT_SLOTS && attribute < ATTRIBUTE_COUNT) {
+    const int16_t row = battle->rowOfUnit[unit];
+    if (row >= 0) return battle->attributeRows[static_cast<size_t>(row) * ATTRIBUTE_COUNT + attribute];
+  }
+  return UnitRecordAttribute(unit, attribute);
+}
+inline int32_t BattleUnitAttribute(uint32_t unit, uint32_t attribute) {  // of the current battle
+  return BattleUnitAttribute(gCurrentBattle, unit, attribute);
+}
 uint32_t BattleCombatClass(uint32_t unit);
 
 // The unit's damage and suppression as the battle sees them: the live record
 // in a real battle, the combatant's own copy in a simulated one.
-int32_t& CombatantDamage(const BattleObject& battle, Combatant& c);
-int32_t CombatantDamage(const BattleObject& battle, const Combatant& c);
-uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c);
+inline int32_t& CombatantDamage(const BattleObject& battle, Combatant& c) {
+  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
+}
+inline int32_t CombatantDamage(const BattleObject& battle, const Combatant& c) {
+  return battle.simulated != 0 ? c.unitDamage : gUnits[c.unit].damage;
+}
+inline uint32_t& CombatantSuppression(const BattleObject& battle, Combatant& c) {
+  return battle.simulated != 0 ? c.unitSuppression : gUnits[c.unit].suppression;
+}
+
+// AreaHasWorkingRail, asked once per area a simulated battle.
+bool BattleAreaHasWorkingRail(uint32_t area);
 
 // The record being assembled: the one at the current event count (a
 // simulated battle's scratch record).
-CombatEvent& AssemblingEvent();
+inline CombatEvent& AssemblingEvent() {
+  if (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0) return gCurrentBattle->scratchEvent;
+  return gBattle.events[BattleEventCount(gBattle)];
+}
 
 // Appends one attack record (nothing once 255 are held).
 void AddCombatEvent(uint32_t firer, uint32_t target, uint32_t attribute, int32_t diceThrown, int32_t attributeValue,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <set>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -85,7 +85,7 @@ void SitOut(BattleObject& b) {
   for (Combatant& c : b.combatants) {
     const UnitRecord& u = gUnits[c.unit];
     c.sitsOut = 0;
-    const uint32_t carrier = CarrierOf(c.unit);
+    const uint32_t carrier = b.simulated != 0 ? c.carrier : CarrierOf(c.unit);
     if (b.stage == COMBAT_STAGE_AIR && c.side == 1 &&
         (c.type == UNIT_TACTICAL_BOMBER || c.type == UNIT_HEAVY_BOMBER) && IsLand(u.area) &&
         gAreas[u.area].owner == c.owner) {
@@ -289,32 +289,41 @@ void PairAlike(Round& r, int32_t range, bool byClass) {
   if (!AnyFirerWithoutTarget(b, range, false)) return;
   // Candidates per side keyed by type, group or class, in index order.
   // Kept per thread from round to round, so that a round allocates nothing.
+  // Only the cursors a round filled are emptied by the next one.
   thread_local std::vector<Cursor> byKey[2];
   thread_local std::vector<Cursor> byGroup[2];
+  thread_local std::vector<Cursor*> filled;
+  for (Cursor* cursor : filled) {
+    cursor->list.clear();
+    cursor->Reset();
+  }
+  filled.clear();
   const size_t keys = byClass ? 8 : UNIT_TYPE_SLOTS + 1;
   uint32_t maxGroup = 0;
   for (const Combatant& c : b.combatants) maxGroup = std::max(maxGroup, c.group);
   const size_t groups = byClass ? 0 : maxGroup + 1;
   for (uint32_t s = 0; s < 2; ++s) {
-    if (byKey[s].size() < keys) byKey[s].resize(keys);
-    if (byGroup[s].size() < groups) byGroup[s].resize(groups);
-    for (size_t k = 0; k < keys; ++k) byKey[s][k].list.clear();
-    for (size_t g = 0; g < groups; ++g) byGroup[s][g].list.clear();
+    if (byKey[s].size() < keys || byGroup[s].size() < groups) {
+      // Growing moves the cursors: none is filled at this point.
+      if (byKey[s].size() < keys) byKey[s].resize(keys);
+      if (byGroup[s].size() < groups) byGroup[s].resize(groups);
+    }
   }
   auto keyOf = [&](const Combatant& c) -> size_t {
     if (byClass) return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
     return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS;
   };
+  auto fill = [&](Cursor& cursor, Index j) {
+    if (cursor.list.empty()) filled.push_back(&cursor);
+    cursor.list.push_back(j);
+  };
   for (Index j = 0; j < b.count; ++j) {
     const Combatant& c = r.C(j);
     if (c.canBeHit == 0 || c.timesTargeted != 0) continue;
-    byKey[c.side][keyOf(c)].list.push_back(j);
-    if (!byClass && c.group > 0) byGroup[c.side][c.group].list.push_back(j);
+    fill(byKey[c.side][keyOf(c)], j);
+    if (!byClass && c.group > 0) fill(byGroup[c.side][c.group], j);
   }
-  for (uint32_t s = 0; s < 2; ++s) {
-    for (size_t k = 0; k < keys; ++k) byKey[s][k].Reset();
-    for (size_t g = 0; g < groups; ++g) byGroup[s][g].Reset();
-  }
+  for (Cursor* cursor : filled) cursor->Reset();
   auto headOf = [&](Cursor& cu, bool fromBack) -> Index {
     if (fromBack) {
       while (cu.back > cu.front && r.C(cu.list[cu.back - 1]).timesTargeted != 0) --cu.back;
@@ -458,22 +467,40 @@ void PairAnyone(Round& r, int32_t range) {
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
   if (!AnyFirerWithoutTarget(b, range, bombardment)) return;
   // Per side: the candidates in index order (air firers draw a key for each)
-  // and, for everyone else, the candidates ordered by (times targeted, index).
-  std::vector<Index> candidates[2];
-  std::set<std::pair<int32_t, Index>> byCount[2];
+  // and, for everyone else, a heap of (times targeted, index), least first.
+  // A targeted candidate goes in again with its new count; the entry with
+  // its old count is dropped once it comes to the top. Kept per thread from
+  // round to round, so that a round allocates nothing.
+  using Entry = std::pair<int32_t, Index>;
+  thread_local std::vector<Index> candidates[2];
+  thread_local std::vector<Entry> byCount[2];
+  constexpr std::greater<Entry> later;
+  for (uint32_t s = 0; s < 2; ++s) {
+    candidates[s].clear();
+    byCount[s].clear();
+  }
   for (Index j = 0; j < b.count; ++j) {
     const Combatant& c = r.C(j);
     if (c.canBeHit == 0) continue;
     candidates[c.side].push_back(j);
-    byCount[c.side].emplace(c.timesTargeted, j);
+    byCount[c.side].emplace_back(c.timesTargeted, j);  // in (count, index) order per count: made a heap below
   }
+  for (uint32_t s = 0; s < 2; ++s) std::make_heap(byCount[s].begin(), byCount[s].end(), later);
+  auto leastTargeted = [&](uint32_t side) -> const Entry* {
+    std::vector<Entry>& heap = byCount[side];
+    while (!heap.empty() && heap.front().first != r.C(heap.front().second).timesTargeted) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      heap.pop_back();
+    }
+    return heap.empty() ? nullptr : &heap.front();
+  };
   MersenneTwister& random = BattleRandom();
   auto assign = [&](Index i, Index j) {
     Combatant& cj = r.C(j);
-    std::set<std::pair<int32_t, Index>>& set = byCount[cj.side];
-    set.erase({cj.timesTargeted, j});
     r.Assign(i, j);
-    set.emplace(cj.timesTargeted, j);
+    std::vector<Entry>& heap = byCount[cj.side];
+    heap.emplace_back(cj.timesTargeted, j);
+    std::push_heap(heap.begin(), heap.end(), later);
   };
   for (Index i = 0; i < b.count; ++i) {
     Combatant& ci = r.C(i);
@@ -492,8 +519,8 @@ void PairAnyone(Round& r, int32_t range) {
           best = j;
         }
       }
-    } else if (!byCount[other].empty() && byCount[other].begin()->first < 9999) {
-      best = byCount[other].begin()->second;
+    } else if (const Entry* least = leastTargeted(other); least != nullptr && least->first < 9999) {
+      best = least->second;
     }
     if (best >= 0) assign(i, best);
   }
@@ -676,7 +703,7 @@ void ApplyFireResults(BattleObject& battle) {
         // battle keeps it only for those that fight in it.
         if (simulated) {
           for (Combatant& g : battle.combatants) {
-            if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && CarrierOf(g.unit) == c.unit) {
+            if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && g.carrier == c.unit) {
               g.unitSuppression += static_cast<uint32_t>(c.hits);
             }
           }
