@@ -1,4 +1,4 @@
-// Escape and the answers a new player gives, in the real window, on the data
+// The window's title, Escape and the answers a new player gives, in the real window, on the data
 // set the build generates: a new game of the first scenario is started from
 // the main menu; in Germany's movement phase the go-to-area prompt (Ctrl+G)
 // takes an area's name, says so when no area has the typed name, and
@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/input_inject.h"
+#include "platform/render.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/movement/map_picking.h"
 #include "rules/movement/move_check.h"
@@ -92,6 +93,7 @@ struct PromptAnswer {
 };
 
 struct Seen {
+  std::string windowTitle;
   int32_t gotoByNameArea = -1;
   bool gotoPromptClosedByEscape = false;
   bool gotoEscapeSaidNothing = false;
@@ -206,6 +208,7 @@ void RunStep() {
     case 1:
       // The go-to-area prompt takes a name as well as a number.
       if (!Quiet()) return;
+      s.windowTitle = PlatformGetWindowTitle();
       CenterViewOnRegion(40, 1, -1);
       Answer(u"denmark", false, "goto_prompt");
       CtrlG();
@@ -404,6 +407,7 @@ TEST(ShippedEscapeAndWar, EscapeCancelsEveryPromptAndNoToWarTakesTheMoveBack) {
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
+  EXPECT_EQ(s.windowTitle, "Ostravo") << "the game's name, as the title screen shows it";
   // The go-to-area prompt.
   EXPECT_EQ(s.gotoByNameArea, static_cast<int32_t>(kDenmark)) << "the view goes to the named area";
   EXPECT_TRUE(s.gotoPromptClosedByEscape);
