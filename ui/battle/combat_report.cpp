@@ -29,7 +29,6 @@
 #include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/map/game_bar.h"
-#include "ui/frame/message_popup.h"
 
 ListWidget gCombatReportList;
 ListWidget gCombatReportDamaged;
@@ -163,10 +162,7 @@ void BuildCombatReport(int32_t screen) {
     SetWidgetFrame(-1, r.top, r.right, r.bottom, w, 0, 1);
   }
   BuildCreatedText();
-  // The delay, or longer for a battle of many units: the report stays up
-  // long enough to read (its lines, and a line per four units listed).
-  const int32_t entries = GetListRowCount(&gCombatReportDamaged) + GetListRowCount(&gCombatReportDestroyed);
-  gScreenTimers.combatReportCloseTime = Now() + ReadingTimeMs(3 + entries / 4, Delay());
+  gScreenTimers.combatReportCloseTime = Now() + static_cast<uint32_t>(Delay());
 }
 
 void PaintCombatReport(int32_t screen, int32_t) {

@@ -181,8 +181,7 @@ void BuildEventPopup(int32_t screen) {
   SetWidgetFrame(gEventPopupRect.right - 19, gEventPopupRect.top, gEventPopupRect.right, gEventPopupRect.bottom, w,
                  0, 1);
   SetListScrollMode(w, LIST_SCROLL_VERTICAL);
-  // The delay, or longer for a long list: it stays up long enough to read.
-  CloseTime() = PlatformMilliseconds() + ReadingTimeMs(gMessageList.count, PreferenceWord(PREF_MESSAGE_DELAY));
+  CloseTime() = PlatformMilliseconds() + static_cast<uint32_t>(PreferenceWord(PREF_MESSAGE_DELAY));
 }
 
 void PaintEventPopup(int32_t screen, int32_t) {

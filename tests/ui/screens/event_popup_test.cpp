@@ -15,7 +15,6 @@
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/message_log.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/frame/message_popup.h"
 
 namespace {
 
@@ -147,33 +146,6 @@ TEST_F(EventPopupTest, TheFramePumpClosesItWhenTheDelayHasPassed) {
   while (Shown() && PlatformMilliseconds() - start < 5000) standInPump_(0);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(gMessageList.count, 0);
-}
-
-// A long list stays up long enough to be read, a short one for the
-// player's delay: twenty lines are not gone after two seconds.
-TEST_F(EventPopupTest, ALongListStaysUpLongEnoughToRead) {
-  struct Case {
-    int32_t lines;
-    int32_t delay;
-    uint32_t atLeast;
-    uint32_t atMost;
-  } cases[] = {
-      {1, 2000, 2000, READING_BASE_MS + READING_PER_LINE_MS + 100},
-      {20, 2000, 20000, READING_MAX_MS + 100},
-      {20, 90000, 90000, 90100},  // a longer delay of the player's own is kept
-      {200, 2000, READING_MAX_MS, READING_MAX_MS + 100},
-  };
-  for (const Case& c : cases) {
-    ClearMessages();
-    gPrefs.words[PREF_MESSAGE_DELAY] = static_cast<uint32_t>(c.delay);
-    for (int32_t i = 0; i < c.lines; ++i) AddMessage(u"Warsaw is taken");
-    Open();
-    ASSERT_TRUE(Shown());
-    const uint32_t left = gScreenTimers.eventPopupCloseTime - PlatformMilliseconds();
-    EXPECT_GE(left + 50, c.atLeast) << c.lines << " lines";
-    EXPECT_LE(left, c.atMost) << c.lines << " lines";
-    SetScreenLayerById(SCREEN_EVENT_POPUP, 0);
-  }
 }
 
 }  // namespace
