@@ -185,6 +185,17 @@ void Accept(EntryDialog* dialog) {
   Hide(dialog, true);
 }
 
+// Escape: cancelled as by the cancel button, the text dropped, the screen
+// hidden.
+void Cancel(EntryDialog* dialog) {
+  dialog->result = 1;
+  dialog->confirmed = 0;
+  dialog->keepOpen = 0;
+  WipeEntryText(dialog);
+  EndKey(false);
+  Hide(dialog, true);
+}
+
 double ReadFloat(const char16_t* text) {
   char narrow[64];
   int32_t n = 0;
@@ -595,6 +606,10 @@ int32_t HandleEntryDialogKey(int32_t index, int32_t /*key*/) {
     Accept(dialog);
     return 0;
   }
+  if (gKeyCode == ENTRY_KEY_ESCAPE) {
+    Cancel(dialog);
+    return 0;
+  }
   bool changed = EditEntryText(dialog, gKeyCode, gLastKeyDown, IsShiftDown());
   // The other keys typed in this frame, in order, before the frame's input
   // is discarded.
@@ -602,6 +617,10 @@ int32_t HandleEntryDialogKey(int32_t index, int32_t /*key*/) {
   while (TakeQueuedKey(&code)) {
     if (code == ENTRY_KEY_ENTER) {
       Accept(dialog);
+      return 0;
+    }
+    if (code == ENTRY_KEY_ESCAPE) {
+      Cancel(dialog);
       return 0;
     }
     if (EditEntryText(dialog, code, 0, IsShiftDown())) changed = true;

@@ -27,6 +27,7 @@ constexpr int32_t ENTRY_FILTER_NONE = 0;
 constexpr int32_t ENTRY_FILTER_ALPHANUMERIC = 1;  // letters, digits and space
 // Keys.
 constexpr int32_t ENTRY_KEY_ENTER = 13;
+constexpr int32_t ENTRY_KEY_ESCAPE = 27;
 constexpr int32_t ENTRY_KEY_BACKSPACE = 8;
 constexpr int32_t ENTRY_KEY_CTRL_V = 22;
 constexpr int32_t ENTRY_KEY_INSERT = 11520;

@@ -352,6 +352,8 @@ void PlatformSetWindowTitle(const char* titleUtf8) {
   if (gRender.window) SDL_SetWindowTitle(gRender.window, titleUtf8 ? titleUtf8 : "");
 }
 
+const char* PlatformGetWindowTitle() { return gRender.window ? SDL_GetWindowTitle(gRender.window) : ""; }
+
 void PlatformSetWindowMinimumSize(int32_t width, int32_t height) {
   if (gRender.window && width > 0 && height > 0) SDL_SetWindowMinimumSize(gRender.window, width, height);
 }

@@ -79,6 +79,8 @@ bool PlatformIsWindowMinimised();
 void PlatformSetWindowMinimisedForTesting(bool minimised);
 
 void PlatformSetWindowTitle(const char* titleUtf8);
+// The window's title as the desktop shows it (UTF-8); empty without a window.
+const char* PlatformGetWindowTitle();
 void PlatformSetWindowMinimumSize(int32_t width, int32_t height);
 // The window's outer rectangle (frame included) and its client area, in
 // desktop coordinates; false without a window.

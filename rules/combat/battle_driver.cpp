@@ -83,6 +83,14 @@ bool Ask(const char16_t* format, const char16_t* name) {
   return gPoliticalEventHooks.AskYesNoNetworked(text) != 0;
 }
 
+// The attacker's units in the area that moved this turn go back the way they
+// came.
+void TakeBackMoves(uint32_t area, uint32_t attacker) {
+  for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) {
+    if (IsLiveUnit(unit) && gUnits[unit].moveSteps > 0) gGameHooks.UndoUnitMove(unit);
+  }
+}
+
 // A declaration of war on the nation cancels its surrender rule.
 void CancelSurrenderRule(uint32_t nation) {
   CountrySurrenderTable& table = gCountrySurrenderTable;
@@ -242,9 +250,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
     char16_t text[1536];
     FormatN(1536, text, u"@142@To attack %s %d supply is required.", a.name, gAttackNeutralCost[attacker]);
     gInterfaceHooks.ShowMessagePopup(text);
-    for (const uint32_t unit : ListUnits(area, attacker, kMaxAreaUnits)) {
-      if (IsLiveUnit(unit) && gUnits[unit].moveSteps > 0) gGameHooks.UndoUnitMove(unit);
-    }
+    TakeBackMoves(area, attacker);
     return -1;
   }
   if (a.frozen != 0 && PlayerIsPerson(attacker) && a.owner != PLAYER_NEU &&
@@ -252,7 +258,12 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
     return -1;
   }
   if (defender == PLAYER_NEU && PlayerIsPerson(attacker) && nation < NATION_SLOTS && gNations[nation].atWar[attacker] == 0) {
-    if (!Ask(u"@143@Do you want to declare war on %s?", gNationNames[nation])) return -1;
+    if (!Ask(u"@143@Do you want to declare war on %s?", gNationNames[nation])) {
+      // No war: the units that moved in go back, so that no battle is left
+      // owed in the neutral's area.
+      TakeBackMoves(area, attacker);
+      return -1;
+    }
     CancelSurrenderRule(nation);
   }
   if (attacker == PLAYER_GER && defender == PLAYER_SOV && gWinter == 1) gWinter = static_cast<uint16_t>(gYear + 1);

@@ -65,7 +65,9 @@ EntryDialog gChatEntryDialog;
 
 namespace {
 
-constexpr char16_t kWindowTitle[] = u"Kelvarn, Dravenhal";
+// The game's name, as its title screen shows it. (A saved game keeps its
+// own signature text, which the file format fixes.)
+constexpr char16_t kWindowTitle[] = u"Ostravo";
 constexpr char16_t kWindowClass[] = u"OstravoClass";
 constexpr int32_t kIconResource = 130;
 constexpr uint32_t kHeapStart = 2000000;

@@ -35,6 +35,7 @@ HelpTextTable gHelpTexts{};
 char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];
 int32_t gHoverX = 0;
 int32_t gHoverY = 0;
+Rect gHoverKeepClear{0, 0, 0, 0};
 char16_t gChatLog[CHAT_LINES][CHAT_LINE_CHARACTERS];
 
 namespace {
@@ -82,7 +83,8 @@ ScreenCallbacks CallbacksOf(int32_t id) {
            nullptr};
       break;
     case SCREEN_YES_NO:
-      c = {PaintYesNoPopup, ShowHoverHelp, nullptr, BuildYesNoPopup, CloseScreenDefault, nullptr, nullptr, nullptr};
+      c = {PaintYesNoPopup, ShowHoverHelp, nullptr, BuildYesNoPopup, CloseScreenDefault, nullptr, nullptr,
+           HandleYesNoKey};
       break;
     case SCREEN_RESEARCH:
       c.onMouseOver = PassMouseMove;
@@ -234,6 +236,22 @@ bool HoverOwnerStillThere() {
 
 }  // namespace
 
+void PlaceClearOf(const Rect& keepClear, int32_t width, int32_t height, int32_t* x, int32_t* y) {
+  if (keepClear.right <= keepClear.left || keepClear.bottom <= keepClear.top) return;
+  const auto covers = [&](int32_t bx, int32_t by) {
+    return bx < keepClear.right && bx + width > keepClear.left && by < keepClear.bottom && by + height > keepClear.top;
+  };
+  if (!covers(*x, *y)) return;
+  constexpr int32_t kGap = 6;
+  if (keepClear.bottom + kGap + height <= gScreenHeight) {
+    *y = keepClear.bottom + kGap;
+  } else if (keepClear.top - kGap - height >= 0) {
+    *y = keepClear.top - kGap - height;
+  } else {
+    *x = std::max(0, keepClear.left - kGap - width);
+  }
+}
+
 void DrawHoverText() {
   if (gHoverMainText[0] == 0 || !HoverOwnerStillThere() || gHoverShowTime != 0) return;
   static WrapLine lines[WRAP_MAX_LINES];
@@ -252,6 +270,12 @@ void DrawHoverText() {
   int32_t y = gHoverY + 25;
   const int32_t bottom = gScreenHeight * 9 / 10;
   if (y + count * (lineHeight + 1) > bottom) y = bottom - count * (lineHeight + 1) + 4;
+  // The frame drawn around the text reaches a few pixels beyond it.
+  constexpr int32_t kFrameMargin = 12;
+  int32_t fx = x - kFrameMargin, fy = y - kFrameMargin;
+  PlaceClearOf(gHoverKeepClear, widest + 2 * kFrameMargin, count * (lineHeight + 1) + 2 * kFrameMargin, &fx, &fy);
+  x = fx + kFrameMargin;
+  y = fy + kFrameMargin;
   Rect frame{x, y, x + widest, y + count * (lineHeight + 1)};
   DrawPopupFrame(&frame);
   const Rect whole{0, 0, gScreenWidth, gScreenHeight};

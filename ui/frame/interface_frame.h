@@ -84,6 +84,13 @@ void ClearHoverTexts();
 // has passed (the movement overlay's last step); copies it to
 // gHoverShownText.
 void DrawHoverText();
+// A window part the hover text must leave uncovered (the combat control
+// window beside the area under the mouse); empty (right <= left) for none.
+extern Rect gHoverKeepClear;
+// Where a hover box of the size at (x, y) goes so that it leaves keepClear
+// uncovered: unmoved when it does not cover it, else below the part, above
+// it, or left of it, whichever fits the window first.
+void PlaceClearOf(const Rect& keepClear, int32_t width, int32_t height, int32_t* x, int32_t* y);
 
 // --- list widget frames, busy test, chat ---
 

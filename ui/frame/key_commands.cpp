@@ -61,6 +61,61 @@ DebugCombatEstimate gDebugCombatEstimate;
 
 namespace {
 
+char16_t FoldCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// The answer without its leading and trailing blanks, at most 65 characters.
+int32_t TrimmedAnswer(const char16_t* text, char16_t* out, int32_t capacity) {
+  int32_t begin = 0;
+  while (text[begin] == u' ' || text[begin] == u'\t') ++begin;
+  int32_t end = begin + WideLength(text + begin);
+  while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t')) --end;
+  const int32_t n = std::min(end - begin, capacity - 1);
+  for (int32_t i = 0; i < n; ++i) out[i] = FoldCase(text[begin + i]);
+  out[n] = 0;
+  return n;
+}
+
+// 0 when the name does not start with the folded key of n characters, 1 when
+// it does, 2 when it is the whole name.
+int32_t NameMatch(const char16_t* name, const char16_t* key, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (name[i] == 0 || FoldCase(name[i]) != key[i]) return 0;
+  }
+  return name[n] == 0 ? 2 : 1;
+}
+
+}  // namespace
+
+bool AnswerIsBlank(const char16_t* text) {
+  char16_t key[2];
+  return text == nullptr || TrimmedAnswer(text, key, 2) == 0;
+}
+
+uint32_t AreaOfGotoAnswer(const char16_t* text) {
+  if (text == nullptr) return 0;
+  if (IsNumberAnswer(text, false)) {
+    const int32_t n = ParseIntegerAnswer(text);
+    return n > 0 && IsMapArea(static_cast<uint32_t>(n)) ? static_cast<uint32_t>(n) : 0;
+  }
+  char16_t key[66];
+  const int32_t n = TrimmedAnswer(text, key, 66);
+  if (n == 0) return 0;
+  uint32_t prefix = 0;
+  int32_t prefixes = 0;
+  for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) {
+    if (!IsMapArea(a)) continue;
+    const int32_t match = NameMatch(gAreas[a].name, key, n);
+    if (match == 2) return a;
+    if (match == 1) {
+      prefix = a;
+      ++prefixes;
+    }
+  }
+  return prefixes == 1 ? prefix : 0;
+}
+
+namespace {
+
 constexpr int32_t kConsoleChars = 1536;
 constexpr int32_t kConsoleFont = 4;
 // A long console command lets a frame through after this many units; the
@@ -131,9 +186,14 @@ void StopTutorialKey(int32_t) {
 
 void GotoRegionKey(int32_t) {
   if (IsInterfaceBusy()) return;
-  const int32_t n = PromptForInteger(u"@847@Goto region number");
-  if (PromptAnswerRefused() || n <= 0 || !IsMapArea(static_cast<uint32_t>(n))) return;
-  CenterViewOnRegion(static_cast<uint32_t>(n), 1, -1);
+  char16_t answer[ENTRY_TEXT_CHARACTERS];
+  if (!PromptForText(answer, u"@847@Goto region number")) return;
+  const uint32_t area = AreaOfGotoAnswer(answer);
+  if (area == 0) {
+    if (!AnswerIsBlank(answer)) ShowMessagePopup(u"@4950@No area is numbered or named \"%s\".", answer);
+    return;
+  }
+  CenterViewOnRegion(area, 1, -1);
 }
 
 void ToggleConsoleDisplay(int32_t) {

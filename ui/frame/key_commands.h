@@ -35,6 +35,13 @@ inline constexpr char16_t COMBAT_HOT_FILE[] = u"ostravoCombatHot.txt";  // data 
 inline constexpr char16_t NET_LOG_FILE[] = u"netlog.txt";               // save folder
 inline constexpr uint32_t NET_LOG_CAPACITY = 50000;                     // entries of a fresh log
 
+// The area a go-to answer names: a map area's number, or its name (letter
+// case and surrounding blanks ignored) or the start of exactly one name;
+// 0 for none.
+uint32_t AreaOfGotoAnswer(const char16_t* text);
+// True when the answer holds nothing but blanks.
+bool AnswerIsBlank(const char16_t* text);
+
 // Row values of the key commands.
 enum KeyCommandValue : int32_t {
   KEY_RESUME = 19,

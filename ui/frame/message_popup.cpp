@@ -309,6 +309,13 @@ uint32_t AskYesNoV(const char16_t* format, FormatArgs args) {
   return gYesNoAnswer;
 }
 
+// Escape answers a question No, as a click on its NO would.
+int32_t HandleYesNoKey(int32_t, int32_t code) {
+  if (code != 27) return 1;
+  AnswerYesNo(YES_NO_NO);
+  return 0;
+}
+
 void AnswerYesNo(int32_t value) {
   gYesNoAnswer = static_cast<uint32_t>(value - 1);
   SetScreenLayerById(SCREEN_YES_NO, 0);
@@ -522,6 +529,13 @@ double PromptForFloatV(const char16_t* format, FormatArgs args) {
   char narrow[64];
   Narrow(answer, narrow);
   return std::strtod(narrow, nullptr);
+}
+
+bool PromptForTextV(char16_t* answer, const char16_t* format, FormatArgs args) {
+  const bool accepted = AskPromptText(format, args, answer);
+  gPromptRefused = !accepted;
+  if (!accepted) answer[0] = 0;
+  return accepted;
 }
 
 uint32_t PromptForHexV(const char16_t* format, FormatArgs args) {

@@ -53,6 +53,9 @@ uint32_t AskYesNoV(const char16_t* format, FormatArgs args);
 int32_t PromptForIntegerV(const char16_t* format, FormatArgs args);
 double PromptForFloatV(const char16_t* format, FormatArgs args);
 uint32_t PromptForHexV(const char16_t* format, FormatArgs args);
+// Any typed text into answer (ENTRY_TEXT_CHARACTERS wide); false when
+// cancelled (the answer is then empty).
+bool PromptForTextV(char16_t* answer, const char16_t* format, FormatArgs args);
 // True when the last number prompt was cancelled or its answer was no
 // number; the caller then keeps its value.
 bool PromptAnswerRefused();
@@ -91,6 +94,12 @@ double PromptForFloat(const char16_t* format, const Args&... args) {
   return value;
 }
 template <typename... Args>
+bool PromptForText(char16_t* answer, const char16_t* format, const Args&... args) {
+  bool accepted = false;
+  CallWithFormatArgs([&](FormatArgs list) { accepted = PromptForTextV(answer, format, list); }, args...);
+  return accepted;
+}
+template <typename... Args>
 uint32_t PromptForHex(const char16_t* format, const Args&... args) {
   uint32_t value = 0;
   CallWithFormatArgs([&](FormatArgs list) { value = PromptForHexV(format, list); }, args...);
@@ -111,6 +120,8 @@ void PaintYesNoPopup(int32_t screen, int32_t level);
 void CloseMessagePopup(int32_t value);
 void KeepMessagePopup(int32_t value);
 void AnswerYesNo(int32_t value);
+// The question's key callback: Escape answers No.
+int32_t HandleYesNoKey(int32_t screen, int32_t code);
 void ComputeMessagePopupRect(Rect* rect);
 void ComputeYesNoRect(Rect* rect);
 

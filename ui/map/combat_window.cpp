@@ -107,18 +107,45 @@ Forecast Estimate(uint32_t area, int32_t strikeKind) {
   return f;
 }
 
+// Why an attack type cannot be ordered, shown as its button's help text.
+const char16_t* const kNoTargetWhy[ATTACK_ROWS] = {
+    u"@4951@No attack here: none of your fighting units face an enemy in this area.",
+    u"@4953@No airstrike vs airfield: there are no enemy air units here.",
+    u"@4954@No airstrike vs port: there is no enemy port here.",
+    u"@4955@No airstrike vs resources: there are no enemy resources here.",
+    u"@4956@No airstrike vs factories: there are no enemy factories here.",
+    u"@4957@No airstrike vs rail: there are no enemy rail lines here.",
+};
+constexpr char16_t kNoAirWhy[] = u"@4952@Airstrikes need your own air units in this area.";
+
+// Disables attack row i (0-5) with the reason as its help text.
+void DisableAttack(int32_t i, const char16_t* why) {
+  ListWidget* w = &gCombatControlList;
+  SetRowState(w, FindRowByValue(w, i + 1), 4);
+  SetHelpText(GetListScreen(w), i + 1, u"%s", why);
+}
+
 bool ForecastsSomething(const Forecast& f) { return f.defenderLosses > 0 || f.attackerLosses > 0 || f.result > 0; }
+
+// Whether any attack row of the window as built can be ordered.
+bool AnyAttackUsable() {
+  ListWidget* w = &gCombatControlList;
+  for (int32_t v = 1; v <= ATTACK_ROWS; ++v) {
+    const ListRow* row = GetListRow(w, FindRowByValue(w, v));
+    if (row != nullptr && row->state < 4) return true;
+  }
+  return false;
+}
 
 // The window's usable attack types without a battle marker.
 void ApplyPlainRules(uint32_t area) {
-  ListWidget* w = &gCombatControlList;
-  for (int32_t v = ATTACK_AIRFIELD; v <= ATTACK_RAIL; ++v) SetRowState(w, FindRowByValue(w, v), 4);
+  for (int32_t i = 1; i < ATTACK_ROWS; ++i) DisableAttack(i, kNoTargetWhy[i]);
   const uint32_t player = Player();
   const bool anyFighting = CountOwnCombatUnits(player, area) > 0 ||
                            CountCombatUnits(-static_cast<int32_t>(player), area) > 0;
   bool usable = anyFighting;
   if (usable && !gGameHooks.IsCombatPending(player, area)) usable = Estimate(area, 0).defenderLosses > 0;
-  if (!usable) SetRowState(w, FindRowByValue(w, ATTACK_GENERAL), 4);
+  if (!usable) DisableAttack(0, kNoTargetWhy[0]);
 }
 
 // Each attack type only where its target is: a general attack on land (at
@@ -126,7 +153,6 @@ void ApplyPlainRules(uint32_t area) {
 // strikes with the player's own air units there against enemy air units,
 // an enemy port, or enemy resources, factories or rail lines.
 void ApplyPerTypeRules(uint32_t area) {
-  ListWidget* w = &gCombatControlList;
   const uint32_t player = Player();
   bool usable[ATTACK_ROWS] = {};
   if (IsSeaArea(area)) {
@@ -135,7 +161,8 @@ void ApplyPerTypeRules(uint32_t area) {
   } else {
     usable[0] = true;
   }
-  if (PlayerHasAir(area, player)) {
+  const bool air = PlayerHasAir(area, player);
+  if (air) {
     const bool land = IsLandArea(area);
     usable[1] = land && EnemyHas(area, player, 0, COMBAT_CLASS_AIR);
     usable[2] = land && gAreas[area].portCount > 0 && Enemies(gAreas[area].owner, player);
@@ -144,7 +171,7 @@ void ApplyPerTypeRules(uint32_t area) {
     usable[5] = EnemyHas(area, player, UNIT_RAIL_LINE, 0);
   }
   for (int32_t i = 0; i < ATTACK_ROWS; ++i) {
-    if (!usable[i]) SetRowState(w, FindRowByValue(w, i + 1), 4);
+    if (!usable[i]) DisableAttack(i, i == 0 || air ? kNoTargetWhy[i] : kNoAirWhy);
   }
 }
 
@@ -169,6 +196,37 @@ void PlaceWindow() {
   const int32_t background = FindTexture(kBackgroundId);
   if (background > 0) gScreenGeometry.combatControlTexture = background;
   LayoutScreens();
+  // The map's hover text goes round the window, never over its buttons.
+  gHoverKeepClear = x == kOutOfSight ? Rect{0, 0, 0, 0} : ScreenRectOf(FindScreen(SCREEN_COMBAT_CONTROL));
+}
+
+// The attack row (1-6) whose button is at the window point; 0 for none.
+int32_t AttackRowAt(int32_t screen, int32_t x, int32_t y) {
+  WindowToScreenPoint(screen, &x, &y);
+  // The rows are placed from the list's rectangle, the screen's own.
+  Rect rect{};
+  GetScreenRect(screen, &rect);
+  x -= rect.left;
+  y -= rect.top;
+  for (int32_t i = 0; i < ATTACK_ROWS; ++i) {
+    const int32_t picture = -static_cast<int32_t>(kAttackPictures + 5 * static_cast<uint32_t>(i));
+    const int32_t w = PictureWidth(picture, 40), h = PictureHeight(picture, 36);
+    if (x >= kRowX[i] && x < kRowX[i] + w && y >= kRowY[i] && y < kRowY[i] + h) return i + 1;
+  }
+  return 0;
+}
+
+// A disabled attack button says why when the mouse is on it.
+void ShowDisabledAttackHelp(int32_t screen, int32_t x, int32_t y) {
+  const int32_t value = AttackRowAt(screen, x, y);
+  ListWidget* w = &gCombatControlList;
+  const ListRow* row = value != 0 ? GetListRow(w, FindRowByValue(w, value)) : nullptr;
+  if (row == nullptr || row->state < 4) return;
+  gHoverX = x + 20;
+  gHoverY = y + 20;
+  FindHelpText(screen, value, gHoverMainText, gHoverSecondText);
+  gHoverShowTime = 0;
+  gMapDirty = 1;
 }
 
 void AddRow(int32_t value, int32_t x, int32_t y, uint32_t pictures) {
@@ -189,7 +247,9 @@ int32_t HoverCombatControl(int32_t screen, int32_t x, int32_t y, int32_t arg) {
   const int32_t value = hit.widget == &gCombatControlList ? hit.value : 0;
   if (value >= 1 && value <= ATTACK_ROWS && value != gForecastRow) AddAttackTypeButtons(&gCombatControlList, value - 1);
   gForecastRow = value;
-  return ShowHoverHelp(screen, x, y, arg);
+  const int32_t result = ShowHoverHelp(screen, x, y, arg);
+  if (value == 0) ShowDisabledAttackHelp(screen, x, y);
+  return result;
 }
 
 }  // namespace
@@ -266,8 +326,15 @@ void BuildCombatControl(int32_t screen) {
   if (area == 0) return;
   if (AreaBattleMarker(area) == 2) {
     ApplyPerTypeRules(area);
-  } else {
-    ApplyPlainRules(area);
+    return;
+  }
+  ApplyPlainRules(area);
+  // No battle there any more (won, the enemy gone) and nothing to order:
+  // the window closes rather than stand open with every button disabled
+  // while the battle's report is read.
+  if (!AnyAttackUsable()) {
+    gCombatControlArea = 0;
+    BuildCombatControl(screen);
   }
 }
 
@@ -357,7 +424,10 @@ void InstallCombatControl() {
   set.OnDraw = PaintCombatControl;
   set.OnMouseOver = HoverCombatControl;
   set.OnOpen = BuildCombatControl;
-  set.OnClose = CloseScreenDefault;
+  set.OnClose = [](int32_t screen) {
+    gHoverKeepClear = Rect{0, 0, 0, 0};
+    CloseScreenDefault(screen);
+  };
   gGameHooks.HideAttackPanel = HideAttackPanel;
 }
 
@@ -365,4 +435,5 @@ void ResetCombatControl() {
   DestroyListWidget(&gCombatControlList);
   gCombatControlArea = 0;
   gScreenGeometry.combatControlTexture = 0;
+  gHoverKeepClear = Rect{0, 0, 0, 0};
 }

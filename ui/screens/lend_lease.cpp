@@ -235,6 +235,7 @@ void BuildLendLeasePopup(int32_t screen) {
     SetHelpText(screen, value, a.help, PlayerNameText(a.p));
   }
   StartRow(362, 0, EXIT_BUTTON_VALUE, kRowFlags, CancelLendLease);
+  SetCurrentRowData(list, 27);  // Escape cancels, as the button does
   AddPictureCells(list, MinusId(kCancelFrames), 5, 0, 0);
   SetHelpText(screen, EXIT_BUTTON_VALUE, u"%s", u"@1049@Cancel all gives and close this menu.");
   StartRow(325, 0, LEND_LEASE_EXECUTE, kRowFlags, ExecuteLendLease);

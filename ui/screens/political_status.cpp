@@ -513,12 +513,20 @@ void OpenPoliticalEventsFromStatus(int32_t) {
   SwitchToScreen(SCREEN_POLITICAL_EVENTS, 1);
 }
 
+// Escape leaves the screen for the map, as the game bar's map button does.
+int32_t HandlePoliticalStatusKey(int32_t, int32_t code) {
+  if (code != 27) return 1;
+  SwitchToScreen(SCREEN_MAP, 1);
+  return 0;
+}
+
 void InstallPoliticalStatus() {
   ScreenCallbackSet& set = gScreenCallbacks[SCREEN_POLITICAL_STATUS];
   set.OnDraw = PaintPoliticalStatus;
   set.OnOpen = BuildPoliticalStatus;
   set.OnClose = ClosePoliticalStatus;
   set.OnMouseOver = ShowHoverHelp;
+  set.OnKey = HandlePoliticalStatusKey;
 }
 
 void ResetPoliticalStatus() {

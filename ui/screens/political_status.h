@@ -39,6 +39,8 @@ int32_t PoliticalSortDirection();
 void BuildPoliticalStatus(int32_t screen);
 void PaintPoliticalStatus(int32_t screen, int32_t level);
 void ClosePoliticalStatus(int32_t screen);
+// OnKey: Escape goes back to the map.
+int32_t HandlePoliticalStatusKey(int32_t screen, int32_t code);
 // Row callbacks.
 void SortPoliticalStatus(int32_t column);
 void OfferTradeFromStatus(int32_t value);

@@ -331,6 +331,35 @@ TEST_F(BattleDriver, APaidAttackOnANeutralIsFought) {
   EXPECT_GT(gBattle.eventCount, 0);
 }
 
+// A person who answers No to declaring war has the move taken back: no
+// battle is left owed in the neutral's area, nobody fought, no war began.
+TEST_F(BattleDriver, NoToTheWarQuestionTakesTheMoveBack) {
+  gAreas[5].owner = PLAYER_NEU;
+  gAreas[5].nation = 20;
+  gNations[20].atWar[PLAYER_GER] = 0;
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 0;
+  static int asked = 0;
+  asked = 0;
+  gPoliticalEventHooks.AskYesNoNetworked = [](const char16_t* text) {
+    if (std::u16string(text).find(u"declare war") != std::u16string::npos) ++asked;
+    return 0;
+  };
+  std::vector<uint32_t> mine;
+  for (int i = 0; i < 2; ++i) mine.push_back(Moved(UNIT_INFANTRY, PLAYER_GER, 2, 5));
+  Fighting(UNIT_MILITIA, PLAYER_NEU, 5);
+  ASSERT_TRUE(IsCombatPending(PLAYER_GER, 5));
+  AttackArea(5, PLAYER_GER, PLAYER_NEU, 0);
+  EXPECT_EQ(asked, 1);
+  for (uint32_t u : mine) {
+    EXPECT_TRUE(IsLiveUnit(u));
+    EXPECT_EQ(gUnits[u].area, 2u);
+    EXPECT_EQ(gUnits[u].moveSteps, 0u);
+  }
+  EXPECT_FALSE(IsCombatPending(PLAYER_GER, 5));
+  EXPECT_EQ(gFoughtThisTurn[PLAYER_GER], 0);
+  EXPECT_EQ(gNations[20].atWar[PLAYER_GER], 0);
+}
+
 TEST_F(BattleDriver, AirUnitsAtMaximumRange) {
   const uint32_t fighter = Fighting(UNIT_FIGHTER, PLAYER_GER, 2);  // Speed 2
   gUnits[fighter].baseArea = 1;

@@ -489,6 +489,33 @@ TEST_F(MapPanelsTest, TheWindowShowsTheEstimatesOwnFigures) {
   ResetAiHooks();
 }
 
+// A battle won: when the battle's end rebuilds the window (as the driver
+// does before its report shows) nothing is left to order there, so the
+// window closes instead of standing open with every button disabled; a
+// disabled button's help says why it is disabled.
+TEST_F(MapPanelsTest, TheWindowClosesWhenABattleLeavesNothingToOrder) {
+  // A British raid into Berlin is fought off.
+  Unit(UNIT_INFANTRY, PLAYER_GER, kBerlin);
+  static uint32_t raider = 0;
+  raider = Unit(UNIT_INFANTRY, PLAYER_UN, kBerlin);
+  static uint32_t areaWhileReported = 99;
+  gGameHooks.AttackArea = [](uint32_t area, uint32_t, uint32_t, uint32_t) {
+    DeleteUnit(raider, true, true);
+    gGameHooks.RecomputeAreaStatus(area);
+    RefreshScreen(SCREEN_COMBAT_CONTROL, true);
+    areaWhileReported = gCombatControlArea;
+  };
+  ShowCombatControl(kBerlin);
+  ASSERT_LT(StateOf(&gCombatControlList, ATTACK_GENERAL), 4);
+  char16_t main[HOVER_TEXT_CHARACTERS] = {}, second[HOVER_TEXT_CHARACTERS] = {};
+  FindHelpText(FindScreen(SCREEN_COMBAT_CONTROL), ATTACK_PORT, main, second);
+  EXPECT_NE(std::u16string(main).find(u"need your own air units"), std::u16string::npos);
+  OrderAttack(ATTACK_GENERAL);
+  EXPECT_EQ(areaWhileReported, 0u) << "closed as soon as the battle has ended";
+  EXPECT_EQ(gCombatControlArea, 0u);
+  EXPECT_GE(ScreenRect(SCREEN_COMBAT_CONTROL).left, gScreenWidth) << "out of sight";
+}
+
 // --- region information -------------------------------------------------------
 
 // The areas listed, top to bottom, by their name cells.
