@@ -58,14 +58,11 @@
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "tools/scencheck/scencheck.h"
+#include "tests/tools/game/shipped_game_fixture.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/tutorial/tutorial_script.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kDat = OSTRAVO_MAP_DAT;
 
 using scencheck::Narrow;
 
@@ -87,25 +84,6 @@ uint32_t UnitEndId() { return gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
 uint32_t AreaEndId() { return gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS; }
 
 std::vector<std::string> gFaults;  // what the scenario reader and pop-ups reported
-
-void ClearGame() {
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(&gTurnState, 0, sizeof gTurnState);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gNations, 0, sizeof gNations);
-  std::memset(gNationNames, 0, sizeof gNationNames);
-  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
-  std::memset(&gSelection, 0, sizeof gSelection);
-  ClearPoliticalEvents();
-  ClearMessages();
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
-  gUnitListDamageCount = 0;
-  gPopMultiplier = 1;
-}
 
 // --- The checks -------------------------------------------------------------
 
@@ -663,18 +641,9 @@ uint32_t RandomSlice(uint32_t player, uint32_t state[10]) {
   return r;
 }
 
-class RandomPlaySoak : public ::testing::Test {
+class RandomPlaySoak : public shipped_game::ShippedGameFixture {
  protected:
-  void SetUp() override {
-    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(kDat).parent_path().u16string().c_str());
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    ResetInterfaceHooks();
-    ResetAiHooks();
-    ResetNetHooks();
+  void InstallHooks() override {
     InstallRulesHooks();
     InstallInterfaceServices();
     gScenarioHooks.FatalStop = [](const char16_t* t) { gFaults.push_back("fatal stop: " + Narrow(t)); };
@@ -684,50 +653,17 @@ class RandomPlaySoak : public ::testing::Test {
     // for an empty message list do not run to their time limit.
     gInterfaceHooks.UpdateTutorial = [] { ClearMessages(); };
     gFaults.clear();
-    InitReplayRecorder();
-    gRunning = 1;
-    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-    gScenarioCount = 0;
-    LoadScenarioList();
-    std::vector<scencheck::Problem> problems;
-    listed_ = scencheck::ReadScenarioList(kDat, &problems).scenarios;
   }
 
   void TearDown() override {
     gPlayer = nullptr;
-    ClearMessages();
-    FreeReplayRecorder();
-    ResetAiHooks();
-    ResetInterfaceHooks();
-    ResetSaveHooks();
-    ResetTurnHooks();
-    ResetLoadProgressHooks();
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
+    ShippedGameFixture::TearDown();
   }
 
   // A new game of list entry `index`, every side with the computer (here:
   // the random player), supply on the map or banked.
   bool StartGame(uint32_t index, bool advancedSupply) {
-    ClearGame();
-    gAreaCount = scencheck::MapAreaCount(kDat);
-    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-    SetDefaultPlayerSetup();
-    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
-      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
-      gPlayers[p].words[OPTION_ADVANCED_SUPPLY] = advancedSupply ? 1 : 0;
-      gPlayerAutoFlag[p] = 1;
-    }
-    for (const scencheck::ListedScenario& s : listed_) {
-      if (s.index != static_cast<int32_t>(index)) continue;
-      for (size_t i = 0; i < s.order.size() && i < PLAYER_COUNT; ++i) gPlayerOrder[i] = static_cast<uint32_t>(s.order[i]);
-    }
-    gSelectedScenario = index;
-    const bool ok = NewGame();
+    const bool ok = ShippedGameFixture::StartGame(index, advancedSupply);
     if (gScenarioId == 10) {
       // The tutorial hands Germany to a person; here every side is random.
       ClearTutorial();
@@ -735,13 +671,8 @@ class RandomPlaySoak : public ::testing::Test {
       gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 1;
       gPlayers[PLAYER_GER].words[OPTION_COMPUTER_PRODUCTION] = 1;
     }
-    gCurrentPlayer = PlayerInOrder(0);
-    gPhase = PHASE_TURN_START;
     return ok;
   }
-
-  std::vector<scencheck::ListedScenario> listed_;
-  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
 };
 
 TEST_F(RandomPlaySoak, EveryScenarioPlayedAtRandomKeepsItsRecordsWhole) {

@@ -43,6 +43,7 @@
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "rules/war_end/victory.h"
+#include "tests/tools/game/shipped_game_fixture.h"
 
 namespace {
 
@@ -115,81 +116,28 @@ void ExpectAsAFullRecount(const std::string& when) {
 
 void (*gRealRecountPlacedUnit)(uint32_t) = nullptr;
 
-class RecountRandomPlay : public ::testing::Test {
+class RecountRandomPlay : public shipped_game::ShippedGameFixture {
  protected:
-  void SetUp() override {
-    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
-    const fs::path dat = OSTRAVO_MAP_DAT;
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(dat).parent_path().u16string().c_str());
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    ResetInterfaceHooks();
-    ResetAiHooks();
-    ResetNetHooks();
+  void InstallHooks() override {
     InstallRulesHooks();
-    gScenarioHooks.AddMessage = AddMessage;
-    gPoliticalEventHooks.AddMessage = AddMessage;
-    InitReplayRecorder();
-    gRunning = 1;
+    ShippedGameFixture::InstallHooks();
     // Nobody reads the event messages here, and the phases would wait for
     // them up to their time limits: the clock runs a second a look.
     gGameHooks.Milliseconds = [] {
       static uint32_t clock = 0;
       return clock += 1000;
     };
-    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-    gScenarioCount = 0;
-    LoadScenarioList();
-  }
-
-  void TearDown() override {
-    ClearMessages();
-    FreeReplayRecorder();
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
   }
 
   // The July 1939 game with every side at the computer's controls and supply
   // units on the map, as the main menu starts it.
   bool Start1939() {
-    std::memset(&gGameState, 0, sizeof gGameState);
-    std::memset(&gTurnState, 0, sizeof gTurnState);
-    std::memset(gUnits, 0, sizeof gUnits);
-    std::memset(gAreas, 0, sizeof gAreas);
-    std::memset(gNations, 0, sizeof gNations);
-    std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-    std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-    std::memset(&gSelection, 0, sizeof gSelection);
-    ClearPoliticalEvents();
-    ClearMessages();
-    gUnitCount = 0;
-    gUnitFreeHead = 0;
-    gPopMultiplier = 1;
-    gAreaCount = AREA_SLOTS;
-    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-    SetDefaultPlayerSetup();
-    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
-      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
-      gPlayers[p].words[OPTION_ADVANCED_SUPPLY] = 0;
-    }
-    const uint32_t order[] = {1, 2, 3, 4, 5, 6, 0};
-    std::memcpy(gPlayerOrder, order, sizeof gPlayerOrder);
-    gSelectedScenario = 0;
-    if (!NewGame()) return false;
+    if (!StartGame(0, false)) return false;
     uint32_t highest = 0;
     for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
       if (gAreas[a].name[0] != 0) highest = a;
     }
     gAreaCount = highest + 1;
-    gCurrentPlayer = PlayerInOrder(0);
-    gPhase = PHASE_TURN_START;
     return true;
   }
 
@@ -251,7 +199,6 @@ class RecountRandomPlay : public ::testing::Test {
   std::mt19937 random_{1939};
   int moves_ = 0;
   int undos_ = 0;
-  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
 };
 
 int gPlacements = 0;

@@ -64,44 +64,19 @@
 #include "rules/movement/combat_support.h"
 #include "ui/replay/replay_log.h"
 #include "game/save/battle_state.h"
+#include "tests/tools/game/shipped_game_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDat = OSTRAVO_MAP_DAT;
+using shipped_game::kDat;
 
 using scencheck::Narrow;
 
 // What the scenario reader reported while a game was set up: fatal stops,
 // pop-ups and data-file error reports are all faults of a shipped scenario.
 std::vector<std::string> gLoadFaults;
-
-// The tables a finished game leaves behind, cleared as for a fresh start.
-void ClearGame() {
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(&gTurnState, 0, sizeof gTurnState);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gNations, 0, sizeof gNations);
-  std::memset(gNationNames, 0, sizeof gNationNames);
-  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
-  std::memset(&gSelection, 0, sizeof gSelection);
-  ClearPoliticalEvents();
-  ClearMessages();
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
-  gUnitListDamageCount = 0;
-  gPopMultiplier = 1;
-}
-
-// The scenario list as the checker reads it: file and player order of each entry.
-std::vector<scencheck::ListedScenario> ListedScenarios() {
-  std::vector<scencheck::Problem> problems;
-  return scencheck::ReadScenarioList(kDat, &problems).scenarios;
-}
 
 struct UnitTally {
   int32_t records = 0;  // units, stacks counted by their multiplicity
@@ -237,71 +212,26 @@ void ExpectForcesWhereTheScriptsExpectThem() {
   EXPECT_GT(checked, 5) << "every scenario has openings to check";
 }
 
-class ShippedGame : public ::testing::Test {
+class ShippedGame : public shipped_game::ShippedGameFixture {
  protected:
-  void SetUp() override {
-    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(kDat).parent_path().u16string().c_str());
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    ResetInterfaceHooks();
-    ResetAiHooks();
-    ResetNetHooks();
+  void InstallHooks() override {
     // What start-up installs: the event message list and the unit dice.
-    gScenarioHooks.AddMessage = AddMessage;
-    gPoliticalEventHooks.AddMessage = AddMessage;
+    ShippedGameFixture::InstallHooks();
     gGameHooks.RefillUnitDice = RefillUnitDice;
     gScenarioHooks.FatalStop = [](const char16_t* t) { gLoadFaults.push_back("fatal stop: " + Narrow(t)); };
     gScenarioHooks.ShowMessagePopup = [](const char16_t* t) { gLoadFaults.push_back("pop-up: " + Narrow(t)); };
     gLoadFaults.clear();
-    InitReplayRecorder();
-    gRunning = 1;
-
-    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-    gScenarioCount = 0;
-    LoadScenarioList();
-    listed_ = ListedScenarios();
   }
 
-  void TearDown() override {
-    ClearMessages();
-    FreeReplayRecorder();
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
-  }
-
-  // A new game from list entry `index` as the main menu starts it: the
-  // default set-up records with every side left to the computer, supply
-  // banked or on the map, in the entry's player order.
+  // A new game from list entry `index` as the main menu starts it, supply
+  // banked or on the map; the data-file errors it reported are load faults.
   bool StartGame(uint32_t index, bool advancedSupply = true) {
-    ClearGame();
-    gAreaCount = scencheck::MapAreaCount(kDat);
-    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-    SetDefaultPlayerSetup();
-    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
-      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
-      gPlayers[p].words[OPTION_ADVANCED_SUPPLY] = advancedSupply ? 1 : 0;
-      gPlayerAutoFlag[p] = 1;
-    }
-    for (const scencheck::ListedScenario& s : listed_) {
-      if (s.index != static_cast<int32_t>(index)) continue;
-      for (size_t i = 0; i < s.order.size() && i < PLAYER_COUNT; ++i) gPlayerOrder[i] = static_cast<uint32_t>(s.order[i]);
-    }
-    gSelectedScenario = index;
     gLoadFaults.clear();
-    const bool ok = NewGame();
+    const bool ok = ShippedGameFixture::StartGame(index, advancedSupply);
     for (int32_t i = 0; i < gMessageList.count; ++i) {
       const std::u16string text = GetMessageText(i);
       if (text.rfind(u"EngText Error", 0) == 0) gLoadFaults.push_back("data-file error: " + Narrow(text));
     }
-    gCurrentPlayer = PlayerInOrder(0);
-    gPhase = PHASE_TURN_START;
     return ok;
   }
 
@@ -310,9 +240,6 @@ class ShippedGame : public ::testing::Test {
     for (const std::string& f : gLoadFaults) out += f + "\n";
     return out;
   }
-
-  std::vector<scencheck::ListedScenario> listed_;
-  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
 };
 
 TEST_F(ShippedGame, EachScenarioStartsANewGameWithItsUnitsInTheRecords) {

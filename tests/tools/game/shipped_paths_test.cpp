@@ -47,81 +47,21 @@
 #include "rules/turn/startup.h"
 #include "tests/rules/movement/reference_search.h"
 #include "tools/scencheck/scencheck.h"
+#include "tests/tools/game/shipped_game_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kDat = OSTRAVO_MAP_DAT;
-
-class ShippedPaths : public ::testing::Test {
+class ShippedPaths : public shipped_game::ShippedGameFixture {
  protected:
   void SetUp() override {
-    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(kDat).parent_path().u16string().c_str());
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    ResetInterfaceHooks();
-    ResetAiHooks();
-    ResetNetHooks();
-    gScenarioHooks.AddMessage = AddMessage;
-    gPoliticalEventHooks.AddMessage = AddMessage;
-    InitReplayRecorder();
-    gRunning = 1;
-    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-    gScenarioCount = 0;
-    LoadScenarioList();
+    ShippedGameFixture::SetUp();
     InstallRulesHooks();
-  }
-
-  void TearDown() override {
-    ClearMessages();
-    FreeReplayRecorder();
-    ResetTurnHooks();
-    ResetSaveHooks();
-    ResetLoadProgressHooks();
-    ResetRuleActionHooks();
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
   }
 
   // The 1939 game as the main menu starts it, every side left to the
   // computer, at the German movement phase.
-  static bool Start1939() {
-    std::memset(&gGameState, 0, sizeof gGameState);
-    std::memset(&gTurnState, 0, sizeof gTurnState);
-    std::memset(gUnits, 0, sizeof gUnits);
-    std::memset(gAreas, 0, sizeof gAreas);
-    std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-    std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-    std::memset(&gSelection, 0, sizeof gSelection);
-    ClearPoliticalEvents();
-    ClearMessages();
-    gUnitCount = 0;
-    gUnitFreeHead = 0;
-    gPopMultiplier = 1;
-    gAreaCount = scencheck::MapAreaCount(kDat);
-    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-    SetDefaultPlayerSetup();
-    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
-      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
-      gPlayerAutoFlag[p] = 1;
-    }
-    std::vector<scencheck::Problem> problems;
-    for (const scencheck::ListedScenario& s : scencheck::ReadScenarioList(kDat, &problems).scenarios) {
-      if (s.index != 0) continue;
-      for (size_t i = 0; i < s.order.size() && i < PLAYER_COUNT; ++i) gPlayerOrder[i] = static_cast<uint32_t>(s.order[i]);
-    }
-    gSelectedScenario = 0;
-    if (!NewGame()) return false;
-    gCurrentPlayer = PlayerInOrder(0);
-    gPhase = PHASE_TURN_START;
+  bool Start1939() {
+    if (!StartGame(0)) return false;
     for (int step = 0; step < 200 && gPhase != PHASE_MOVEMENT; ++step) UpdateGamePhase();
     return gPhase == PHASE_MOVEMENT;
   }
@@ -135,8 +75,6 @@ class ShippedPaths : public ::testing::Test {
     }
     return out;
   }
-
-  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
 };
 
 void ExpectSameRoute(const UnitPath& got, const UnitPath& want) {

@@ -49,13 +49,14 @@
 #include "rules/turn/startup.h"
 #include "rules/turn/unit_dice.h"
 #include "tools/scencheck/scencheck.h"
+#include "tests/tools/game/shipped_game_fixture.h"
 #include "ui/frame/ui_hooks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDat = OSTRAVO_MAP_DAT;
+using shipped_game::kDat;
 constexpr uint32_t kWestPoland = 68;
 
 std::vector<uint8_t> Body() {
@@ -126,48 +127,24 @@ int MoveGermansInto(uint32_t area, int most) {
   return moved;
 }
 
-class ShippedSave : public ::testing::Test {
+class ShippedSave : public shipped_game::ShippedGameFixture {
  protected:
-  void SetUp() override {
-    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(kDat).parent_path().u16string().c_str());
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    ResetInterfaceHooks();
-    ResetAiHooks();
-    ResetNetHooks();
-    ResetSaveHooks();
+  void InstallHooks() override {
     InstallRulesHooks();
     InstallInterfaceServices();
     gScenarioHooks.FatalStop = [](const char16_t*) { ADD_FAILURE() << "fatal stop"; };
     gScenarioHooks.ShowMessagePopup = [](const char16_t*) {};
-    gRunning = 1;
     folder_ = fs::temp_directory_path() / ("ostravo_shipped_save_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     WideCopyN(gSaveFolder, SAVE_FOLDER_CHARS, (folder_.u16string() + u"/").c_str());
-    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-    gScenarioCount = 0;
-    LoadScenarioList();
   }
 
   void TearDown() override {
     ResetGameState();
-    ClearMessages();
-    FreeReplayRecorder();
     gSaveFolder[0] = 0;
     fs::remove_all(folder_);
-    ResetInterfaceHooks();
-    ResetSaveHooks();
-    ResetTurnHooks();
-    ResetLoadProgressHooks();
-    ResetRuleActionHooks();
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
+    ShippedGameFixture::TearDown();
   }
 
   // A new 1939 game as the main menu starts it, every side left to the
@@ -177,19 +154,8 @@ class ShippedSave : public ::testing::Test {
     gAreaCount = scencheck::MapAreaCount(kDat);
     // What start-up reads before any game: the map's region locations.
     ASSERT_NE(LoadRegionLocations(nullptr), 0);
-    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-    SetDefaultPlayerSetup();
-    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
-      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
-      gPlayerAutoFlag[p] = 1;
-    }
-    std::vector<scencheck::Problem> problems;
-    for (const scencheck::ListedScenario& s : scencheck::ReadScenarioList(kDat, &problems).scenarios) {
-      if (s.index != 0) continue;
-      for (size_t i = 0; i < s.order.size() && i < PLAYER_COUNT; ++i) gPlayerOrder[i] = static_cast<uint32_t>(s.order[i]);
-    }
+    shipped_game::SetEverySideToTheComputer(true);
+    shipped_game::SetListedPlayerOrder(listed_, 0);
     gSelectedScenario = 0;
     ASSERT_TRUE(NewGame());
     gCurrentPlayer = PlayerInOrder(0);
@@ -205,7 +171,6 @@ class ShippedSave : public ::testing::Test {
   }
 
   fs::path folder_;
-  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
 };
 
 TEST_F(ShippedSave, ANewGameSavedLoadedAndSavedAgainIsTheSameGame) {
