@@ -58,6 +58,7 @@
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "tools/scencheck/scencheck.h"
+#include "tests/rules/movement/reference_search.h"
 #include "tests/tools/game/shipped_game_fixture.h"
 #include "ui/frame/ui_hooks.h"
 #include "ui/tutorial/tutorial_script.h"
@@ -172,37 +173,6 @@ bool RecordsConsistent(const std::string& when) {
     }
   }
   return faults == 0;
-}
-
-// The best budget left at each area from a plain search over the rules'
-// own prices (EvaluateStep and StepCost), relaxed until nothing improves:
-// what the path search's cost table must hold.
-std::vector<int32_t> PlainBudgets(uint32_t unit, uint32_t from, uint32_t to, uint32_t mode, uint32_t flags) {
-  std::vector<int32_t> value(PATH_AREAS, -1);
-  const uint32_t owner = gUnits[unit].owner;
-  value[from] = 1000;
-  std::vector<uint32_t> work{from};
-  while (!work.empty()) {
-    const uint32_t a = work.back();
-    work.pop_back();
-    const AreaRecord& area = gAreas[a];
-    for (uint32_t k = 0; k < AREA_NEIGHBOURS && area.neighbours[k] != 0; ++k) {
-      const int32_t id = area.neighbours[k];
-      if (id <= 0 || static_cast<uint32_t>(id) >= AreaEndId()) continue;
-      const auto n = static_cast<uint32_t>(id);
-      if (!AreasAdjacent(n, a)) continue;
-      if ((flags & MOVE_FLAG_OWN_AREAS) != 0 && gAreas[n].owner != owner) continue;
-      const int32_t link = static_cast<int32_t>(k);
-      const StepPrice toll = EvaluateStep(unit, mode, a, n, link, flags);
-      const StepPrice price = StepCost(unit, mode, to != 0 ? to : n, a, n, link, flags, 0);
-      if (toll.second >= STEP_LIMIT || price.cost >= STEP_LIMIT) continue;
-      const int32_t w = value[a] - (toll.second + price.cost);
-      if (w < 0 || w <= value[n]) continue;
-      value[n] = w;
-      work.push_back(n);
-    }
-  }
-  return value;
 }
 
 // The game a move taken back must give back: the unit records, the area
@@ -461,7 +431,12 @@ class RandomPlayer {
   void CheckRoute(uint32_t unit, uint32_t from, uint32_t to, const UnitPath& path, const std::string& when) {
     if (path.steps.count <= 0 || path.unit != unit || path.from != from) return;
     ++tally_.routes;
-    const std::vector<int32_t> plain = PlainBudgets(unit, from, path.to, path.mode, path.flags);
+    // The best budget left at each area from the plain search over the
+    // rules' own prices: what the path search's cost table must hold.
+    std::vector<PathNode> plainNodes(PATH_AREAS);
+    reference::CostTable(reference::MakeMover(unit), from, path.to, plainNodes.data(), path.mode, path.flags);
+    std::vector<int32_t> plain(PATH_AREAS);
+    for (uint32_t a = 0; a < PATH_AREAS; ++a) plain[a] = plainNodes[a].value;
     const int32_t settled = plain[path.to];
     int faults = 0;
     for (uint32_t a = 1; a < AreaEndId() && faults < 3; ++a) {
