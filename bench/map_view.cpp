@@ -1,7 +1,8 @@
 // The map view on the generated world map (build/<dir>/dat) in a 1024 x 768
 // window: a whole map frame over Europe with 200 unit chips at zoom 100%,
 // 50% and 25%, a scroll across the whole map, an owner change, and the
-// first paint of a zoom level (every tile in view painted anew). Each runs
+// first paint of a zoom level (every tile in view painted anew) beside the
+// longest frame of a zoom step as the frame pump paints it. Each runs
 // on SDL's software renderer (renderer 0, the dummy video driver) and on
 // the renderer SDL offers under the offscreen driver (renderer 1, kept even
 // when its OpenGL is a software rasteriser); the whole map frame also on
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unordered_set>
@@ -38,6 +40,7 @@
 #include "platform/render.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/map/game_bar.h"
+#include "rules/turn/main_loop.h"
 #include "ui/map/map_paint.h"
 #include "ui/map/map_view.h"
 #include "ui/map/unit_chips.h"
@@ -264,5 +267,45 @@ BENCHMARK(BM_FirstPaintOfAZoomLevel)
     ->ArgNames({"renderer", "zoom"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A step to another zoom level as the frame pump paints it: each iteration
+// steps through 100%, 50% and 25% (so that each step's level is painted
+// anew, with the level before at hand) and runs frames until every tile in
+// view is painted; its time is the longest of those frames (goal: 16 ms),
+// beside the first paint of a level in one frame above.
+void BM_LongestFrameOfAZoomStep(benchmark::State& state) {
+  Prepare(state, 4000);
+  const int32_t levels[] = {2000, 1000, 4000};
+  size_t next = 0;
+  double frames = 0, worst = 0, steps = 0;
+  for (auto _ : state) {
+    gMapZoom = levels[next];
+    next = (next + 1) % 3;
+    CenterViewOnRegion(kEurope, 0, 0);
+    double longest = 0;
+    gPumpRedraw = 1;
+    for (int i = 0; i < 200; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      Frame();
+      longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      frames += 1;
+      if (!MapTilesPending()) break;
+    }
+    gPumpRedraw = 0;
+    steps += 1;
+    worst = std::max(worst, longest);
+    state.SetIterationTime(longest);
+  }
+  state.counters["frames_per_step"] = steps > 0 ? frames / steps : 0;
+  state.counters["worst_ms"] = worst * 1000;
+  CheckLastFrame(state);
+}
+BENCHMARK(BM_LongestFrameOfAZoomStep)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"renderer"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 
 }  // namespace

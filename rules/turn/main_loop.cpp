@@ -31,6 +31,8 @@
 #include "rules/hooks/turn_hooks.h"
 
 uint8_t gMapDirty;
+uint8_t gPumpRedraw;
+uint8_t gPumpRedrawAgain;
 uint32_t gNextFrameTime;
 int32_t gPumpCaller;
 uint32_t gFrameCounter;
@@ -385,9 +387,12 @@ void PumpFrame(int32_t callerCode) {
     PlatformSleep(1);
   } else if (gMapDirty) {
     ProcessScreenSwitches();
+    gPumpRedraw = 1;
+    gPumpRedrawAgain = 0;
     RedrawAllScreens(0, 1, -1, nullptr);
+    gPumpRedraw = 0;
     ++gFrameCounter;
-    gMapDirty = 0;
+    gMapDirty = gPumpRedrawAgain;
     PlatformSleep(1);
   } else {
     PlatformSleep(5);
@@ -456,7 +461,11 @@ void RunMainLoop() {
       if (video != -1) ReleaseChannel(gMediaPlayer, video);
       ++gFrameCounter;
       gMapDirty = 0;
+      gPumpRedraw = 1;
+      gPumpRedrawAgain = 0;
       RedrawAllScreens(0, 1, -1, nullptr);
+      gPumpRedraw = 0;
+      if (gPumpRedrawAgain != 0) gMapDirty = 1;
     }
   }
 }

@@ -11,6 +11,11 @@
 #include "game/startup/map_geometry.h"  // gMapWidth
 
 extern uint8_t gMapDirty;          // the next pass redraws all shown screens
+// 1 while the frame pump's own redraw runs: a screen may spread costly
+// painting over the frames that follow, setting gPumpRedrawAgain for the
+// next frame until it is done; every other redraw paints whole.
+extern uint8_t gPumpRedraw;
+extern uint8_t gPumpRedrawAgain;
 extern uint32_t gNextFrameTime;    // ms: the earliest time of the next frame
 extern int32_t gPumpCaller;        // the code passed by the current PumpFrame's caller
 extern uint32_t gFrameCounter;

@@ -1,6 +1,7 @@
 #include "ui/map/map_paint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -323,10 +324,74 @@ bool ReadyTile(TileSet& set, int32_t column, int32_t row) {
   return true;
 }
 
+// While the frame pump redraws, at most this many new tiles of a zoom level
+// are painted a frame (a tile of a far zoom costs several milliseconds, and
+// a renderer may run the drawing only when the frame is presented, so the
+// cost cannot be timed as it is queued); the tiles still to paint show the
+// other level's tiles scaled, and the next frames go on painting.
+constexpr int32_t kNewTilesPerFrame = 1;
+bool gTilesPending = false;
+
+// The other tile set, painted at another zoom or roughness, to show scaled
+// while this one is painted; null when there is none.
+const TileSet* StandInSet(const TileSet& set) {
+  for (const TileSet& other : gTileSets) {
+    if (&other != &set && !other.tiles.empty() && other.zoom > 0) return &other;
+  }
+  return nullptr;
+}
+
+// The part of the new set's tile (column, row) on screen, drawn from the
+// painted tiles of the stand-in set scaled to the new zoom; black where the
+// stand-in has nothing painted.
+void DrawScaledStandIn(const TileSet& old, const TileSet& set, int32_t column, int32_t row, const Rect& screen,
+                       int32_t from, int32_t oy) {
+  const int32_t tw = std::min(MAP_TILE_SIZE, set.widthScaled - column * MAP_TILE_SIZE);
+  const int32_t th = std::min(MAP_TILE_SIZE, set.heightScaled - row * MAP_TILE_SIZE);
+  const int32_t x = screen.left + column * MAP_TILE_SIZE - from;
+  const int32_t y = screen.top + row * MAP_TILE_SIZE - oy;
+  const Rect place = IntersectRects(Rect{x, y, x + tw, y + th}, screen);
+  if (EmptyRect(place)) return;
+  Rect fill = place;
+  FillRectangle(&fill, kBlack, nullptr);
+  const double k = static_cast<double>(set.zoom) / static_cast<double>(old.zoom);
+  const double left = column * MAP_TILE_SIZE / k, top = row * MAP_TILE_SIZE / k;
+  const double right = (column * MAP_TILE_SIZE + tw) / k, bottom = (row * MAP_TILE_SIZE + th) / k;
+  const int32_t c0 = std::max(static_cast<int32_t>(left) / MAP_TILE_SIZE, 0);
+  const int32_t c1 = std::min(static_cast<int32_t>(right) / MAP_TILE_SIZE, old.columns - 1);
+  const int32_t r0 = std::max(static_cast<int32_t>(top) / MAP_TILE_SIZE, 0);
+  const int32_t r1 = std::min(static_cast<int32_t>(bottom) / MAP_TILE_SIZE, old.rows - 1);
+  for (int32_t r = r0; r <= r1; ++r) {
+    for (int32_t c = c0; c <= c1; ++c) {
+      const Tile& t = old.tiles[static_cast<size_t>(r * old.columns + c)];
+      if (!t.painted || t.texture <= 0) continue;
+      const int32_t sw = std::min(MAP_TILE_SIZE, old.widthScaled - c * MAP_TILE_SIZE);
+      const int32_t sh = std::min(MAP_TILE_SIZE, old.heightScaled - r * MAP_TILE_SIZE);
+      const double sx = x + (c * MAP_TILE_SIZE - left) * k;
+      const double sy = y + (r * MAP_TILE_SIZE - top) * k;
+      // Only the part of the old tile that lands in the place is scaled
+      // (a whole tile scaled up would be stretched before it is clipped).
+      const Rect source{std::clamp(static_cast<int32_t>(std::floor((place.left - sx) / k)), 0, sw),
+                        std::clamp(static_cast<int32_t>(std::floor((place.top - sy) / k)), 0, sh),
+                        std::clamp(static_cast<int32_t>(std::ceil((place.right - sx) / k)), 0, sw),
+                        std::clamp(static_cast<int32_t>(std::ceil((place.bottom - sy) / k)), 0, sh)};
+      if (EmptyRect(source)) continue;
+      DrawSprite(TextureRecordOf(t.texture), static_cast<float>(sx + source.left * k),
+                 static_cast<float>(sy + source.top * k), &place, kWhite, 0.0f, 4000, 0, &source,
+                 static_cast<float>(k), static_cast<float>(k));
+    }
+  }
+}
+
 // Copies the tiles in view; false when the tiles cannot be used.
 bool DrawTiles(int32_t view, int32_t zoom, const Rect& screen) {
   TileSet& set = TilesFor(zoom);
   if (set.tiles.empty()) return false;
+  // Only the frame pump's redraw spreads the painting of a new level over
+  // frames; any other redraw (a screenshot, a test) paints it whole.
+  const TileSet* standIn = gPumpRedraw != 0 ? StandInSet(set) : nullptr;
+  int32_t painted = 0;
+  gTilesPending = false;
   for (int32_t i = 0; i < gAreaDrawCount; ++i) {
     const uint32_t area = gAreaDrawOrder[i];
     const uint32_t tint = PaintTint(area);
@@ -346,8 +411,15 @@ bool DrawTiles(int32_t view, int32_t zoom, const Rect& screen) {
     if (from + w <= 0) break;
     for (int32_t r = r0; r <= r1; ++r) {
       for (int32_t c = c0; c <= c1; ++c) {
+        Tile& t = set.tiles[static_cast<size_t>(r * set.columns + c)];
+        if (!t.painted && standIn != nullptr && painted >= kNewTilesPerFrame) {
+          DrawScaledStandIn(*standIn, set, c, r, screen, from, oy);
+          gTilesPending = true;
+          gPumpRedrawAgain = 1;  // the next frame paints on
+          continue;
+        }
+        painted += t.painted ? 0 : 1;
         if (!ReadyTile(set, c, r)) return false;
-        const Tile& t = set.tiles[static_cast<size_t>(r * set.columns + c)];
         const int32_t tw = std::min(MAP_TILE_SIZE, set.widthScaled - c * MAP_TILE_SIZE);
         const int32_t th = std::min(MAP_TILE_SIZE, set.heightScaled - r * MAP_TILE_SIZE);
         const Rect source{0, 0, tw, th};
@@ -846,6 +918,7 @@ void PaintMapView(int32_t screen, int32_t) {
 
 void ForgetMapTiles() {
   for (TileSet& set : gTileSets) FreeTileSet(set);
+  gTilesPending = false;
   // The highlight silhouettes are made again too (their textures may have
   // gone with the tiles' device).
   for (HighlightSlot& h : gHighlights) h = HighlightSlot{};
@@ -853,6 +926,8 @@ void ForgetMapTiles() {
 }
 
 MapTileStats MapTileCounters() { return gTileStats; }
+
+bool MapTilesPending() { return gTilesPending; }
 
 void SetMapTilesEnabled(bool enabled) { gTilesEnabled = enabled; }
 

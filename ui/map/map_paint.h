@@ -60,6 +60,9 @@ struct MapTileStats {
   int32_t boxesRepainted; // parts of tiles repainted after a tint change
 };
 MapTileStats MapTileCounters();
+// The last map paint by the frame pump left tiles of a new zoom level to
+// later frames (showing the level before scaled meanwhile).
+bool MapTilesPending();
 // The tiles' pixels are what PaintMapView draws from; false paints every
 // picture directly each frame (the slow path, kept to compare against).
 void SetMapTilesEnabled(bool enabled);

@@ -323,6 +323,39 @@ TEST_F(MapViewTest, TilesShowTheSamePixelsAsPaintingEveryPicture) {
   }
 }
 
+// The frame pump spreads a new zoom level's tiles over frames (one tile a
+// frame), showing the level before scaled meanwhile; once done the frame is
+// the whole paint's. Any other redraw paints the level whole at once.
+TEST_F(MapViewTest, AZoomStepPaintsItsTilesOverFramesShowingTheLevelBeforeScaled) {
+  const Rect rect = MapRect();
+  auto at = [&](uint32_t area) {
+    return Pixel(rect.left + gAreaImagePositions[area].x + 20, rect.top + gAreaImagePositions[area].y + 30);
+  };
+  gMapZoom = 2000;
+  Frame();
+  gMapZoom = 4000;
+  const MapTileStats before = MapTileCounters();
+  gPumpRedraw = 1;
+  gPumpRedrawAgain = 0;
+  Frame();
+  EXPECT_TRUE(MapTilesPending());
+  EXPECT_EQ(gPumpRedrawAgain, 1) << "the next frame paints on";
+  EXPECT_EQ(MapTileCounters().tilesPainted - before.tilesPainted, 1);
+  EXPECT_EQ(at(2), kAlliedGreen) << "area 2's tile is still the 50% level's, scaled";
+  EXPECT_EQ(at(3), SEA_COLOUR);
+  int frames = 1;
+  for (; frames < 40 && MapTilesPending(); ++frames) Frame();
+  gPumpRedraw = 0;
+  const int32_t inView = 4 * 3;  // 1024 x 600 of the map at 100% in 256-pixel tiles
+  EXPECT_EQ(frames, inView);
+  EXPECT_EQ(MapTileCounters().tilesPainted - before.tilesPainted, inView);
+  const std::vector<uint32_t> spread = Frame();
+  ForgetMapTiles();
+  const std::vector<uint32_t> whole = Frame();
+  EXPECT_FALSE(MapTilesPending()) << "a redraw outside the frame pump paints the level at once";
+  EXPECT_TRUE(spread == whole);
+}
+
 TEST_F(MapViewTest, ChipStacksPairsAndSlots) {
   const std::pair<int32_t, int32_t> heights[] = {{0, 1}, {3, 1}, {4, 2}, {24, 4}, {26, 5}, {100, 5}};
   for (const auto& [units, n] : heights) EXPECT_EQ(ChipStackHeight(units, true), n) << units;
