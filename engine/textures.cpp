@@ -1,5 +1,7 @@
 #include "engine/textures.h"
 
+#include "engine/texture_prefetch.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +127,31 @@ TextureRecord* TextureRecordOf(int32_t numberOrMinusId) {
   return ValidNumber(number) ? &Engine().textures[number] : nullptr;
 }
 
+namespace {
+
+// The free slot's record for a texture just made from a picture.
+int32_t FillNewRecord(PlatformTexture* texture, const PlatformImageInfo& info, uint32_t id, uint32_t format) {
+  EngineDx9& e = Engine();
+  const int32_t number = TakeSlot();
+  if (number == 0) {
+    PlatformFreeTexture(texture);
+    return 0;
+  }
+  TextureRecord* record = &e.textures[number];
+  ClearRecord(record);
+  record->id = id;
+  record->texture = texture;
+  record->imageInfo = ImageInfo{static_cast<uint32_t>(info.width), static_cast<uint32_t>(info.height),
+                                info.depth, info.mipLevels, info.format, info.resourceType, info.fileFormat};
+  record->width = info.width;
+  record->height = info.height;
+  record->format = format;
+  FillSlot(number);
+  return number;
+}
+
+}  // namespace
+
 int32_t LoadTextureFile(const char16_t* fileName, uint32_t id, uint32_t colourKey, uint32_t format,
                         bool reuseExisting) {
   EngineDx9& e = Engine();
@@ -138,6 +165,12 @@ int32_t LoadTextureFile(const char16_t* fileName, uint32_t id, uint32_t colourKe
 
   char16_t path[PATH_CHARACTERS];
   if (!BuildPath(path, PATH_CHARACTERS, FOLDER_ART, u"%s", fileName)) return 0;
+  DecodedImage decoded;
+  if (TakePrefetchedPicture(path, &decoded)) {
+    PlatformImageInfo info{};
+    PlatformTexture* texture = PlatformTextureFromTga(decoded, colourKey, format, &info);
+    return texture != nullptr ? FillNewRecord(texture, info, id, format) : 0;
+  }
   // The file layer finds the file whatever the case of its name on disk.
   void* bytes = ReadWholeFile(path, nullptr, true, 0);
   if (!bytes) return 0;
@@ -155,18 +188,7 @@ int32_t LoadTextureMemory(const void* data, size_t size, uint32_t id, uint32_t c
   PlatformImageInfo info{};
   PlatformTexture* texture = PlatformLoadTextureMemory(data, size, colourKey, format, &info);
   if (!texture) return 0;
-
-  TextureRecord* record = &e.textures[number];
-  ClearRecord(record);
-  record->id = id;
-  record->texture = texture;
-  record->imageInfo = ImageInfo{static_cast<uint32_t>(info.width), static_cast<uint32_t>(info.height),
-                                info.depth, info.mipLevels, info.format, info.resourceType, info.fileFormat};
-  record->width = info.width;
-  record->height = info.height;
-  record->format = format;
-  FillSlot(number);
-  return number;
+  return FillNewRecord(texture, info, id, format);
 }
 
 int32_t CreateBlankTexture(int32_t width, int32_t height, uint32_t format, uint32_t usage,

@@ -316,13 +316,33 @@ PlatformTexture* PlatformLoadTextureMemory(const void* data, size_t size, uint32
     // TGA has no signature: anything not recognised is read as TGA.
     DecodedImage image;
     if (!DecodeTga(bytes, size, maxSide, &image)) return nullptr;
-    PlatformTexture* texture = TextureFromArgb(image.argb.data(), image.width, image.height, image.width * 4,
-                                               colourKey, format);
-    if (texture && info) *info = PlatformImageInfo{image.width, image.height, 1, 1, image.sourceFormat, 3, fileFormat};
-    return texture;
+    return PlatformTextureFromTga(image, colourKey, format, info);
   }
   SDL_Surface* surface = IMG_Load_RW(memory, 1);
   return TextureFromSurface(surface, colourKey, format, fileFormat, opaque, info);
+}
+
+bool PlatformDecodeTgaBytes(const void* data, size_t size, int32_t maxSide, DecodedImage* out) {
+  if (!data || size == 0 || size > 0x7FFFFFFF || !out) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  // The signatures PlatformLoadTextureMemory tests first (a JPEG by its
+  // first two bytes only, which sends more files the other way, never fewer).
+  if (size >= 4 && ReadU32(bytes) == kDdsMagic) return false;
+  if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return false;
+  if (size >= 4 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G') return false;
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return false;
+  return DecodeTga(bytes, size, maxSide, out);
+}
+
+PlatformTexture* PlatformTextureFromTga(const DecodedImage& image, uint32_t colourKey, uint32_t format,
+                                        PlatformImageInfo* info) {
+  if (!KnownFormat(format)) return nullptr;
+  PlatformTexture* texture =
+      TextureFromArgb(image.argb.data(), image.width, image.height, image.width * 4, colourKey, format);
+  if (texture && info) {
+    *info = PlatformImageInfo{image.width, image.height, 1, 1, image.sourceFormat, 3, IMAGE_FILE_FORMAT_TGA};
+  }
+  return texture;
 }
 
 void PlatformFreeTexture(PlatformTexture* texture) {

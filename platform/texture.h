@@ -21,6 +21,7 @@
 // exception. Main thread only.
 
 struct PlatformTexture;
+struct DecodedImage;
 
 // What was read from an image file or from image bytes.
 struct PlatformImageInfo {
@@ -66,6 +67,16 @@ PlatformTexture* PlatformLoadTextureFile(const char* path, uint32_t colourKey, u
 // The same from image bytes in memory.
 PlatformTexture* PlatformLoadTextureMemory(const void* data, size_t size, uint32_t colourKey,
                                            uint32_t format, PlatformImageInfo* info = nullptr);
+
+// Picture bytes that PlatformLoadTextureMemory reads as TGA (no DDS, BMP,
+// PNG or JPEG signature), decoded on any thread as it would decode them;
+// false when they are not read as TGA or do not decode. maxSide is
+// PlatformMaxTextureSize(), asked on the thread that owns the renderer.
+bool PlatformDecodeTgaBytes(const void* data, size_t size, int32_t maxSide, DecodedImage* out);
+// The texture PlatformLoadTextureMemory makes of TGA bytes, from their
+// decoded picture.
+PlatformTexture* PlatformTextureFromTga(const DecodedImage& image, uint32_t colourKey, uint32_t format,
+                                        PlatformImageInfo* info = nullptr);
 
 // Releases the texture (null is ignored). A locked texture is released too.
 void PlatformFreeTexture(PlatformTexture* texture);

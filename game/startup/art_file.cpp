@@ -11,6 +11,7 @@
 #include "engine/picture_sets.h"
 #include "engine/printf.h"
 #include "engine/text_lines.h"
+#include "engine/texture_prefetch.h"
 #include "engine/textures.h"
 #include "game/records/area_record.h"
 #include "game/state/hooks.h"
@@ -262,14 +263,20 @@ void PopShowNationLine(const ScenarioLine& line) {
   }
 }
 
+// The picture file of an area's region.
+std::u16string RegionPictureName(int32_t area) {
+  char16_t name[64];
+  FormatToBuffer(name, u"map/region%3.3d.tga", area);
+  return name;
+}
+
 void MapRegionLine(const ScenarioLine& line) {
   const int32_t area = line.Value(1);
   if (area >= 1 && area < ART_ID_SLOTS) {
     const int32_t x = line.Value(2);
     const int32_t y = line.Value(3);
-    char16_t name[64];
-    FormatToBuffer(name, u"map/region%3.3d.tga", area);
-    const int32_t texture = LoadMapImage(name, static_cast<uint32_t>(1000 + area));
+    const std::u16string name = RegionPictureName(area);
+    const int32_t texture = LoadMapImage(name.c_str(), static_cast<uint32_t>(1000 + area));
     const TextureRecord* record = TextureRecordOf(texture);
     if (texture > 0 && record != nullptr) {
       ZeroDrawOffsets(texture);
@@ -412,9 +419,59 @@ bool ParseArtFileAt(const char16_t* fileName, SymbolTable* symbols, int32_t dept
   return goOn;
 }
 
+bool EndsWithTga(const std::u16string& field) {
+  if (field.size() < 5) return false;
+  const std::u16string_view tail = std::u16string_view(field).substr(field.size() - 4);
+  const char16_t* want = u".tga";
+  for (size_t i = 0; i < 4; ++i) {
+    const char16_t c = tail[i] >= u'A' && tail[i] <= u'Z' ? static_cast<char16_t>(tail[i] - u'A' + u'a') : tail[i];
+    if (c != want[i]) return false;
+  }
+  return true;
+}
+
+// The TGA pictures the art file and the files it includes name, in the
+// order they appear: the region pictures of map_region lines and every
+// field that is a .tga file name. A look ahead only: lines are not run, so
+// what it misses or names wrongly is loaded (or not) as before.
+void CollectPictureNames(const std::u16string& fileName, int32_t depth, std::vector<std::u16string>* names) {
+  if (depth > ART_INCLUDE_DEPTH || !IsDataRelativeName(fileName.c_str())) return;
+  const std::u16string path = DataFilePath(fileName);
+  std::vector<uint8_t> bytes;
+  if (path.empty() || !ReadFileBytes(path.c_str(), kArtFileLimit, &bytes)) return;
+  ScenarioLine line;
+  char16_t text[kArtLineChars];
+  int position = 0;
+  const int size = static_cast<int>(bytes.size());
+  while (position < size) {
+    const int length = ReadTextLine(text, kArtLineChars, bytes.data(), size, &position, 0);
+    if (length <= 0) continue;
+    SplitScenarioLine(text, length, &line, u",", SCENARIO_FIELD_MAX);
+    if (line.Is(u"INCLUDE")) {
+      CollectPictureNames(line.Text(1), depth + 1, names);
+    } else if (line.Is(u"map_region")) {
+      const int32_t area = line.Number(1);
+      if (area >= 1 && area < ART_ID_SLOTS) names->push_back(RegionPictureName(area));
+    } else {
+      for (int i = 1; i < line.count; ++i) {
+        std::u16string field = line.Text(i);
+        while (!field.empty() && field.front() == u' ') field.erase(field.begin());
+        if (EndsWithTga(field)) names->push_back(std::move(field));
+      }
+    }
+  }
+}
+
 }  // namespace
 
-void ParseArtFile(const char16_t* fileName, SymbolTable* symbols) { ParseArtFileAt(fileName, symbols, 0); }
+void ParseArtFile(const char16_t* fileName, SymbolTable* symbols) {
+  // The pictures are decoded on worker threads while the lines run.
+  std::vector<std::u16string> names;
+  if (fileName != nullptr) CollectPictureNames(fileName, 0, &names);
+  StartTexturePrefetch(names);
+  ParseArtFileAt(fileName, symbols, 0);
+  StopTexturePrefetch();
+}
 
 void ParseArtData(const uint8_t* bytes, int32_t size, SymbolTable* symbols, int32_t depth) {
   ParseArtBytes(bytes, size, symbols, depth, u"");

@@ -26,16 +26,37 @@ constexpr int kLocationFields = 20;
 constexpr int kLocationLineChars = 512;
 constexpr int64_t kLocationFileLimit = 16 << 20;
 
-bool Opaque(uint32_t format, const uint8_t* row, int32_t column) {
-  switch (format) {
-    case TEXTURE_FORMAT_A8R8G8B8:
-      return row[column * 4 + 3] != 0;
-    case TEXTURE_FORMAT_A1R5G5B5:
-      return (row[column * 2 + 1] & 0x80) != 0;
-    case TEXTURE_FORMAT_A4R4G4B4:
-      return (row[column * 2 + 1] & 0xF0) != 0;
-    default:
-      return false;
+// Marks the grid cells of the picture's opaque pixels with the area; a run
+// of pixels in one cell is written once. opaque(row, column) reads the
+// format's alpha.
+template <typename Opaque>
+void MarkOpaquePixels(uint32_t area, const PlatformLockedRect& locked, int32_t width, int32_t height, Opaque opaque) {
+  const int32_t x0 = gAreaImagePositions[area].x;
+  const int32_t y0 = gAreaImagePositions[area].y;
+  const int32_t mapWidth = static_cast<int32_t>(gMapWidth);
+  const auto id = static_cast<uint16_t>(area);
+  for (int32_t r = 0; r < height; ++r) {
+    const int32_t y = y0 + r;
+    if (y < 0 || y >= MAP_HEIGHT_PIXELS) continue;
+    const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + static_cast<int64_t>(r) * locked.pitch;
+    uint16_t* column = &gRegionPickGrid[y / PICK_GRID_CELL];
+    int32_t lastCell = -1;
+    bool any = false;
+    for (int32_t c = 0; c < width; ++c) {
+      if (!opaque(row, c)) continue;
+      int32_t x = x0 + c;
+      // The map wraps east-west: a pixel at the width or beyond is at its start.
+      if (mapWidth > 0 && x >= mapWidth) x -= mapWidth;
+      if (x < 0 || x >= MAP_WIDTH_PIXELS) continue;
+      any = true;
+      const int32_t cell = x / PICK_GRID_CELL;
+      if (cell == lastCell) continue;
+      lastCell = cell;
+      column[cell * PICK_GRID_ROWS] = id;
+    }
+    if (!any) continue;
+    if (y < gMapTopRow) gMapTopRow = y;
+    if (y > gMapBottomRow) gMapBottomRow = y;
   }
 }
 
@@ -48,22 +69,18 @@ void MarkAreaPixels(uint32_t area, const TextureRecord& record) {
   if (!PlatformLockTexture(texture, &locked, true)) return;
   const int32_t width = PlatformTextureWidth(texture);
   const int32_t height = PlatformTextureHeight(texture);
-  const int32_t x0 = gAreaImagePositions[area].x;
-  const int32_t y0 = gAreaImagePositions[area].y;
-  const int32_t mapWidth = static_cast<int32_t>(gMapWidth);
-  for (int32_t r = 0; r < height; ++r) {
-    const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + static_cast<int64_t>(r) * locked.pitch;
-    const int32_t y = y0 + r;
-    for (int32_t c = 0; c < width; ++c) {
-      if (!Opaque(format, row, c)) continue;
-      int32_t x = x0 + c;
-      // The map wraps east-west: a pixel at the width or beyond is at its start.
-      if (mapWidth > 0 && x >= mapWidth) x -= mapWidth;
-      if (x < 0 || y < 0 || x >= MAP_WIDTH_PIXELS || y >= MAP_HEIGHT_PIXELS) continue;
-      gRegionPickGrid[(x / PICK_GRID_CELL) * PICK_GRID_ROWS + y / PICK_GRID_CELL] = static_cast<uint16_t>(area);
-      if (y < gMapTopRow) gMapTopRow = y;
-      if (y > gMapBottomRow) gMapBottomRow = y;
-    }
+  switch (format) {
+    case TEXTURE_FORMAT_A8R8G8B8:
+      MarkOpaquePixels(area, locked, width, height, [](const uint8_t* row, int32_t c) { return row[c * 4 + 3] != 0; });
+      break;
+    case TEXTURE_FORMAT_A1R5G5B5:
+      MarkOpaquePixels(area, locked, width, height,
+                       [](const uint8_t* row, int32_t c) { return (row[c * 2 + 1] & 0x80) != 0; });
+      break;
+    default:
+      MarkOpaquePixels(area, locked, width, height,
+                       [](const uint8_t* row, int32_t c) { return (row[c * 2 + 1] & 0xF0) != 0; });
+      break;
   }
   PlatformUnlockTexture(texture);
 }
