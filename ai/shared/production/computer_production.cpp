@@ -439,12 +439,13 @@ void RuleActionBuild(uint32_t player, int32_t unitType, int32_t count, const int
   AiBuildUnit(player, static_cast<uint32_t>(unitType), count, words, static_cast<uint32_t>(area));
 }
 
-// A new game and a load pass through the build list's chunk handler (clear,
-// then read): the session's marks are forgotten there.
+// A new game and a load clear the build list through its chunk handler
+// first: the research priorities of the last game are forgotten there, and
+// so are the cancel marks, which a load then takes from the saved game-state
+// block.
 int32_t BuildListChunkForgetting(uint32_t index, SaveStream& stream, uint32_t op, const SaveChunkHeader& head) {
-  const int32_t r = AiBuildListChunk(index, stream, op, head);
-  if (op == SAVE_CHUNK_CLEAR || op == SAVE_CHUNK_READ) ForgetAiProductionSession();
-  return r;
+  if (op == SAVE_CHUNK_CLEAR) ForgetAiProductionSession();
+  return AiBuildListChunk(index, stream, op, head);
 }
 
 }  // namespace
