@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ai/shared/frame/ai_services.h"
 #include "ai/shared/production/production_log.h"
+#include "game/scenario/scenario_hooks.h"
+#include "game/startup/rule_conditions.h"
+#include "rules/combat/combat_services.h"
+#include "rules/politics/political_event_hooks.h"
 #include "game/state/new_game.h"
 #include "rules/economy/research.h"
 
@@ -477,6 +482,35 @@ TEST_F(ProductionLog, TheLogIsEmptiedOnOpenAndWrittenOnlyWhereItsFolderIs) {
   const std::string end = "********** End of Ai production ************\r\n\r\n\r\n";
   ASSERT_GE(log.size(), end.size());
   EXPECT_EQ(log.substr(log.size() - end.size()), end);
+}
+
+}  // namespace
+
+namespace {
+
+// The rules scripts' build action, as the program installs it: the player's
+// own build points pay when the script hands over none.
+TEST_F(ComputerBuild, TheRulesScriptsBuildActionOrdersThroughTheInstalledHook) {
+  InstallAiServices();
+  FactoryArea(1, PLAYER_GER, 3);
+  gAreas[1].factoryPoints = 5;
+  gAreas[1].resPool = 5;
+  gRuleActionHooks.AiBuildUnit(PLAYER_GER, UNIT_ARMOR, 2, nullptr, 0);
+  EXPECT_EQ(Building(PLAYER_GER, 1, UNIT_ARMOR), 2);
+  gRuleActionHooks.AiBuildUnit(PLAYER_GER, UNIT_ARMOR, 5, nullptr, 1);
+  EXPECT_EQ(Building(PLAYER_GER, 1, UNIT_ARMOR), 3) << "the area's last spare point";
+  // Out-of-range values order nothing.
+  gAiAreaTally[1].spare = 3;
+  gRuleActionHooks.AiBuildUnit(PLAYER_GER, 99, 1, nullptr, 0);
+  gRuleActionHooks.AiBuildUnit(PLAYER_GER, UNIT_ARMOR, 1, nullptr, 600);
+  gRuleActionHooks.AiBuildUnit(9, UNIT_ARMOR, 1, nullptr, 0);
+  EXPECT_EQ(Building(PLAYER_GER, 1, UNIT_ARMOR), 3);
+  ResetRuleActionHooks();
+  ResetAiHooks();
+  ResetSaveHooks();
+  ResetPoliticalEventHooks();
+  ResetCombatServiceHooks();
+  ResetScenarioHooks();
 }
 
 }  // namespace
