@@ -214,4 +214,29 @@ TEST_F(ShippedComputerProduction, EveryComputerSideBuildsAndResearchesInTenTurns
   }
 }
 
+// A side whose Computer Production option is off is left to the production
+// screen: its production phase waits for a person and the tally never runs
+// for it (Germany moves first in 1939: no tally has run before).
+TEST_F(ShippedComputerProduction, ASideWithoutComputerProductionIsNotTallied) {
+  InstallRulesHooks();
+  InstallInterfaceServices();
+  InstallAiServices();
+  ASSERT_TRUE(Start1939());
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_PRODUCTION] = 0;
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  int waits = 0;
+  for (int step = 0; step < 400 && !HasFatalFailure(); ++step) {
+    if (gPhase == PHASE_PRODUCTION && gCurrentPlayer == PLAYER_GER && ++waits > 5) break;
+    UpdateGamePhase();
+  }
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+  ASSERT_EQ(gPhase, PHASE_PRODUCTION);
+  ASSERT_EQ(gCurrentPlayer, PLAYER_GER);
+  EXPECT_EQ(gAiTurnState[0], 1u) << "the stages wait where the phase start put them";
+  uint32_t tallied = 0;
+  for (uint32_t t = 0; t < UNIT_TYPE_SLOTS; ++t) tallied += gAiUnitTally[PLAYER_GER][t];
+  EXPECT_EQ(tallied, 0u);
+}
+
 }  // namespace
