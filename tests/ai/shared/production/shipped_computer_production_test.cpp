@@ -47,6 +47,7 @@
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "rules/turn/unit_dice.h"
+#include "tests/game/game_fixture.h"
 #include "tools/scencheck/scencheck.h"
 #include "ui/frame/ui_hooks.h"
 
@@ -237,6 +238,59 @@ TEST_F(ShippedComputerProduction, ASideWithoutComputerProductionIsNotTallied) {
   uint32_t tallied = 0;
   for (uint32_t t = 0; t < UNIT_TYPE_SLOTS; ++t) tallied += gAiUnitTally[PLAYER_GER][t];
   EXPECT_EQ(tallied, 0u);
+}
+
+// A game saved between two passes of the tally goes on from the stored unit
+// or area after a load and ends with the tallies of the game that was not
+// saved.
+TEST_F(ShippedComputerProduction, ATallySavedBetweenPassesEndsAsItWouldHave) {
+  InstallRulesHooks();
+  InstallInterfaceServices();
+  InstallAiServices();
+  ASSERT_TRUE(Start1939());
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  for (int step = 0; step < 400 && !(gPhase == PHASE_PRODUCTION && gAiTurnState[0] == 3 && gAiTurnState[1] > 1);
+       ++step) {
+    UpdateGamePhase();
+  }
+  ASSERT_EQ(gPhase, PHASE_PRODUCTION);
+  ASSERT_EQ(gAiTurnState[0], 3u) << "the area stage stopped between two passes";
+  const uint32_t player = gCurrentPlayer;
+  const uint32_t nextArea = gAiTurnState[1];
+  ASSERT_GT(nextArea, 1u);
+
+  char16_t install[FOLDER_NAME_CHARACTERS];
+  WideCopyN(install, FOLDER_NAME_CHARACTERS, gInstallFolder);
+  TempInstallFolder folder("tally_save_", {"dat/save"});
+  ASSERT_TRUE(SaveGame(u"tally")) << static_cast<int>(gLastSaveLoadError);
+  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, install);
+
+  auto finishTally = [] {
+    for (int pass = 0; pass < 100 && gAiTurnState[0] != 4; ++pass) UpdateGamePhase();
+    std::vector<uint8_t> bytes;
+    auto add = [&](const void* p, size_t n) {
+      bytes.insert(bytes.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    add(gAiUnitTally, sizeof gAiUnitTally);
+    add(gAiUnitTallyUnfrozen, sizeof gAiUnitTallyUnfrozen);
+    add(gBuiltCount, sizeof gBuiltCount);
+    add(gAiAreaTally, sizeof gAiAreaTally);
+    add(&gAiSupplyReserve, sizeof gAiSupplyReserve);
+    return bytes;
+  };
+  const std::vector<uint8_t> unbroken = finishTally();
+  ASSERT_EQ(gAiTurnState[0], 4u);
+
+  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, folder.Root().u16string().c_str());
+  ASSERT_TRUE(LoadGame(u"tally", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, install);
+  EXPECT_EQ(gCurrentPlayer, player);
+  EXPECT_EQ(gPhase, PHASE_PRODUCTION);
+  EXPECT_EQ(gAiTurnState[0], 3u);
+  EXPECT_EQ(gAiTurnState[1], nextArea);
+  EXPECT_EQ(finishTally(), unbroken);
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
 }
 
 }  // namespace
