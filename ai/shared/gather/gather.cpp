@@ -39,6 +39,10 @@ namespace {
 constexpr uint32_t kWaitMs = 30000;
 constexpr int32_t kClassAir = 1;
 constexpr int32_t kClassNaval = 3;
+// Type of unit: air, surface ship, submarine.
+constexpr int32_t kKindAir = 1;
+constexpr int32_t kKindShip = 3;
+constexpr int32_t kKindSubmarine = 4;
 constexpr uint32_t kUsNation = 10;
 constexpr uint32_t kWaOtherNations = 37;
 constexpr uint32_t kItalianNation = 3;
@@ -157,9 +161,9 @@ void RingTheatre(uint32_t unit, uint32_t area, uint32_t player) {
 int32_t RingDistance(uint32_t unit, uint32_t area, uint32_t player, uint32_t type) {
   const UnitRecord& u = gUnits[unit];
   if (u.owner != player || u.type != type || !IsMapArea(u.area)) return 999;
-  const int32_t cls = Class(unit);
-  if (cls == kClassAir) return Distance(u.area, area, AI_MODE_AIR);
-  if (cls == kClassNaval) return Distance(u.area, area, AI_MODE_NAVAL);
+  const int32_t kind = GetUnitAttribute(unit, ATTR_TYPE_OF_UNIT);
+  if (kind == kKindAir) return Distance(u.area, area, AI_MODE_AIR);
+  if (kind == kKindShip || kind == kKindSubmarine) return Distance(u.area, area, AI_MODE_NAVAL);
   return 999;
 }
 
