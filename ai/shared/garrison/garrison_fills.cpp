@@ -5,6 +5,8 @@
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/garrison/garrison_rows.h"
 #include "ai/shared/garrison/reach_links.h"
+#include "ai/shared/reach/reach_table.h"
+#include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
@@ -154,7 +156,7 @@ bool OwnerCandidate(uint32_t unit, uint32_t area, uint32_t player, int32_t facto
       u.theatre != gAreas[area].theatre) {
     return false;
   }
-  if (gAiReachLinks.AiBordersForeignLand(u.area, player) != 0) return false;
+  if (AiBordersForeignLand(u.area, player) != 0) return false;
   if (AiUnitCountOf(area, player, u.type) >= static_cast<int64_t>(factor) * AiGarrisonWant(area, u.type)) {
     return false;
   }
@@ -256,7 +258,7 @@ void AiFillGarrison(uint32_t area, uint32_t player, uint32_t enemy, int32_t maxD
       const bool firstSlot = first;
       first = false;
       if (type == UNIT_SUPPLY && !HasLandForces(area, player) && Enemy(enemy) &&
-          gAiReachLinks.AiHasAdjacentLandForces(area, enemy)) {
+          AiHasAdjacentLandForces(area, enemy)) {
         continue;
       }
       if (!AiGarrisonMet(area, player, type)) FillSlot(area, player, type, maxDistance, firstSlot);
@@ -287,7 +289,7 @@ void AiFillGarrisonByConvoy(uint32_t area, uint32_t player, uint32_t enemy, int3
 void AiFillOwnerGarrison(uint32_t area, int32_t maxDistance) {
   const uint32_t player = gCurrentPlayer;
   if (IsMapArea(area) && player < PLAYER_COUNT && gAreas[area].owner == player) {
-    const int32_t factor = gAiReachLinks.AiBordersForeignLand(area, player) != 0 ? 2 : 1;
+    const int32_t factor = AiBordersForeignLand(area, player) != 0 ? 2 : 1;
     for (uint32_t unit = 1; unit < UnitLimit(); ++unit) {
       if (!OwnerCandidate(unit, area, player, factor, maxDistance)) continue;
       const uint32_t type = gUnits[unit].type;

@@ -6,6 +6,8 @@
 
 #include "ai/shared/frame/side_plans.h"
 #include "ai/shared/garrison/reach_links.h"
+#include "ai/shared/reach/reach_table.h"
+#include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
@@ -53,11 +55,11 @@ bool LandArea(uint32_t area) { return IsMapArea(area) && gAreas[area].kind != AR
 
 // The enemy's reach at the area, refreshed; no enemy leaves the table alone.
 void RefreshEnemyReach(uint32_t area, uint32_t enemy) {
-  if (Enemy(enemy)) gAiReachLinks.AiFillReachLandAir(area, 0, enemy);
+  if (Enemy(enemy)) AiFillReachLandAir(area, 0, enemy);
 }
 
-bool BordersEnemy(uint32_t area, uint32_t enemy) { return Enemy(enemy) && gAiReachLinks.AiBordersPlayerLand(area, enemy) != 0; }
-bool EnemyNext(uint32_t area, uint32_t enemy) { return Enemy(enemy) && gAiReachLinks.AiHasAdjacentLandForces(area, enemy); }
+bool BordersEnemy(uint32_t area, uint32_t enemy) { return Enemy(enemy) && AiBordersPlayerLand(area, enemy) != 0; }
+bool EnemyNext(uint32_t area, uint32_t enemy) { return Enemy(enemy) && AiHasAdjacentLandForces(area, enemy); }
 
 // A hostile neighbour of an area of the owner.
 bool HostileTo(uint32_t owner, uint32_t neighbourOwner) {
@@ -179,7 +181,7 @@ uint32_t SearchStagingArea(uint32_t sea, uint32_t target, uint32_t p, uint32_t e
   const int32_t base = Enemy(e) ? AiCountLandCombat(target, e) : 0;
   for (uint32_t area = 1; area < AreaLimit(); ++area) {
     if (StagingExcluded(area) || !OwnLand(area, p) || gAreas[area].frozen != 0) continue;
-    if (gAiReachLinks.AiBordersForeignLand(area, p) != 0) continue;
+    if (AiBordersForeignLand(area, p) != 0) continue;
     const int32_t d1 = AreaDistance(area, sea, AI_MODE_AIR, 1, 0);
     const int32_t d2 = AreaDistance(area, gAiReturnArea, AI_MODE_AIR, 1, 0);
     const int32_t c = AiCountLandCombat(area, p);
@@ -248,17 +250,17 @@ void AiComputeGarrisonNeeds(uint32_t a, uint32_t p, uint32_t e) {
 int32_t AiFrontFactor(uint32_t player, uint32_t area, int32_t value) {
   if (player == PLAYER_SOV) {
     if (gAiPosture[PLAYER_SOV] < kSovietFrontPosture) return value;
-    return gAiReachLinks.AiHasAdjacentLandForces(area, PLAYER_GER) ? 2 * value : value;
+    return AiHasAdjacentLandForces(area, PLAYER_GER) ? 2 * value : value;
   }
   if (player == PLAYER_UN) {
     if (std::find(std::begin(kWaFrontAreas), std::end(kWaFrontAreas), area) != std::end(kWaFrontAreas)) {
       return 2 * value;
     }
-    if (area == kWaPlusOneArea) return gAiReachLinks.AiHasAdjacentLandForces(area, PLAYER_GER) ? value + 1 : value;
+    if (area == kWaPlusOneArea) return AiHasAdjacentLandForces(area, PLAYER_GER) ? value + 1 : value;
     return value;
   }
   if (player == PLAYER_GER && area == kGermanCoreArea) {
-    const bool front = gAiReachLinks.AiHasAdjacentLandForces(area, PLAYER_UN) || gAiReachLinks.AiHasAdjacentLandForces(area, PLAYER_SOV);
+    const bool front = AiHasAdjacentLandForces(area, PLAYER_UN) || AiHasAdjacentLandForces(area, PLAYER_SOV);
     return front ? 2 * value : value;
   }
   return value;

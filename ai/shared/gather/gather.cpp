@@ -6,6 +6,8 @@
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/garrison/garrison_rows.h"
 #include "ai/shared/garrison/reach_links.h"
+#include "ai/shared/reach/reach_table.h"
+#include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
@@ -260,7 +262,7 @@ bool StrikeTarget(uint32_t area, uint32_t p, uint32_t e, uint32_t* base) {
   if (Frozen(area) || LandWithoutPort(area) || Count(area, e, UNIT_CARRIER_FLEET) < 1) return false;
   *base = AiBestCarrierBase(area, p);
   if (*base < 1 || Distance(*base, area, AI_MODE_NAVAL) > kCarrierReach) return false;
-  gAiReachLinks.AiFillReachAll(area, p);
+  AiFillReachAll(area, p);
   return CarrierAir(*base, p) + FighterReach(area, p) > AirCover(area, e);
 }
 
@@ -298,8 +300,8 @@ uint32_t SecondEnemy(uint32_t player, uint32_t enemy) {
 // No enemy threatens the source area: no land forces of either enemy next
 // to it, no landing, no armor near.
 bool SourceSafe(uint32_t s, uint32_t p, uint32_t e, uint32_t e2) {
-  if (Enemy(e) && gAiReachLinks.AiHasAdjacentLandForces(s, e)) return false;
-  if (Enemy(e2) && gAiReachLinks.AiHasAdjacentLandForces(s, e2)) return false;
+  if (Enemy(e) && AiHasAdjacentLandForces(s, e)) return false;
+  if (Enemy(e2) && AiHasAdjacentLandForces(s, e2)) return false;
   if (AiLandingThreatened(s, p, e)) return false;
   return !(Enemy(e) && gAiReachLinks.AiArmorThreatNear(s, p, e));
 }
@@ -476,7 +478,7 @@ void AiAirNavalStrike(uint32_t p, uint32_t e) {
   const uint32_t target = ChooseStrikeTarget(p, e, &base);
   if (target == 0) return;
   gAiAuxSeaArea = 0;
-  gAiReachLinks.AiFillReachAll(target, p);
+  AiFillReachAll(target, p);
   int32_t moved = 0;
   int32_t carrierAir = 0;
   if (CarrierAir(base, p) + FighterReach(target, p) > AirCover(target, e)) {
@@ -519,7 +521,7 @@ int32_t AiGatherDefenders(uint32_t area, uint32_t player, uint32_t enemy) {
   if (!IsMapArea(area) || player >= PLAYER_COUNT || !Enemy(enemy)) return 0;
   int32_t potential = gAiReachLinks.AiAttackPotential(area, enemy, 1);
   if (potential < 6) return potential;
-  gAiReachLinks.AiFillReachLandAir(area, 0, enemy);
+  AiFillReachLandAir(area, 0, enemy);
   const int32_t finishing = FinishingNextTurn(area, player);
   for (int32_t d = kDefenceStep;; d += kDefenceStep) {
     DefenceFlags flags;
