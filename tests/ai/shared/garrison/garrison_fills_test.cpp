@@ -218,3 +218,82 @@ TEST_F(GarrisonFills, TheatreFillsRaiseSupplyToTheDemand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GarrisonFills, NoSupplyIntoAnEmptyAreaNextToTheEnemy) {
+  Units(UNIT_SUPPLY, PLAYER_GER, 4, 2);
+  Unit(UNIT_INFANTRY, PLAYER_SOV, 9);
+  W(5, UNIT_SUPPLY) = 1;
+  Recount();
+  AiFillGarrison(5, PLAYER_GER, PLAYER_SOV, 2);
+  EXPECT_EQ(Here(5, PLAYER_GER, UNIT_SUPPLY), 0);
+  AiFillGarrison(5, PLAYER_GER, 0, 2);
+  EXPECT_EQ(Here(5, PLAYER_GER, UNIT_SUPPLY), 1) << "no enemy: nothing next to it";
+  W(5, UNIT_SUPPLY) = 2;
+  Unit(UNIT_MILITIA, PLAYER_GER, 5);
+  Recount();
+  AiFillGarrison(5, PLAYER_GER, PLAYER_SOV, 2);
+  EXPECT_EQ(Here(5, PLAYER_GER, UNIT_SUPPLY), 2) << "forces stand there now";
+}
+
+TEST_F(GarrisonFills, OwnerFillWantsDoubleOnAForeignBorderAndTakesNothingFromOne) {
+  gCurrentPlayer = PLAYER_GER;
+  Unit(UNIT_INFANTRY, PLAYER_GER, 5);
+  Unit(UNIT_INFANTRY, PLAYER_GER, 3);
+  Units(UNIT_INFANTRY, PLAYER_GER, 4, 2);
+  Want(5, {{UNIT_INFANTRY, 1}});
+  Want(3, {{UNIT_INFANTRY, 1}});
+  Recount();
+  AiFillOwnerGarrison(3, 2);
+  EXPECT_EQ(Here(3, PLAYER_GER, UNIT_INFANTRY), 1) << "met, and no foreign border";
+  AiFillOwnerGarrison(5, 2);
+  EXPECT_EQ(Here(5, PLAYER_GER, UNIT_INFANTRY), 2) << "beside Soviet 9: twice the want, one from 4";
+  W(2, UNIT_INFANTRY) = 5;
+  Recount();
+  AiFillOwnerGarrison(2, 2);
+  EXPECT_EQ(Here(2, PLAYER_GER, UNIT_INFANTRY), 1)
+      << "the last spare one from 4; none from 3 at its want, none from 5 on the border";
+  EXPECT_EQ(Here(5, PLAYER_GER, UNIT_INFANTRY), 2);
+}
+
+// Target 1 faces four Soviet infantry in 6, next to it; German infantry and
+// armor wait in 2.
+class Reinforce : public GarrisonFills {
+ protected:
+  void SetUp() override {
+    GarrisonFills::SetUp();
+    Area(6, PLAYER_SOV, 2);
+    Link(1, 6);
+    Units(UNIT_INFANTRY, PLAYER_SOV, 6, 4);
+    Units(UNIT_INFANTRY, PLAYER_GER, 2, 2);
+    Unit(UNIT_ARMOR, PLAYER_GER, 2);
+    Recount();
+  }
+};
+
+TEST_F(Reinforce, SendsWhatTheEnemysReachCallsForFromAreasThatCanSpareIt) {
+  struct Case {
+    const char* name;
+    uint32_t enemy;
+    int32_t garrisonReq;  // of area 2
+    int32_t infantry;
+    int32_t armor;
+  };
+  const Case cases[] = {
+      {"infantry against infantry; no armor in reach, no armor", PLAYER_SOV, 0, 2, 0},
+      {"units their garrison rule holds stay", PLAYER_SOV, 5, 0, 0},
+      {"no enemy, nothing", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ClearGameTables();
+    SetUp();
+    gAreas[2].garrisonReq = c.garrisonReq;
+    AiReinforceThreatenedArea(1, PLAYER_GER, c.enemy, 5);
+    EXPECT_EQ(W(1, 0), 1) << c.name << ": the needs are computed first";
+    EXPECT_EQ(Here(1, PLAYER_GER, UNIT_INFANTRY), c.infantry) << c.name;
+    EXPECT_EQ(Here(1, PLAYER_GER, UNIT_ARMOR), c.armor) << c.name;
+  }
+}
+
+}  // namespace

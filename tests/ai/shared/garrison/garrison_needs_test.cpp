@@ -345,3 +345,114 @@ TEST_F(GarrisonNeeds, LandTransportLoadCountsLandUnitsButSupply) {
 }
 
 }  // namespace
+
+namespace {
+
+// German 10 - 11 - 12 - 13, Soviet 19 beside 13, German island 14 beside
+// sea 30 only.
+class AllGarrisonNeeds : public GarrisonMap {
+ protected:
+  void SetUp() override {
+    GarrisonMap::SetUp();
+    for (uint32_t a = 10; a <= 14; ++a) Area(a, PLAYER_GER, 2);
+    Area(19, PLAYER_SOV, 2);
+    Area(30, PLAYER_NONE, AREA_KIND_SEA);
+    Link(10, 11);
+    Link(11, 12);
+    Link(12, 13);
+    Link(13, 19);
+    Link(14, 30, 5);
+    Unit(UNIT_INFANTRY, PLAYER_GER, 10);
+    Unit(UNIT_FACTORY, PLAYER_GER, 11);
+    Units(UNIT_POPULATION, PLAYER_GER, 12, 2);
+    Unit(UNIT_INFANTRY, PLAYER_GER, 14);
+  }
+};
+
+TEST_F(AllGarrisonNeeds, ComputesTheAreasThatHoldForcesOrValueOrFaceTheEnemy) {
+  AiComputeAllGarrisonNeeds(PLAYER_GER, PLAYER_SOV);
+  struct Case {
+    const char* name;
+    uint32_t area;
+    int32_t level;
+  };
+  const Case cases[] = {
+      {"holds infantry", 10, 1},
+      {"a factory is worth 5", 11, 1},
+      {"two population units are worth only 2", 12, 0},
+      {"empty and poor, but it borders the enemy", 13, 1},
+      {"no land neighbour", 14, 0},
+      {"the enemy's own area", 19, 0},
+      {"a sea area", 30, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(W(c.area, 0), c.level) << c.name;
+  EXPECT_EQ(W(13, UNIT_INFANTRY), 1) << "bordering the enemy wants one infantry";
+}
+
+// German 1 with German neighbours 2 (next to Soviet forces in 3) and 4
+// (quiet, on the coast of sea 30), and Soviet 5.
+class FrontWants : public GarrisonMap {
+ protected:
+  void SetUp() override {
+    GarrisonMap::SetUp();
+    Area(1, PLAYER_GER, 2);
+    Area(2, PLAYER_GER, 2);
+    Area(3, PLAYER_SOV, 2);
+    Area(4, PLAYER_GER, 2);
+    Area(5, PLAYER_SOV, 2);
+    Area(30, PLAYER_NONE, AREA_KIND_SEA);
+    Link(1, 2);
+    Link(2, 3);
+    Link(1, 4);
+    Link(1, 5);
+    Link(4, 30);
+    Link(1, 30);
+    Unit(UNIT_INFANTRY, PLAYER_SOV, 3);
+    Unit(UNIT_INFANTRY, PLAYER_UN, 3);
+    for (uint32_t a : {2u, 4u, 5u}) Want(a, {{0, 1}, {UNIT_INFANTRY, 7}, {UNIT_MILITIA, 2}});
+    Recount();
+  }
+};
+
+TEST_F(FrontWants, ThreatenedNeighboursAreRecomputedAndQuietOnesCleared) {
+  static std::vector<uint32_t> coastal;
+  coastal.clear();
+  gAiSidePlans.AiCoastalThreatWants = [](uint32_t area, uint32_t, uint32_t) { coastal.push_back(area); };
+  gUnitTypes[UNIT_TRANSPORT_FLEET].sets[PLAYER_UN][ATTR_AMPHIBIOUS_CAPACITY] = 4;
+  struct Case {
+    const char* name;
+    uint32_t enemy;
+    int32_t level2;     // area 2: next to the enemy's land forces
+    int32_t level4;     // area 4: on the coast
+    int32_t infantry4;
+    std::vector<uint32_t> coastal;
+  };
+  const Case cases[] = {
+      {"against the Soviet Union: the coast is quiet", PLAYER_SOV, 1, 0, 0, {}},
+      {"against the Western Allies: their forces stand in a Soviet area; the coast may see a landing", PLAYER_UN, 0,
+       0, 2, {4}},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t a : {2u, 4u, 5u}) Want(a, {{0, 1}, {UNIT_INFANTRY, 7}, {UNIT_MILITIA, 2}, {UNIT_FLAK, 0}});
+    coastal.clear();
+    AiSetFrontWants(1, PLAYER_GER, c.enemy);
+    EXPECT_EQ(W(2, 0), c.level2) << c.name;
+    EXPECT_EQ(W(2, UNIT_MILITIA), 2) << c.name << ": the militia want is kept";
+    EXPECT_EQ(W(4, 0), c.level4) << c.name;
+    EXPECT_EQ(W(4, UNIT_INFANTRY), c.infantry4) << c.name;
+    EXPECT_EQ(W(4, UNIT_MILITIA), 2) << c.name;
+    EXPECT_EQ(W(5, UNIT_INFANTRY), 7) << c.name << ": another owner's area is left alone";
+    EXPECT_EQ(coastal, c.coastal) << c.name;
+  }
+}
+
+TEST_F(StagingChoice, AnAreaBorderingForeignLandIsNoStagingArea) {
+  Area(41, PLAYER_SOV, 2);
+  Link(33, 41);
+  Units(UNIT_INFANTRY, PLAYER_GER, 33, 5);
+  Unit(UNIT_INFANTRY, PLAYER_GER, 32);
+  Recount();
+  EXPECT_EQ(AiChooseStagingArea(30, 40, PLAYER_GER, PLAYER_SOV), 32u);
+}
+
+}  // namespace
