@@ -143,6 +143,14 @@ void ForEachNeighbour(uint32_t area, Visit visit) {
 
 bool OwnLand(uint32_t area, uint32_t player) { return LandArea(area) && gAreas[area].owner == player; }
 
+// Some neighbour slot holds a land area. (A port lists its sea first, which
+// makes no island of it.)
+bool HasLandNeighbour(uint32_t area) {
+  bool land = false;
+  ForEachNeighbour(area, [&](uint32_t n) { land = land || gAreas[n].kind != AREA_KIND_SEA; });
+  return land;
+}
+
 // The front rules for one threatened neighbour n of the player.
 void FrontWantsFor(uint32_t n, uint32_t p, uint32_t e) {
   const bool adjacent = EnemyNext(n, e);
@@ -270,7 +278,7 @@ void AiComputeAllGarrisonNeeds(uint32_t player, uint32_t enemy) {
   if (!ValidPlayer(player)) return;
   RecomputeAreaStatus(0);
   for (uint32_t area = 1; area < AreaLimit(); ++area) {
-    if (!OwnLand(area, player) || AiAreaHasNoLandNeighbour(area) != 0) continue;
+    if (!OwnLand(area, player) || !HasLandNeighbour(area)) continue;
     if (HasCombatUnits(area, player) || AreaValue(area, player) > 2 || BordersEnemy(area, enemy)) {
       AiComputeGarrisonNeeds(area, player, enemy);
     }

@@ -27,7 +27,8 @@ bool AiAreaWantsGarrison(uint32_t area);
 void AiComputeGarrisonNeeds(uint32_t area, uint32_t player, uint32_t enemy);
 
 // The need computation for the player's land areas that have a land
-// neighbour: those holding its combat units, those of some value (5 x its
+// neighbour (a port whose first neighbour is its sea has one too): those
+// holding its combat units, those of some value (5 x its
 // factories + population + resources + rail lines above 2), and the rest
 // only where they border the enemy.
 void AiComputeAllGarrisonNeeds(uint32_t player, uint32_t enemy);

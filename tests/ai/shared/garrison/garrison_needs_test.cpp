@@ -349,7 +349,7 @@ TEST_F(GarrisonNeeds, LandTransportLoadCountsLandUnitsButSupply) {
 namespace {
 
 // German 10 - 11 - 12 - 13, Soviet 19 beside 13, German island 14 beside
-// sea 30 only.
+// sea 30 only, German port 15 on sea 30 beside 10.
 class AllGarrisonNeeds : public GarrisonMap {
  protected:
   void SetUp() override {
@@ -362,6 +362,10 @@ class AllGarrisonNeeds : public GarrisonMap {
     Link(12, 13);
     Link(13, 19);
     Link(14, 30, 5);
+    Area(15, PLAYER_GER, 2);
+    Link(15, 30, 5);  // a port: its sea first
+    Link(15, 10);
+    Unit(UNIT_INFANTRY, PLAYER_GER, 15);
     Unit(UNIT_INFANTRY, PLAYER_GER, 10);
     Unit(UNIT_FACTORY, PLAYER_GER, 11);
     Units(UNIT_POPULATION, PLAYER_GER, 12, 2);
@@ -382,6 +386,7 @@ TEST_F(AllGarrisonNeeds, ComputesTheAreasThatHoldForcesOrValueOrFaceTheEnemy) {
       {"two population units are worth only 2", 12, 0},
       {"empty and poor, but it borders the enemy", 13, 1},
       {"no land neighbour", 14, 0},
+      {"a port that lists its sea first", 15, 1},
       {"the enemy's own area", 19, 0},
       {"a sea area", 30, 0},
   };
