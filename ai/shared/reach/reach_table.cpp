@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "ai/shared/moves/group_moves.h"
 #include "game/records/area_record.h"
@@ -43,7 +44,8 @@ struct Mover {
   int32_t units;      // the units the record stands for
   bool carrierWithUnits;
   bool taken;         // took an area this turn
-  const UnitRecord& record;
+  uint32_t movementUsed;
+  uint32_t moveSteps;
 };
 
 bool CarriesUnits(uint32_t id) {
@@ -70,7 +72,8 @@ void ForEachMover(uint32_t player, uint32_t type, Visit visit) {
                   UnitMultiplicity(id),
                   carrier,
                   u.takenAreaFlag != 0,
-                  u};
+                  u.movementUsed,
+                  u.moveSteps};
     visit(m);
   }
 }
@@ -214,7 +217,7 @@ void AiFillSeaReach(uint32_t area, uint32_t player) {
   }
   ForEachMover(player, 0, [&](const Mover& m) {
     if (Frozen(m.from)) return;
-    const int32_t used = static_cast<int32_t>(std::min<uint32_t>(m.record.movementUsed, kReachMax));
+    const int32_t used = static_cast<int32_t>(std::min<uint32_t>(m.movementUsed, kReachMax));
     bool qualifies = false;
     if (IsNavalKind(m.kind)) {
       const int32_t steps = Distance(area, m.from, AI_MODE_NAVAL) + used;
@@ -245,7 +248,7 @@ void AiRefillReachColumn(uint32_t area, uint32_t player) {
     }
     if (!inRange) return;
     if (current) {
-      const bool besideUnmoved = m.record.moveSteps == 0 && !IsSea(m.from) && AreasAdjacent(area, m.from);
+      const bool besideUnmoved = m.moveSteps == 0 && !IsSea(m.from) && AreasAdjacent(area, m.from);
       if (!besideUnmoved && !LandOrStrategic(AiAutoMoveMode(m.id, area, m.from))) return;
     }
     AiAddReach(area, player, m.type, m.units);
@@ -260,7 +263,7 @@ void AiFillNearReachOfType(uint32_t area, uint32_t player, uint32_t type) {
   ForEachMover(player, type, [&](const Mover& m) {
     if (m.from == area || Frozen(m.from) || (current && m.taken)) return;
     if (Distance(area, m.from, AI_MODE_LAND) >= kNearLandSteps) return;
-    const bool besideUnmoved = m.record.moveSteps == 0 && !IsSea(m.from) && AreasAdjacent(area, m.from);
+    const bool besideUnmoved = m.moveSteps == 0 && !IsSea(m.from) && AreasAdjacent(area, m.from);
     if (!besideUnmoved && !LandOrStrategic(AiAutoMoveMode(m.id, area, m.from))) return;
     AiAddReach(area, player, type, m.units);
   });
@@ -298,6 +301,11 @@ void AiFillReachOfType(uint32_t area, uint32_t player, uint32_t type) {
 void AiFillReachAtFleets(uint32_t player, uint32_t enemy) {
   AiClearAllSeaReach();
   if (!IsPlayer(player) || !IsPlayer(enemy)) return;
+  // The enemy's ships (transports excepted) and air units, gathered once.
+  std::vector<Mover> movers;
+  ForEachMover(enemy, 0, [&](const Mover& m) {
+    if ((IsNavalKind(m.kind) && m.type != UNIT_TRANSPORT_FLEET) || m.kind == kAirUnit) movers.push_back(m);
+  });
   const uint32_t limit = AreaLimit();
   for (uint32_t area = 1; area < limit; ++area) {
     if (!HasFleets(area, player)) continue;
@@ -305,13 +313,11 @@ void AiFillReachAtFleets(uint32_t player, uint32_t enemy) {
       ClearTypeRange(area, enemy, UNIT_CARRIER_AIRGROUP, UNIT_FIGHTER);
       ClearTypeRange(area, enemy, UNIT_CARRIER_FLEET, UNIT_SUBMARINE_FLEET);
     }
-    ForEachMover(enemy, 0, [&](const Mover& m) {
-      const bool candidate = (IsNavalKind(m.kind) && m.type != UNIT_TRANSPORT_FLEET) || m.kind == kAirUnit;
-      if (!candidate) return;
+    for (const Mover& m : movers) {
       const int32_t ok = SeaFillCheck(m, area, false);
-      if (ok < 0 && m.from != area) return;
+      if (ok < 0 && m.from != area) continue;
       CountSeaFill(m, area, enemy, ok);
-    });
+    }
   }
 }
 
