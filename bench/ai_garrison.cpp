@@ -6,9 +6,10 @@
 //   the scenario as it starts and on the same game filled to 12,000 units,
 //   each beside one recount of every area of that game (the first thing the
 //   pass does, and the least it can cost);
-// - AiGatherDefenders on the front area that Germany threatens most, with
-//   the number of combat estimates one call ran, beside one attack
-//   potential on that area (one estimate).
+// - AiGatherDefenders on the front area that Germany threatens most (its
+//   wants computed first, as the front pass does), with the number of
+//   combat estimates one call ran, beside one attack potential on that area
+//   (one estimate).
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,8 @@
 
 #include "ai/shared/frame/ai_services.h"
 #include "ai/shared/garrison/garrison_needs.h"
-#include "ai/shared/garrison/reach_links.h"
 #include "ai/shared/gather/gather.h"
+#include "ai/shared/threat/threat_measures.h"
 #include "bench/world_map_bench.h"
 #include "engine/files.h"
 #include "engine/wide.h"
@@ -144,15 +145,6 @@ void RecountEveryArea(benchmark::State& state) {
 }
 BENCHMARK(RecountEveryArea)->Name("BM_AnchorRecountEveryArea")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Combat estimates run through the installed estimate.
-uint64_t gEstimates = 0;
-decltype(AiHooks::EstimateCombat) gRealEstimate = nullptr;
-int32_t CountingEstimate(uint32_t attacker, uint32_t area, int32_t* dl, int32_t* al, uint32_t defenderArea,
-                         int32_t extraCount, const uint32_t* extraUnits, int32_t stop) {
-  ++gEstimates;
-  return gRealEstimate(attacker, area, dl, al, defenderArea, extraCount, extraUnits, stop);
-}
-
 // The land area of another side beside Germany's land that Germany's attack
 // potential threatens most; 0 when none.
 uint32_t FrontArea(int32_t* potential) {
@@ -167,7 +159,7 @@ uint32_t FrontArea(int32_t* potential) {
       front = front || (n > 0 && n < static_cast<int32_t>(AREA_SLOTS) && gAreas[n].owner == PLAYER_GER);
     }
     if (!front) continue;
-    const int32_t p = gAiReachLinks.AiAttackPotential(a, PLAYER_GER, 1);
+    const int32_t p = AiAttackPotential(a, PLAYER_GER, 1);
     if (p > *potential) {
       *potential = p;
       best = a;
@@ -208,8 +200,6 @@ void GatherDefenders(benchmark::State& state) {
     return;
   }
   const uint32_t defender = gAreas[area].owner;
-  gRealEstimate = gAiHooks.EstimateCombat;
-  gAiHooks.EstimateCombat = CountingEstimate;
   Snapshot start;
   start.Take();
   int32_t result = 0;
@@ -217,16 +207,17 @@ void GatherDefenders(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     start.Restore();
-    gEstimates = 0;
+    AiComputeGarrisonNeeds(area, defender, PLAYER_GER);  // the wants the front pass leaves
+    const uint64_t before = AiAttackPotentialEstimates();
     state.ResumeTiming();
     result = AiGatherDefenders(area, defender, PLAYER_GER);
-    estimates = gEstimates;
+    estimates = AiAttackPotentialEstimates() - before;
   }
-  gAiHooks.EstimateCombat = gRealEstimate;
   start.Restore();
   state.counters["area"] = area;
   state.counters["potential"] = potential;
   state.counters["result"] = result;
+  state.counters["defender"] = defender;
   state.counters["estimates"] = static_cast<double>(estimates);
 }
 // Each run starts from the same game: a fixed number of runs, since the
@@ -245,7 +236,7 @@ void OneAttackPotential(benchmark::State& state) {
     state.SkipWithError("no front area");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(gAiReachLinks.AiAttackPotential(area, PLAYER_GER, 1));
+  for (auto _ : state) benchmark::DoNotOptimize(AiAttackPotential(area, PLAYER_GER, 1));
   state.counters["area"] = area;
 }
 BENCHMARK(OneAttackPotential)->Name("BM_AnchorOneAttackPotential")->Unit(benchmark::kMillisecond);

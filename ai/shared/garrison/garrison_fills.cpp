@@ -4,9 +4,10 @@
 
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/garrison/garrison_rows.h"
-#include "ai/shared/garrison/reach_links.h"
 #include "ai/shared/reach/reach_table.h"
 #include "ai/shared/threat/neighbour_tests.h"
+#include "ai/shared/threat/route_tests.h"
+#include "ai/shared/threat/threat_measures.h"
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
@@ -118,7 +119,7 @@ void ShipByConvoy(uint32_t unit, uint32_t to, uint32_t player) {
   const uint32_t from = gUnits[unit].area;
   const uint32_t port = AiPortSeaArea(from);
   if (port < 1 || AiUnitCountOf(from, player, UNIT_TRANSPORT_FLEET) > 0) return;
-  const uint32_t sea = gAiReachLinks.AiSeaNeighbourToward(to, from, player);
+  const uint32_t sea = AiSeaNeighbourToward(to, from, player);
   const int32_t n = MoveTransportsBySea(player, sea, port, kConvoyNeed, false, kConvoyReach, false, &gAiConvoyUnitList);
   ClearConvoyRoutes(player, sea, port);
   if (n > 0) TakeMode7(unit, to);

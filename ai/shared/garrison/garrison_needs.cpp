@@ -5,9 +5,10 @@
 #include <limits>
 
 #include "ai/shared/frame/side_plans.h"
-#include "ai/shared/garrison/reach_links.h"
 #include "ai/shared/reach/reach_table.h"
 #include "ai/shared/threat/neighbour_tests.h"
+#include "ai/shared/threat/route_tests.h"
+#include "ai/shared/threat/threat_measures.h"
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
@@ -158,7 +159,7 @@ void FrontWantsFor(uint32_t n, uint32_t p, uint32_t e) {
   bool armorKnown = false;
   bool armor = false;
   auto armorNear = [&] {
-    if (!armorKnown) armor = Enemy(e) && gAiReachLinks.AiArmorThreatNear(n, p, e);
+    if (!armorKnown) armor = Enemy(e) && AiArmorThreatNear(n, p, e);
     armorKnown = true;
     return armor;
   };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/garrison/garrison_rows.h"
-#include "ai/shared/garrison/reach_links.h"
 #include "ai/shared/reach/reach_table.h"
 #include "ai/shared/threat/neighbour_tests.h"
+#include "ai/shared/threat/route_tests.h"
+#include "ai/shared/threat/threat_measures.h"
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
@@ -303,7 +305,7 @@ bool SourceSafe(uint32_t s, uint32_t p, uint32_t e, uint32_t e2) {
   if (Enemy(e) && AiHasAdjacentLandForces(s, e)) return false;
   if (Enemy(e2) && AiHasAdjacentLandForces(s, e2)) return false;
   if (AiLandingThreatened(s, p, e)) return false;
-  return !(Enemy(e) && gAiReachLinks.AiArmorThreatNear(s, p, e));
+  return !(Enemy(e) && AiArmorThreatNear(s, p, e));
 }
 
 bool GatherCandidate(uint32_t unit, uint32_t a, uint32_t t, uint32_t p, uint32_t e, uint32_t e2, int32_t d) {
@@ -501,15 +503,22 @@ int32_t AiGatherUnits(uint32_t area, uint32_t type, uint32_t player, uint32_t en
   Wait();
   RaiseWant(area, type, count);
   const uint32_t second = SecondEnemy(player, enemy);
+  // From 26 to 29 every candidate's area is tested for threats, each test up
+  // to a dozen attack potentials: between two moves they are estimated once
+  // per area, and forgotten at every move.
+  std::optional<AiAttackPotentialScope> potentials;
+  if (maxDistance >= kSafeGather && maxDistance < kFarGather) potentials.emplace();
   int32_t moved = 0;
   for (uint32_t unit = 1; unit < UnitLimit(); ++unit) {
     if (!GatherCandidate(unit, area, type, player, enemy, second, maxDistance)) continue;
     UnitRecord& u = gUnits[unit];
     if (AiMoveUnitMode7(unit, area)) {
+      AiClearAttackPotentialCache();
       u.theatre = gAreas[area].theatre;
       if (++moved >= count) return moved;
     } else if (Class(unit) == kClassNaval) {
       AiMoveUnitAnyRoute(unit, area);
+      AiClearAttackPotentialCache();
       u.theatre = gAreas[area].theatre;
     }
   }
@@ -519,7 +528,10 @@ int32_t AiGatherUnits(uint32_t area, uint32_t type, uint32_t player, uint32_t en
 
 int32_t AiGatherDefenders(uint32_t area, uint32_t player, uint32_t enemy) {
   if (!IsMapArea(area) || player >= PLAYER_COUNT || !Enemy(enemy)) return 0;
-  int32_t potential = gAiReachLinks.AiAttackPotential(area, enemy, 1);
+  // The gatherings forget the potentials at every move; a round that moved
+  // nothing asks again what is known.
+  const AiAttackPotentialScope potentials;
+  int32_t potential = AiAttackPotential(area, enemy, 1);
   if (potential < 6) return potential;
   AiFillReachLandAir(area, 0, enemy);
   const int32_t finishing = FinishingNextTurn(area, player);
@@ -527,7 +539,7 @@ int32_t AiGatherDefenders(uint32_t area, uint32_t player, uint32_t enemy) {
     DefenceFlags flags;
     for (int32_t rounds = 1;; ++rounds) {
       DefenceRound(area, player, enemy, d, flags);
-      potential = gAiReachLinks.AiAttackPotential(area, enemy, 1);
+      potential = AiAttackPotential(area, enemy, 1);
       if (!flags.Any()) break;
       const int64_t mine = AiCountLandCombat(area, player) + finishing;
       if (3 * static_cast<int64_t>(DefenceThreat(area, enemy)) < 2 * mine) return 1;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "ai/shared/garrison/garrison_fills.h"
-#include "ai/shared/garrison/reach_links.h"
 #include "game/records/ai_tables.h"
 #include "game/state/area_status.h"
 #include "rules/turn/phase_machine.h"
@@ -19,12 +18,10 @@ class GarrisonMap : public AiMap {
   void SetUp() override {
     AiMap::SetUp();
     ResetAiGarrisonHooks();
-    ResetAiReachLinks();
     gPhase = PHASE_MOVEMENT;
   }
   void TearDown() override {
     ResetAiGarrisonHooks();
-    ResetAiReachLinks();
     AiMap::TearDown();
   }
 

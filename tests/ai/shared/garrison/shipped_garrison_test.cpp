@@ -13,7 +13,6 @@
 #include "ai/shared/frame/side_plans.h"
 #include "ai/shared/garrison/garrison_fills.h"
 #include "ai/shared/garrison/garrison_needs.h"
-#include "ai/shared/garrison/reach_links.h"
 #include "ai/shared/gather/gather.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "engine/files.h"
@@ -96,7 +95,6 @@ class ShippedGarrison : public ::testing::Test {
     ResetNetHooks();
     ResetAiSidePlans();
     ResetAiGarrisonHooks();
-    ResetAiReachLinks();
   }
 
   static bool Start1939() {

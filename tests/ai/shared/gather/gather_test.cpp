@@ -182,3 +182,77 @@ TEST_F(Gathering, GatherUnitsCountsOnlyMovesThatSucceeded) {
 }
 
 }  // namespace
+
+#include "ai/shared/threat/threat_measures.h"
+#include "rules/hooks/ai_hooks.h"
+
+namespace {
+
+// Gatherings that weigh threats, with the estimate answering a fixed win
+// rate: German 1 - 2 - 3 - 4 - 5 - 6 - 7, Soviet 9 beside 5 and Soviet 10
+// beside 9.
+class ThreatGathering : public Gathering {
+ protected:
+  static inline int32_t winRate = 0;
+  void SetUp() override {
+    Gathering::SetUp();
+    Area(9, PLAYER_SOV, 2);
+    Area(10, PLAYER_SOV, 2);
+    Link(5, 9);
+    Link(9, 10);
+    ResetAiHooks();
+    gAiHooks.EstimateCombat = [](uint32_t, uint32_t, int32_t* d, int32_t* a, uint32_t, int32_t, const uint32_t*,
+                                 int32_t) {
+      *d = 0;
+      *a = 0;
+      return winRate;
+    };
+  }
+  void TearDown() override {
+    ResetAiHooks();
+    Gathering::TearDown();
+  }
+};
+
+TEST_F(ThreatGathering, FromTwentySixToTwentyNineOnlySafeAreasGiveWhatTheyWant) {
+  winRate = 100;
+  Units(UNIT_INFANTRY, PLAYER_GER, 5, 3);   // beside Soviet 9, where enemy armor stands next door
+  const uint32_t safe = Unit(UNIT_INFANTRY, PLAYER_GER, 3);
+  Unit(UNIT_INFANTRY, PLAYER_GER, 9);       // a German foothold in 9, gravely threatened
+  Units(UNIT_ARMOR, PLAYER_SOV, 10, 2);
+  W(5, UNIT_INFANTRY) = 3;
+  W(3, UNIT_INFANTRY) = 1;
+  Recount();
+  const uint64_t before = AiAttackPotentialEstimates();
+  EXPECT_EQ(AiGatherUnits(1, UNIT_INFANTRY, PLAYER_GER, PLAYER_SOV, 4, 27), 1);
+  EXPECT_EQ(gUnits[safe].area, 1u);
+  EXPECT_EQ(Here(5, PLAYER_GER, UNIT_INFANTRY), 3) << "armor near: they stay";
+  EXPECT_EQ(AiAttackPotentialEstimates() - before, 1u) << "the three candidates in 5 share one estimate";
+
+  W(1, UNIT_INFANTRY) = 0;
+  EXPECT_EQ(AiGatherUnits(1, UNIT_INFANTRY, PLAYER_GER, PLAYER_SOV, 4, 30), 3) << "from 30 nothing is weighed";
+}
+
+TEST_F(ThreatGathering, DefendersAreGatheredOnlyAgainstAPotentialOfSix) {
+  const int32_t marker = 7;
+  gAreas[1].aiReach[UNIT_INFANTRY][PLAYER_SOV] = static_cast<int16_t>(marker);
+  Units(UNIT_INFANTRY, PLAYER_GER, 2, 3);
+  W(1, UNIT_INFANTRY) = 3;
+  Recount();
+  winRate = 5;
+  EXPECT_EQ(AiGatherDefenders(1, PLAYER_GER, PLAYER_SOV), 5);
+  EXPECT_EQ(gAreas[1].aiReach[UNIT_INFANTRY][PLAYER_SOV], marker) << "the reach is not refilled";
+  EXPECT_EQ(Here(1, PLAYER_GER, UNIT_INFANTRY), 0);
+
+  winRate = 50;
+  Area(11, PLAYER_SOV, 2);
+  Link(1, 11);
+  Unit(UNIT_INFANTRY, PLAYER_SOV, 11);
+  Recount();
+  // Threat (2 x one Soviet infantry in reach) / 2 = 1: two defenders outweigh it half again.
+  EXPECT_EQ(AiGatherDefenders(1, PLAYER_GER, PLAYER_SOV), 1);
+  EXPECT_EQ(Here(1, PLAYER_GER, UNIT_INFANTRY), 2);
+  EXPECT_EQ(gAreas[1].aiReach[UNIT_INFANTRY][PLAYER_SOV], 1) << "the reach was refilled";
+}
+
+}  // namespace
