@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai/shared/gather/gather.h"
+#include "rules/movement/area_distance.h"
 #include "tests/ai/shared/garrison/garrison_fixture.h"
 
 namespace {
@@ -253,6 +254,41 @@ TEST_F(ThreatGathering, DefendersAreGatheredOnlyAgainstAPotentialOfSix) {
   EXPECT_EQ(AiGatherDefenders(1, PLAYER_GER, PLAYER_SOV), 1);
   EXPECT_EQ(Here(1, PLAYER_GER, UNIT_INFANTRY), 2);
   EXPECT_EQ(gAreas[1].aiReach[UNIT_INFANTRY][PLAYER_SOV], 1) << "the reach was refilled";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gathering, TheBestCarrierBaseHasTheMostCarriersWithAirgroups) {
+  Units(UNIT_CARRIER_FLEET, PLAYER_GER, 21, 3);  // three carriers, one airgroup
+  Unit(UNIT_CARRIER_AIRGROUP, PLAYER_GER, 21);
+  Units(UNIT_CARRIER_FLEET, PLAYER_GER, 23, 2);  // two of each
+  Units(UNIT_CARRIER_AIRGROUP, PLAYER_GER, 23, 2);
+  Units(UNIT_CARRIER_FLEET, PLAYER_SOV, 22, 4);  // another player's
+  Units(UNIT_CARRIER_AIRGROUP, PLAYER_SOV, 22, 4);
+  Recount();
+  EXPECT_EQ(AiBestCarrierBase(20, PLAYER_GER), 23u);
+  EXPECT_EQ(AiBestCarrierBase(20, PLAYER_JAP), 0u);
+}
+
+TEST_F(Gathering, UnitsGoToSeaFromWithinTheirRangeAndFromSeasAboveTheirWant) {
+  const uint32_t near = Unit(UNIT_FIGHTER, PLAYER_GER, 1);
+  const uint32_t far = Unit(UNIT_FIGHTER, PLAYER_GER, 7);
+  SetTypeValue(UNIT_FIGHTER, ATTR_SPEED, AreaDistance(7, 20, 1, 1, 0) - 1);
+  const uint32_t kept = Unit(UNIT_HEAVY_FLEET, PLAYER_GER, 22);
+  const uint32_t spare = Unit(UNIT_HEAVY_FLEET, PLAYER_GER, 21);
+  Unit(UNIT_HEAVY_FLEET, PLAYER_GER, 21);
+  W(22, UNIT_HEAVY_FLEET) = 1;
+  W(21, UNIT_HEAVY_FLEET) = 1;
+  Recount();
+  EXPECT_EQ(AiMoveTypeIntoSea(3, 0, PLAYER_GER, UNIT_FIGHTER, 5), 0) << "only into a sea area";
+  EXPECT_EQ(AiMoveTypeIntoSea(20, 0, PLAYER_GER, UNIT_FIGHTER, 5), 1);
+  EXPECT_EQ(gUnits[near].area, 20u);
+  EXPECT_EQ(gUnits[far].area, 7u);
+  EXPECT_EQ(AiMoveTypeIntoSea(20, 0, PLAYER_GER, UNIT_HEAVY_FLEET, 5), 1);
+  EXPECT_EQ(gUnits[kept].area, 22u) << "its sea wants it";
+  EXPECT_EQ(gUnits[spare].area, 20u) << "the first of two where one is wanted";
 }
 
 }  // namespace
