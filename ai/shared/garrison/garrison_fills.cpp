@@ -188,20 +188,24 @@ bool OwnedOrSea(uint32_t area, uint32_t player) {
   return gAreas[area].owner == player || gAreas[area].kind == AREA_KIND_SEA;
 }
 
+void AddWant(uint32_t area, uint32_t type, int64_t n) {
+  const int64_t v = static_cast<int64_t>(AiGarrisonWant(area, type)) + n;
+  SetAiGarrisonWant(area, type, static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)));
+}
+
 void PartisanArea(uint32_t area, uint32_t player) {
   const int32_t level = gAreas[area].partisans;
-  int32_t* row = gAiGarrisonTable[area].words;
-  if (row[UNIT_MILITIA] < level) {
-    row[UNIT_MILITIA] += level;
-    row[UNIT_SUPPLY] = 1;
+  if (AiGarrisonWant(area, UNIT_MILITIA) < level) {
+    AddWant(area, UNIT_MILITIA, level);
+    SetAiGarrisonWant(area, UNIT_SUPPLY, 1);
     for (int32_t d : {1, 3, 6, 10}) AiFillGarrison(area, player, 0, d);
     const int32_t militia = AiUnitCountOf(area, player, UNIT_MILITIA);
     if (militia < level) {
-      row[UNIT_INFANTRY] += level - militia;
+      AddWant(area, UNIT_INFANTRY, static_cast<int64_t>(level) - militia);
       AiFillGarrison(area, player, 0, 10);
     }
   }
-  if (row[UNIT_SUPPLY] < level) row[UNIT_SUPPLY] = level;
+  if (AiGarrisonWant(area, UNIT_SUPPLY) < level) SetAiGarrisonWant(area, UNIT_SUPPLY, level);
 }
 
 bool PartisanTarget(uint32_t area, uint32_t player) {

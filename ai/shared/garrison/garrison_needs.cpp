@@ -291,7 +291,9 @@ void AiSetGarrisonFromThreat(uint32_t a, uint32_t p, uint32_t e) {
   RefreshEnemyReach(a, e);
   const int32_t threat = Reach(UNIT_MILITIA, e, a) / 2 + Reach(UNIT_INFANTRY, e, a);
   const int32_t needed = threat / 2 + 1;
-  if (W(a, UNIT_INFANTRY) + W(a, UNIT_MILITIA) / 2 < needed) W(a, UNIT_INFANTRY) = needed - W(a, UNIT_MILITIA) / 2;
+  if (static_cast<int64_t>(W(a, UNIT_INFANTRY)) + W(a, UNIT_MILITIA) / 2 < needed) {
+    W(a, UNIT_INFANTRY) = Saturate(static_cast<int64_t>(needed) - W(a, UNIT_MILITIA) / 2);
+  }
   if (gAreas[a].portCount > 0 && W(a, UNIT_INFANTRY) < 1) AddTo(a, UNIT_INFANTRY, 1);
   RaiseTo(a, UNIT_ARTILLERY, Reach(UNIT_ARTILLERY, e, a) / 2);
   W(a, UNIT_MILITIA) = W(a, UNIT_INFANTRY) / 2;
