@@ -120,6 +120,9 @@ void ShipByConvoy(uint32_t unit, uint32_t to, uint32_t player) {
   const uint32_t port = AiPortSeaArea(from);
   if (port < 1 || AiUnitCountOf(from, player, UNIT_TRANSPORT_FLEET) > 0) return;
   const uint32_t sea = AiSeaNeighbourToward(to, from, player);
+  // An area with no sea on its side cannot be reached by sea: no convoy (and
+  // no clearing of convoy routes from area 0, which would clear them all).
+  if (sea < 1) return;
   const int32_t n = MoveTransportsBySea(player, sea, port, kConvoyNeed, false, kConvoyReach, false, &gAiConvoyUnitList);
   ClearConvoyRoutes(player, sea, port);
   if (n > 0) TakeMode7(unit, to);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ai/shared/garrison/garrison_fills.h"
+#include "ai/shared/moves/group_moves.h"
+#include "rules/movement/area_distance.h"
 #include "tests/ai/shared/garrison/garrison_fixture.h"
 
 namespace {
@@ -294,6 +296,43 @@ TEST_F(Reinforce, SendsWhatTheEnemysReachCallsForFromAreasThatCanSpareIt) {
     EXPECT_EQ(Here(1, PLAYER_GER, UNIT_INFANTRY), c.infantry) << c.name;
     EXPECT_EQ(Here(1, PLAYER_GER, UNIT_ARMOR), c.armor) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// German port 1 on sea 20, German island 30 (rails on it and the mainland)
+// on sea 21: an inland area has no sea to be shipped to.
+class ConvoyFill : public GarrisonFills {
+ protected:
+  void SetUp() override {
+    GarrisonFills::SetUp();
+    Area(30, PLAYER_GER, 2);
+    gAreas[30].theatre = 2;
+    Link(30, 21, 5);
+    SetPorts(30, {21});
+    SetPorts(1, {20});
+    SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_SPEED, 6);
+    SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_AMPHIBIOUS_CAPACITY, 4);
+  }
+};
+
+TEST_F(ConvoyFill, AnInlandTargetCallsNoConvoyAndKeepsEveryRoute) {
+  for (uint32_t a : {30u, 1u, 2u, 3u}) Unit(UNIT_RAIL_LINE, PLAYER_GER, a);
+  const uint32_t islander = Unit(UNIT_INFANTRY, PLAYER_GER, 30);
+  const uint32_t busy = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 20);
+  gUnits[busy].convoyRoute = 21 * 1000 + 20;
+  W(20, UNIT_TRANSPORT_FLEET) = 1;
+  W(4, UNIT_TRANSPORT_FLEET) = 2;
+  W(3, UNIT_INFANTRY) = 1;
+  Recount();
+  AiFillGarrisonByConvoy(3, PLAYER_GER, 0, 30);
+  ASSERT_LE(AreaDistance(30, 3, AI_MODE_STRATEGIC, 1, 0), 30) << "the islander is a candidate";
+  EXPECT_EQ(gUnits[islander].area, 30u);
+  EXPECT_EQ(gUnits[busy].convoyRoute, 21u * 1000 + 20);
+  EXPECT_EQ(W(20, UNIT_TRANSPORT_FLEET), 1);
+  EXPECT_EQ(W(4, UNIT_TRANSPORT_FLEET), 2);
 }
 
 }  // namespace
