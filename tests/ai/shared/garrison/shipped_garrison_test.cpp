@@ -14,6 +14,7 @@
 #include "ai/shared/garrison/garrison_fills.h"
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/gather/gather.h"
+#include "ai/shared/threat/threat_measures.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "engine/files.h"
 #include "engine/wide.h"
@@ -189,6 +190,44 @@ TEST_F(ShippedGarrison, GatheringCountsWhatArrived) {
   EXPECT_LE(moved, 3);
   EXPECT_EQ(gAreas[target].unitCount[UNIT_INFANTRY][PLAYER_GER], present + moved);
   EXPECT_EQ(gAiGarrisonTable[target].words[UNIT_INFANTRY], 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Poland's defence against the German attack of September 1939: the
+// defenders gathered are the defender's own, into the area, and the
+// estimates leave the game as it was otherwise.
+TEST_F(ShippedGarrison, DefendersGatherAgainstTheGermanThreat) {
+  uint32_t front = 0;
+  for (uint32_t a = 1; a < AreaLimit() && front == 0; ++a) {
+    const AreaRecord& r = gAreas[a];
+    if (r.kind == AREA_KIND_SEA || r.owner < PLAYER_JAP || r.owner > PLAYER_CHI) continue;
+    for (uint32_t k = 0; k < AREA_NEIGHBOURS; ++k) {
+      const int32_t n = r.neighbours[k];
+      if (n > 0 && IsMapArea(static_cast<uint32_t>(n)) && gAreas[n].owner == PLAYER_GER &&
+          AiAttackPotential(a, PLAYER_GER, 1) >= 6) {
+        front = a;
+        break;
+      }
+    }
+  }
+  ASSERT_NE(front, 0u) << "Germany threatens a neighbour";
+  const uint32_t defender = gAreas[front].owner;
+  gCurrentPlayer = defender;
+  AiComputeGarrisonNeeds(front, defender, PLAYER_GER);
+  auto before = std::make_unique<UnitRecord[]>(UNIT_SLOTS);
+  std::memcpy(before.get(), gUnits, sizeof gUnits);
+  const int32_t result = AiGatherDefenders(front, defender, PLAYER_GER);
+  EXPECT_GE(result, 1);
+  EXPECT_LE(result, 100);
+  EXPECT_EQ(gCurrentPlayer, defender);
+  for (uint32_t id = 1; id < UnitLimit(); ++id) {
+    if (before[id].area == gUnits[id].area) continue;
+    EXPECT_EQ(gUnits[id].owner, defender) << "unit " << id;
+    EXPECT_EQ(gUnits[id].area, front) << "unit " << id;
+  }
 }
 
 }  // namespace
