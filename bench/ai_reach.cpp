@@ -199,6 +199,14 @@ void BM_RefillReachAround(benchmark::State& state) {
 void BM_AttackPotential(benchmark::State& state) {
   RunOn(state, [](const Game& g) { benchmark::DoNotOptimize(AiAttackPotential(g.home, PLAYER_SOV, 1)); });
 }
+// The same with the Soviets on the move: each listed unit's move check runs.
+void BM_AttackPotentialOnTheMove(benchmark::State& state) {
+  RunOn(state, [](const Game& g) {
+    gCurrentPlayer = PLAYER_SOV;
+    benchmark::DoNotOptimize(AiAttackPotential(g.home, PLAYER_SOV, 1));
+    gCurrentPlayer = PLAYER_GER;
+  });
+}
 void BM_AttackPotentialCached(benchmark::State& state) {
   AiAttackPotentialScope scope;
   RunOn(state, [](const Game& g) { benchmark::DoNotOptimize(AiAttackPotential(g.home, PLAYER_SOV, 1)); });
@@ -229,6 +237,7 @@ REACH_BENCH(BM_FillReachOfType);
 REACH_BENCH(BM_FillReachAtFleets);
 REACH_BENCH(BM_RefillReachAround);
 REACH_BENCH(BM_AttackPotential);
+REACH_BENCH(BM_AttackPotentialOnTheMove);
 REACH_BENCH(BM_AttackPotentialCached);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/state/area_status.h"
+#include "rules/movement/move_check.h"
 #include "tests/ai/shared/ai_map_fixture.h"
 
 namespace {
@@ -115,17 +116,24 @@ TEST_F(Reach, LandAirClearsOnLandAndOnlyItsOwnTypesAtSea) {
 
 TEST_F(Reach, LandAirMoveChecksOnlyForThePlayerOnTheMove) {
   const uint32_t hurt = Unit(UNIT_INFANTRY, PLAYER_GER, 22);
-  gUnits[hurt].damage = 1;  // its move check fails: damaged, not for lack of supplies
+  gUnits[hurt].damage = 1;  // its move check fails: damaged
   Unit(UNIT_INFANTRY, PLAYER_GER, 23);
+  const uint32_t hungry = Unit(UNIT_ARMOR, PLAYER_GER, 22);
+  SetTypeValue(UNIT_ARMOR, ATTR_SUPPLY_USE, 1);  // its check fails for lack of supplies only
   Recount();
+  gCurrentPlayer = PLAYER_GER;
+  int32_t mode = 7;
+  ASSERT_FALSE(CanMoveUnit(hungry, 22, 20, &mode, nullptr, nullptr, 2048, nullptr));
+  ASSERT_EQ(gMoveFailReason, MOVE_FAIL_NO_SUPPLY);
   struct Case {
     uint32_t current;
-    int32_t infantry;
+    int32_t infantry, armor;
   };
-  for (const Case& c : {Case{PLAYER_GER, 1}, Case{PLAYER_JAP, 2}}) {
+  for (const Case& c : {Case{PLAYER_GER, 1, 1}, Case{PLAYER_JAP, 2, 1}}) {
     gCurrentPlayer = c.current;
     AiFillReachLandAir(20, 0, PLAYER_GER);
     EXPECT_EQ(R(20, PLAYER_GER, UNIT_INFANTRY), c.infantry) << "current player " << c.current;
+    EXPECT_EQ(R(20, PLAYER_GER, UNIT_ARMOR), c.armor) << "current player " << c.current;
   }
 }
 
