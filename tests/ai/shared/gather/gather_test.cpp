@@ -9,6 +9,9 @@
 #include <string>
 
 #include "ai/shared/gather/gather.h"
+#include "ai/shared/threat/threat_measures.h"
+#include "game/records/unit_slots.h"
+#include "rules/hooks/ai_hooks.h"
 #include "rules/movement/area_distance.h"
 #include "tests/ai/shared/garrison/garrison_fixture.h"
 
@@ -184,9 +187,6 @@ TEST_F(Gathering, GatherUnitsCountsOnlyMovesThatSucceeded) {
 
 }  // namespace
 
-#include "ai/shared/threat/threat_measures.h"
-#include "rules/hooks/ai_hooks.h"
-
 namespace {
 
 // Gatherings that weigh threats, with the estimate answering a fixed win
@@ -289,6 +289,24 @@ TEST_F(Gathering, UnitsGoToSeaFromWithinTheirRangeAndFromSeasAboveTheirWant) {
   EXPECT_EQ(AiMoveTypeIntoSea(20, 0, PLAYER_GER, UNIT_HEAVY_FLEET, 5), 1);
   EXPECT_EQ(gUnits[kept].area, 22u) << "its sea wants it";
   EXPECT_EQ(gUnits[spare].area, 20u) << "the first of two where one is wanted";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Gathering, ACarrierSailsBesideTheTargetAndItsAirgroupFliesIn) {
+  SetTypeValue(UNIT_CARRIER_FLEET, ATTR_SPEED, 6);
+  const uint32_t carrier = Unit(UNIT_CARRIER_FLEET, PLAYER_GER, 22);
+  const uint32_t airgroup = Unit(UNIT_CARRIER_AIRGROUP, PLAYER_GER, 22);
+  LoadOnto(carrier, airgroup);
+  gAiFocusArea = 20;
+  Recount();
+  EXPECT_EQ(AiCarrierAirStrike(20, PLAYER_GER, PLAYER_SOV, 0), 0) << "asked for none";
+  EXPECT_EQ(AiCarrierAirStrike(20, PLAYER_GER, PLAYER_SOV, 2), 1);
+  EXPECT_EQ(gUnits[airgroup].area, 20u);
+  EXPECT_EQ(gUnits[carrier].area, gAiAuxSeaArea);
+  EXPECT_TRUE(AreasAdjacent(gAiAuxSeaArea, 20)) << gAiAuxSeaArea;
 }
 
 }  // namespace
