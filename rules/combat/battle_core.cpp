@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
 #include "rules/combat/battle_object.h"
 #include "rules/combat/combat_round.h"
@@ -53,4 +54,21 @@ void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, c
       run.Run(COMBAT_STAGE_LAND, 2, 2, 2, 2, range, false, u"@151@Land Combat ", 24);
     }
   }
+}
+
+uint32_t TakeStrongestBombardingShip(std::vector<uint32_t>& candidates) {
+  size_t best = candidates.size();
+  int32_t bestAttack = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i] == 0) continue;
+    const int32_t attack = GetUnitAttribute(candidates[i], ATTR_LAND_ATTACK);
+    if (attack > bestAttack) {
+      bestAttack = attack;
+      best = i;
+    }
+  }
+  if (best == candidates.size()) return 0;
+  const uint32_t ship = candidates[best];
+  candidates[best] = 0;
+  return ship;
 }

@@ -208,19 +208,9 @@ void AddBombardingShips(PreparedBattle& p, int32_t wanted) {
     }
   }
   for (int32_t taken = 0; taken < wanted && p.units.size() < ESTIMATE_MAX_COMBATANTS; ++taken) {
-    size_t best = candidates.size();
-    int32_t bestAttack = 0;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (candidates[i] == 0) continue;
-      const int32_t attack = GetUnitAttribute(candidates[i], ATTR_LAND_ATTACK);
-      if (attack > bestAttack) {
-        bestAttack = attack;
-        best = i;
-      }
-    }
-    if (best == candidates.size()) return;
-    p.units.push_back(candidates[best]);
-    candidates[best] = 0;
+    const uint32_t ship = TakeStrongestBombardingShip(candidates);
+    if (ship == 0) return;
+    p.units.push_back(ship);
   }
 }
 
