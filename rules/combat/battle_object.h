@@ -143,6 +143,11 @@ void FreeBattleObject(BattleObject& battle);
 // only the attacker's).
 void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, uint32_t defender,
                  bool countAll);
+// SetupBattle in its two steps: the combatants sorted (no draw), then the
+// shuffle with the battle's generator. A battle fought many times over (the
+// estimate) sorts once and shuffles a copy for each run.
+void ListCombatants(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, bool countAll);
+void ShuffleCombatants(BattleObject& battle);
 
 // Marks back to 0: of every combatant (player 0) or of the player's only.
 void ClearCombatantMarks(BattleObject& battle, uint32_t player);

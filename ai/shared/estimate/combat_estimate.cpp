@@ -171,6 +171,8 @@ struct PreparedBattle {
   // The units' effective attributes, the same in every run.
   std::vector<int32_t> attributeRows;
   std::vector<int16_t> rowOfUnit;
+  // The combatants in firing order before the shuffle, each on its side.
+  std::vector<Combatant> combatants;
 };
 
 void ReadAttributes(PreparedBattle& p) {
@@ -212,6 +214,22 @@ void AddBombardingShips(PreparedBattle& p, int32_t wanted) {
     if (ship == 0) return;
     p.units.push_back(ship);
   }
+}
+
+// The combatants every run starts from: sorted once, shuffled by each run.
+void ListSortedCombatants(PreparedBattle& p) {
+  BattleObject setup;
+  setup.simulated = 1;
+  setup.kind = p.kind;
+  setup.area = p.area;
+  setup.battleArea = p.area;
+  setup.attacker = p.attacker;
+  setup.defender = p.defender;
+  setup.attributeRows = p.attributeRows.data();
+  setup.rowOfUnit = p.rowOfUnit.data();
+  ListCombatants(setup, static_cast<uint32_t>(p.units.size()), p.units.data(), p.attacker, true);
+  for (Combatant& c : setup.combatants) c.side = OnAttackerSide(c.owner, p.attacker) ? 0 : 1;
+  p.combatants = std::move(setup.combatants);
 }
 
 bool AnyLandUnit(int32_t count, const uint32_t* units) {
@@ -260,6 +278,7 @@ PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, 
   if (a.fort > 0) ++p.factor;
   p.seedBase = gCurrentPlayer + gTurn;
   ReadAttributes(p);
+  ListSortedCombatants(p);
   p.valid = true;
   return p;
 }
@@ -287,12 +306,31 @@ int32_t SurvivorWeight(const Combatant& c, bool sea) {
 // One run: a battle of its own with its own generator. Reads the game's
 // records and changes nothing outside its battle object, so runs may be
 // fought side by side.
+//
+// Each thread keeps the combatants' storage from run to run: a run copies the
+// sorted list into it and allocates nothing.
+class RunCombatants {
+ public:
+  explicit RunCombatants(BattleObject& battle) : battle_(battle) { battle_.combatants.swap(Storage()); }
+  ~RunCombatants() { battle_.combatants.swap(Storage()); }
+  RunCombatants(const RunCombatants&) = delete;
+  RunCombatants& operator=(const RunCombatants&) = delete;
+
+ private:
+  static std::vector<Combatant>& Storage() {
+    thread_local std::vector<Combatant> storage;
+    return storage;
+  }
+  BattleObject& battle_;
+};
+
 RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   const ReadOnlyUnitQueries readOnly;
   RunResult r;
   MersenneTwister random;
   SeedTwister(random, p.seedBase + 4 * seedIndex);
   BattleObject battle;
+  const RunCombatants storage(battle);
   battle.simulated = 1;
   battle.random = &random;
   battle.kind = p.kind;
@@ -302,9 +340,10 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.defender = p.defender;
   battle.attributeRows = p.attributeRows.data();
   battle.rowOfUnit = p.rowOfUnit.data();
-  SetupBattle(battle, static_cast<uint32_t>(p.units.size()), p.units.data(), p.attacker, p.defender, true);
+  battle.combatants.assign(p.combatants.begin(), p.combatants.end());
+  battle.count = static_cast<int32_t>(p.combatants.size());
   if (battle.count == 0) return r;
-  for (Combatant& c : battle.combatants) c.side = OnAttackerSide(c.owner, p.attacker) ? 0 : 1;
+  ShuffleCombatants(battle);
   FightBattleStages(battle, p.kind, true, nullptr);
 
   int64_t loss[2] = {0, 0};
