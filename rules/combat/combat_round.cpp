@@ -526,6 +526,18 @@ void PairAnyone(Round& r, int32_t range) {
   }
 }
 
+// Some combatant may fire and one of the other side may be hit.
+bool AnyPairPossible(const BattleObject& b) {
+  bool fire[2] = {false, false};
+  bool hit[2] = {false, false};
+  for (const Combatant& c : b.combatants) {
+    const uint32_t side = c.side != 0 ? 1 : 0;
+    fire[side] = fire[side] || c.canFire != 0;
+    hit[side] = hit[side] || c.canBeHit != 0;
+  }
+  return (fire[0] && hit[1]) || (fire[1] && hit[0]);
+}
+
 }  // namespace
 
 int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
@@ -539,6 +551,9 @@ int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t de
   SetFlags(battle, fireMask, targetMask, range);
   const bool bombardment = battle.stage == COMBAT_STAGE_BOMBARDMENT;
   if (bombardment) AssignFlak(r);
+  // Every later pass pairs a firer with a target of the other side and draws
+  // only for such a pair: without one they have nothing to do.
+  if (!AnyPairPossible(battle)) return r.pairings;
   if (!skipPairing) {
     PairAlike(r, range, false);
     PairAlike(r, range, true);
@@ -574,15 +589,13 @@ void CountSpareFlak(BattleObject& b) {
   b.defenderSpareFlak = std::max(0, flak[1] - air[0]);
 }
 
-}  // namespace
 
-void FireRound(BattleObject& battle, const char16_t* title) {
+// The exchange's fire: air targets first, then (sub attack) the submarines,
+// then everyone with a live target.
+template <typename Fires>
+void FireAtTargets(BattleObject& battle, const char16_t* title, const Fires& fires) {
   CountSpareFlak(battle);
   const int32_t n = battle.count;
-  auto fires = [&](int32_t i) {
-    const Combatant& c = battle.combatants[static_cast<size_t>(i)];
-    return c.target >= 0 && c.mark == 0 && TargetAlive(battle, c.target);
-  };
   for (int32_t i = 0; i < n; ++i) {
     const Combatant& c = battle.combatants[static_cast<size_t>(i)];
     if (!fires(i) || c.unitClass == 1) continue;
@@ -605,6 +618,24 @@ void FireRound(BattleObject& battle, const char16_t* title) {
         battle.defendingSubmarines >= 1) {
       break;
     }
+  }
+}
+
+}  // namespace
+
+void FireRound(BattleObject& battle, const char16_t* title) {
+  auto fires = [&](int32_t i) {
+    const Combatant& c = battle.combatants[static_cast<size_t>(i)];
+    return c.target >= 0 && c.mark == 0 && TargetAlive(battle, c.target);
+  };
+  // Nobody with a target: nobody fires (the flak count serves firing only);
+  // what an exchange has won before is settled as the fire would settle it.
+  bool anyTarget = false;
+  for (const Combatant& c : battle.combatants) anyTarget = anyTarget || c.target >= 0;
+  if (anyTarget) {
+    FireAtTargets(battle, title, fires);
+  } else {
+    ApplyFireResults(battle);
   }
   if (battle.stage != COMBAT_STAGE_OPPORTUNITY) {
     bool fighting = false;
