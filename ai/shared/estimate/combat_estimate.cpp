@@ -12,6 +12,7 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
+#include "rules/combat/attack_resolution.h"
 #include "rules/combat/battle_core.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/combat/battle_object.h"
@@ -171,8 +172,10 @@ struct PreparedBattle {
   // The units' effective attributes, the same in every run.
   std::vector<int32_t> attributeRows;
   std::vector<int16_t> rowOfUnit;
-  // The combatants in firing order before the shuffle, each on its side.
+  // The combatants in firing order before the shuffle, each on its side
+  // with its profile.
   std::vector<Combatant> combatants;
+  std::vector<CombatProfile> profiles;
 };
 
 void ReadAttributes(PreparedBattle& p) {
@@ -228,7 +231,14 @@ void ListSortedCombatants(PreparedBattle& p) {
   setup.attributeRows = p.attributeRows.data();
   setup.rowOfUnit = p.rowOfUnit.data();
   ListCombatants(setup, static_cast<uint32_t>(p.units.size()), p.units.data(), p.attacker, true);
-  for (Combatant& c : setup.combatants) c.side = OnAttackerSide(c.owner, p.attacker) ? 0 : 1;
+  p.profiles.reserve(setup.combatants.size());
+  for (Combatant& c : setup.combatants) {
+    c.side = OnAttackerSide(c.owner, p.attacker) ? 0 : 1;
+    p.profiles.push_back(ReadCombatProfile(setup, c.unit));
+  }
+  for (size_t i = 0; i < setup.combatants.size(); ++i) {
+    if (p.profiles[i].attributes != nullptr) setup.combatants[i].profile = &p.profiles[i];
+  }
   p.combatants = std::move(setup.combatants);
 }
 
