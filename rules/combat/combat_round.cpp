@@ -24,15 +24,11 @@ using Index = int32_t;
 
 bool IsLand(uint32_t area) { return area < AREA_SLOTS && area > 0 && gAreas[area].kind != AREA_KIND_SEA; }
 
+// Class 1 air .. 5 static: masks 1, 2, 4, 8, 16.
 uint32_t ClassBit(int32_t unitClass) {
-  switch (unitClass) {
-    case 1: return CLASS_MASK_AIR;
-    case 2: return CLASS_MASK_LAND;
-    case 3: return CLASS_MASK_SHIPS;
-    case 4: return CLASS_MASK_SUBMARINES;
-    case 5: return CLASS_MASK_STATIC;
-    default: return 0;
-  }
+  static_assert(CLASS_MASK_AIR == 1 && CLASS_MASK_LAND == 2 && CLASS_MASK_SHIPS == 4 && CLASS_MASK_SUBMARINES == 8 &&
+                CLASS_MASK_STATIC == 16);
+  return unitClass >= 1 && unitClass <= 5 ? 1u << (unitClass - 1) : 0;
 }
 
 bool MatchesMask(const BattleObject& b, const Combatant& c, uint32_t mask) {
@@ -183,7 +179,10 @@ void Engage(BattleObject& b, int32_t range) {
 
 // --- step 3: flags ---------------------------------------------------------
 
-void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+// Whether some combatant may fire with one of the other side to be hit.
+bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+  bool fire[2] = {false, false};
+  bool hit[2] = {false, false};
   for (Combatant& c : b.combatants) {
     const UnitRecord& u = gUnits[c.unit];
     c.target = -1;
@@ -224,7 +223,11 @@ void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
       c.canBeHit = 0;
     }
     if (c.battleDamage / 100 >= c.capacity) c.canBeHit = 0;
+    const size_t side = c.side != 0 ? 1 : 0;
+    fire[side] = fire[side] || c.canFire != 0;
+    hit[side] = hit[side] || c.canBeHit != 0;
   }
+  return (fire[0] && hit[1]) || (fire[1] && hit[0]);
 }
 
 // --- step 4: flak ------------------------------------------------------------
@@ -526,18 +529,6 @@ void PairAnyone(Round& r, int32_t range) {
   }
 }
 
-// Some combatant may fire and one of the other side may be hit.
-bool AnyPairPossible(const BattleObject& b) {
-  bool fire[2] = {false, false};
-  bool hit[2] = {false, false};
-  for (const Combatant& c : b.combatants) {
-    const uint32_t side = c.side != 0 ? 1 : 0;
-    fire[side] = fire[side] || c.canFire != 0;
-    hit[side] = hit[side] || c.canBeHit != 0;
-  }
-  return (fire[0] && hit[1]) || (fire[1] && hit[0]);
-}
-
 }  // namespace
 
 int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
@@ -548,12 +539,12 @@ int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t de
   if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
   const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
-  SetFlags(battle, fireMask, targetMask, range);
+  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
   const bool bombardment = battle.stage == COMBAT_STAGE_BOMBARDMENT;
   if (bombardment) AssignFlak(r);
   // Every later pass pairs a firer with a target of the other side and draws
   // only for such a pair: without one they have nothing to do.
-  if (!AnyPairPossible(battle)) return r.pairings;
+  if (!pairPossible) return r.pairings;
   if (!skipPairing) {
     PairAlike(r, range, false);
     PairAlike(r, range, true);
