@@ -158,6 +158,11 @@ struct BattleObject {
   // asked about has a working railway stays the same all battle long.
   uint32_t railArea = 0;
   bool railWorking = false;
+  // A simulated battle fought without hooks skips the stages (bit k: the
+  // k-th round of FightBattleStages) that pair nobody in any run, losing its
+  // attackers where none of them takes part (FindEmptyStages).
+  uint32_t emptyStages = 0;
+  uint32_t idleAttackerStages = 0;
 
   // Becomes the current battle.
   BattleObject();

@@ -531,6 +531,32 @@ void PairAnyone(Round& r, int32_t range) {
 
 }  // namespace
 
+bool RoundMayPair(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
+                  uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool* attackerFights) {
+  battle.range = range;
+  SitOut(battle);
+  const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
+  const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
+  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  bool anyFire = false;
+  bool fights = false;
+  for (const Combatant& c : battle.combatants) {
+    anyFire = anyFire || c.canFire != 0;
+    fights = fights || (c.side == 0 && c.type != UNIT_TRANSPORT_FLEET && c.sitsOut == 0);
+  }
+  if (attackerFights != nullptr) *attackerFights = fights;
+  return battle.stage == COMBAT_STAGE_BOMBARDMENT ? anyFire : pairPossible;
+}
+
+void SettleEmptyRound(BattleObject& battle, bool attackerFights) {
+  if (!attackerFights) {
+    for (Combatant& c : battle.combatants) {
+      if (c.side == 0) c.pending = 200;
+    }
+  }
+  ApplyFireResults(battle);
+}
+
 int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
                     uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool skipPairing) {
   battle.range = range;

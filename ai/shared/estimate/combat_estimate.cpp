@@ -176,6 +176,9 @@ struct PreparedBattle {
   // with its profile.
   std::vector<Combatant> combatants;
   std::vector<CombatProfile> profiles;
+  // The stages no run fights (FindEmptyStages).
+  uint32_t emptyStages = 0;
+  uint32_t idleAttackerStages = 0;
 };
 
 void ReadAttributes(PreparedBattle& p) {
@@ -219,7 +222,8 @@ void AddBombardingShips(PreparedBattle& p, int32_t wanted) {
   }
 }
 
-// The combatants every run starts from: sorted once, shuffled by each run.
+// The combatants every run starts from: sorted once (shuffled by each run),
+// with their profiles and the stages no run needs to fight.
 void ListSortedCombatants(PreparedBattle& p) {
   BattleObject setup;
   setup.simulated = 1;
@@ -240,6 +244,10 @@ void ListSortedCombatants(PreparedBattle& p) {
     if (p.profiles[i].attributes != nullptr) setup.combatants[i].profile = &p.profiles[i];
   }
   p.combatants = std::move(setup.combatants);
+  setup.combatants = p.combatants;  // looked at, not fought
+  FindEmptyStages(setup, p.kind, true);
+  p.emptyStages = setup.emptyStages;
+  p.idleAttackerStages = setup.idleAttackerStages;
 }
 
 bool AnyLandUnit(int32_t count, const uint32_t* units) {
@@ -350,6 +358,8 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.defender = p.defender;
   battle.attributeRows = p.attributeRows.data();
   battle.rowOfUnit = p.rowOfUnit.data();
+  battle.emptyStages = p.emptyStages;
+  battle.idleAttackerStages = p.idleAttackerStages;
   battle.combatants.assign(p.combatants.begin(), p.combatants.end());
   battle.count = static_cast<int32_t>(p.combatants.size());
   if (battle.count == 0) return r;
