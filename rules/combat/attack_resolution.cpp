@@ -622,7 +622,6 @@ CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
   p.recordHitValue = u.hitValue;
   p.surprised = u.surprised != 0;
   p.seaLifted = u.seaLifted != 0;
-  p.kamikaze = u.kamikaze != 0;
   p.unsupplied = Unsupplied(unit, 0);
   p.torpedoes = u.torpedoes;
   p.amphibiousAttack = u.seaLifted != 0 && u.moveSteps > 2 ? 2 - static_cast<int32_t>(u.moveSteps) : 0;

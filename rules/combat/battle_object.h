@@ -63,7 +63,6 @@ struct CombatProfile {
   uint32_t recordHitValue = 0;          // the record's first firer at it
   bool surprised = false;
   bool seaLifted = false;
-  bool kamikaze = false;
   bool unsupplied = false;              // out of supply with nothing waived
   uint32_t torpedoes = 0;
   int32_t amphibiousAttack = 0;         // attack dice of a landing from far
