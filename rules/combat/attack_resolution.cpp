@@ -441,6 +441,231 @@ int32_t CombatModifiers(int32_t a, uint32_t firer, uint32_t target, int32_t d, i
   return m;
 }
 
+namespace {
+
+// --- the profiled path of a simulated battle ---------------------------------
+// The same formulas as AttackValue, DefenceValueIn and CombatModifiers with
+// what they read of the units taken from the units' profiles; the same draws
+// in the same order. Nothing is recorded.
+
+int32_t ProfiledAttackValue(const BattleObject& b, const CombatProfile& f, const CombatProfile& t,
+                            uint32_t attribute) {
+  if (b.kamikaze != 0) return f.type < UNIT_TYPE_SLOTS ? gKamikazeByType[f.type] : 0;
+  int32_t v = f.attributes[attribute];
+  const bool airTarget = t.combatClass == COMBAT_CLASS_AIR;
+  const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
+  if (bombardment && f.type == UNIT_FIGHTER && airTarget) v += 1;
+  if (attribute != ATTR_TORPEDO_ATTACK && !(airTarget && bombardment)) v -= t.attributes[ATTR_ARMOR];
+  v += f.amphibiousAttack;
+  const bool bomber = f.type == UNIT_CARRIER_AIRGROUP || f.type == UNIT_TACTICAL_BOMBER;
+  if (t.type == UNIT_RAIL_LINE && bomber) return std::max(v - 1, 0);
+  const bool strikeAircraft = bomber || f.type == UNIT_FIGHTER;
+  if (t.type == UNIT_FACTORY && strikeAircraft) return std::max(v - 3, 0);
+  if (t.type == UNIT_RESOURCE && strikeAircraft) v -= 3;
+  return std::max(v, 0);
+}
+
+// The winter's change to the target's evasion in the area.
+int32_t WinterEvasion(const AreaRecord& a, uint32_t targetOwner, uint32_t firerOwner) {
+  if (gMonth != 1) return 0;
+  if (gWinter != 0 && gYear == gWinter && (a.kind == 3 || a.kind == 4) && a.nation == 8) {
+    if (targetOwner == PLAYER_GER) return -1;
+    if (firerOwner == PLAYER_GER) return a.owner == PLAYER_SOV ? 2 : 1;
+  }
+  return targetOwner == a.owner && (a.kind == 3 || a.kind == 4) ? 1 : 0;
+}
+
+int32_t ProfiledDefence(const BattleObject& b, const CombatProfile& f, const CombatProfile& t, uint32_t firer,
+                        int32_t firerHurt, uint32_t firstFirer, int32_t firerDamage) {
+  const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
+  const bool airFirer = f.combatClass == COMBAT_CLASS_AIR;
+  if (bombardment && t.combatClass == COMBAT_CLASS_AIR && t.type != UNIT_FIGHTER && airFirer) {
+    return std::max(1, 15 / t.durability);
+  }
+  int32_t e = t.attributes[ATTR_EVASION];
+  if (bombardment && t.type == UNIT_FIGHTER && airFirer) return std::max(1, e);
+  e += WinterEvasion(Area(b.battleArea), t.owner, f.owner);
+  if (t.surprised) {
+    e -= 1;
+  } else if (f.surprised) {
+    e += 1;
+  }
+  if (t.seaLifted) e -= 1;
+  if (t.unitClass != 2 && t.unitClass != 5 &&
+      ((t.recordHitValue != 0 && t.recordHitValue != firer) || (firstFirer != 0 && firstFirer != firer))) {
+    e -= 1;
+  }
+  if (t.unitClass != 5 && t.unsupplied) e -= 1;
+  if (firer != 0 && f.unsupplied) e += 1;
+  if (firerDamage < f.capacity) {
+    if (firerHurt >= f.capacity * 100) {
+      e += 2;
+    } else if (firerDamage > 0 || firerHurt >= 100) {
+      e += 1;
+    }
+  } else {
+    e += 2;
+  }
+  e += t.fortification;
+  return std::max(e, 1);
+}
+
+int32_t ProfiledModifiers(BattleObject& b, const CombatProfile& f, const CombatProfile& t, int32_t a, int32_t d,
+                          int32_t fs, int32_t ts, bool indirect) {
+  MersenneTwister& random = BattleRandom();
+  int32_t m = 0;
+  if (!t.surprised) {
+    const int32_t h = f.attackHelp - t.attackHelp;
+    m += static_cast<int64_t>(t.durability) * d > 12 ? h : Sign(h);
+    m += t.exposure - f.exposure;
+    if (t.combatClass == COMBAT_CLASS_LAND) m += f.againstLand;
+    if (b.stage == COMBAT_STAGE_AIR) m += t.defendingAir;
+    if (t.unitClass == 2) m += f.againstClassTwo;
+    const int32_t s = RandomBelow(random, t.security);
+    const int32_t g = RandomBelow(random, f.sigint);
+    if (g > s) m += 1;
+    m += 2 * f.experience;
+    m -= 2 * t.experience;
+    if (f.type == UNIT_FLAK && t.unitClass == 1) {
+      const uint32_t areaOwner = Area(b.battleArea).owner;
+      if (b.attackerSpareFlak > 0 && f.owner != areaOwner) {
+        --b.attackerSpareFlak;
+        m += 2;
+      }
+      if (b.defenderSpareFlak > 0 && f.owner == areaOwner) {
+        --b.defenderSpareFlak;
+        m += 2;
+      }
+    }
+    if (std::abs(m) > a) m = m > 0 ? a : -a;
+    m += f.firerAfterLimit + t.targetAfterLimit;
+    if (t.unitClass == 2) m += f.classTwoAfterLimit;
+  }
+  m -= RandomFromOne(random, fs);
+  if ((!indirect || gBombardSuppressionRule[5] != 0) && ts > 2) m += ts / 3;
+  ++b.attacksResolved;
+  if (RandomFromOne(random, 100) <= gCriticalHitRate) m += t.automaticHit;
+  if (indirect) {
+    const int32_t x = (t.attributes[ATTR_EVASION] - d) * gBombardSuppressionRule[7];
+    const int32_t y = gBombardSuppressionRule[8] * d;
+    return 2 * (m + x - y);
+  }
+  return m;
+}
+
+bool ProfiledIndirect(const CombatProfile& f, const CombatProfile& t) {
+  if (t.unitClass != 1 && t.unitClass != 2) return false;
+  if (f.unitClass == 3) return true;
+  if (f.type == UNIT_ARTILLERY && t.unitClass == 2) return true;
+  if (f.unitClass == 2 && t.unitClass == 1) return true;
+  return f.unitClass == 1 && t.unitClass == 2;
+}
+
+void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, uint32_t attribute) {
+  const CombatProfile& f = *fc.profile;
+  const CombatProfile& t = *tc.profile;
+  const int32_t firerHurt = fc.battleDamage >= 100 ? 100 : 0;
+  if (f.attributes[attribute] < 1) return;
+  int32_t a = ProfiledAttackValue(battle, f, t, attribute);
+  if (f.type == UNIT_SUBMARINE_FLEET && attribute == ATTR_TORPEDO_ATTACK &&
+      static_cast<int64_t>(f.torpedoes) >= f.attributes[ATTR_TORPEDO_ATTACK]) {
+    a = 0;
+  }
+  const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
+  const int32_t d = ProfiledDefence(battle, f, t, fc.unit, firerHurt, firstFirer, fc.unitDamage);
+  const int32_t dice = RollAttackDice(a, fc.unit);
+  const bool kamikaze = battle.kamikaze != 0;
+  const bool indirect = !kamikaze && ProfiledIndirect(f, t);
+  const int32_t total = dice + ProfiledModifiers(battle, f, t, a, d, fc.suppression, tc.suppression, indirect);
+  const int32_t limited = std::clamp(total, 0, 999);
+  const int32_t thresholdRule = gBombardSuppressionRule[4] != 0 ? gBombardSuppressionRule[4] : kSuppressionThresholdDefault;
+  const int64_t threshold = static_cast<int64_t>(thresholdRule) * t.durability / 100;
+  if (indirect) {
+    const int32_t divisor = IndirectDivisor(d, false);
+    const int32_t hits = divisor > 0 ? limited / divisor : limited;
+    tc.hits += hits;
+    if (hits > 0 && tc.suppression + static_cast<int64_t>(tc.hits) >= threshold && tc.unitDamage == 0 &&
+        tc.pending == 0) {
+      tc.pending = 100;
+    }
+  } else {
+    const int32_t hits = limited / d;
+    int32_t levels = std::max(0, 100 * (hits / t.durability));
+    if (t.unitClass != 3 && hits > 1) {
+      tc.hits += hits / 2;
+      if (tc.suppression + static_cast<int64_t>(tc.hits) >= threshold && tc.unitDamage == 0) levels += 100;
+    }
+    tc.pending += levels;
+  }
+  if (kamikaze) fc.pending = fc.capacity * 100;
+}
+
+}  // namespace
+
+CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
+  CombatProfile p;
+  if (battle.attributeRows == nullptr || unit < 1 || unit >= UNIT_SLOTS || battle.rowOfUnit[unit] < 0 ||
+      battle.battleArea == 0) {
+    return p;
+  }
+  const UnitRecord& u = Unit(unit);
+  const uint32_t area = battle.battleArea;
+  const AreaRecord& ar = Area(area);
+  const bool land = ar.kind != AREA_KIND_SEA;
+  p.attributes = battle.attributeRows + static_cast<size_t>(battle.rowOfUnit[unit]) * ATTRIBUTE_COUNT;
+  p.owner = u.owner;
+  p.type = u.type;
+  p.unitClass = Attr(unit, ATTR_CLASS);
+  p.combatClass = BattleCombatClass(unit);
+  p.capacity = DamageCapacity(unit);
+  p.durability = CombatDurability(unit);
+  p.recordHitValue = u.hitValue;
+  p.surprised = u.surprised != 0;
+  p.seaLifted = u.seaLifted != 0;
+  p.unsupplied = Unsupplied(unit, 0);
+  p.torpedoes = u.torpedoes;
+  p.amphibiousAttack = u.seaLifted != 0 && u.moveSteps > 2 ? 2 - static_cast<int32_t>(u.moveSteps) : 0;
+  p.experience = u.experience;
+  p.exposure = static_cast<int32_t>(u.exposureTotal);
+  p.attackHelp = PlayerOptionWord(u.owner, OPTION_ATTACK_HELP);
+  p.security = u.owner < PLAYER_COUNT ? static_cast<int32_t>(gSecurity[u.owner]) : 0;
+  p.sigint = u.owner < PLAYER_COUNT ? static_cast<int32_t>(gSigint[u.owner]) : 0;
+  const uint32_t nation = u.nation < NATION_SLOTS ? u.nation : 0;
+
+  // As firer.
+  if (p.unitClass == 2 && ar.owner != u.owner) {
+    if (BattleAreaHasWorkingRail(area)) p.againstLand -= 2;
+    if (gCombinedArmsBonus != 0) p.againstLand += 3;
+  }
+  if (IsRoughLand(area) && ar.owner != u.owner) p.againstClassTwo = -1;
+  if (land && (u.type == UNIT_HEAVY_FLEET || u.type == UNIT_LIGHT_FLEET)) {
+    static constexpr uint32_t kGround[] = {UNIT_INFANTRY, UNIT_MILITIA, UNIT_ARMOR, UNIT_AIRBORNE, UNIT_ARTILLERY,
+                                           UNIT_FLAK};
+    bool ground = false;
+    for (uint32_t type : kGround) ground = ground || CountUnits(static_cast<int32_t>(u.owner), area, type) > 0;
+    if (!ground) p.firerAfterLimit -= gBombardSuppressionRule[6];
+  }
+  const bool atMaxRange = IsAirAtMaxRange(unit);
+  if (atMaxRange) p.firerAfterLimit -= gCombatRules[0];
+  if (p.combatClass != COMBAT_CLASS_NAVAL) {
+    p.firerAfterLimit += gCombinedArmsNation[nation] != 0 ? gCombatRules[4] : -gCombatRules[5];
+  }
+  if ((u.type == UNIT_ARTILLERY || u.type == UNIT_FLAK) && gCombinedArmsInfantry[nation] == 0) {
+    p.classTwoAfterLimit = -gCombatRules[6];
+  }
+
+  // As target.
+  if (ar.owner == u.owner && land) p.defendingAir = -1;
+  if (u.type == UNIT_SUBMARINE_FLEET && u.owner != battle.attacker) {
+    const int32_t n = CountUnits(static_cast<int32_t>(u.owner), area, UNIT_SUBMARINE_FLEET);
+    if (n < 4) p.targetAfterLimit += n - 4;
+  }
+  if (atMaxRange) p.targetAfterLimit += gCombatRules[1];
+  if (ar.fort > 0 && u.owner == ar.owner && battle.kind == ATTACK_GENERAL && FortCounts(area)) p.fortification = 1;
+  p.automaticHit = GetUnitLevel(u.owner, u.type, ATTR_DURABILITY) * GetUnitLevel(u.owner, u.type, ATTR_EVASION);
+  return p;
+}
+
 void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t index, uint32_t attribute,
                            int32_t second) {
   if (index < 0 || index >= battle.count) return;
@@ -448,6 +673,12 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
   const int32_t ti = second != 0 ? fc.secondTarget : fc.target;
   if (ti < 0 || ti >= battle.count) return;
   Combatant& tc = battle.combatants[static_cast<size_t>(ti)];
+  if (battle.simulated != 0 && fc.profile != nullptr && tc.profile != nullptr && fc.profile->attributes != nullptr &&
+      tc.profile->attributes != nullptr && battle.stage != COMBAT_STAGE_OPPORTUNITY && gOpportunityFire == 0 &&
+      attribute < ATTRIBUTE_COUNT) {
+    ResolveProfiledAttack(battle, fc, tc, attribute);
+    return;
+  }
   const uint32_t firer = fc.unit;
   const uint32_t target = tc.unit;
   UnitRecord& f = MutableUnit(firer);

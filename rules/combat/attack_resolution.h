@@ -4,13 +4,23 @@
 // combat modifiers, and from the total either damage levels (direct fire)
 // or suppression points (indirect fire), with experience gains, strategic
 // side effects and the attack's record. Every modifier is also written into
-// the record being assembled (AssemblingEvent), in simulated battles too.
+// the record being assembled (AssemblingEvent), in simulated battles too,
+// unless their combatants carry profiles (then nothing is recorded).
 // The computer opponent's estimates and the interception test call the
 // formulas on their own.
 
 #include <cstdint>
 
 struct BattleObject;
+
+struct CombatProfile;
+
+// The unit's profile in the simulated battle (its area, attack kind and
+// attacker), read from the battle's attribute rows and the records; without
+// a row for the unit (or an area), a profile without attributes that the
+// formulas do not use. A combatant carrying a profile is resolved from it,
+// with the same draws and results and no record.
+CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit);
 
 // The combatant at index fires at its target (second 0) or second target
 // (second 1) with attribute 1-5 (air, ship, submarine, land, torpedo attack).

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
 #include "rules/combat/battle_object.h"
 #include "rules/combat/combat_round.h"
@@ -11,10 +12,26 @@ namespace {
 struct Stages {
   BattleObject& battle;
   const BattleStageHooks* hooks;
+  bool probing = false;  // the stages are looked at (FindEmptyStages), not fought
+  uint32_t slot = 0;
 
   int32_t Run(int32_t stage, uint32_t af, uint32_t df, uint32_t dt, uint32_t at, int32_t range, bool skip,
               const char16_t* title, int32_t soundVariant) {
+    const uint32_t bit = 1u << slot++;
     battle.stage = stage;
+    if (probing) {
+      bool attackerFights = true;
+      if (stage != COMBAT_STAGE_SURFACE && !RoundMayPair(battle, af, df, dt, at, range, &attackerFights)) {
+        battle.emptyStages |= bit;
+        if (!attackerFights) battle.idleAttackerStages |= bit;
+      }
+      return 0;
+    }
+    if (hooks == nullptr && battle.simulated != 0 && (battle.emptyStages & bit) != 0) {
+      battle.range = range;
+      SettleEmptyRound(battle, (battle.idleAttackerStages & bit) == 0);
+      return 0;
+    }
     const int32_t pairings = CombatRound(battle, af, df, dt, at, range, skip);
     if (hooks != nullptr && hooks->RoundPaired != nullptr) hooks->RoundPaired(hooks->context, battle, pairings, soundVariant);
     FireRound(battle, title);
@@ -23,11 +40,10 @@ struct Stages {
   }
 };
 
-}  // namespace
-
-void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, const BattleStageHooks* hooks) {
+void FightStages(Stages& run, uint32_t kind, bool allSeaStages) {
+  BattleObject& battle = run.battle;
+  const BattleStageHooks* hooks = run.hooks;
   const bool sea = IsSeaArea(battle.battleArea);
-  Stages run{battle, hooks};
   run.Run(COMBAT_STAGE_AIR, 1, 1, 1, 1, 1, false, u"@145@Air vs Air ", 20);
   uint32_t bomb[4] = {1, 1, 12, 12};
   if (!sea) {
@@ -43,8 +59,10 @@ void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, c
     if (range > 0) run.Run(COMBAT_STAGE_SURFACE, 4, 4, 4, 4, range, false, u"@147@Surface combat ", 25);
     if (kind == ATTACK_GENERAL || allSeaStages) {
       battle.stage = COMBAT_STAGE_PICK_AND_FIGHT;
-      PickAndFight(battle, 4, 8, 8, 4, 1, false);
-      ClearCombatantMarks(battle, 0);
+      if (!run.probing) {
+        PickAndFight(battle, 4, 8, 8, 4, 1, false);
+        ClearCombatantMarks(battle, 0);
+      }
       run.Run(COMBAT_STAGE_SUBMARINE, 8, 4, 4, 8, 1, true, u"@149@Sub attack ", 26);
     }
   } else {
@@ -53,4 +71,36 @@ void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, c
       run.Run(COMBAT_STAGE_LAND, 2, 2, 2, 2, range, false, u"@151@Land Combat ", 24);
     }
   }
+}
+
+}  // namespace
+
+void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, const BattleStageHooks* hooks) {
+  Stages run{battle, hooks};
+  FightStages(run, kind, allSeaStages);
+}
+
+void FindEmptyStages(BattleObject& battle, uint32_t kind, bool allSeaStages) {
+  battle.emptyStages = 0;
+  battle.idleAttackerStages = 0;
+  Stages look{battle, nullptr};
+  look.probing = true;
+  FightStages(look, kind, allSeaStages);
+}
+
+uint32_t TakeStrongestBombardingShip(std::vector<uint32_t>& candidates) {
+  size_t best = candidates.size();
+  int32_t bestAttack = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i] == 0) continue;
+    const int32_t attack = GetUnitAttribute(candidates[i], ATTR_LAND_ATTACK);
+    if (attack > bestAttack) {
+      bestAttack = attack;
+      best = i;
+    }
+  }
+  if (best == candidates.size()) return 0;
+  const uint32_t ship = candidates[best];
+  candidates[best] = 0;
+  return ship;
 }

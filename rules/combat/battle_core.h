@@ -11,6 +11,7 @@
 // outside its battle object.
 
 #include <cstdint>
+#include <vector>
 
 struct BattleObject;
 
@@ -28,3 +29,16 @@ struct BattleStageHooks {
 // At sea, pick and fight and the submarines' attack follow a general attack
 // only, unless allSeaStages is set (a simulated battle fights them always).
 void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, const BattleStageHooks* hooks);
+
+// For a simulated battle fought many times over from the same combatants:
+// marks in battle.emptyStages the stages that pair nobody in any run, looked
+// at on the combatants as they stand before the first stage (who may fire
+// is fixed in a simulated battle, who may be hit only shrinks as damage
+// grows). Surface combat and pick and fight, which draw, are always fought.
+// The combatants' flags are left as the looking set them.
+void FindEmptyStages(BattleObject& battle, uint32_t kind, bool allSeaStages);
+
+// Shore bombardment takes its ships one at a time: the candidate with the
+// best Land attack (the first of equals), its entry in the list set to 0; 0
+// once no candidate with a Land attack of 1 or more is left.
+uint32_t TakeStrongestBombardingShip(std::vector<uint32_t>& candidates);

@@ -203,23 +203,12 @@ void AddBombardingShips(uint32_t area, uint32_t attacker, int32_t amphibious, st
   }
   bool asked = false;
   for (int32_t taken = 0; taken < wanted; ++taken) {
-    size_t best = candidates.size();
-    int32_t bestAttack = 0;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (candidates[i] == 0) continue;
-      const int32_t attack = GetUnitAttribute(candidates[i], ATTR_LAND_ATTACK);
-      if (attack > bestAttack) {
-        bestAttack = attack;
-        best = i;
-      }
-    }
-    if (best == candidates.size()) return;
+    const uint32_t ship = TakeStrongestBombardingShip(candidates);
+    if (ship == 0) return;
     if (!asked && PlayerIsPerson(attacker)) {
       asked = true;
       if (gPoliticalEventHooks.AskYesNoNetworked(u"@144@Have ships bombard?") == 0) return;
     }
-    const uint32_t ship = candidates[best];
-    candidates[best] = 0;
     list.push_back(ship);
     if (UnitSupplyState(ship) == 0) SupplyUnit(ship, area, gUnits[ship].homeArea, 3, true, false, 0, true);
   }

@@ -77,9 +77,7 @@ bool FiresBefore(const Combatant& a, const Combatant& b) {
 
 }  // namespace
 
-void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, uint32_t defender,
-                 bool countAll) {
-  (void)defender;
+void ListCombatants(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, bool countAll) {
   battle.combatants.clear();
   battle.count = 0;
   if (list == nullptr) return;
@@ -115,6 +113,10 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
   std::vector<Combatant>& e = battle.combatants;
   std::sort(e.begin(), e.end(), FiresBefore);
   battle.count = static_cast<int32_t>(e.size());
+}
+
+void ShuffleCombatants(BattleObject& battle) {
+  std::vector<Combatant>& e = battle.combatants;
   int32_t k = 0;
   while (k < battle.count && e[static_cast<size_t>(k)].type != UNIT_SUPPLY) ++k;
   if (k >= 2) {
@@ -125,6 +127,13 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
       std::swap(e[static_cast<size_t>(i)], e[static_cast<size_t>(j)]);
     }
   }
+}
+
+void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, uint32_t defender,
+                 bool countAll) {
+  (void)defender;
+  ListCombatants(battle, n, list, attacker, countAll);
+  ShuffleCombatants(battle);
 }
 
 void ClearCombatantMarks(BattleObject& battle, uint32_t player) {

@@ -47,6 +47,47 @@ enum AttackKind : uint32_t {
   ATTACK_RESOURCES = 5,
 };
 
+// What the attack formulas read of one unit in one battle, read once for a
+// simulated battle that is fought many times over: nothing of it changes
+// while simulated battles run (they change no record). Terms that hold for
+// the unit as firer or as target are summed here; those that depend on the
+// other unit are kept as their parts.
+struct CombatProfile {
+  const int32_t* attributes = nullptr;  // the battle's row of the unit, ATTRIBUTE_COUNT values
+  uint32_t owner = 0;
+  uint32_t type = 0;
+  int32_t unitClass = 0;                // Class attribute
+  uint32_t combatClass = 0;             // BattleCombatClass
+  int32_t capacity = 0;                 // DamageCapacity
+  int32_t durability = 1;               // CombatDurability
+  uint32_t recordHitValue = 0;          // the record's first firer at it
+  bool surprised = false;
+  bool seaLifted = false;
+  bool unsupplied = false;              // out of supply with nothing waived
+  uint32_t torpedoes = 0;
+  int32_t amphibiousAttack = 0;         // attack dice of a landing from far
+  int32_t experience = 0;
+  int32_t exposure = 0;                 // hostile areas
+  int32_t attackHelp = 0;               // the owner's attack help option
+  int32_t security = 0;                 // bounds of the intelligence draws
+  int32_t sigint = 0;
+  // As firer: against land targets (rail of the defender, combined arms),
+  // against Class 2 targets (rough land), in every attack after the limit
+  // (shore bombardment without ground units, air at maximum range, near or
+  // far from home), after the limit against Class 2 targets (unsupported
+  // artillery).
+  int32_t againstLand = 0;
+  int32_t againstClassTwo = 0;
+  int32_t firerAfterLimit = 0;
+  int32_t classTwoAfterLimit = 0;
+  // As target: air defending its own land (air against air), and after the
+  // limit submarines short of a pack and air at maximum range.
+  int32_t defendingAir = 0;
+  int32_t targetAfterLimit = 0;
+  int32_t fortification = 0;            // the fort of the area, for its owner in a general attack
+  int32_t automaticHit = 0;             // what a critical hit adds
+};
+
 struct Combatant {
   uint16_t mark;            // times fired in the current stage
   int16_t hitValue;         // the first unit that fired at it
@@ -77,6 +118,9 @@ struct Combatant {
   // The unit's carrier at setup (CarrierOf); a simulated battle moves no
   // unit, so it reads this in place of the records.
   uint32_t carrier;
+  // A simulated battle's read-once view of the unit (null: the formulas read
+  // the records).
+  const CombatProfile* profile;
 };
 
 struct BattleObject {
@@ -113,6 +157,11 @@ struct BattleObject {
   // asked about has a working railway stays the same all battle long.
   uint32_t railArea = 0;
   bool railWorking = false;
+  // A simulated battle fought without hooks skips the stages (bit k: the
+  // k-th round of FightBattleStages) that pair nobody in any run, losing its
+  // attackers where none of them takes part (FindEmptyStages).
+  uint32_t emptyStages = 0;
+  uint32_t idleAttackerStages = 0;
 
   // Becomes the current battle.
   BattleObject();
@@ -143,6 +192,11 @@ void FreeBattleObject(BattleObject& battle);
 // only the attacker's).
 void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, uint32_t defender,
                  bool countAll);
+// SetupBattle in its two steps: the combatants sorted (no draw), then the
+// shuffle with the battle's generator. A battle fought many times over (the
+// estimate) sorts once and shuffles a copy for each run.
+void ListCombatants(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, bool countAll);
+void ShuffleCombatants(BattleObject& battle);
 
 // Marks back to 0: of every combatant (player 0) or of the player's only.
 void ClearCombatantMarks(BattleObject& battle, uint32_t player);

@@ -24,15 +24,11 @@ using Index = int32_t;
 
 bool IsLand(uint32_t area) { return area < AREA_SLOTS && area > 0 && gAreas[area].kind != AREA_KIND_SEA; }
 
+// Class 1 air .. 5 static: masks 1, 2, 4, 8, 16.
 uint32_t ClassBit(int32_t unitClass) {
-  switch (unitClass) {
-    case 1: return CLASS_MASK_AIR;
-    case 2: return CLASS_MASK_LAND;
-    case 3: return CLASS_MASK_SHIPS;
-    case 4: return CLASS_MASK_SUBMARINES;
-    case 5: return CLASS_MASK_STATIC;
-    default: return 0;
-  }
+  static_assert(CLASS_MASK_AIR == 1 && CLASS_MASK_LAND == 2 && CLASS_MASK_SHIPS == 4 && CLASS_MASK_SUBMARINES == 8 &&
+                CLASS_MASK_STATIC == 16);
+  return unitClass >= 1 && unitClass <= 5 ? 1u << (unitClass - 1) : 0;
 }
 
 bool MatchesMask(const BattleObject& b, const Combatant& c, uint32_t mask) {
@@ -183,7 +179,10 @@ void Engage(BattleObject& b, int32_t range) {
 
 // --- step 3: flags ---------------------------------------------------------
 
-void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+// Whether some combatant may fire with one of the other side to be hit.
+bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+  bool fire[2] = {false, false};
+  bool hit[2] = {false, false};
   for (Combatant& c : b.combatants) {
     const UnitRecord& u = gUnits[c.unit];
     c.target = -1;
@@ -224,7 +223,11 @@ void SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
       c.canBeHit = 0;
     }
     if (c.battleDamage / 100 >= c.capacity) c.canBeHit = 0;
+    const size_t side = c.side != 0 ? 1 : 0;
+    fire[side] = fire[side] || c.canFire != 0;
+    hit[side] = hit[side] || c.canBeHit != 0;
   }
+  return (fire[0] && hit[1]) || (fire[1] && hit[0]);
 }
 
 // --- step 4: flak ------------------------------------------------------------
@@ -528,6 +531,32 @@ void PairAnyone(Round& r, int32_t range) {
 
 }  // namespace
 
+bool RoundMayPair(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
+                  uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool* attackerFights) {
+  battle.range = range;
+  SitOut(battle);
+  const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
+  const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
+  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  bool anyFire = false;
+  bool fights = false;
+  for (const Combatant& c : battle.combatants) {
+    anyFire = anyFire || c.canFire != 0;
+    fights = fights || (c.side == 0 && c.type != UNIT_TRANSPORT_FLEET && c.sitsOut == 0);
+  }
+  if (attackerFights != nullptr) *attackerFights = fights;
+  return battle.stage == COMBAT_STAGE_BOMBARDMENT ? anyFire : pairPossible;
+}
+
+void SettleEmptyRound(BattleObject& battle, bool attackerFights) {
+  if (!attackerFights) {
+    for (Combatant& c : battle.combatants) {
+      if (c.side == 0) c.pending = 200;
+    }
+  }
+  ApplyFireResults(battle);
+}
+
 int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
                     uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool skipPairing) {
   battle.range = range;
@@ -536,9 +565,12 @@ int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t de
   if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
   const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
-  SetFlags(battle, fireMask, targetMask, range);
+  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
   const bool bombardment = battle.stage == COMBAT_STAGE_BOMBARDMENT;
   if (bombardment) AssignFlak(r);
+  // Every later pass pairs a firer with a target of the other side and draws
+  // only for such a pair: without one they have nothing to do.
+  if (!pairPossible) return r.pairings;
   if (!skipPairing) {
     PairAlike(r, range, false);
     PairAlike(r, range, true);
@@ -574,15 +606,13 @@ void CountSpareFlak(BattleObject& b) {
   b.defenderSpareFlak = std::max(0, flak[1] - air[0]);
 }
 
-}  // namespace
 
-void FireRound(BattleObject& battle, const char16_t* title) {
+// The exchange's fire: air targets first, then (sub attack) the submarines,
+// then everyone with a live target.
+template <typename Fires>
+void FireAtTargets(BattleObject& battle, const char16_t* title, const Fires& fires) {
   CountSpareFlak(battle);
   const int32_t n = battle.count;
-  auto fires = [&](int32_t i) {
-    const Combatant& c = battle.combatants[static_cast<size_t>(i)];
-    return c.target >= 0 && c.mark == 0 && TargetAlive(battle, c.target);
-  };
   for (int32_t i = 0; i < n; ++i) {
     const Combatant& c = battle.combatants[static_cast<size_t>(i)];
     if (!fires(i) || c.unitClass == 1) continue;
@@ -605,6 +635,24 @@ void FireRound(BattleObject& battle, const char16_t* title) {
         battle.defendingSubmarines >= 1) {
       break;
     }
+  }
+}
+
+}  // namespace
+
+void FireRound(BattleObject& battle, const char16_t* title) {
+  auto fires = [&](int32_t i) {
+    const Combatant& c = battle.combatants[static_cast<size_t>(i)];
+    return c.target >= 0 && c.mark == 0 && TargetAlive(battle, c.target);
+  };
+  // Nobody with a target: nobody fires (the flak count serves firing only);
+  // what an exchange has won before is settled as the fire would settle it.
+  bool anyTarget = false;
+  for (const Combatant& c : battle.combatants) anyTarget = anyTarget || c.target >= 0;
+  if (anyTarget) {
+    FireAtTargets(battle, title, fires);
+  } else {
+    ApplyFireResults(battle);
   }
   if (battle.stage != COMBAT_STAGE_OPPORTUNITY) {
     bool fighting = false;

@@ -38,6 +38,19 @@ void FireCombatant(BattleObject& battle, const char16_t* title, int32_t index);
 // Settles the exchange's pending damage and suppression hits.
 void ApplyFireResults(BattleObject& battle);
 
+// Whether a round of the battle's current stage with these masks at the
+// range could pair anybody as the combatants stand (who sits out and the
+// flags are set as the round sets them): false when no combatant may fire
+// at one of the other side that may be hit (in the air bombardment, when
+// nobody may fire). attackerFights tells whether one of the attacker's
+// combatants other than transports takes part.
+bool RoundMayPair(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
+                  uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool* attackerFights);
+
+// The end of a round that paired nobody: with no attacker taking part, the
+// attacker's combatants are lost; the exchange is settled.
+void SettleEmptyRound(BattleObject& battle, bool attackerFights);
+
 // Pick and fight (stage 4): while defending submarines are present, rounds
 // and exchanges repeat until a round pairs nobody; the exchanges fired.
 int32_t PickAndFight(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,

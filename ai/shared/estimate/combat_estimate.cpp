@@ -12,6 +12,7 @@
 #include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
+#include "rules/combat/attack_resolution.h"
 #include "rules/combat/battle_core.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/combat/battle_object.h"
@@ -171,6 +172,13 @@ struct PreparedBattle {
   // The units' effective attributes, the same in every run.
   std::vector<int32_t> attributeRows;
   std::vector<int16_t> rowOfUnit;
+  // The combatants in firing order before the shuffle, each on its side
+  // with its profile.
+  std::vector<Combatant> combatants;
+  std::vector<CombatProfile> profiles;
+  // The stages no run fights (FindEmptyStages).
+  uint32_t emptyStages = 0;
+  uint32_t idleAttackerStages = 0;
 };
 
 void ReadAttributes(PreparedBattle& p) {
@@ -208,20 +216,38 @@ void AddBombardingShips(PreparedBattle& p, int32_t wanted) {
     }
   }
   for (int32_t taken = 0; taken < wanted && p.units.size() < ESTIMATE_MAX_COMBATANTS; ++taken) {
-    size_t best = candidates.size();
-    int32_t bestAttack = 0;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (candidates[i] == 0) continue;
-      const int32_t attack = GetUnitAttribute(candidates[i], ATTR_LAND_ATTACK);
-      if (attack > bestAttack) {
-        bestAttack = attack;
-        best = i;
-      }
-    }
-    if (best == candidates.size()) return;
-    p.units.push_back(candidates[best]);
-    candidates[best] = 0;
+    const uint32_t ship = TakeStrongestBombardingShip(candidates);
+    if (ship == 0) return;
+    p.units.push_back(ship);
   }
+}
+
+// The combatants every run starts from: sorted once (shuffled by each run),
+// with their profiles and the stages no run needs to fight.
+void ListSortedCombatants(PreparedBattle& p) {
+  BattleObject setup;
+  setup.simulated = 1;
+  setup.kind = p.kind;
+  setup.area = p.area;
+  setup.battleArea = p.area;
+  setup.attacker = p.attacker;
+  setup.defender = p.defender;
+  setup.attributeRows = p.attributeRows.data();
+  setup.rowOfUnit = p.rowOfUnit.data();
+  ListCombatants(setup, static_cast<uint32_t>(p.units.size()), p.units.data(), p.attacker, true);
+  p.profiles.reserve(setup.combatants.size());
+  for (Combatant& c : setup.combatants) {
+    c.side = OnAttackerSide(c.owner, p.attacker) ? 0 : 1;
+    p.profiles.push_back(ReadCombatProfile(setup, c.unit));
+  }
+  for (size_t i = 0; i < setup.combatants.size(); ++i) {
+    if (p.profiles[i].attributes != nullptr) setup.combatants[i].profile = &p.profiles[i];
+  }
+  p.combatants = std::move(setup.combatants);
+  setup.combatants = p.combatants;  // looked at, not fought
+  FindEmptyStages(setup, p.kind, true);
+  p.emptyStages = setup.emptyStages;
+  p.idleAttackerStages = setup.idleAttackerStages;
 }
 
 bool AnyLandUnit(int32_t count, const uint32_t* units) {
@@ -270,6 +296,7 @@ PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, 
   if (a.fort > 0) ++p.factor;
   p.seedBase = gCurrentPlayer + gTurn;
   ReadAttributes(p);
+  ListSortedCombatants(p);
   p.valid = true;
   return p;
 }
@@ -297,12 +324,31 @@ int32_t SurvivorWeight(const Combatant& c, bool sea) {
 // One run: a battle of its own with its own generator. Reads the game's
 // records and changes nothing outside its battle object, so runs may be
 // fought side by side.
+//
+// Each thread keeps the combatants' storage from run to run: a run copies the
+// sorted list into it and allocates nothing.
+class RunCombatants {
+ public:
+  explicit RunCombatants(BattleObject& battle) : battle_(battle) { battle_.combatants.swap(Storage()); }
+  ~RunCombatants() { battle_.combatants.swap(Storage()); }
+  RunCombatants(const RunCombatants&) = delete;
+  RunCombatants& operator=(const RunCombatants&) = delete;
+
+ private:
+  static std::vector<Combatant>& Storage() {
+    thread_local std::vector<Combatant> storage;
+    return storage;
+  }
+  BattleObject& battle_;
+};
+
 RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   const ReadOnlyUnitQueries readOnly;
   RunResult r;
   MersenneTwister random;
   SeedTwister(random, p.seedBase + 4 * seedIndex);
   BattleObject battle;
+  const RunCombatants storage(battle);
   battle.simulated = 1;
   battle.random = &random;
   battle.kind = p.kind;
@@ -312,9 +358,12 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.defender = p.defender;
   battle.attributeRows = p.attributeRows.data();
   battle.rowOfUnit = p.rowOfUnit.data();
-  SetupBattle(battle, static_cast<uint32_t>(p.units.size()), p.units.data(), p.attacker, p.defender, true);
+  battle.emptyStages = p.emptyStages;
+  battle.idleAttackerStages = p.idleAttackerStages;
+  battle.combatants.assign(p.combatants.begin(), p.combatants.end());
+  battle.count = static_cast<int32_t>(p.combatants.size());
   if (battle.count == 0) return r;
-  for (Combatant& c : battle.combatants) c.side = OnAttackerSide(c.owner, p.attacker) ? 0 : 1;
+  ShuffleCombatants(battle);
   FightBattleStages(battle, p.kind, true, nullptr);
 
   int64_t loss[2] = {0, 0};

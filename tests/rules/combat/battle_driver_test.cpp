@@ -17,6 +17,7 @@
 #include "game/startup/rule_conditions.h"
 #include "game/state/state_queries.h"
 #include "game/state/area_status.h"
+#include "rules/combat/battle_core.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/combat/battle_outcome.h"
 #include "rules/combat/attack_resolution.h"
@@ -214,6 +215,23 @@ TEST_F(BattleDriver, ASeaAttackOfAnotherKindRunsOnlyTheAirAndSurfaceStages) {
                 title == u"@145@Air vs Air ")
         << std::string(title.begin(), title.end());
   }
+}
+
+// Real and simulated shore bombardment take their ships the same way: best
+// Land attack first, the first of equals before the others, none without a
+// Land attack.
+TEST_F(BattleDriver, BombardingShipsAreTakenStrongestFirst) {
+  const uint32_t carrier = Fighting(UNIT_CARRIER_FLEET, PLAYER_GER, 3);  // Land attack 0
+  const uint32_t light = Fighting(UNIT_LIGHT_FLEET, PLAYER_GER, 3);      // 1
+  const uint32_t heavy = Fighting(UNIT_HEAVY_FLEET, PLAYER_GER, 3);      // 3
+  const uint32_t second = Fighting(UNIT_HEAVY_FLEET, PLAYER_GER, 3);
+  std::vector<uint32_t> candidates = {carrier, 0, light, heavy, second};
+  std::vector<uint32_t> taken;
+  while (const uint32_t ship = TakeStrongestBombardingShip(candidates)) taken.push_back(ship);
+  EXPECT_EQ(taken, (std::vector<uint32_t>{heavy, second, light}));
+  EXPECT_EQ(candidates, (std::vector<uint32_t>{carrier, 0, 0, 0, 0}));
+  std::vector<uint32_t> none;
+  EXPECT_EQ(TakeStrongestBombardingShip(none), 0u);
 }
 
 TEST_F(BattleDriver, CombatPending) {
