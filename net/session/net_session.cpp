@@ -114,7 +114,9 @@ bool NetSession::CreatePeer() {
   std::unique_ptr<NetTransport> made = transportFactory != nullptr ? transportFactory() : nullptr;
   if (!made) return false;
   gActiveNetSession = this;
-  if (made->Initialize(NetMessageHandler, nullptr) < 0) {
+  active = true;
+  if (made->Initialize(NetMessageHandler, this) < 0) {
+    active = false;
     gActiveNetSession = nullptr;
     return false;
   }
@@ -184,6 +186,7 @@ bool NetSession::EndSession() {
 
 void NetSession::CloseSession() {
   connected = 0;
+  active = false;
   if (gActiveNetSession == this) gActiveNetSession = nullptr;
   EndSession();
   hasHostAddress = false;
@@ -370,9 +373,10 @@ bool NetSession::SendToPlayer(int32_t index, uint32_t type, uint32_t subtype, co
   return SendToPlayerId(id, type, subtype, payload, size);
 }
 
-int32_t NetSession::NetMessageHandler(void*, uint32_t eventId, const void* event) {
-  NetSession* session = gActiveNetSession;
-  if (session == nullptr) return -1;
+int32_t NetSession::NetMessageHandler(void* context, uint32_t eventId, const void* event) {
+  // The transport names its session; without a name the active one.
+  NetSession* session = context != nullptr ? static_cast<NetSession*>(context) : gActiveNetSession.load();
+  if (session == nullptr || !session->active) return -1;
   std::lock_guard<std::recursive_mutex> hold(session->lock);
   switch (eventId) {
     case NET_EVENT_CREATE_PLAYER:

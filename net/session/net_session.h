@@ -159,6 +159,9 @@ class NetSession {
   int32_t lastSendError = 0;
   uint32_t nextSequence = 1;
   std::recursive_mutex lock;
+  // Set from CreatePeer to CloseSession: the transport's events reach this
+  // session only meanwhile.
+  std::atomic<bool> active{false};
 
   // Replaceable for tests: what CreatePeer makes, and the millisecond clock.
   NetTransportFactory transportFactory;
