@@ -9,7 +9,9 @@
 //
 // Threads: the transport calls NetMessageHandler on its own thread; every
 // event takes the session's recursive lock for its whole work. Sending, the
-// send buffer and nextSequence belong to the main thread.
+// send buffer and nextSequence belong to the main thread. EndSession and
+// CloseSession wait for the transport's thread to stop: never call them
+// while holding the lock, or an event waiting for it would never end.
 
 #include <atomic>
 #include <cstdint>

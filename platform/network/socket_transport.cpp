@@ -5,6 +5,7 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <atomic>
 #include <condition_variable>
@@ -743,6 +744,9 @@ class SocketTransport final : public NetTransport {
       case NET_FRAME_JOINED: {
         NetWireMember m;
         if (!DecodeJoined(body, size, &m) || m.id == localId_ || m.id == kHostId) return false;
+        // A host cannot make a session larger than seven machines, nor announce a member twice.
+        if (memberOrder_.size() >= limits_.maxMembers) return false;
+        if (std::find(memberOrder_.begin(), memberOrder_.end(), m.id) != memberOrder_.end()) return false;
         Remember(m.id, 0, m.name);
         memberOrder_.push_back(m.id);
         RaiseCreate(m.id);
