@@ -165,7 +165,8 @@ struct RawClient {
     std::vector<uint8_t> body;
     return ReadFrame(&body) && DecodeChallenge(body.data(), body.size(), challenge);
   }
-  std::vector<uint8_t> JoinFrame(const NetWireChallenge& c, const std::u16string& name, const std::u16string& password) {
+  static std::vector<uint8_t> JoinFrame(const NetWireChallenge& c, const std::u16string& name,
+                                        const std::u16string& password) {
     NetWireJoin join{};
     std::memcpy(join.instance, c.instance, NET_GUID_BYTES);
     uint8_t key[32];
@@ -264,6 +265,30 @@ TEST(SocketTransport, AnOverlongFrameClosesThatLinkOnly) {
   good.Write(Data(0, {42}));
   ASSERT_TRUE(host.recorder.WaitCount(NET_EVENT_RECEIVE, 1));
   EXPECT_EQ(host.recorder.Of(NET_EVENT_RECEIVE)[0].id, goodId);
+}
+
+TEST(SocketTransport, AMemberThatSendsAnythingButDataIsCutOff) {
+  HostFixture host;
+  NetWireChallenge c{};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> frame;
+  } cases[] = {
+      {"a message naming the host as its sender", EncodeRouted(NET_FRAME_MESSAGE, 1, "\1\2\3\4", 4)},
+      {"a second join", RawClient::JoinFrame(c, u"Again", u"")},
+      {"a member list of its own", EncodeJoined(NetWireMember{1, NET_PLAYER_HOST, u"Fake host"})},
+      {"a data frame without its target", {1, 0, 0, 0, NET_FRAME_DATA}},
+  };
+  size_t members = 0;
+  for (const Case& k : cases) {
+    RawClient raw(host.port);
+    ASSERT_NE(raw.Join(u"Member"), 0u) << k.what;
+    ++members;
+    raw.Write(k.frame);
+    EXPECT_TRUE(raw.ClosedWithin(2000)) << k.what;
+    ASSERT_TRUE(host.recorder.WaitCount(NET_EVENT_DESTROY_PLAYER, members)) << k.what;
+  }
+  EXPECT_EQ(host.recorder.Count(NET_EVENT_RECEIVE), 0u);
 }
 
 TEST(SocketTransport, EightHandshakesWaitAtMostTheirTimeLimit) {
