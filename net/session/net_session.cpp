@@ -277,7 +277,10 @@ int32_t NetSession::FindNetPlayer(uint32_t id) {
   return -1;
 }
 
-uint32_t NetSession::GetLocalPlayerId() { return localId; }
+uint32_t NetSession::GetLocalPlayerId() {
+  std::lock_guard<std::recursive_mutex> hold(lock);
+  return localId;
+}
 
 NetPlayer* NetSession::ReadPeerInfo(int32_t index) {
   std::lock_guard<std::recursive_mutex> hold(lock);

@@ -385,12 +385,16 @@ TEST(SocketTransport, AFloodIsSlowedAndNothingAcceptedIsDropped) {
       flood.Write(Data(1, payload));
     }
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  size_t held = 0;
-  {
+  auto heldNow = [&] {
     std::lock_guard<std::mutex> hold(host.recorder.mutex);
-    held = host.recorder.heldBytes;
+    return host.recorder.heldBytes;
+  };
+  const auto filling = Clock::now() + std::chrono::seconds(3);
+  while (heldNow() < limits.inboundPauseBytes && Clock::now() < filling) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const size_t held = heldNow();
   // Reading stopped near the limit: one read chunk and one frame beyond it at most.
   EXPECT_GE(held, limits.inboundPauseBytes);
   EXPECT_LE(held, limits.inboundPauseBytes + 2 * 65536 + 64);
