@@ -131,11 +131,25 @@ struct VichyTable {
 };
 static_assert(sizeof(VichyTable) == 49384);
 
-// Per-area tallies of computer production; word 4 is the research tally.
+// Per-area tallies of computer production, measured from the producing
+// player's view. The strength sums saturate at 65535. Spare production (the
+// fifth word) never goes below 0; building a research point in the area
+// lowers it by 1.
 struct AiAreaTally {
-  uint32_t words[5];
+  uint16_t enemyAdjacent;  // enemy strength of the land neighbours (own strength above 0 only)
+  uint16_t own;
+  uint16_t allied;
+  uint16_t enemy;
+  uint16_t installation;   // factories 3, resources 2, rail lines 1, population, port 2
+  uint16_t coastal;        // 1 when a neighbour is a sea area
+  uint16_t factories;      // own undamaged factories
+  uint16_t padding;
+  int32_t spare;           // spare production of an own factory area
 };
+static_assert(std::is_standard_layout_v<AiAreaTally>);
 static_assert(sizeof(AiAreaTally) == 20);
+static_assert(offsetof(AiAreaTally, installation) == 8 && offsetof(AiAreaTally, factories) == 12);
+static_assert(offsetof(AiAreaTally, spare) == 16);
 
 struct CountrySurrenderTable {
   uint32_t count;          // at most 20
@@ -314,7 +328,7 @@ struct GameStateBlock {
   uint8_t unused11030[4];
   uint32_t bankedSupply[7];                  // 0x11034
   uint8_t aiPosture[7];                      // 0x11050
-  uint8_t unused11057[1];
+  uint8_t aiCancelDone;                      // 0x11057 bit 1 << player: capped builds cancelled once
   uint32_t aiTurnState[10];                  // 0x11058
   uint32_t aiUnitTally[7][23];               // 0x11080
   uint32_t aiUnitTallyUnfrozen[7][23];       // 0x11304
@@ -472,6 +486,7 @@ static_assert(offsetof(GameStateBlock, vichyTable) + offsetof(VichyTable, entrie
 static_assert(offsetof(GameStateBlock, vichyTable) + sizeof(VichyTable) == 0x11030);
 static_assert(offsetof(GameStateBlock, bankedSupply) == 0x11034);
 static_assert(offsetof(GameStateBlock, aiPosture) == 0x11050);
+static_assert(offsetof(GameStateBlock, aiCancelDone) == 0x11057);
 static_assert(offsetof(GameStateBlock, aiTurnState) == 0x11058);
 static_assert(offsetof(GameStateBlock, aiUnitTally) == 0x11080);
 static_assert(offsetof(GameStateBlock, aiUnitTallyUnfrozen) == 0x11304);
@@ -722,6 +737,7 @@ inline auto& gSlowProd = gGameState.slowProd;
 inline auto& gVichyTable = gGameState.vichyTable;
 inline auto& gBankedSupply = gGameState.bankedSupply;
 inline auto& gAiPosture = gGameState.aiPosture;
+inline auto& gAiCancelDone = gGameState.aiCancelDone;
 inline auto& gAiTurnState = gGameState.aiTurnState;
 inline auto& gAiUnitTally = gGameState.aiUnitTally;
 inline auto& gAiUnitTallyUnfrozen = gGameState.aiUnitTallyUnfrozen;

@@ -163,8 +163,8 @@ void BuildResearchPoint(uint32_t player, uint32_t area) {
   ReturnFactoryPoints(area, -1);
   int16_t& held = gResearchPointPool[player][area];
   if (held < INT16_MAX) ++held;
-  uint32_t& tally = gAiAreaTally[area].words[4];
-  if (tally > 0) --tally;
+  int32_t& spare = gAiAreaTally[area].spare;
+  if (spare > 0) --spare;
 }
 
 void ResearchPhase(uint32_t player) {

@@ -7,12 +7,7 @@ uint32_t MovesNothing(uint32_t, uint32_t state[10]) {
   return 0;
 }
 
-AiTurnWords StageDone(uint32_t, AiTurnWords state) {
-  state.words[0] = 0;
-  return state;
-}
-
-constexpr AiHooks kStandIns = {MovesNothing, StageDone, StageDone, nullptr, nullptr};
+constexpr AiHooks kStandIns = {MovesNothing, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 

@@ -4,9 +4,11 @@
 // of computer production. The computer opponent installs its functions in
 // gAiHooks when it starts, e.g.
 //     gAiHooks.AiTakeTurn = AiTakeTurn;
-// Until then each holds a stand-in that finishes at once (a computer player
-// moves nothing and builds nothing); the two forecasts are null until the
-// computer opponent installs them (a caller shows no forecast then).
+// Until then the movement slice holds a stand-in that finishes at once (a
+// computer player moves nothing); the production stages and the two
+// forecasts are null until the computer opponent installs them (the phase
+// machine then ends a computer player's production at once, building
+// nothing; a caller shows no forecast).
 // ResetAiHooks() puts the stand-ins back.
 
 #include <cstdint>
@@ -21,7 +23,8 @@ struct AiHooks {
   // One slice of the movement phase; keeps its progress in the ten words
   // and returns the first of them, 0 when the phase is done.
   uint32_t (*AiTakeTurn)(uint32_t player, uint32_t state[10]);
-  // Production stages 1-3 (the tally) and 4 (builds and research).
+  // Production stages 1-3 (the tally) and 4 (builds and research). Null
+  // until installed.
   AiTurnWords (*AiTallyForces)(uint32_t player, AiTurnWords state);
   AiTurnWords (*AiRunProduction)(uint32_t player, AiTurnWords state);
   // The battle forecast for the attacker's units in the area, of the

@@ -360,10 +360,20 @@ void Production(uint32_t p) {
   std::memcpy(state.words, gAiTurnState, sizeof state.words);
   const uint32_t stage = state.words[0];
   if (stage >= 1 && stage <= 3) {
-    state = gAiHooks.AiTallyForces(p, state);
-    if (state.words[0] == 0) state.words[0] = 4;
+    // Without the computer opponent's stages a computer player builds
+    // nothing.
+    if (gAiHooks.AiTallyForces == nullptr) {
+      state.words[0] = 0;
+    } else {
+      state = gAiHooks.AiTallyForces(p, state);
+      if (state.words[0] == 0) state.words[0] = 4;
+    }
   } else if (stage == 4) {
-    state = gAiHooks.AiRunProduction(p, state);
+    if (gAiHooks.AiRunProduction == nullptr) {
+      state.words[0] = 0;
+    } else {
+      state = gAiHooks.AiRunProduction(p, state);
+    }
   } else if (stage == 0) {
     gNetHooks.NetNextPhase(PHASE_PRODUCTION_END);
     return;

@@ -4,6 +4,7 @@
 #include "ai/shared/frame/turn_entry.h"
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/production/build_lists.h"
+#include "ai/shared/production/computer_production.h"
 #include "rules/combat/combat_services.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/politics/political_event_hooks.h"
@@ -14,4 +15,5 @@ void InstallAiServices() {
   gCombatServiceHooks.FlagUnitsInTakenArea = FlagUnitsInTakenArea;
   InstallCombatEstimate();
   InstallAiBuildLists();
+  InstallComputerProduction();
 }

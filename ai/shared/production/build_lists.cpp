@@ -5,9 +5,13 @@
 #include <new>
 #include <vector>
 
+#include "ai/shared/production/computer_production.h"
+#include "engine/random.h"
+#include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
 #include "game/scenario/scenario_hooks.h"
+#include "rules/economy/research.h"
 
 AiRecordList<AiBuildRecord> gAiBuildList;
 AiRecordList<AiResearchRecord> gAiResearchList;
@@ -172,6 +176,85 @@ bool AiBuildRestricted(uint32_t player, uint32_t unitType, uint32_t area) {
     }
   }
   return pending;
+}
+
+namespace {
+
+// Build-order values.
+enum BuildOrderValue : uint32_t {
+  kCount = 0,
+  kCap = 1,
+  kCondition = 2,
+  kYear = 3,   // condition 6: the attribute
+  kMonth = 4,  // condition 6: the level
+  kArea = 5,
+  kPosture = 6,
+  kChance = 7,
+};
+
+int64_t DateKey(int64_t year, int64_t month) { return year * 12 + month; }
+
+bool ConditionHolds(uint32_t player, const AiBuildRecord& r) {
+  const int64_t now = DateKey(gYear, gMonth);
+  const int64_t then = DateKey(r.values[kYear], r.values[kMonth]);
+  switch (r.values[kCondition]) {
+    case 0:
+    case 3:
+      return now < then;
+    case 1:
+    case 4:
+      return now > then;
+    case 2:
+    case 5:
+      return gYear == r.values[kYear];
+    case 6:
+      return r.values[kYear] < ATTRIBUTE_COUNT &&
+             GetUnitLevel(player, r.unitType, r.values[kYear]) >= static_cast<int32_t>(r.values[kMonth]);
+    case 7:
+      return gYear == r.values[kYear] && gMonth == r.values[kMonth];
+    default:
+      return false;
+  }
+}
+
+bool PostureInRange(uint32_t player, uint16_t range) {
+  if (range == 0) return true;
+  const uint32_t posture = gAiPosture[player];
+  return posture >= range / 100u && posture <= range % 100u;
+}
+
+// The number the record orders now; 0 to skip it.
+int64_t OrderAmount(uint32_t player, const AiBuildRecord& r) {
+  const uint32_t type = r.unitType;
+  const int64_t building = gBuiltCount[player][type];
+  const uint32_t condition = r.values[kCondition];
+  if (condition <= 2) {
+    const uint32_t area = r.values[kArea];
+    const int64_t under = area != 0 ? int64_t{gAreas[area].buildingCount[type]} : building;
+    return under >= r.values[kCap] ? 0 : r.values[kCount];
+  }
+  if (condition <= 6) {
+    const int64_t room = int64_t{r.values[kCap]} - gAiUnitTally[player][type] - building;
+    return std::max<int64_t>(0, std::min(room, int64_t{r.values[kCount]} - building));
+  }
+  return r.values[kCount];
+}
+
+}  // namespace
+
+void AiRunBuildList(uint32_t player, AiTurnWords& words) {
+  if (player < 1 || player >= PLAYER_COUNT) return;
+  for (uint32_t i = 0; i < gAiBuildList.count; ++i) {
+    if (AiWordPoints(words, AI_PROD_WORD_LEFT) < 1) return;
+    const AiBuildRecord r = gAiBuildList.records[i];
+    if (r.kind != AI_BUILD_ORDER || r.player != player || !AiBuildRecordValid(r)) continue;
+    if (!ConditionHolds(player, r) || !PostureInRange(player, r.values[kPosture])) continue;
+    if (r.values[kChance] != 0 && RandomBelow(gRandom, 100) >= r.values[kChance]) continue;
+    const int64_t amount = OrderAmount(player, r);
+    if (amount < 1) continue;
+    AiBuildUnit(player, r.unitType, static_cast<int32_t>(std::min<int64_t>(amount, INT32_MAX)), words,
+                r.values[kArea]);
+  }
 }
 
 bool AiBuildRecordValid(const AiBuildRecord& r) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/save/save_game.h"
+#include "rules/hooks/ai_hooks.h"
 
 // Kinds of a build record: 1..5 restrictions, 6 a build order.
 enum AiBuildKind : uint32_t {
@@ -101,6 +102,12 @@ void AddAiResearchCondition(int32_t entry, uint16_t player, uint32_t unitType, u
 // True when a restriction record of the player and the type forbids building
 // it in the area (0: no area named).
 bool AiBuildRestricted(uint32_t player, uint32_t unitType, uint32_t area);
+
+// Runs the player's build orders in list order while build points are left
+// (word 6): each whose date or level condition, posture range and chance
+// hold orders its count (by the cap's rules of its condition kind) through
+// AiBuildUnit, in its area or in the best one.
+void AiRunBuildList(uint32_t player, AiTurnWords& words);
 
 // True when a record's fields are all in range (what a load accepts).
 bool AiBuildRecordValid(const AiBuildRecord& record);
