@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ai/shared/production/computer_production.h"
 #include "ai/shared/threat/neighbour_tests.h"
 #include "engine/random.h"
 #include "game/records/area_record.h"
@@ -357,6 +358,25 @@ void ChinesePlan(Plan& plan) {
   plan.Build(1, UNIT_FLAK, 344);
 }
 
+// The orders of the program: the computer production's builds and the
+// rules' research purchases.
+class ProductionOrders final : public AiPlanOrders {
+ public:
+  explicit ProductionOrders(AiTurnWords& words) : words_(words) {}
+  void Build(uint32_t player, uint32_t type, int32_t count, uint32_t area) override {
+    AiBuildUnit(player, type, count, words_, area);
+  }
+  void Research(uint32_t player, uint32_t type, uint32_t attribute, int32_t steps) override {
+    BuyResearch(player, static_cast<int32_t>(type), static_cast<int32_t>(attribute), steps);
+  }
+  void ResearchFromUsAreas(uint32_t player, uint32_t type, uint32_t attribute, int32_t steps) override {
+    AiBuyResearchFromUsAreas(player, type, attribute, steps);
+  }
+
+ private:
+  AiTurnWords& words_;
+};
+
 // The area of nation 10 best placed to build a research point: both its
 // spare factory points and its spare resources above the bests so far.
 uint32_t UsResearchPointArea(uint32_t player) {
@@ -422,4 +442,9 @@ void AiRunProductionPlan(uint32_t player, AiPlanOrders& orders) {
     case PLAYER_CHI: ChinesePlan(plan); break;
     default: break;
   }
+}
+
+void AiScriptedProduction(uint32_t player, AiTurnWords& words) {
+  ProductionOrders orders(words);
+  AiRunProductionPlan(player, orders);
 }
