@@ -107,11 +107,13 @@ uint32_t BestBuildArea(uint32_t player, uint32_t type) {
 }
 
 // The supply builds of the production step: each in the best area for
-// supply (spare production, x 20 where infantry may not be built).
-void BuildSupply(uint32_t player, int32_t supplyToBuild, AiTurnWords& words) {
-  if (supplyToBuild < 1 || !SuppliesRequired()) return;
+// supply (spare production, x 20 where infantry may not be built). Returns
+// the supply units started.
+int32_t BuildSupply(uint32_t player, int32_t supplyToBuild, AiTurnWords& words) {
+  if (supplyToBuild < 1 || !SuppliesRequired()) return 0;
   int32_t builds = std::max(1, supplyToBuild / 5);
-  if (SeasonsForBuilds(player) <= GetUnitLevel(player, UNIT_SUPPLY, ATTR_COST)) return;
+  if (SeasonsForBuilds(player) <= GetUnitLevel(player, UNIT_SUPPLY, ATTR_COST)) return 0;
+  int32_t started = 0;
   while (builds > 0 && AiWordPoints(words, AI_PROD_WORD_LEFT) >= 1) {
     uint32_t best = 0;
     int64_t bestScore = 0;
@@ -125,7 +127,7 @@ void BuildSupply(uint32_t player, int32_t supplyToBuild, AiTurnWords& words) {
         bestScore = score;
       }
     }
-    if (best == 0) return;
+    if (best == 0) return started;
     AiAreaTally& t = gAiAreaTally[best];
     if (CreateUnits(UNIT_SUPPLY, player, gAreas[best].nation, best, true, false, 0) == 0) {
       t.spare = 0;
@@ -136,7 +138,9 @@ void BuildSupply(uint32_t player, int32_t supplyToBuild, AiTurnWords& words) {
     --t.spare;
     LogBuilt(UNIT_SUPPLY);
     --builds;
+    ++started;
   }
+  return started;
 }
 
 // What the production step learns of the player's own areas.
@@ -359,7 +363,10 @@ void Produce(uint32_t player, AiTurnWords& words) {
   const bool atWar = AtWar(player);
 
   AiScriptedProduction(player, words);
-  BuildSupply(player, static_cast<int32_t>(std::clamp<int64_t>(supplyToBuild, 0, INT32_MAX)), words);
+  const int32_t supplyStarted =
+      BuildSupply(player, static_cast<int32_t>(std::clamp<int64_t>(supplyToBuild, 0, INT32_MAX)), words);
+  // Each supply unit under construction stands for five supplies.
+  const int64_t shortfallLeft = shortfall - 5 * int64_t{supplyStarted};
   AiRunBuildList(player, words);
 
   if (player == PLAYER_GER) {
@@ -398,7 +405,7 @@ void Produce(uint32_t player, AiTurnWords& words) {
   const int64_t freePopulation =
       int64_t{SumGridPools(player, s.mainArea, &committed, gGameState.productionNation[player])} - committed;
   const int64_t building = gBuiltCount[player][0];
-  const bool stop = freePopulation < 1 || (supplyToBuild > 0 && building > 3 * int64_t{capacity} / 4) ||
+  const bool stop = freePopulation < 1 || (shortfallLeft > 0 && building > 3 * int64_t{capacity} / 4) ||
                     (capacity >= 15 && building > 3 * int64_t{capacity} / 4);
   if (!stop) {
     Wants w = ComputeWants(player, s, artilleryWant, flakWant, fighterWant, militiaCarry, words);
@@ -439,12 +446,13 @@ void RuleActionBuild(uint32_t player, int32_t unitType, int32_t count, const int
   AiBuildUnit(player, static_cast<uint32_t>(unitType), count, words, static_cast<uint32_t>(area));
 }
 
-// A new game and a load pass through the build list's chunk handler (clear,
-// then read): the session's marks are forgotten there.
+// A new game and a load clear the build list through its chunk handler
+// first: the research priorities of the last game are forgotten there, and
+// so are the cancel marks, which a load then takes from the saved game-state
+// block.
 int32_t BuildListChunkForgetting(uint32_t index, SaveStream& stream, uint32_t op, const SaveChunkHeader& head) {
-  const int32_t r = AiBuildListChunk(index, stream, op, head);
-  if (op == SAVE_CHUNK_CLEAR || op == SAVE_CHUNK_READ) ForgetAiProductionSession();
-  return r;
+  if (op == SAVE_CHUNK_CLEAR) ForgetAiProductionSession();
+  return AiBuildListChunk(index, stream, op, head);
 }
 
 }  // namespace

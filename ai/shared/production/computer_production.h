@@ -86,8 +86,9 @@ const uint8_t* AiPlayerBuildOrder(uint32_t player);
 // 0; capacity (may be null) gets the smaller of the two totals.
 int32_t AiBuildPointsLeft(uint32_t player, uint32_t mainArea, int32_t* capacity);
 
-// The cancel-once marks and the research priorities are forgotten (a new
-// game, a load).
+// The cancel-once marks (gAiCancelDone, kept in the game-state block) and
+// the research priorities (not saved) are forgotten: a new game and a load
+// do this before the loaded block comes in.
 void ForgetAiProductionSession();
 
 // Installs the production stages, the rules scripts' build action and the

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/files.h"
+#include "engine/language.h"
 #include "engine/wide.h"
 
 namespace {
@@ -58,6 +59,9 @@ void ProductionLogLine(const std::string& line) {
 
 std::string NarrowName(const char16_t* name) {
   std::string out;
+  if (name == nullptr) return out;
+  // A numbered text ("@394@Infantry") logs its words.
+  name = ResolveTextId(gLanguageTable, name, true);
   if (name == nullptr) return out;
   for (const char16_t* c = name; *c != 0; ++c) out.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
   return out;

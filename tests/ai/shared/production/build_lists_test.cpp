@@ -10,6 +10,7 @@
 
 #include "ai/shared/frame/ai_services.h"
 #include "ai/shared/production/build_lists.h"
+#include "ai/shared/production/computer_research.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
 #include "game/scenario/scenario.h"
@@ -216,3 +217,21 @@ TEST_F(AiBuildLists, ADamagedListChunkIsRefused) {
 }
 
 }  // namespace
+
+// The construction balance's cancel-once marks are the game's own: a load
+// brings back those of the saved game, a new game clears them. The research
+// priorities are not saved: a new game and a load forget them.
+TEST_F(AiBuildLists, TheProductionSessionMarksBelongToTheGame) {
+  Populate(5);
+  gAiCancelDone = 0x3e;
+  ASSERT_TRUE(SaveGame(u"marks"));
+  gAiCancelDone = 0x02;
+  gAiResearchPriority[2][5][4] = 4099;
+  ASSERT_TRUE(LoadGame(u"marks", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  EXPECT_EQ(gAiCancelDone, 0x3e);
+  EXPECT_EQ(gAiResearchPriority[2][5][4], 0);
+  gAiResearchPriority[2][5][4] = 4099;
+  ResetGameState();
+  EXPECT_EQ(gAiCancelDone, 0);
+  EXPECT_EQ(gAiResearchPriority[2][5][4], 0);
+}

@@ -16,6 +16,8 @@
 #include "engine/wide.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
+#include "game/records/research_tables.h"
+#include "game/records/unit_types.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "game/save/political_event.h"
@@ -48,12 +50,16 @@ namespace fs = std::filesystem;
 
 const fs::path kDat = OSTRAVO_MAP_DAT;
 
+// The tables an earlier game in this process leaves behind (the unit types
+// hold each player's research points), cleared as for a fresh start.
 void ClearGame() {
   std::memset(&gGameState, 0, sizeof gGameState);
   std::memset(&gTurnState, 0, sizeof gTurnState);
   std::memset(gUnits, 0, sizeof gUnits);
   std::memset(gAreas, 0, sizeof gAreas);
   std::memset(gNations, 0, sizeof gNations);
+  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
+  std::memset(gResearchAdjust, 0, sizeof gResearchAdjust);
   std::memset(gPlayerStates, 0, sizeof gPlayerStates);
   std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
   ClearPoliticalEvents();
