@@ -17,6 +17,7 @@
 #include "engine/files.h"
 #include "engine/wide.h"
 #include "game/records/records.h"
+#include "game/records/research_tables.h"
 #include "game/records/unit_types.h"
 #include "game/save/political_event.h"
 #include "game/save/save_game.h"
@@ -70,7 +71,8 @@ inline void ClearGame() {
   std::memset(gNations, 0, sizeof gNations);
   std::memset(gNationNames, 0, sizeof gNationNames);
   std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
+  std::memset(gUnitTypes, 0, sizeof gUnitTypes);  // they hold each player's research points
+  std::memset(gResearchAdjust, 0, sizeof gResearchAdjust);
   std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
   std::memset(&gSelection, 0, sizeof gSelection);
   ClearPoliticalEvents();

@@ -41,97 +41,29 @@
 #include "rules/turn/replay_recorder.h"
 #include "rules/turn/startup.h"
 #include "rules/turn/unit_dice.h"
+#include "tests/tools/game/shipped_game_fixture.h"
 #include "tools/scencheck/scencheck.h"
 #include "ui/frame/ui_hooks.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
-const fs::path kDat = OSTRAVO_MAP_DAT;
-
-// The tables an earlier game in this process leaves behind (the unit types
-// hold each player's research points), cleared as for a fresh start.
-void ClearGame() {
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(&gTurnState, 0, sizeof gTurnState);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gNations, 0, sizeof gNations);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  std::memset(gResearchAdjust, 0, sizeof gResearchAdjust);
-  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-  std::memset(gPlayerOrder, 0, sizeof gPlayerOrder);
-  ClearPoliticalEvents();
-  ClearMessages();
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
-  gPopMultiplier = 1;
-}
-
-class ShippedScriptedProduction : public ::testing::Test {
+class ShippedScriptedProduction : public shipped_game::ShippedGameFixture {
  protected:
-  void SetUp() override {
-    WideCopyN(savedInstall_, FOLDER_NAME_CHARACTERS, gInstallFolder);
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(kDat).parent_path().u16string().c_str());
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    ResetInterfaceHooks();
-    ResetAiHooks();
-    ResetNetHooks();
-    ResetAiSidePlans();
-    gScenarioHooks.AddMessage = AddMessage;
-    gPoliticalEventHooks.AddMessage = AddMessage;
+  void InstallHooks() override {
+    ShippedGameFixture::InstallHooks();
     gGameHooks.RefillUnitDice = RefillUnitDice;
-    InitReplayRecorder();
-    gRunning = 1;
-    std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-    gScenarioCount = 0;
-    LoadScenarioList();
     keptDelay_ = gPrefs.words[PREF_MESSAGE_DELAY];
   }
   void TearDown() override {
     gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay_;
-    ClearMessages();
-    FreeReplayRecorder();
-    ResetGameHooks();
-    ResetScenarioHooks();
-    ResetPoliticalEventHooks();
-    ResetTurnHooks();
-    ResetInterfaceHooks();
-    ResetAiHooks();
-    ResetCombatServiceHooks();
-    ResetSaveHooks();
-    ResetLoadProgressHooks();
-    ResetRuleActionHooks();
-    ResetAiSidePlans();
-    WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, savedInstall_);
+    ShippedGameFixture::TearDown();
   }
 
   // A new game of the 1939 scenario (list entry 0) with every side left to
   // the computer.
   bool Start1939() {
-    ClearGame();
-    gAreaCount = scencheck::MapAreaCount(kDat);
-    std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-    SetDefaultPlayerSetup();
-    std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-    for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
-      gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-      gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
-      gPlayerAutoFlag[p] = 1;
-    }
-    std::vector<scencheck::Problem> problems;
-    for (const scencheck::ListedScenario& s : scencheck::ReadScenarioList(kDat, &problems).scenarios) {
-      if (s.index != 0) continue;
-      for (size_t i = 0; i < s.order.size() && i < PLAYER_COUNT; ++i) gPlayerOrder[i] = static_cast<uint32_t>(s.order[i]);
-    }
-    gSelectedScenario = 0;
-    const bool ok = NewGame();
-    gCurrentPlayer = PlayerInOrder(0);
-    gPhase = PHASE_TURN_START;
+    const bool ok = StartGame(0);
     gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
     return ok;
   }
@@ -158,7 +90,6 @@ class ShippedScriptedProduction : public ::testing::Test {
     return n;
   }
 
-  char16_t savedInstall_[FOLDER_NAME_CHARACTERS] = {};
   uint32_t keptDelay_ = 0;
 };
 
