@@ -126,7 +126,7 @@ TEST_F(ShippedComputerProduction, EveryComputerSideBuildsAndResearchesInTenTurns
   // orders none.
   for (uint32_t p = PLAYER_GER; p <= PLAYER_CHI; ++p) {
     EXPECT_GE(builtIn[p].size(), 8u) << "player " << p << " built in too few turns";
-    if (p != PLAYER_JAP && p != PLAYER_CHI) {
+    if (p != PLAYER_CHI) {
       EXPECT_GE(researchedIn[p].size(), 5u) << "player " << p << " researched in too few turns";
     }
     std::string turns;
