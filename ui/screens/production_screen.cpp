@@ -367,8 +367,23 @@ void AddSuppliesButton(int32_t screen, uint32_t player, bool viewing) {
   if (!InProduction() || viewing) SetCurrentRowState(w, 4);
 }
 
+// The bottom of the queue chips of box b (their lines from the box's top).
+int32_t QueueChipsBottom(uint32_t player, int32_t b) {
+  const Box& box = kBoxes[b - 1];
+  ProductionTally tally{};
+  TallyProductionQueue(ShownArea(), player, static_cast<uint32_t>(b), &tally, NationFilter());
+  int32_t chips = b == 1 && ShownArea() > 0 && ShownArea() < AREA_SLOTS && gResearchPointPool[player][ShownArea()] > 0;
+  for (uint32_t type = 1; type < UNIT_TYPE_SLOTS; ++type) {
+    chips += (tally.counts[type] > 0 ? 1 : 0) + (tally.frozen[type] > 0 ? 1 : 0);
+  }
+  const int32_t perLine = std::max(1, box.w / PictureWidth(MinusId(kChipId), 58));
+  return box.y + PictureHeight(MinusId(kChipId), 46) * ((chips + perLine - 1) / perLine);
+}
+
 // The types whose Cost is the box's number of turns, as a faint guide: not
-// a button, and its help text says so and where the type is ordered.
+// a button, and its help text says so and where the type is ordered. Where
+// the box's chips reach down to the guide, the guide takes no mouse, so that
+// it never stands in for a chip.
 void AddTypeGuide(int32_t screen, uint32_t player, int32_t b) {
   ListWidget* w = &gProductionList;
   const Box& box = kBoxes[b - 1];
@@ -396,14 +411,17 @@ void AddTypeGuide(int32_t screen, uint32_t player, int32_t b) {
     const int32_t picture = UnitPicture(player, types[static_cast<size_t>(i)]);
     if (picture <= 0) continue;
     const uint32_t type = types[static_cast<size_t>(i)];
-    const int32_t value = PROD_GUIDE_FIRST + 100 * b + static_cast<int32_t>(type);
+    const bool clear = QueueChipsBottom(player, b) <= y;
+    const int32_t value = clear ? PROD_GUIDE_FIRST + 100 * b + static_cast<int32_t>(type) : 0;
     SetRowColours(w, GetCurrentRow(w), x, y);
     SetCurrentRowFlags(w, ROW_HAS_PICTURES);  // no hover lift: it is not pressed
     SetCurrentRowValue(w, value);
     if (ListCell* cell = AddFittedPicture(w, picture, 60, 50, 0, 0, 60, 50, false)) cell->pictureColour = kGuideTint;
     RemeasureRow(w);
-    SetHelpText(screen, value, u"@4967@%s takes %d turn(s) to build: order it with its button above.",
-                gUnitTypeNames[type], b);
+    if (value != 0) {
+      SetHelpText(screen, value, u"@4967@%s takes %d turn(s) to build: order it with its button above.",
+                  gUnitTypeNames[type], b);
+    }
   }
 }
 
