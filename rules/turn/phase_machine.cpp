@@ -465,7 +465,10 @@ void NextPlayerStep(uint32_t p) {
   if (c < PLAYER_COUNT && out > 0 && out + 1 < gTurn) gHumanPlayerNumber[c] = group;
   if (gGameKind == kGameKindPbem && group != 0 && c < PLAYER_COUNT && group != gHumanPlayerNumber[c] &&
       PlayerIsPerson(c)) {
-    while (Shown(kEventPopupScreen) && gRunning) PumpFrame(5);
+    // The hand-over takes the window: a list still up (the leaving person's,
+    // kept for reading) is dismissed rather than waited for or left over the
+    // save screen.
+    if (Shown(kEventPopupScreen)) SetScreenLayerById(kEventPopupScreen, 0);
     gInterfaceHooks.CaptureSaveThumbnail(0);
     // As from the bar's save button: the save screen comes without the bar,
     // which would lie over its title and exit; leaving the screen brings the

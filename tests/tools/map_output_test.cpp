@@ -289,6 +289,18 @@ TEST_F(WorldMap, EveryAreaCanBeClickedAtItsLabel) {
   }
 }
 
+// The map draws an area's name 30 pixels under its label point: a small
+// area next to a larger one (East Prussia over Western Poland, the Baltic
+// States) keeps its name on itself.
+TEST_F(WorldMap, TheNameUnderTheLabelLiesOnTheArea) {
+  for (int id : {69, 68, 95, 67}) {
+    const auto& r = map_->at(id);
+    const int y = r.labelY + 30 + 5;
+    ASSERT_LT(y, height_) << id;
+    EXPECT_EQ(owner_->at(r.labelX, y), id) << "the name of " << id << " (" << r.name << ") lies on another area";
+  }
+}
+
 // Artillery beside a strait fires on ships taking it (the interception
 // rules pick the land neighbours of the departure sea that list the
 // arrival sea, or whose second neighbour slot is empty or a port link),

@@ -557,8 +557,9 @@ void PhaseAndPlayer(Output& out) {
   {
     Canvas c(460, 21);
     cairo_t* cr = c.cr();
-    // production, movement, then the turn of side 1-6 being watched, the WA alternate, a spare
-    const char* labels[10] = {"Build", "Move", "Germany", "Japan", "Soviet", "Allies", "China", "Neutral", "Allies", ""};
+    // production, movement, then the turn of side 1-6 being watched, the WA alternate, a parked turn
+    const char* labels[10] = {"Build", "Move", "Germany", "Japan", "Soviet", "Allies", "China", "Neutral", "Allies",
+                              "Paused"};
     const int sides[10] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 0};
     for (int k = 0; k < 10; ++k) {
       if (k >= 2 && k <= 8) {
@@ -606,11 +607,26 @@ void MoveMode(Output& out) {
   Canvas c(220, 240);
   cairo_t* cr = c.cr();
   const Icon rows[4] = {Icon::kGear, Icon::kFastForward, Icon::kStack, Icon::kFuel};
+  // The panel's rows are switches: list state 2 (on) and 3 (on, hovered)
+  // show the ticked face with its lit lamp, so that an on switch reads as on.
+  // An on switch also carries a large lit lamp and a green rule, so that it
+  // reads as on at a glance.
+  const int look[5] = {kNormal, kHover, kTicked, kTicked, kDisabled};
+  const auto paintSwitch = [&](Icon icon, const Box& f, int state) {
+    IconButton(icon)(cr, f.x, f.y, f.w, f.h, look[state]);
+    if (look[state] != kTicked) return;
+    StrokeRect(cr, f.x + 4, f.y + 4, f.w - 8, f.h - 8, pal::kGreen);
+    cairo_arc(cr, f.x + f.w - 8, f.y + 8, 4, 0, 2 * M_PI);
+    SetColour(cr, Hex(0x1E1B16));
+    cairo_fill(cr);
+    cairo_arc(cr, f.x + f.w - 8, f.y + 8, 3, 0, 2 * M_PI);
+    SetColour(cr, Hex(0xF0D070));
+    cairo_fill(cr);
+  };
   const auto f1 = RowFrames(44, 37, 20, 0, 0, 220);
-  for (size_t i = 0; i < f1.size(); ++i) IconButton(rows[i / 5])(cr, f1[i].x, f1[i].y, 44, 37, int(i % 5));
+  for (size_t i = 0; i < f1.size(); ++i) paintSwitch(rows[i / 5], f1[i], int(i % 5));
   const auto f2 = RowFrames(44, 44, 10, 0, 152, 220);
-  for (size_t i = 0; i < f2.size(); ++i)
-    IconButton(i < 5 ? Icon::kUndo : Icon::kBomb)(cr, f2[i].x, f2[i].y, 44, 44, int(i % 5));
+  for (size_t i = 0; i < f2.size(); ++i) paintSwitch(i < 5 ? Icon::kUndo : Icon::kBomb, f2[i], int(i % 5));
   out.Bmp("gui/movemode-but.bmp", c);
 }
 

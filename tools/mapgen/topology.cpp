@@ -54,6 +54,13 @@ std::vector<int> DistanceInside(const MapModel& m) {
 // its area when the area is deep enough: room for the chips around it.
 constexpr int kLabelDepth = 3 * 7;
 
+// The band where the map draws an area's name at full zoom: centred under
+// the label point, kNameDrop pixels down, kNameHeight tall and about
+// kNameCharWidth pixels a character wide.
+constexpr int kNameDrop = 30;
+constexpr int kNameHeight = 11;
+constexpr int kNameCharWidth = 6;
+
 }  // namespace
 
 void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string>& errors) {
@@ -241,6 +248,43 @@ void DeriveTopology(const AreaTable& table, MapModel& m, std::vector<std::string
         return depth[k] >= need && labelOk(k);
       });
       if (i >= 0) li = size_t(i);
+    }
+    // The name drawn under the label should lie on the area, not on its
+    // neighbour: when part of its band falls outside, the label moves to the
+    // point of the same depth rule whose band lies most inside, the nearest
+    // such point to the first choice.
+    const int nameHalf = int(a.name.size()) * kNameCharWidth / 2;
+    auto nameInside = [&](size_t i) {
+      const int x0 = int(i % w), y0 = int(i / w);
+      int inside = 0;
+      for (int dy = kNameDrop; dy <= kNameDrop + kNameHeight; dy += 3)
+        for (int dx = -nameHalf; dx <= nameHalf; dx += 3) {
+          const int y = y0 + dy;
+          inside += y >= 0 && y < h && m.area.at(((x0 + dx) % w + w) % w, y) == a.id ? 1 : 0;
+        }
+      return inside;
+    };
+    const int samples = ((kNameHeight / 3) + 1) * ((2 * nameHalf) / 3 + 1);
+    if (const int first = nameInside(li); first < samples) {
+      const int need = std::min(deepest[a.id].first, kLabelDepth);
+      const int lx = int(li % w), ly = int(li / w);
+      int bestInside = first;
+      long bestD = 0;
+      size_t best = li;
+      for (int y = in.minY; y <= in.maxY; ++y)
+        for (int x = in.minX; x <= in.maxX; ++x) {
+          const size_t i = size_t(y) * w + x;
+          if (m.area[i] != a.id || m.lake[i] || depth[i] < need || !labelOk(i)) continue;
+          const int inside = nameInside(i);
+          if (inside < bestInside || inside == first) continue;
+          const long d = long(x - lx) * (x - lx) + long(y - ly) * (y - ly);
+          if (inside > bestInside || d < bestD) {
+            bestInside = inside;
+            bestD = d;
+            best = i;
+          }
+        }
+      li = best;
     }
     in.labelX = int(li % w);
     in.labelY = int(li / w);

@@ -25,6 +25,7 @@
 #include "rules/turn/phase_machine.h"
 #include "ui/battle/battle_summary.h"
 #include "ui/frame/interface_frame.h"
+#include "ui/frame/message_popup.h"
 #include "ui/frame/screen_ids.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/frame/ui_hooks.h"
@@ -47,6 +48,14 @@ Rect gReportRect{};
 
 int32_t Delay() { return std::max(0, PreferenceWord(PREF_COMBAT_REPORT_DELAY)); }
 uint32_t Now() { return PlatformMilliseconds(); }
+
+// A person plays one of the battle's sides.
+bool PersonsBattle() {
+  for (uint32_t side : {gBattle.attacker, gBattle.defender}) {
+    if (side >= 1 && side < PLAYER_COUNT && PlayerIsPerson(side)) return true;
+  }
+  return false;
+}
 
 const char16_t* NameOfPlayer(uint32_t player) {
   return BattlePlayerInRange(player) ? PlayerNameText(player) : u"none";
@@ -162,7 +171,12 @@ void BuildCombatReport(int32_t screen) {
     SetWidgetFrame(-1, r.top, r.right, r.bottom, w, 0, 1);
   }
   BuildCreatedText();
-  gScreenTimers.combatReportCloseTime = Now() + static_cast<uint32_t>(Delay());
+  // A person's own battle stays up long enough to read (its lines, and a
+  // line per four units listed), or the delay when that is longer; a battle
+  // between computer players only for the delay.
+  const int32_t entries = GetListRowCount(&gCombatReportDamaged) + GetListRowCount(&gCombatReportDestroyed);
+  gScreenTimers.combatReportCloseTime =
+      Now() + (PersonsBattle() ? ReadingTimeMs(3 + entries / 4, Delay()) : static_cast<uint32_t>(Delay()));
 }
 
 void PaintCombatReport(int32_t screen, int32_t) {

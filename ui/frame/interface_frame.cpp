@@ -200,17 +200,7 @@ int32_t ShowHoverHelp(int32_t screen, int32_t x, int32_t y, int32_t) {
   return 0;
 }
 
-namespace {
-
-// The screen that was under the mouse when the tooltip's text was set, and
-// that text: a tooltip lives only as long as its screen stays under the
-// mouse (a screen opened or closed under a still mouse takes it away).
-int32_t gHoverOwner = 0;
-char16_t gHoverOwnedText[HOVER_TEXT_CHARACTERS];
-
-// The id of the topmost screen at the mouse, below the debug and movement
-// overlays; 0 none.
-int32_t ScreenIdAtMouse() {
+int32_t ScreenUnderMouse() {
   int32_t s = FindScreenAtPoint(gMouseX, gMouseY, SCREEN_HIT_TRANSPARENT, 0);
   while (s > 0 && ScreenAt(s) != nullptr &&
          (ScreenAt(s)->id == SCREEN_DEBUG_OVERLAY || ScreenAt(s)->id == SCREEN_LIVE_OVERLAY)) {
@@ -220,10 +210,18 @@ int32_t ScreenIdAtMouse() {
   return record != nullptr ? record->id : 0;
 }
 
+namespace {
+
+// The screen that was under the mouse when the tooltip's text was set, and
+// that text: a tooltip lives only as long as its screen stays under the
+// mouse (a screen opened or closed under a still mouse takes it away).
+int32_t gHoverOwner = 0;
+char16_t gHoverOwnedText[HOVER_TEXT_CHARACTERS];
+
 // False (and the tooltip gone) when the screen under the mouse is no
 // longer the one the tooltip came from.
 bool HoverOwnerStillThere() {
-  const int32_t under = ScreenIdAtMouse();
+  const int32_t under = ScreenUnderMouse();
   if (WideCompare(gHoverMainText, gHoverOwnedText) != 0) {
     WideCopyN(gHoverOwnedText, HOVER_TEXT_CHARACTERS, gHoverMainText);
     gHoverOwner = under;

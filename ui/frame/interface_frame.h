@@ -80,6 +80,9 @@ extern char16_t gHoverShownText[HOVER_TEXT_CHARACTERS];  // the text last drawn
 extern int32_t gHoverX;
 extern int32_t gHoverY;
 void ClearHoverTexts();
+// The id of the topmost screen at the mouse below the debug and movement
+// overlays (which lie over everything and pass the mouse on); 0 none.
+int32_t ScreenUnderMouse();
 // Draws the hover text in its pop-up frame near its anchor once its delay
 // has passed (the movement overlay's last step); copies it to
 // gHoverShownText.

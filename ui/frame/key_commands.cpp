@@ -176,7 +176,13 @@ void ResumeTurn(int32_t) {
   Redraw();
 }
 
-void ParkTurn(int32_t) { gPhaseRequest = 1; }
+// Parks the turn: the phase machine stops it where it is until Ctrl+R. The
+// player is told, since nothing else on the map changes.
+void ParkTurn(int32_t) {
+  if (gPhase == PHASE_PARKED) return;
+  gPhaseRequest = 1;
+  ShowMessagePopup(u"%s", kParkedNotice);
+}
 
 void StopTutorialKey(int32_t) {
   if (!TutorialRunning()) return;

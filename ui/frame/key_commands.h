@@ -42,6 +42,12 @@ uint32_t AreaOfGotoAnswer(const char16_t* text);
 // True when the answer holds nothing but blanks.
 bool AnswerIsBlank(const char16_t* text);
 
+// What Ctrl+P tells the player when it parks the turn, and the game bar's
+// phase help while the turn is parked.
+inline constexpr char16_t kParkedNotice[] =
+    u"@4958@The turn is paused: nothing goes on until you press Ctrl+R to resume it.";
+inline constexpr char16_t kParkedPhaseHelp[] = u"@4959@Turn paused for %s: press Ctrl+R to resume it.";
+
 // Row values of the key commands.
 enum KeyCommandValue : int32_t {
   KEY_RESUME = 19,

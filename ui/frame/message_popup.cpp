@@ -203,6 +203,13 @@ void AddOpFireThreats(ListWidget* w) {
 
 }  // namespace
 
+uint32_t ReadingTimeMs(int32_t lines, int32_t delay) {
+  const uint64_t n = lines > 0 ? static_cast<uint64_t>(lines) : 0;
+  const uint64_t reading = std::min<uint64_t>(READING_BASE_MS + READING_PER_LINE_MS * n, READING_MAX_MS);
+  const uint64_t wanted = delay > 0 ? static_cast<uint64_t>(delay) : 0;
+  return static_cast<uint32_t>(std::max(reading, wanted));
+}
+
 void ShowMessagePopupV(const char16_t* format, FormatArgs args) {
   RunMessagePopup(format, args, static_cast<int32_t>(PREF_MESSAGE_DELAY), false);
 }

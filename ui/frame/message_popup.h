@@ -46,6 +46,14 @@ inline constexpr int32_t YES_NO_NO = 1;
 inline constexpr int32_t YES_NO_BOX_WIDTH = 68;
 inline constexpr int32_t YES_NO_BOX_HEIGHT = 32;
 
+// How long a report of the number of lines stays up at the least, so that
+// it can be read: a few seconds, and more for every line (at most a
+// minute); the longer of this and the player's delay is taken.
+inline constexpr uint32_t READING_BASE_MS = 2500;
+inline constexpr uint32_t READING_PER_LINE_MS = 1200;
+inline constexpr uint32_t READING_MAX_MS = 60000;
+uint32_t ReadingTimeMs(int32_t lines, int32_t delay);
+
 void ShowMessagePopupV(const char16_t* format, FormatArgs args);
 void ShowAiMessagePopupV(const char16_t* format, FormatArgs args);
 void ShowMessagePopupLoggedV(const char16_t* format, FormatArgs args);

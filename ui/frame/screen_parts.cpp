@@ -1,5 +1,6 @@
 #include "ui/frame/screen_parts.h"
 
+#include "engine/list_widget.h"
 #include "engine/primitives.h"
 #include "engine/screens.h"
 #include "engine/textures.h"
@@ -118,4 +119,16 @@ Rect PaintScreenBackground(int32_t screen, uint32_t pictureId) {
                    0xFFFFFFFFu, 0.0f, 4000, 0, nullptr);
   }
   return rect;
+}
+
+const char16_t* SideShortName(uint32_t player) {
+  static constexpr const char16_t* kNames[] = {u"",          u"@4975@Germany", u"@4976@Japan",  u"@4977@Soviet",
+                                               u"@4978@Allies", u"@4979@China", u"@4980@Neutral"};
+  return player < sizeof kNames / sizeof kNames[0] ? kNames[player] : u"";
+}
+
+void InkCell(ListCell* cell, uint32_t colour) {
+  if (cell == nullptr) return;
+  cell->textColour = colour;
+  cell->stateMask = (1u << LIST_STATES) - 1;
 }

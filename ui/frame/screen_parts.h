@@ -53,3 +53,11 @@ Rect PaintScreenBackground(int32_t screen, uint32_t pictureId);
 bool IsScreenShown(int32_t id);
 // The minus id that names a picture by its id.
 inline int32_t MinusId(uint32_t id) { return -static_cast<int32_t>(id); }
+
+// A side's name short enough for a chip or a column head: "Germany",
+// "Japan", "Soviet", "Allies", "China", "Neutral"; empty for another id.
+const char16_t* SideShortName(uint32_t player);
+
+// Gives a text cell a colour of its own in every row state (a cell without a
+// state mask takes its widget's state colours); nothing for none.
+void InkCell(ListCell* cell, uint32_t colour);

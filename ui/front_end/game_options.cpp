@@ -77,6 +77,7 @@ constexpr uint32_t kDifficultyPictures = 66040;  // + level
 constexpr uint32_t kCheckMark = 66050;           // six frames, one per row state
 constexpr int32_t kBarHeight = 30;
 constexpr int32_t kColumnStep = 120;
+constexpr uint32_t kChipInk = 0xFF1E1B16u;  // a name on a side's chip
 constexpr int32_t kColumns = 5;
 constexpr uint32_t kControlFlags = ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE;
 
@@ -249,6 +250,15 @@ void AddColumnHeaders(ListWidget* w) {
     SetRowColours(w, GetCurrentRow(w), x, 81);
     if (chip != 0 && TextureRecordOf(static_cast<int32_t>(chip)) != nullptr) {
       AddPictureCell(w, static_cast<int32_t>(chip));
+      // The side's name on its colour, so that the column says whose it is.
+      char16_t name[64];
+      FormatN(64, name, u"%s", SideShortName(p));
+      const int32_t cw = PictureWidth(static_cast<int32_t>(chip), 74), ch = PictureHeight(static_cast<int32_t>(chip), 50);
+      PlaceText(w, (cw - TextWidth(name, -1)) / 2, (ch - TextExtent(nullptr, -1)) / 2, name);
+      SetCurrentRowFlags(w, ROW_HAS_PICTURES | ROW_HAS_TEXT);
+      if (ListRow* r = GetListRow(w, GetCurrentRow(w)); r != nullptr && r->cellCount > 0) {
+        InkCell(&r->cells[r->cellCount - 1], kChipInk);
+      }
     } else {
       // Without chip art the side is named.
       char16_t name[64];

@@ -26,6 +26,7 @@
 #include "rules/turn/startup.h"
 #include "ui/frame/interface_frame.h"
 #include "ui/front_end/main_menu.h"
+#include "ui/frame/key_commands.h"
 #include "ui/frame/message_popup.h"
 #include "ui/front_end/save_load.h"
 #include "ui/frame/screen_ids.h"
@@ -36,6 +37,7 @@
 #include "ui/map/unit_boxes.h"
 #include "ui/screens/lend_lease.h"
 #include "ui/screens/military_forces.h"
+#include "ui/map/move_paths.h"
 
 ListWidget gGameBarList;
 uint32_t gMapDisplayMode = 2;  // "View Combat Units" until the bar changes it
@@ -211,6 +213,9 @@ void AddPhaseRow(int32_t screen) {
     const uint32_t side = gSideToMove < PLAYER_COUNT ? gSideToMove : 0;
     picture = side == 4 && gPrefs.words[40] == 0 ? kPhasePictures + 8 : kPhasePictures + 1 + side;
     SetHelpText(screen, 1000, u"Viewing the %s turn.", PlayerNameText(side));
+  } else if (gPhase == PHASE_PARKED) {
+    picture = kPhasePictures + 9;
+    SetHelpText(screen, 1000, kParkedPhaseHelp, name);
   } else if (gPhase == PHASE_MOVEMENT || (gPhase >= 10 && gNetState == 2)) {
     picture = kPhasePictures + 1;
     SetHelpText(screen, 1000, u"@886@Movement phase for %s.", name);
@@ -334,6 +339,9 @@ void RefreshIfShown(int32_t id) {
 }  // namespace
 
 void BuildGameBar(int32_t screen) {
+  // The stack switch lasts for the movement phase it was set in: the bar is
+  // rebuilt at every change of phase.
+  if (gPhase != PHASE_MOVEMENT && gPhase != PHASE_PARKED) gMoveGroupMode = 0;
   SetCurrentScreen(screen);
   LoadBarArt();
   if (screen >= 1) ClearHelpTexts(screen, 0);

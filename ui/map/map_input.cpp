@@ -728,17 +728,6 @@ void DrawHeldOverlay() {
   PopFont();
 }
 
-// The screen id under the mouse below the two overlays; 0 none.
-int32_t ScreenUnderMouse() {
-  int32_t s = FindScreenAtPoint(gMouseX, gMouseY, SCREEN_HIT_TRANSPARENT, 0);
-  while (s > 0 && ScreenAt(s) != nullptr &&
-         (ScreenAt(s)->id == SCREEN_DEBUG_OVERLAY || ScreenAt(s)->id == SCREEN_LIVE_OVERLAY)) {
-    s = FindScreenAtPoint(gMouseX, gMouseY, SCREEN_HIT_TRANSPARENT, s);
-  }
-  const ScreenRecord* record = s > 0 ? ScreenAt(s) : nullptr;
-  return record != nullptr ? record->id : 0;
-}
-
 // The area under the mouse in small, below it: a shadow, then the area in
 // its own colour.
 void DrawAreaPreview() {

@@ -149,15 +149,20 @@ void DrawPicture(const TextureRecord* r, const Placement& p, int32_t mapX, int32
   });
 }
 
+// How far below the label point the area's name is drawn at the zoom:
+// under the chips and their count texts.
+int32_t NameDrop(int32_t zoom) {
+  static constexpr int32_t kBelowChips[ART_ZOOM_LEVELS] = {30, 22, 16, 13};
+  return kBelowChips[FindNearestZoomLevelOf(zoom)];
+}
+
 // The area's name under its chips, when it fits the area's picture.
 void DrawAreaName(uint32_t area, const Placement& p, const Rect& clip) {
   const TextureRecord* r = RegionRecord(area);
   if (r == nullptr || gAreas[area].name[0] == 0) return;
   const int32_t width = TextWidth(gAreas[area].name, kNameFont);
   if (width > ScaledSize(r->width, p.zoom) + 12) return;
-  // Under the chips and their count texts at the label position.
-  static constexpr int32_t kBelowChips[ART_ZOOM_LEVELS] = {30, 22, 16, 13};
-  const int32_t below = kBelowChips[FindNearestZoomLevelOf(p.zoom)];
+  const int32_t below = NameDrop(p.zoom);
   const int32_t height = TextExtent(nullptr, kNameFont);
   SetFontColour(gAreas[area].kind == 1 ? kSeaNameColour : kNameColour);
   const RegionLocation& at = gRegionLocations[area];
@@ -773,6 +778,24 @@ void PaintOverlays(int32_t screen, int32_t view, int32_t zoom, const Rect& rect)
 }
 
 }  // namespace
+
+bool AreaNameRect(uint32_t area, Rect* out) {
+  if (out == nullptr || !IsMapArea(area) || area >= static_cast<uint32_t>(ART_ID_SLOTS) || gAreas[area].name[0] == 0) {
+    return false;
+  }
+  Rect screen{};
+  if (!GetScreenRect(FindScreen(SCREEN_MAP), &screen)) return false;
+  int32_t x = 0, y = 0;
+  LabelOnScreen(area, 0, gMapZoom, screen, &x, &y);
+  PushFont(SelectFont(kNameFont, false));
+  SelectFont(kNameFont, true);
+  const int32_t width = TextWidth(gAreas[area].name, kNameFont);
+  const int32_t height = TextExtent(nullptr, kNameFont);
+  PopFont();
+  const int32_t top = y + NameDrop(gMapZoom);
+  *out = Rect{x - width / 2, top, x - width / 2 + width, top + height};
+  return true;
+}
 
 uint32_t DimColour(uint32_t c, int32_t p) {
   auto dim = [&](int shift) { return ((((c >> shift) & 0xFFu) * static_cast<uint32_t>(p)) / 100u) << shift; };

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/rect.h"
+
 inline constexpr int32_t MAP_TILE_SIZE = 256;
 inline constexpr uint32_t SEA_COLOUR = 0xFFE0E0E0u;
 inline constexpr uint32_t FROZEN_SEA_COLOUR = 0xFFFFFFFFu;
@@ -66,5 +68,9 @@ bool MapTilesPending();
 // The tiles' pixels are what PaintMapView draws from; false paints every
 // picture directly each frame (the slow path, kept to compare against).
 void SetMapTilesEnabled(bool enabled);
+
+// Where the main map view draws the area's name (under its chips at the
+// label point), in window pixels; false when it has none.
+bool AreaNameRect(uint32_t area, Rect* out);
 
 void InstallMapPainting();

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/message_log.h"
+#include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/interface_frame.h"
 #include "ui/frame/message_popup.h"
@@ -200,7 +201,13 @@ void BuildEventPopup(int32_t screen) {
   SetWidgetFrame(gEventPopupRect.right - 19, gEventPopupRect.top, gEventPopupRect.right, gEventPopupRect.bottom, w,
                  0, 1);
   SetListScrollMode(w, LIST_SCROLL_VERTICAL);
-  CloseTime() = PlatformMilliseconds() + static_cast<uint32_t>(PreferenceWord(PREF_MESSAGE_DELAY));
+  // A person's own list stays up long enough to read (longer for a long
+  // list), or the delay when that is longer; a computer player's for the
+  // delay.
+  const int32_t delay = PreferenceWord(PREF_MESSAGE_DELAY);
+  const bool own = gComputerTurn == 0 && gPhase != PHASE_PBEM_HANDOVER && gCurrentPlayer < PLAYER_COUNT &&
+                   PlayerIsPerson(gCurrentPlayer);
+  CloseTime() = PlatformMilliseconds() + (own ? ReadingTimeMs(gMessageList.count, delay) : static_cast<uint32_t>(delay));
 }
 
 void PaintEventPopup(int32_t screen, int32_t) {

@@ -115,6 +115,25 @@ void AddChip(uint32_t player, int32_t x, int32_t y, bool faint) {
   // another side's); a recipient that can take nothing now has its amount
   // field disabled instead.
   AddPictureCell(&gLendLeaseList, static_cast<int32_t>(chip));
+  SetCurrentRowFlags(&gLendLeaseList, ROW_HAS_PICTURES | ROW_HAS_TEXT);
+  // The side's name on its colour.
+  char16_t name[64];
+  FormatN(64, name, u"%s", SideShortName(player));
+  if (ListCell* cell = AddTextCell(&gLendLeaseList, u"%s", name)) {
+    cell->x = (PictureWidth(static_cast<int32_t>(chip)) - TextWidth(name, -1)) / 2;
+    cell->y = (PictureHeight(static_cast<int32_t>(chip)) - TextExtent(name, -1)) / 2;
+    InkCell(cell, 0xFF1E1B16u);
+  }
+  RemeasureRow(&gLendLeaseList);
+}
+
+// A caption centred on x with its bottom at y: what the figure below it is.
+void AddCaption(int32_t x, int32_t y, const char16_t* text) {
+  char16_t caption[64];
+  FormatN(64, caption, u"%s", text);
+  StartRow(x - TextWidth(caption, -1) / 2, y - TextExtent(caption, -1), 0, ROW_HAS_TEXT, nullptr);
+  InkCell(AddTextCell(&gLendLeaseList, u"%s", caption), 0xFFD8CFB4u);
+  RemeasureRow(&gLendLeaseList);
 }
 
 int32_t ChipWidth(uint32_t player) {
@@ -234,6 +253,12 @@ void BuildLendLeasePopup(int32_t screen) {
     if (Limit(a.p) < 1) SetCurrentRowState(list, 4);
     SetHelpText(screen, value, a.help, PlayerNameText(a.p));
   }
+  AddCaption(w / 2, 44, u"@5007@Supplies held");
+  for (const auto& a : amounts) {
+    if (a.p != 0) AddCaption(a.x, 148, u"@5008@To give");
+  }
+  if (left != 0) AddCaption(108, 242, u"@5009@Held");
+  if (right != 0) AddCaption(w - 108, 242, u"@5009@Held");
   StartRow(362, 0, EXIT_BUTTON_VALUE, kRowFlags, CancelLendLease);
   SetCurrentRowData(list, 27);  // Escape cancels, as the button does
   AddPictureCells(list, MinusId(kCancelFrames), 5, 0, 0);

@@ -214,6 +214,27 @@ void AddForcesNumbers(int32_t screen, uint32_t player, uint32_t shown, uint32_t 
               PlayerNameText(player), TypeName(type));
 }
 
+// What a side's column holds: its name on its chip, and over its two
+// columns of numbers what they count.
+void AddColumnHeads(uint32_t player, int32_t centre) {
+  ListWidget* w = &gForcesControlList;
+  SelectFont(4, true);
+  char16_t text[64];
+  FormatN(64, text, u"%s", SideShortName(player));
+  if (ListCell* cell = AddCentredText(w, centre - 52, 117 - TextExtent(text, -1) / 2, 0, text)) {
+    InkCell(cell, 0xFF1E1B16u);  // dark ink on the chip
+  }
+  const bool losses = gForcesPage == 1;
+  const char16_t* heads[2] = {losses ? u"@4981@Damaged" : u"@4982@On map", losses ? u"@4983@Lost" : u"@4984@Building"};
+  for (int32_t k = 0; k < 2; ++k) {
+    FormatN(64, text, u"%s", heads[k]);
+    if (ListCell* cell = AddCentredText(w, centre + 53 * k, 117 - TextExtent(text, -1) / 2, 0, text)) {
+      InkCell(cell, 0xFFE8DFC4u);  // light on the dark band
+    }
+  }
+  SelectFont(6, true);
+}
+
 void AddForcesTable(int32_t screen, uint32_t shown) {
   static ForceTally tally[PLAYER_COUNT][UNIT_TYPE_SLOTS];
   TallyForces(tally);
@@ -224,6 +245,7 @@ void AddForcesTable(int32_t screen, uint32_t shown) {
     if (const int32_t chip = ChipPicture(p); chip > 0) {
       AddFittedPictureRow(&gForcesControlList, chip, c - 81, 100, 58, 34, 4000);
     }
+    AddColumnHeads(p, c);
     for (size_t i = 0; i < kTableTypes.size(); ++i) {
       const uint32_t type = kTableTypes[i];
       const int32_t y = kRowPitch * static_cast<int32_t>(i);

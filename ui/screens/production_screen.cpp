@@ -58,6 +58,11 @@ constexpr int32_t kSoundCategory = 24;
 constexpr int32_t kPhaseMovement = 2;
 constexpr int32_t kPhaseProduction = 4;
 constexpr uint32_t kRowFlags = ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE;
+// The unit-type guide in the queue boxes: faint, so that it does not pass for
+// a chip or a button.
+constexpr uint32_t kGuideTint = 0x90A8A8A8u;
+constexpr uint32_t kPaperInk = 0xFF1E1B16u;  // text on the boxes' paper
+
 
 constexpr std::array<uint32_t, 18> kBuildOrder = {11, 6, 5, 9, 10, 8, 21, 4, 2, 3, 1, 7, 18, 15, 16, 14, 13, 12};
 
@@ -177,6 +182,14 @@ void AddAreaSwitch(int32_t screen) {
   SetHelpText(screen, PROD_TITLE, u"@921@Switch from %s", title);
 }
 
+// Why no build button of the screen takes an order now.
+const char16_t* WhyNoBuild(bool viewing) {
+  if (viewing) return u"@4971@not in viewing mode.";
+  if (!InProduction()) return u"@4972@units are ordered in the production phase.";
+  if (ShownArea() == 0) return u"@4973@choose an area first, with the arrows beside the title.";
+  return u"@4974@this area cannot build it: that takes a factory on your own soil, and a port for ships.";
+}
+
 void AddBuildButtons(int32_t screen, uint32_t player, bool viewing) {
   ListWidget* w = &gProductionList;
   SelectFont(4, true);
@@ -193,10 +206,42 @@ void AddBuildButtons(int32_t screen, uint32_t player, bool viewing) {
       cell->textColour = kInk;
     }
     RemeasureRow(w);
-    SetHelpText(screen, value, u"@923@Build %s", gUnitTypeNames[type]);
     const bool usable = InProduction() && !viewing && BuildRestriction(ShownArea(), player, type) >= 2;
-    if (!usable) SetCurrentRowState(w, 4);
+    if (usable) {
+      SetHelpText(screen, value, u"@923@Build %s", gUnitTypeNames[type]);
+    } else {
+      SetHelpText(screen, value, u"@4970@Build %s: %s", gUnitTypeNames[type], WhyNoBuild(viewing));
+      SetCurrentRowState(w, 4);
+    }
   }
+}
+
+// The build button under the window point (disabled ones too); 0 none.
+int32_t BuildButtonAt(int32_t screen, int32_t x, int32_t y) {
+  const Rect all = ScreenRectOf(screen);
+  for (size_t i = 0; i < kBuildOrder.size(); ++i) {
+    const int32_t left = all.left + 582 + 62 * static_cast<int32_t>(i % 6);
+    const int32_t top = all.top + 80 + 42 * static_cast<int32_t>(i / 6);
+    if (x >= left && x < left + 58 && y >= top && y < top + 40) {
+      return PROD_BUILD_FIRST + static_cast<int32_t>(kBuildOrder[i]);
+    }
+  }
+  return 0;
+}
+
+// The hover help; a disabled build button says why it is disabled.
+int32_t HoverProductionScreen(int32_t screen, int32_t x, int32_t y, int32_t arg) {
+  ShowHoverHelp(screen, x, y, arg);
+  const int32_t value = BuildButtonAt(screen, x, y);
+  ListWidget* w = &gProductionList;
+  const ListRow* row = value != 0 ? GetListRow(w, FindRowByValue(w, value)) : nullptr;
+  if (row == nullptr || row->state < 4) return 0;
+  gHoverX = x + 20;
+  gHoverY = y + 20;
+  FindHelpText(screen, value, gHoverMainText, gHoverSecondText);
+  gHoverShowTime = 0;
+  gMapDirty = 1;
+  return 0;
 }
 
 // The start of production as a preview; the pools are put back after the
@@ -226,30 +271,40 @@ void RestorePools() {
   for (uint32_t a = 1; a < gAreaCount && a < AREA_SLOTS; ++a) gAreas[a].resPool = gPoolCopy[a];
 }
 
-void AddCounter(int32_t x, int32_t total, int32_t free) {
+// A counter "total/free". More taken than there is (units already under
+// construction need more factory points than the area has) shows no free
+// points rather than a negative number; the help text says how many more
+// are taken.
+void AddCounter(int32_t screen, int32_t x, int32_t value, const char16_t* what, int32_t total, int32_t free) {
   ListWidget* w = &gProductionList;
   char16_t text[64];
-  FormatN(64, text, u"%d/%d", total, free);
-  SetRowColours(w, GetCurrentRow(w), x, 452);
+  FormatN(64, text, u"%d/%d", total, std::max(free, 0));
+  StartRow(w, x, 452, value, nullptr);
   if (ListCell* cell = AddCentredText(w, text, 0, 0, 73, 66)) cell->textColour = kInk;
   RemeasureRow(w);
+  if (free >= 0) {
+    SetHelpText(screen, value, u"@4962@%s: %d in all, %d free.", what, total, free);
+  } else {
+    SetHelpText(screen, value, u"@4963@%s: %d in all, none free: what is under construction takes %d more.", what,
+                total, -free);
+  }
 }
 
-void AddCounters(uint32_t player) {
+void AddCounters(int32_t screen, uint32_t player) {
   SelectFont(5, true);
   const uint32_t area = ShownArea();
   const uint32_t nation = NationFilter();
   int32_t committed = 0;
   const int32_t resources = CountResourcePoints(static_cast<int32_t>(player), static_cast<int32_t>(area), &committed,
                                                 nation, true, false);
-  AddCounter(484, resources, resources - committed);
+  AddCounter(screen, 484, PROD_COUNTER_RESOURCES, u"@4964@Resources", resources, resources - committed);
   int32_t used = 0;
   const int32_t factories = SumAreaProduction(player, area, &used, nation);
-  AddCounter(559, factories, factories - used);
+  AddCounter(screen, 559, PROD_COUNTER_FACTORIES, u"@4965@Factory points", factories, factories - used);
   if (area > 0 || nation > 0) {
     int32_t usedPopulation = 0;
     const int32_t population = SumGridPools(player, area, &usedPopulation, nation);
-    AddCounter(632, population, population - usedPopulation);
+    AddCounter(screen, 632, PROD_COUNTER_POPULATION, u"@4966@Population", population, population - usedPopulation);
   }
 }
 
@@ -312,8 +367,24 @@ void AddSuppliesButton(int32_t screen, uint32_t player, bool viewing) {
   if (!InProduction() || viewing) SetCurrentRowState(w, 4);
 }
 
-// The types whose Cost is the box's number of turns, as a faint guide.
-void AddTypeGuide(uint32_t player, int32_t b) {
+// The bottom of the queue chips of box b (their lines from the box's top).
+int32_t QueueChipsBottom(uint32_t player, int32_t b) {
+  const Box& box = kBoxes[b - 1];
+  ProductionTally tally{};
+  TallyProductionQueue(ShownArea(), player, static_cast<uint32_t>(b), &tally, NationFilter());
+  int32_t chips = b == 1 && ShownArea() > 0 && ShownArea() < AREA_SLOTS && gResearchPointPool[player][ShownArea()] > 0;
+  for (uint32_t type = 1; type < UNIT_TYPE_SLOTS; ++type) {
+    chips += (tally.counts[type] > 0 ? 1 : 0) + (tally.frozen[type] > 0 ? 1 : 0);
+  }
+  const int32_t perLine = std::max(1, box.w / PictureWidth(MinusId(kChipId), 58));
+  return box.y + PictureHeight(MinusId(kChipId), 46) * ((chips + perLine - 1) / perLine);
+}
+
+// The types whose Cost is the box's number of turns, as a faint guide: not
+// a button, and its help text says so and where the type is ordered. Where
+// the box's chips reach down to the guide, the guide takes no mouse, so that
+// it never stands in for a chip.
+void AddTypeGuide(int32_t screen, uint32_t player, int32_t b) {
   ListWidget* w = &gProductionList;
   const Box& box = kBoxes[b - 1];
   std::array<uint32_t, UNIT_TYPE_SLOTS> types{};
@@ -321,7 +392,17 @@ void AddTypeGuide(uint32_t player, int32_t b) {
   for (uint32_t t = 1; t <= 18; ++t) {
     if (t != 17 && GetUnitLevel(player, t, ATTR_COST) == b) types[static_cast<size_t>(n++)] = t;
   }
+  SelectFont(4, true);
   const int32_t perLine = std::max(1, box.w / 60);
+  if (n > 0) {
+    // A caption over the guide, so that it reads as a legend.
+    const int32_t lines = (n + perLine - 1) / perLine;
+    char16_t caption[FORMAT_BUFFER_SIZE];
+    FormatN(FORMAT_BUFFER_SIZE, caption, b == 1 ? u"@4968@Takes %d turn" : u"@4969@Takes %d turns", b);
+    SetRowColours(w, GetCurrentRow(w), box.x, box.y + box.h - 50 * lines - 16);
+    InkCell(AddCentredText(w, caption, 0, 0, box.w, 16), kPaperInk);
+    RemeasureRow(w);
+  }
   for (int32_t i = 0; i < n; ++i) {
     const int32_t line = i / perLine;
     const int32_t inLine = std::min(perLine, n - line * perLine);
@@ -329,9 +410,18 @@ void AddTypeGuide(uint32_t player, int32_t b) {
     const int32_t y = box.y + box.h - 50 - 50 * line;
     const int32_t picture = UnitPicture(player, types[static_cast<size_t>(i)]);
     if (picture <= 0) continue;
+    const uint32_t type = types[static_cast<size_t>(i)];
+    const bool clear = QueueChipsBottom(player, b) <= y;
+    const int32_t value = clear ? PROD_GUIDE_FIRST + 100 * b + static_cast<int32_t>(type) : 0;
     SetRowColours(w, GetCurrentRow(w), x, y);
-    if (ListCell* cell = AddFittedPicture(w, picture, 60, 50, 0, 0, 60, 50, false)) cell->pictureColour = 0xD0FFFFFFu;
+    SetCurrentRowFlags(w, ROW_HAS_PICTURES);  // no hover lift: it is not pressed
+    SetCurrentRowValue(w, value);
+    if (ListCell* cell = AddFittedPicture(w, picture, 60, 50, 0, 0, 60, 50, false)) cell->pictureColour = kGuideTint;
     RemeasureRow(w);
+    if (value != 0) {
+      SetHelpText(screen, value, u"@4967@%s takes %d turn(s) to build: order it with its button above.",
+                  gUnitTypeNames[type], b);
+    }
   }
 }
 
@@ -443,12 +533,12 @@ void BuildProductionScreen(int32_t screen) {
   AddBuildButtons(screen, player, viewing);
   const bool preview = gPhase == kPhaseMovement;
   if (preview) PreviewProductionStart(player);
-  AddCounters(player);
+  AddCounters(screen, player);
   AddNationButtons(screen, player);
   AddSuppliesButton(screen, player, viewing);
   if (FindTexture(kChipId) > 0) {
     for (int32_t b = 1; b <= PRODUCTION_BOXES; ++b) {
-      AddTypeGuide(player, b);
+      AddTypeGuide(screen, player, b);
       AddDateLabel(b);
       AddQueueBox(screen, player, b);
     }
@@ -629,7 +719,7 @@ void InstallProductionScreen() {
   set.OnDraw = PaintProductionScreen;
   set.OnOpen = BuildProductionScreen;
   set.OnClose = CloseProductionScreen;
-  set.OnMouseOver = PassMouseMove;
+  set.OnMouseOver = HoverProductionScreen;
   set.OnKey = HandleProductionKeys;
 }
 

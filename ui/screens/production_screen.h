@@ -27,6 +27,12 @@ inline constexpr int32_t PROD_NEXT_AREA = 25;
 inline constexpr int32_t PROD_BUILD_FIRST = 1000;   // + unit type
 inline constexpr int32_t PROD_NATION_FIRST = 2000;  // + nation
 inline constexpr int32_t PROD_BUILD_ALL_SUPPLIES = 2500;
+// The resource, factory and population counters (their help texts).
+inline constexpr int32_t PROD_COUNTER_RESOURCES = 2600;
+inline constexpr int32_t PROD_COUNTER_FACTORIES = 2601;
+inline constexpr int32_t PROD_COUNTER_POPULATION = 2602;
+// A picture of the unit-type guide of queue box b: 3000 + 100 b + type.
+inline constexpr int32_t PROD_GUIDE_FIRST = 3000;
 // A queue chip: 100 + 10000 (box - 1) + type, + 1000000 for units on hold.
 inline constexpr int32_t ProductionChipValue(int32_t box, uint32_t type, bool onHold) {
   return 100 + 10000 * (box - 1) + static_cast<int32_t>(type) + (onHold ? 1000000 : 0);

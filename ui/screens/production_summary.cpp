@@ -204,6 +204,25 @@ void AddTotals(int32_t screen, uint32_t viewer, uint32_t current) {
   AddTotal(screen, 306, 272, SUMMARY_GIFTS, text, u"@959@Resource gifts for this turn.");
   FormatN(64, text, u"%d", t.captured);
   AddTotal(screen, 439, 272, SUMMARY_CAPTURED, text, u"@960@Total captured resource centers.");
+  // What each figure is, under it: own + trade = all, where there is a sum.
+  struct Caption {
+    int32_t x, y;
+    const char16_t* text;
+  };
+  static constexpr Caption kCaptions[] = {
+      {148, 120, u"@5000@Resource centres (own+trade)"}, {148, 196, u"@5001@Resource pools (own+trade)"},
+      {148, 272, u"@5002@Free trade"},                    {306, 120, u"@5003@Isolated centres"},
+      {306, 196, u"@5004@Isolated resources"},            {306, 272, u"@5005@Gifts"},
+      {439, 272, u"@5006@Captured centres"},
+  };
+  SelectFont(4, true);
+  ListWidget* w = &gSummaryControls;
+  for (const Caption& c : kCaptions) {
+    FormatN(64, text, u"%s", c.text);
+    SetRowColours(w, GetCurrentRow(w), c.x, c.y + 18);
+    InkCell(AddCentred(w, text, 0, 0), 0xFF5A5448u);
+    RemeasureRow(w);
+  }
 }
 
 struct Entry {

@@ -153,6 +153,27 @@ void AddHeader(int32_t screen, uint32_t player) {
   FormatN(32, text, u"%d", ResearchPointsBuyable(player));
   SetRowColours(w, GetCurrentRow(w), 124, 130 - TextExtent(text, -1));
   AddTextCell(w, u"%s", text);
+  // What the two numbers are, and over the grid the column of each attribute.
+  SelectFont(4, true);
+  const char16_t* labels[2] = {u"@4985@Points held", u"@4986@Can buy"};
+  const int32_t labelY[2] = {99, 130};
+  for (int32_t k = 0; k < 2; ++k) {
+    FormatN(32, text, u"%s", labels[k]);
+    SetRowColours(w, GetCurrentRow(w), 150, labelY[k] - TextExtent(text, -1));
+    AddTextCell(w, u"%s", text);
+  }
+  // Short names, as the attribute pictures have them, to fit a column.
+  const char16_t* const heads[8] = {u"@4992@Speed",       u"@4993@Evasion",     u"@4994@Amphibious",
+                                    u"@4995@Air attack",  u"@4996@Ship attack", u"@4997@Sub attack",
+                                    u"@4998@Land attack", u"@4999@Torpedo"};
+  static_assert(kGridAttributes.size() == 8);
+  for (size_t j = 0; j < kGridAttributes.size(); ++j) {
+    char16_t name[64];
+    FormatN(64, name, u"%s", heads[j]);
+    SetRowColours(w, GetCurrentRow(w), 213 + 90 * static_cast<int32_t>(j) + (90 - TextWidth(name, -1)) / 2,
+                  kHeaderHeight - 2 - TextExtent(name, -1));
+    AddTextCell(w, u"%s", name);
+  }
   SetRowColours(w, GetCurrentRow(w), 0, 89);
   AddPictureCells(w, MinusId(kEventsFrames), 5, 0, 0);
   SetCurrentRowFlags(w, kRowFlags);
@@ -243,6 +264,19 @@ void RefundOneStep(uint32_t player, uint32_t type, uint32_t attribute) {
     return;
   }
   if (gResearchPointPool[player][0] < INT16_MAX) ++gResearchPointPool[player][0];
+}
+
+// A "+" that buys nothing says why: this turn's step limit of the
+// attribute (it grows with the research already done), or no factory and
+// resource points left to turn into research.
+void SayWhyNoResearch(uint32_t player, uint32_t type, uint32_t attribute) {
+  if (ResearchStepLimit(player, type, attribute) <= 0) {
+    ShowMessagePopup(u"@4960@%s %s takes no more research this turn: %d point(s) is its limit now. The limit grows "
+                     u"with the research already done.",
+                     TypeName(type), AttributeName(attribute), static_cast<int32_t>(gResearchAdjust[type][attribute]));
+  } else {
+    ShowMessagePopup(u"%s", u"@4961@No research can be bought: no free factory and resource points are left this turn.");
+  }
 }
 
 void MovePopup(int32_t x, int32_t y) {
@@ -362,7 +396,8 @@ void BuildResearchAllocation(int32_t screen) {
     int32_t rowValue, number, left, top, right, bottom;
   };
   const Number numbers[] = {{11, gResearchAdjust[type][attribute], 108, 90, 180, 152},
-                            {12, value, 220, 26, 275, 76},
+                            // Right of the attribute picture, which would cover it.
+                            {12, value, 305, 26, 375, 76},
                             {13, spendable, 333, 100, 393, 140},
                             {14, cost, 110, 162, 181, 224},
                             {15, gathered, 325, 162, 399, 224}};
@@ -370,7 +405,18 @@ void BuildResearchAllocation(int32_t screen) {
     SetRowColours(w, GetCurrentRow(w), 0, 0);
     SetCurrentRowFlags(w, kRowFlags);
     SetCurrentRowValue(w, n.rowValue);
-    AddCentredNumber(w, n.number, n.left, n.top, n.right, n.bottom);
+    AddCentredNumber(w, n.number, n.left, n.top + 6, n.right, n.bottom + 6);
+  }
+  // Each number's name at the top of its box.
+  SelectFont(1, true);
+  const char16_t* const names[] = {u"@4987@This turn", u"@4988@Level", u"@4989@To spend", u"@4990@Cost",
+                                   u"@4991@Gathered"};
+  for (size_t k = 0; k < sizeof names / sizeof names[0]; ++k) {
+    const Number& n = numbers[k];
+    char16_t name[32];
+    FormatN(32, name, u"%s", names[k]);
+    SetRowColours(w, GetCurrentRow(w), n.left + (n.right - n.left - TextWidth(name, -1)) / 2, n.top + 3);
+    AddTextCell(w, u"%s", name);
   }
   SetHelpText(screen, 11, u"@1077@Total research spent this turn on %s", AttributeName(attribute));
   SetHelpText(screen, 12, u"@1078@%s %s has a value of %d.", TypeName(type), AttributeName(attribute), value);
@@ -448,7 +494,16 @@ void ChangeResearchAllocation(int32_t value) {
   const uint32_t type = gSelectedResearchType, attribute = gSelectedResearchAttribute;
   if (player >= PLAYER_COUNT || type >= UNIT_TYPE_SLOTS || attribute >= ATTRIBUTE_COUNT) return;
   if (value == RESEARCH_INCREASE) {
-    while (BuyResearch(player, static_cast<int32_t>(type), static_cast<int32_t>(attribute), 1) == 0 && IsShiftDown()) {
+    bool bought = false;
+    while (BuyResearch(player, static_cast<int32_t>(type), static_cast<int32_t>(attribute), 1) == 0) {
+      bought = true;
+      if (!IsShiftDown()) break;
+    }
+    if (!bought) {
+      RefreshBoth();
+      RedrawScreens(0, 1);
+      SayWhyNoResearch(player, type, attribute);
+      return;
     }
   } else {
     do {

@@ -37,9 +37,11 @@
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/startup.h"
 #include "rules/turn/phase_machine.h"
+#include "rules/turn/main_loop.h"
 #include "tests/game/game_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/frame/key_commands.h"
+#include "ui/frame/message_popup.h"
 #include "ui/frame/screen_parts.h"
 #include "ui/tutorial/tutorial_interpreter.h"
 #include "ui/tutorial/tutorial_script.h"
@@ -221,6 +223,9 @@ TEST_F(KeyCommandsTest, ParkingAndResumingTheTurn) {
   gPhaseRequest = 0;
   Press(Ctrl('P'));
   EXPECT_EQ(gPhaseRequest, 1u);
+  // The player is told what happened and how to go on.
+  EXPECT_NE(std::u16string(gPopupText).find(u"Ctrl+R"), std::u16string::npos);
+  gPumpCaller = 0;  // the main loop's next frame, after the notice's own pump
   // The phase machine parks the turn.
   gParkedPhase = PHASE_MOVEMENT;
   gPhase = PHASE_PARKED;

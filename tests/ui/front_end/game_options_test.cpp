@@ -230,8 +230,8 @@ TEST_F(GameOptionsTest, FromTheMenuTheGridHasAColumnPerSideOfTheTurnOrder) {
     ASSERT_NE(cell, nullptr) << col.side;
     EXPECT_EQ((cell->content.left + cell->content.right) / 2, 29 + 365 + 120 * col.c) << col.side;
     EXPECT_EQ((cell->content.top + cell->content.bottom) / 2, 168 + 40 * kFog + 15);
-    // The chip of the column's side above it.
-    const uint32_t shown = px[static_cast<size_t>(81 + 25) * width_ + 351 + 120 * col.c + 37] | 0xFF000000u;
+    // The chip of the column's side above it (above the side's name on it).
+    const uint32_t shown = px[static_cast<size_t>(81 + 7) * width_ + 351 + 120 * col.c + 37] | 0xFF000000u;
     EXPECT_EQ(shown, kChipColours[col.side]) << col.side;
   }
   for (uint32_t absent : {PLAYER_JAP, PLAYER_CHI, PLAYER_NEU}) {

@@ -14,7 +14,9 @@
 #include "platform/clock.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/message_log.h"
+#include "rules/turn/phase_machine.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/frame/message_popup.h"
 
 namespace {
 
@@ -159,6 +161,45 @@ TEST_F(EventPopupTest, TheFramePumpClosesItWhenTheDelayHasPassed) {
   while (Shown() && PlatformMilliseconds() - start < 5000) standInPump_(0);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(gMessageList.count, 0);
+}
+
+// A person's long list stays up long enough to be read, a short one for the
+// player's delay: twenty lines are not gone after two seconds. A computer
+// player's list, and one shown at a play-by-e-mail hand-over, keep the delay.
+TEST_F(EventPopupTest, APersonsLongListStaysUpLongEnoughToRead) {
+  struct Case {
+    int32_t lines;
+    int32_t delay;
+    uint32_t computer;
+    uint32_t phase;
+    uint32_t atLeast;
+    uint32_t atMost;
+  } cases[] = {
+      {1, 2000, 0, PHASE_MOVEMENT, 2000, READING_BASE_MS + READING_PER_LINE_MS + 100},
+      {20, 2000, 0, PHASE_MOVEMENT, 20000, READING_MAX_MS + 100},
+      {20, 90000, 0, PHASE_MOVEMENT, 90000, 90100},  // a longer delay of the player's own is kept
+      {200, 2000, 0, PHASE_MOVEMENT, READING_MAX_MS, READING_MAX_MS + 100},
+      {20, 2000, 1, PHASE_MOVEMENT, 1900, 2100},
+      {20, 2000, 0, PHASE_PBEM_HANDOVER, 1900, 2100},
+  };
+  const uint32_t player = gCurrentPlayer, phase = gPhase;
+  gCurrentPlayer = PLAYER_GER;
+  for (const Case& c : cases) {
+    ClearMessages();
+    gPrefs.words[PREF_MESSAGE_DELAY] = static_cast<uint32_t>(c.delay);
+    gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = c.computer;
+    gPhase = c.phase;
+    for (int32_t i = 0; i < c.lines; ++i) AddMessage(u"Warsaw is taken");
+    Open();
+    ASSERT_TRUE(Shown());
+    const uint32_t left = gScreenTimers.eventPopupCloseTime - PlatformMilliseconds();
+    EXPECT_GE(left + 50, c.atLeast) << c.lines << " lines";
+    EXPECT_LE(left, c.atMost) << c.lines << " lines";
+    SetScreenLayerById(SCREEN_EVENT_POPUP, 0);
+  }
+  gPlayers[PLAYER_GER].words[OPTION_COMPUTER_CONTROLLED] = 0;
+  gCurrentPlayer = player;
+  gPhase = phase;
 }
 
 }  // namespace
