@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ai/shared/frame/ai_services.h"
+#include "net/frame/net_services.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/ui_hooks.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   InstallInterfaceServices();
   InstallAiServices();
+  InstallNetServices();
   return RunGame(arguments);
 }

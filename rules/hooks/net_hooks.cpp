@@ -25,6 +25,11 @@ void NoCue(uint32_t, int32_t, int32_t) {}
 void NoLog(uint32_t) {}
 bool NoLogEntry(int32_t, NetLogEntry*) { return false; }
 uint32_t NoRemotePlayer() { return 0; }
+bool NoPeerMade() { return false; }
+bool NotHosted(const char16_t*, const char16_t*, uint32_t, const char16_t*) { return false; }
+int32_t NoHostsFound(uint32_t, const char16_t*) { return 0; }
+bool NoHostFound(int32_t, char16_t*, int32_t) { return false; }
+bool NotJoined(int32_t, const char16_t*, const char16_t*) { return false; }
 
 constexpr NetHooks kStandIns = {
     NoStep,          // NetDispatchMessages
@@ -58,6 +63,12 @@ constexpr NetHooks kStandIns = {
     None,            // NetLogCount
     NoLogEntry,      // GetNetLogEntry
     NoRemotePlayer,  // RemotePlayerId
+    NoPeerMade,      // CreatePeer
+    NotHosted,       // HostSession
+    NoHostsFound,    // EnumerateHosts
+    NoHostFound,     // GetEnumeratedHost
+    NotJoined,       // ConnectToHost
+    NoStep,          // CloseSession
 };
 
 }  // namespace

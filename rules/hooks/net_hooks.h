@@ -84,6 +84,18 @@ struct NetHooks {
   // The player id the session holds as its remote player; 0 = none
   // (stand-in: 0).
   uint32_t (*RemotePlayerId)();
+  // The way into a session, for the network set-up of the front end: make
+  // the peer (stand-in: false), host on a port (0: the system picks one),
+  // search a host address (empty: the local network) and give the number of
+  // sessions found (stand-in: 0), the name of found session i (stand-in:
+  // false), join found session i, and close the session and its peer.
+  bool (*CreatePeer)();
+  bool (*HostSession)(const char16_t* sessionName, const char16_t* playerName, uint32_t port,
+                      const char16_t* password);
+  int32_t (*EnumerateHosts)(uint32_t port, const char16_t* hostAddress);
+  bool (*GetEnumeratedHost)(int32_t index, char16_t* name, int32_t maxChars);
+  bool (*ConnectToHost)(int32_t index, const char16_t* playerName, const char16_t* password);
+  void (*CloseSession)();
 };
 
 extern NetHooks gNetHooks;
