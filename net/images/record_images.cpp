@@ -152,6 +152,9 @@ ImageFault CheckUnitImage(const UnitSyncRecord& image) {
   }
   if (image.owner < 0 || static_cast<uint32_t>(image.owner) >= PLAYER_COUNT) return ImageFault::OWNER;
   if (image.nation < 0 || static_cast<uint32_t>(image.nation) >= NATION_SLOTS) return ImageFault::NATION;
+  // Loading onto a stack splits it into single records: a count from the
+  // wire must not make thousands of them.
+  if (image.multiplicity > static_cast<uint32_t>(UNIT_MAX_MERGED)) return ImageFault::MULTIPLICITY;
   if (!IsAreaField(image.area) || !IsAreaField(image.buildArea) || !IsAreaField(image.placedArea) ||
       !IsAreaField(image.homeArea)) {
     return ImageFault::AREA;

@@ -21,6 +21,7 @@ enum class ImageFault : uint8_t {
   TYPE,      // unit type not 1-21
   OWNER,     // not a player 0-6
   NATION,    // not a nation 0-49
+  MULTIPLICITY,  // a stack of more units than a record may stand for (500)
   AREA,      // an area field outside 0 .. area count - 1
   CARRIER,   // carrier out of range, the unit itself, not a live unit, or itself aboard a unit
   ABOARD,    // aboard count above 10, first aboard out of range or inconsistent with them

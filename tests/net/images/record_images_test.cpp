@@ -271,6 +271,8 @@ TEST_F(RecordImages, EveryUnitCheckRefusesItsBadImageAndTouchesNoRecord) {
       {"owner 7", [](UnitSyncRecord& i) { i.owner = 7; }, ImageFault::OWNER},
       {"owner -1", [](UnitSyncRecord& i) { i.owner = -1; }, ImageFault::OWNER},
       {"nation 50", [](UnitSyncRecord& i) { i.nation = 50; }, ImageFault::NATION},
+      {"stack of 501", [](UnitSyncRecord& i) { i.multiplicity = 501; }, ImageFault::MULTIPLICITY},
+      {"stack of 2^31", [](UnitSyncRecord& i) { i.multiplicity = 0x80000000u; }, ImageFault::MULTIPLICITY},
       {"area = area count", [](UnitSyncRecord& i) { i.area = static_cast<int16_t>(gAreaCount); }, ImageFault::AREA},
       {"area -1", [](UnitSyncRecord& i) { i.area = -1; }, ImageFault::AREA},
       {"build area", [](UnitSyncRecord& i) { i.buildArea = 400; }, ImageFault::AREA},
