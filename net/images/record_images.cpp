@@ -94,17 +94,18 @@ void WriteUnitFields(const UnitSyncRecord& image, UnitRecord& u) {
   u.damage2 = static_cast<uint32_t>(static_cast<int32_t>(image.damage2));
 }
 
-// Puts the unit into the image's area: PlaceUnit when the area changes; a
-// unit taken out of its lists but staying where it is goes back into its
-// area's list, and the area is recounted.
-void PlaceFromImage(uint32_t unit, uint32_t area, bool unlinked) {
-  if (UnitArea(unit) != area) {
-    PlaceUnit(unit, area, true, true);
+// Puts the unit into the image's area. A unit taken out of its lists that
+// stays where it stood goes back into its area's list and that area is
+// recounted (placing it anew would count it as arriving from off the map,
+// which recounts every area); otherwise PlaceUnit moves it when the area
+// differs.
+void PlaceFromImage(uint32_t unit, uint32_t area, bool unlinked, uint32_t stoodIn) {
+  if (unlinked && area != 0 && area == stoodIn && gUnits[unit].area == 0 && IsMapArea(area)) {
+    LinkUnit(unit, gAreas[area].node, area, LIST_SLOT_LOCATION);
+    gGameHooks.RecomputeAreaStatus(area);
     return;
   }
-  if (!unlinked || area == 0) return;
-  LinkUnit(unit, gAreas[area].node, area, LIST_SLOT_LOCATION);
-  gGameHooks.RecomputeAreaStatus(area);
+  if (UnitArea(unit) != area) PlaceUnit(unit, area, true, true);
 }
 
 size_t CompressBound(size_t size) {
@@ -180,17 +181,22 @@ bool UnpackUnitSync(const UnitSyncRecord& image, uint32_t unit) {
   const uint32_t aboardCount = ReadAboard(unit, aboard, kAboardRead);
   const uint32_t localFirst = aboardCount > 0 ? aboard[0] : 0;
   const uint32_t localCarrier = CarrierOf(unit);
+  const uint32_t stoodIn = UnitArea(unit);
 
   const bool relink = localCarrier != image.carrier || aboardCount > 1 || image.aboardCount > 1 ||
                       (image.firstAboard > 0 && static_cast<uint32_t>(image.firstAboard) != localFirst);
   if (relink) UnlinkUnit(unit, -1);
 
   WriteUnitFields(image, u);
-  PlaceFromImage(unit, static_cast<uint32_t>(image.area), relink);
+  PlaceFromImage(unit, static_cast<uint32_t>(image.area), relink, stoodIn);
   std::memcpy(&u.reservedCount, image.reserved, UNIT_RESERVED_BLOCK_BYTES);
 
   if (image.carrier != 0) {
-    if (IsLiveUnit(image.carrier) && gUnits[image.carrier].owner == u.owner) LoadOnto(image.carrier, unit);
+    // Loading again a unit already aboard would move it to the head of the
+    // cargo list, and the carrier's image (its first unit aboard) with it.
+    if (IsLiveUnit(image.carrier) && gUnits[image.carrier].owner == u.owner && CarrierOf(unit) != image.carrier) {
+      LoadOnto(image.carrier, unit);
+    }
   } else {
     // The cargo goes back aboard, last first, so that the list keeps its order.
     for (uint32_t i = aboardCount; i-- > 0;) {

@@ -222,6 +222,19 @@ TEST_F(RecordImages, AUnitStandingInAnAreaIsPutAboardTheCarrierItsImageNames) {
   EXPECT_EQ(UnitArea(first), 4u);
 }
 
+TEST_F(RecordImages, WritingTheImageOfAUnitAlreadyAboardKeepsTheCarriersCargoInOrder) {
+  MakeConvoy();
+  const uint32_t third = Make(UNIT_INFANTRY, PLAYER_GER, 4);
+  LoadOnto(fleet, third);
+  const std::vector<uint32_t> cargo = WalkCargo(fleet);
+  const std::vector<uint8_t> carrier = Bytes(UnitImage(fleet));
+  for (uint32_t id : {first, second, third}) {
+    ASSERT_TRUE(WriteUnitImage(UnitImage(id))) << id;
+    EXPECT_EQ(WalkCargo(fleet), cargo) << id;
+    EXPECT_EQ(Bytes(UnitImage(fleet)), carrier) << id;
+  }
+}
+
 TEST_F(RecordImages, AUnitOfAnotherOwnerOrTypeInTheSlotIsReplacedBeforeTheImageIsWritten) {
   const uint32_t id = Make(UNIT_INFANTRY, PLAYER_GER, 1);
   UnitSyncRecord image = UnitImage(id);
