@@ -581,7 +581,7 @@ void SendMarkedUnits() {
   }
   if (gNetGameActive == 0 || gNetHost == 0) return;
   const uint32_t player = gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0;
-  gNetHooks.SendToPlayerId(static_cast<uint32_t>(gNetGameState.sidePlayer[player]), NET_MSG_MARKED_UNITS, 0,
+  gNetHooks.SendToPlayerId(static_cast<uint32_t>(gNetGameState.sidePlayer[player]), NET_MSG_UNIT_CHECKSUMS_49, 0,
                            message.data(), static_cast<uint32_t>(message.size() * sizeof(uint32_t)));
 }
 

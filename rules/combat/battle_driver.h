@@ -10,16 +10,13 @@
 #include <cstdint>
 
 #include "game/startup/preferences.h"
+#include "rules/hooks/net_messages.h"
 
 // Preference words the battle reads.
 inline constexpr int32_t PREF_COMBAT_REPORT_DELAY = 18;
 inline constexpr int32_t PREF_SHOW_AI_COMBAT_REPORTS = 19;
 inline constexpr int32_t PREF_COMBAT_ANIMATION = 24;
 inline constexpr int32_t PREF_NON_PLAYER_ANIMATION_SPEED = 30;
-
-// Network messages of an attack order.
-inline constexpr uint32_t NET_MSG_RECOMPUTE = 22;
-inline constexpr uint32_t NET_MSG_MARKED_UNITS = 49;
 
 // Carries out the attack order; nothing happens for a player other than the
 // current one.

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-// Network message types the economy sends whole tables with.
-inline constexpr uint32_t NET_MSG_STATE_BYTES = 63;   // subtype: offset in the game-state block
-inline constexpr uint32_t NET_MSG_UNIT_TYPES = 65;    // the whole unit-type table
+// The economy sends whole tables as NET_MSG_STATE_BYTES (subtype: the offset
+// in the game-state block) and NET_MSG_UNIT_TYPES.
+#include "rules/hooks/net_messages.h"
 
 // Sends a byte range of the game-state block to all peers in a network game.
 void SendGameStateBytes(const void* first, uint32_t size);

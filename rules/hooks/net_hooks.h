@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "rules/hooks/net_messages.h"
+
 // One entry of the session's player table (408 bytes).
 struct NetPlayerInfo {
   uint32_t id;
@@ -20,12 +22,6 @@ struct NetPlayerInfo {
   char16_t name[194];
 };
 static_assert(sizeof(NetPlayerInfo) == 408);
-
-// Message types the rules send.
-inline constexpr uint32_t NET_MSG_CHAT = 2;
-inline constexpr uint32_t NET_MSG_GAME_STATE = 17;
-inline constexpr uint32_t NET_MSG_KEEP_ALIVE = 59;
-inline constexpr uint32_t NET_MSG_TURN_TIMER = 64;
 
 // One entry of the session's message log: what was sent, received or read.
 struct NetLogEntry {

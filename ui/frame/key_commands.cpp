@@ -256,7 +256,7 @@ void SendTestNetMessage(int32_t) {
   if (!DebugCommandsAllowed()) return;
   const uint32_t remote = gNetHooks.RemotePlayerId();
   if (remote == 0) return;
-  gNetHooks.SendToPlayerId(remote, 1, 2, nullptr, 0);
+  gNetHooks.SendToPlayerId(remote, NET_MSG_WAVE, NET_WAVE_SUBTYPE, nullptr, 0);
 }
 
 void CaptureThumbnailKey(int32_t) { CaptureSaveThumbnail(0); }

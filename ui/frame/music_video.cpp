@@ -132,7 +132,7 @@ void QueueEventVideo(const char16_t* fileName) {
   WideCopyN(gPendingEventVideo, VIDEO_FILE_CHARS, fileName);
   if (gNetGameActive != 0 && gNetHost != 0) {
     const int32_t length = WideLength(gPendingEventVideo);
-    gNetHooks.SendToAll(NET_MESSAGE_EVENT_VIDEO, 0, gPendingEventVideo,
+    gNetHooks.SendToAll(NET_MSG_EVENT_VIDEO, 0, gPendingEventVideo,
                         static_cast<uint32_t>(sizeof(char16_t) * static_cast<size_t>(length + 1)));
   }
 }

@@ -24,9 +24,6 @@ inline constexpr int32_t MUSIC_VARIANT_GENERAL = 8;
 inline constexpr int32_t MUSIC_FADE_FLOOR = -5000;
 inline constexpr uint32_t MUSIC_FADE_STEP_MS = 20;
 
-// The network message that carries an event video's name.
-inline constexpr int32_t NET_MESSAGE_EVENT_VIDEO = 41;
-
 extern uint32_t gQueuedMusicTrack;  // a sound key, 0 none
 extern uint32_t gMusicFadeNextTime;  // 0 = no fade
 extern int32_t gMusicFadeStep;

@@ -31,7 +31,6 @@ namespace {
 constexpr uint32_t kBackgroundId = 45000;
 constexpr uint32_t kAttackPictures = 45010;  // five states per attack type
 constexpr uint32_t kClosePictures = 67020;
-constexpr uint32_t kMsgAttackOrder = 21;
 constexpr int32_t kOutOfSight = 99999;
 constexpr int32_t kNetWaitingForHost = 4;
 constexpr uint32_t kRowFlags = ROW_HAS_PICTURES | ROW_SELECTABLE;
@@ -54,7 +53,7 @@ struct AttackOrderMessage {
   uint32_t strikeKind;
   uint32_t sender;
 };
-static_assert(sizeof(AttackOrderMessage) == 20);
+static_assert(sizeof(AttackOrderMessage) == NET_ATTACK_ORDER_BYTES);
 
 uint32_t Player() { return gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0; }
 
@@ -383,9 +382,9 @@ void OrderAttack(int32_t value) {
       }
     }
     if (hostKnown) {
-      gNetHooks.SendToPlayerId(host, kMsgAttackOrder, 0, &order, sizeof order);
+      gNetHooks.SendToPlayerId(host, NET_MSG_ATTACK, 0, &order, sizeof order);
     } else {
-      gNetHooks.SendToAll(kMsgAttackOrder, 0, &order, sizeof order);
+      gNetHooks.SendToAll(NET_MSG_ATTACK, 0, &order, sizeof order);
     }
     gNetState = kNetWaitingForHost;
   } else {

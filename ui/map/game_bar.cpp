@@ -57,11 +57,6 @@ constexpr int32_t kWaitCursor = 32514;
 constexpr int32_t kRowFlags = static_cast<int32_t>(ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE);
 constexpr int32_t kNetWaitCaller = 78;
 
-// Net messages of a client's end of phase.
-constexpr uint32_t kMsgUnitTypes = 65;
-constexpr uint32_t kMsgEndMovement = 27;
-constexpr uint32_t kMsgEndProduction = 28;
-
 int32_t gRowOf[GAME_BAR_ROWS];  // logical row -> widget row, -1 = absent
 uint32_t gHandOver = 0;          // a client is sending its end of phase
 
@@ -302,7 +297,7 @@ void SendEndOfPhaseToHost(bool production) {
   gPhase = PHASE_NET_WAIT;
   SetMouseCursor(kWaitCursor, true);
   gNetState = 5;
-  if (production) gNetHooks.SendToAll(kMsgUnitTypes, 0, gUnitTypes, sizeof gUnitTypes);
+  if (production) gNetHooks.SendToAll(NET_MSG_UNIT_TYPES, 0, gUnitTypes, sizeof gUnitTypes);
   gNetHooks.NetSendUnitChecksums(gCurrentPlayer);
   gHandOver = 1;
   const uint32_t started = PlatformMilliseconds();
@@ -322,7 +317,7 @@ void SendEndOfPhaseToHost(bool production) {
   gNetState = 1;
   gNetHooks.NetSendAreasToHost(gCurrentPlayer);
   gNetHooks.SendToAll(NET_MSG_GAME_STATE, 0, &gGameState, sizeof gGameState);
-  gNetHooks.SendToAll(production ? kMsgEndProduction : kMsgEndMovement, 0, nullptr, 0);
+  gNetHooks.SendToAll(production ? NET_MSG_PHASE_5 : NET_MSG_PHASE_3, 0, nullptr, 0);
   gHandOver = 0;
 }
 

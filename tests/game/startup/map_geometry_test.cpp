@@ -15,8 +15,9 @@ TEST(SyncChecksums, RecordsStartWithTheirIdAndSumAsTheirWords) {
   ClearGameTables();
   gUnitCount = 10;
   gUnits[5].type = 3;
-  // Words of the record: 5, 0, 3, 0 and 52 zeros; both sums by hand.
-  EXPECT_EQ(UnitSyncChecksum(5), 0x01ba0008u);
+  // Words of the record: the id 5, 0, no carrier (0, 0), multiplicity 0
+  // (0, 0), the type 3 and 49 zeros; both sums by hand.
+  EXPECT_EQ(UnitSyncChecksum(5), 0x01ae0008u);
   gAreaCount = 8;
   gAreas[7].owner = 2;
   gAreas[7].nation = 5;

@@ -326,7 +326,7 @@ TEST_F(BattleDriver, SettlingDamageAndReportingTheMarkedUnits) {
   EXPECT_EQ(gUnits[firer].takenAreaFlag, 1);  // the current player's
   EXPECT_EQ(gUnits[hurt].takenAreaFlag, 0);
   EXPECT_EQ(gUnits[firer].attackCount, 0u);
-  EXPECT_EQ(gNetSent, (std::vector<uint32_t>{NET_MSG_MARKED_UNITS}));
+  EXPECT_EQ(gNetSent, (std::vector<uint32_t>{NET_MSG_UNIT_CHECKSUMS_49}));
   ASSERT_EQ(words.size(), 6u);
   EXPECT_EQ(words[0], PLAYER_GER);
   EXPECT_EQ(words[2], hurt);
