@@ -170,8 +170,9 @@ void AddHeader(int32_t screen, uint32_t player) {
   for (size_t j = 0; j < kGridAttributes.size(); ++j) {
     char16_t name[64];
     FormatN(64, name, u"%s", heads[j]);
+    // On the line of "Can buy", inside the header's frame.
     SetRowColours(w, GetCurrentRow(w), 213 + 90 * static_cast<int32_t>(j) + (90 - TextWidth(name, -1)) / 2,
-                  kHeaderHeight - 2 - TextExtent(name, -1));
+                  labelY[1] - TextExtent(name, -1));
     AddTextCell(w, u"%s", name);
   }
   SetRowColours(w, GetCurrentRow(w), 0, 89);
