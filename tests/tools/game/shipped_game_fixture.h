@@ -18,6 +18,7 @@
 #include "engine/wide.h"
 #include "game/records/records.h"
 #include "game/records/research_tables.h"
+#include "game/records/unit_slots.h"
 #include "game/records/unit_types.h"
 #include "game/save/political_event.h"
 #include "game/save/save_game.h"
