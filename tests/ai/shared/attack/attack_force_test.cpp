@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ai/shared/attack/attack_force.h"
 #include "game/records/records.h"
+#include "game/records/unit_slots.h"
+#include "rules/movement/move_check.h"
 #include "rules/hooks/ai_hooks.h"
 #include "tests/ai/shared/garrison/garrison_fixture.h"
 
@@ -248,6 +251,57 @@ TEST_F(AttackForce, SuccessfulAttackKeepsOnlyTheMilitiaWant) {
   ASSERT_TRUE(AiAttackFromOneArea(1, 10)) << "the undefended area is taken";
   EXPECT_EQ(gAreas[10].owner, PLAYER_GER);
   EXPECT_EQ(W(1, UNIT_INFANTRY), -7) << "the side plans' clearing ran on the source";
+}
+
+// Over random forces of three players in the sources and the target, with
+// random estimates: no attack moves a unit the attacker does not own, and
+// every unit that went into the target could have gone there by a person's
+// order before the attack began.
+TEST_F(AttackForce, RandomFixturesMoveOnlyTheAttackersUnitsByAllowedMoves) {
+  std::mt19937 rng(20260101);
+  const uint32_t owners[] = {PLAYER_GER, PLAYER_GER, PLAYER_JAP, PLAYER_SOV};
+  const uint32_t types[] = {UNIT_INFANTRY, UNIT_ARMOR, UNIT_MILITIA, UNIT_ARTILLERY, UNIT_FIGHTER,
+                            UNIT_TACTICAL_BOMBER, UNIT_HEAVY_BOMBER, UNIT_AIRBORNE, UNIT_FLAK, UNIT_SUPPLY};
+  const uint32_t areas[] = {1, 2, 3, 10, 20};
+  int moved = 0;
+  for (int round = 0; round < 40; ++round) {
+    ClearGameTables();
+    SetUp();
+    const int n = 4 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) {
+      Unit(types[rng() % std::size(types)], owners[rng() % std::size(owners)], areas[rng() % std::size(areas)]);
+    }
+    for (uint32_t id = 1; id < UnitLimit(); ++id) {
+      if (gUnits[id].area == 10) gUnits[id].owner = PLAYER_SOV;  // the target holds only its owner's units
+    }
+    Recount();
+    std::vector<Answer> answers;
+    for (int k = 0; k < 30; ++k) answers.push_back({static_cast<int32_t>(rng() % 101), static_cast<int32_t>(rng() % 40), 1 + static_cast<int32_t>(rng() % 10)});
+    Answers(answers);
+    std::vector<uint32_t> areaBefore(UnitLimit());
+    std::vector<bool> movable(UnitLimit());
+    for (uint32_t id = 1; id < UnitLimit(); ++id) {
+      areaBefore[id] = gUnits[id].area;
+      int32_t mode = 0;
+      movable[id] = IsLiveUnit(id) && CanMoveUnit(id, gUnits[id].area, 10, &mode, nullptr, nullptr, 2048, nullptr);
+    }
+    switch (rng() % 6) {
+      case 0: AiAssaultFromArea(1, 10); break;
+      case 1: AiCombinedAssaultFromArea(1, 10); break;
+      case 2: AiAttackFromOneArea(1, 10); break;
+      case 3: AiAttackFromTwoAreas(1, 2, 10); break;
+      case 4: AiAttackFromThreeAreas(1, 2, 3, 10); break;
+      default: AiAttackFromOneArea(1, 20); break;
+    }
+    for (uint32_t id = 1; id < UnitLimit(); ++id) {
+      if (areaBefore[id] == 10 || !IsLiveUnit(id) || gUnits[id].area == areaBefore[id]) continue;
+      ++moved;
+      EXPECT_EQ(gUnits[id].owner, PLAYER_GER) << "round " << round << " unit " << id;
+      EXPECT_TRUE(movable[id]) << "round " << round << " unit " << id << " went from " << areaBefore[id] << " to "
+                               << gUnits[id].area;
+    }
+  }
+  EXPECT_GT(moved, 0) << "some rounds took their target";
 }
 
 }  // namespace
