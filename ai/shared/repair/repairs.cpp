@@ -57,8 +57,14 @@ bool RepairStep(uint32_t unit, uint32_t area) {
   return true;
 }
 
+// A step lowers the damage or the repair delay; the loop also ends should
+// one ever change neither.
 void RepairFully(uint32_t unit, uint32_t area) {
-  while (Damaged(unit) && RepairStep(unit, area)) {
+  while (Damaged(unit)) {
+    const int32_t damage = gUnits[unit].damage;
+    const int32_t delay = gUnits[unit].repairDelay;
+    if (!RepairStep(unit, area)) return;
+    if (gUnits[unit].damage == damage && gUnits[unit].repairDelay == delay) return;
   }
 }
 
