@@ -207,12 +207,15 @@ TEST_F(AttackForce, AttackThresholdsByOperation) {
       {"two areas at 10", [] { return AiAttackFromTwoAreas(1, 2, 10); }, 10, true},
       {"three areas need 15", [] { return AiAttackFromThreeAreas(1, 2, 3, 10); }, 14, false},
       {"three areas at 15", [] { return AiAttackFromThreeAreas(1, 2, 3, 10); }, 15, true},
+      {"combined needs 15", [] { return AiCombinedAssaultFromArea(1, 10); }, 14, false},
+      {"combined at 15", [] { return AiCombinedAssaultFromArea(1, 10); }, 15, true},
   };
   for (const Case& c : cases) {
     ClearGameTables();
     SetUp();
     const uint32_t ids[] = {Unit(UNIT_INFANTRY, PLAYER_GER, 1), Unit(UNIT_INFANTRY, PLAYER_GER, 2),
                             Unit(UNIT_INFANTRY, PLAYER_GER, 3)};
+    Unit(UNIT_ARMOR, PLAYER_GER, 1);  // the combined assault's force
     Unit(UNIT_MILITIA, PLAYER_SOV, 10);
     Recount();
     Answers({ScoreOf(c.score)});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ai/shared/attack/attack_force.h"
@@ -25,6 +26,7 @@
 #include "rules/turn/unit_dice.h"
 #include "tests/tools/game/shipped_game_fixture.h"
 #include "ui/frame/ui_hooks.h"
+#include "ui/map/move_mode_panel.h"
 
 namespace {
 
@@ -115,6 +117,31 @@ TEST_F(ShippedAttack, RepairPassWaitsForTheSecondTurnThenRepairsSafeRail) {
 
 TEST_F(ShippedAttack, TheGarrisonFillsReinforceThroughTheRealMove) {
   EXPECT_TRUE(gAiGarrisonHooks.AiSendUnitToArea == AiSendUnitToArea);
+  // A German infantry of the first German land area that has one sent
+  // strategically to an own land neighbour: it arrives, reported, and the
+  // interface's move-mode choice is back at 0.
+  uint32_t unit = 0;
+  uint32_t to = 0;
+  for (uint32_t id = 1; id < UnitLimit() && to == 0; ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (!IsLiveUnit(id) || u.type != UNIT_INFANTRY || u.owner != PLAYER_GER || !IsMapArea(u.area)) continue;
+    for (const int16_t n : gAreas[u.area].neighbours) {
+      if (n > 0 && gAreas[n].owner == PLAYER_GER && gAreas[n].kind != AREA_KIND_SEA && to == 0) {
+        unit = id;
+        to = static_cast<uint32_t>(n);
+      }
+    }
+  }
+  ASSERT_NE(to, 0u);
+  std::vector<std::u16string> lines;
+  static std::vector<std::u16string>* sink = nullptr;
+  sink = &lines;
+  gInterfaceHooks.ShowAiMessagePopup = [](const char16_t* text) { sink->emplace_back(text); };
+  EXPECT_TRUE(gAiGarrisonHooks.AiSendUnitToArea(unit, to, 5));
+  EXPECT_EQ(gUnits[unit].area, to);
+  EXPECT_EQ(gMoveModeChoice, 0u);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(u"moving to"), std::u16string::npos);
 }
 
 }  // namespace
