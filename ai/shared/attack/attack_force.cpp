@@ -163,9 +163,9 @@ int32_t PickFrom(const std::vector<uint32_t>& sources, uint32_t target, bool arm
   for (const uint32_t type : kPickOrder) {
     for (uint32_t unit = 1; unit < UnitLimit() && p.units.size() < kMaxPicked; ++unit) {
       const UnitRecord& u = gUnits[unit];
-      if (u.type != type || u.owner != p.attacker) continue;
+      if (u.type != type || u.owner != p.attacker || Skipped(p, type)) continue;
       const uint32_t source = SourceOf(unit, sources, target);
-      if (source == 0 || Skipped(p, type)) continue;
+      if (source == 0) continue;
       if (AddAndEstimate(p, unit, source)) break;
     }
   }
