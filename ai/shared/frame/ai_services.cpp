@@ -5,6 +5,7 @@
 #include "ai/shared/moves/group_moves.h"
 #include "ai/shared/production/build_lists.h"
 #include "ai/shared/production/computer_production.h"
+#include "ai/shared/repair/repairs.h"
 #include "rules/combat/combat_services.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/politics/political_event_hooks.h"
@@ -16,4 +17,5 @@ void InstallAiServices() {
   InstallCombatEstimate();
   InstallAiBuildLists();
   InstallComputerProduction();
+  InstallAiRepairs();
 }

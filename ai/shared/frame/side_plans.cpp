@@ -1,6 +1,7 @@
 #include "ai/shared/frame/side_plans.h"
 
 #include "ai/shared/frame/turn_entry.h"
+#include "ai/shared/repair/repairs.h"
 #include "game/records/ai_tables.h"
 #include "game/records/ids.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 // A side without its plan yet: the frame's head and common tail, nothing of
 // its own, so that its movement phase ends on the first pass.
-constexpr AiScriptStepFn kStandInSteps[] = {AiReloadCarriersStep, AiEndOfTurnCleanupStep};
+constexpr AiScriptStepFn kStandInSteps[] = {AiReloadCarriersStep, AiRepairPassStep, AiEndOfTurnCleanupStep};
 
 template <uint32_t Player>
 void StandInScript(uint32_t state[10]) {

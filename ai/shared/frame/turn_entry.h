@@ -32,7 +32,8 @@ void AiRunScript(uint32_t player, uint32_t homeArea, uint32_t state[10], const A
 // wanted-garrison table are cleared.
 void AiScriptHead(uint32_t homeArea);
 
-// The common tail steps (reload carriers, end-of-turn clean-up) as script
+// The common tail steps (reload carriers, the repair pass in
+// ai/shared/repair, end-of-turn clean-up) as script
 // steps.
 bool AiReloadCarriersStep(uint32_t player, uint32_t state[10]);
 bool AiEndOfTurnCleanupStep(uint32_t player, uint32_t state[10]);

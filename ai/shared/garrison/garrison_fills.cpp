@@ -5,6 +5,7 @@
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/garrison/garrison_rows.h"
 #include "ai/shared/reach/reach_table.h"
+#include "ai/shared/repair/repairs.h"
 #include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/threat/route_tests.h"
 #include "ai/shared/threat/threat_measures.h"
@@ -249,15 +250,13 @@ bool Reinforces(uint32_t unit, uint32_t a, uint32_t p, uint32_t e) {
   }
 }
 
-bool StandInSendUnitToArea(uint32_t unit, uint32_t area, uint32_t /*mode*/) { return AiMoveUnitMode7(unit, area); }
-
-constexpr AiGarrisonHooks kStandIns = {StandInSendUnitToArea};
+constexpr AiGarrisonHooks kInstalled = {AiSendUnitToArea};
 
 }  // namespace
 
-AiGarrisonHooks gAiGarrisonHooks = kStandIns;
+AiGarrisonHooks gAiGarrisonHooks = kInstalled;
 
-void ResetAiGarrisonHooks() { gAiGarrisonHooks = kStandIns; }
+void ResetAiGarrisonHooks() { gAiGarrisonHooks = kInstalled; }
 
 void AiFillGarrison(uint32_t area, uint32_t player, uint32_t enemy, int32_t maxDistance) {
   if (MayFill(area, player, enemy)) {

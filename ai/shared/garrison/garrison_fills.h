@@ -52,8 +52,9 @@ void AiReinforceThreatenedArea(uint32_t area, uint32_t player, uint32_t enemy, u
 
 // --- Hooks ---------------------------------------------------------------
 // The single reinforcing move (unit, area, mode: 5 strategic, else the
-// unit's own): true when the unit moved. Its stand-in moves the unit by
-// mode 7 and fights nothing.
+// unit's own): true when the unit moved. AiSendUnitToArea
+// (ai/shared/repair/repairs.h), also after a reset; a test may put a probe
+// in its place.
 struct AiGarrisonHooks {
   bool (*AiSendUnitToArea)(uint32_t unit, uint32_t area, uint32_t mode);
 };

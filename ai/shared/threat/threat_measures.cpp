@@ -325,7 +325,14 @@ void AiEvacuateThreatenedArea(uint32_t area, uint32_t player, uint32_t enemy) {
   }
 }
 
-uint32_t AiChooseRetreatArea(uint32_t area, uint32_t player, uint32_t enemy) {
+namespace {
+
+// The best own unfrozen land neighbour by its retreat margin (the first of
+// equals; a margin must exceed -999); else the last own unfrozen land
+// neighbour; 0 when none. Land units and supply fall back by land, so a sea
+// area is never the answer. With frontOnly set, only neighbours that border
+// the enemy's land count.
+uint32_t ChooseNeighbour(uint32_t area, uint32_t player, uint32_t enemy, bool frontOnly) {
   if (!IsMapArea(area) || !IsPlayer(player)) return 0;
   if (IsPlayer(enemy)) AiRefillReachNearby(area, enemy);
   const AreaRecord& a = gAreas[area];
@@ -336,9 +343,9 @@ uint32_t AiChooseRetreatArea(uint32_t area, uint32_t player, uint32_t enemy) {
     const int16_t id = a.neighbours[k];
     if (id <= 0 || !IsMapArea(static_cast<uint32_t>(id))) continue;
     const uint32_t n = static_cast<uint32_t>(id);
-    if (gAreas[n].owner != player || gAreas[n].frozen != 0) continue;
+    if (gAreas[n].owner != player || gAreas[n].frozen != 0 || IsSea(n)) continue;
+    if (frontOnly && AiBordersPlayerLand(n, enemy) < 1) continue;
     lastOwn = n;
-    if (IsSea(n)) continue;
     const int32_t margin = RetreatMargin(n, player, enemy);
     if (margin > bestMargin) {
       best = n;
@@ -346,4 +353,14 @@ uint32_t AiChooseRetreatArea(uint32_t area, uint32_t player, uint32_t enemy) {
     }
   }
   return best != 0 ? best : lastOwn;
+}
+
+}  // namespace
+
+uint32_t AiChooseRetreatArea(uint32_t area, uint32_t player, uint32_t enemy) {
+  return ChooseNeighbour(area, player, enemy, false);
+}
+
+uint32_t AiChooseFrontNeighbour(uint32_t area, uint32_t player, uint32_t enemy) {
+  return ChooseNeighbour(area, player, enemy, true);
 }

@@ -74,6 +74,9 @@ int32_t AiEmbarkableForce(uint32_t seaArea, uint32_t stagingArea, uint32_t playe
 void AiEvacuateThreatenedArea(uint32_t area, uint32_t player, uint32_t enemy);
 // The player's land neighbour of the area that is not frozen with the best
 // margin of own land and air power over what the enemy can bring (the
-// enemy's reach refilled first); the last own unfrozen neighbour of any kind
-// when none qualifies; 0 when none.
+// enemy's reach refilled first); the last own unfrozen land neighbour when
+// none qualifies (never a sea area: land units fall back by land); 0 when
+// none.
 uint32_t AiChooseRetreatArea(uint32_t area, uint32_t player, uint32_t enemy);
+// The same among the neighbours that border the enemy's land.
+uint32_t AiChooseFrontNeighbour(uint32_t area, uint32_t player, uint32_t enemy);
