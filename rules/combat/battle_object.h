@@ -86,6 +86,14 @@ struct CombatProfile {
   int32_t targetAfterLimit = 0;
   int32_t fortification = 0;            // the fort of the area, for its owner in a general attack
   int32_t automaticHit = 0;             // what a critical hit adds
+  // Per stage of FightBattleStages (bit k: its k-th round), found by
+  // FindEmptyStages: whether the unit may fire, may be hit and may fire flak
+  // as far as neither marks nor damage decide it, and whether it sits out.
+  // The same in every run of the estimate.
+  mutable uint32_t standingFire = 0;
+  mutable uint32_t standingHit = 0;
+  mutable uint32_t standingFlak = 0;
+  mutable uint32_t standingSitsOut = 0;
 };
 
 struct Combatant {
@@ -162,6 +170,12 @@ struct BattleObject {
   // attackers where none of them takes part (FindEmptyStages).
   uint32_t emptyStages = 0;
   uint32_t idleAttackerStages = 0;
+  // The round of FightBattleStages being fought or looked at in a simulated
+  // battle without hooks (its bit; 0 otherwise), and the rounds whose
+  // standing flags every combatant's profile holds (FindEmptyStages): those
+  // set their flags from the profiles.
+  uint32_t stageBit = 0;
+  uint32_t standingStages = 0;
 
   // Becomes the current battle.
   BattleObject();

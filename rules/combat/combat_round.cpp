@@ -1,6 +1,7 @@
 #include "rules/combat/combat_round.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -29,16 +30,6 @@ uint32_t ClassBit(int32_t unitClass) {
   static_assert(CLASS_MASK_AIR == 1 && CLASS_MASK_LAND == 2 && CLASS_MASK_SHIPS == 4 && CLASS_MASK_SUBMARINES == 8 &&
                 CLASS_MASK_STATIC == 16);
   return unitClass >= 1 && unitClass <= 5 ? 1u << (unitClass - 1) : 0;
-}
-
-bool MatchesMask(const BattleObject& b, const Combatant& c, uint32_t mask) {
-  if (mask >= 32 && mask <= 128) {
-    if (CombatantDamage(b, c) >= 2) return false;
-    return ((mask & CLASS_MASK_RESOURCES) != 0 && c.type == UNIT_RESOURCE) ||
-           ((mask & CLASS_MASK_FACTORIES) != 0 && c.type == UNIT_FACTORY) ||
-           ((mask & CLASS_MASK_RAIL) != 0 && c.type == UNIT_RAIL_LINE);
-  }
-  return (ClassBit(c.unitClass) & mask) != 0;
 }
 
 // Candidates in index order, consumed from the front (or the back) once
@@ -179,53 +170,137 @@ void Engage(BattleObject& b, int32_t range) {
 
 // --- step 3: flags ---------------------------------------------------------
 
-// Whether some combatant may fire with one of the other side to be hit.
-bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+bool IsResourceMask(uint32_t mask) { return mask >= 32 && mask <= 128; }
+
+// A damaged resource, factory or rail line (damage 2 or more) answers no
+// resource mask.
+bool DamageBars(const BattleObject& b, const Combatant& c, uint32_t mask) {
+  return IsResourceMask(mask) && CombatantDamage(b, c) >= 2;
+}
+
+// MatchesMask less its damage term.
+bool MatchesMaskUndamaged(const Combatant& c, uint32_t mask) {
+  if (IsResourceMask(mask)) {
+    return ((mask & CLASS_MASK_RESOURCES) != 0 && c.type == UNIT_RESOURCE) ||
+           ((mask & CLASS_MASK_FACTORIES) != 0 && c.type == UNIT_FACTORY) ||
+           ((mask & CLASS_MASK_RAIL) != 0 && c.type == UNIT_RAIL_LINE);
+  }
+  return (ClassBit(c.unitClass) & mask) != 0;
+}
+
+// What of a combatant's flags does not follow from its marks and damage:
+// whether it may fire (unless it has fired or a damage term bars it), may be
+// hit (unless destroyed or barred), may fire flak.
+struct StandingFlags {
+  bool fire = false;
+  bool hit = false;
+  bool flakReady = true;
+};
+
+StandingFlags StandingFlagsOf(const BattleObject& b, const Combatant& c, const uint32_t fireMask[2],
+                              const uint32_t targetMask[2], int32_t range) {
+  StandingFlags s;
+  const UnitRecord& u = gUnits[c.unit];
+  const bool engaged = c.side == 1 || u.takenAreaFlag == 0;
+  const bool attackerTransport = c.side == 0 && c.type == UNIT_TRANSPORT_FLEET;
+  if (c.sitsOut == 0 && MatchesMaskUndamaged(c, fireMask[c.side]) && c.range >= range && c.type != UNIT_SUPPLY &&
+      engaged) {
+    s.fire = true;
+    if (attackerTransport) s.fire = false;
+    if (c.type == UNIT_SUBMARINE_FLEET &&
+        !(BattleUnitAttribute(&b, c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
+      s.fire = false;
+    }
+    if ((b.stage == COMBAT_STAGE_PICK_AND_FIGHT || b.stage == COMBAT_STAGE_SUBMARINE) &&
+        c.type != UNIT_SUBMARINE_FLEET && BattleUnitAttribute(&b, c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
+      s.fire = false;
+    }
+    if (b.stage == COMBAT_STAGE_AIR && u.kamikaze != 0) s.fire = false;
+    if (c.type == UNIT_ARTILLERY && range == 1 && b.stage == COMBAT_STAGE_LAND) s.fire = false;
+  }
+  if (c.side == 0 && (c.type == UNIT_ARTILLERY || c.type == UNIT_FLAK) && IsLand(u.area) &&
+      gAreas[u.area].owner != c.owner && gCombinedArmsLand == 0) {
+    s.fire = false;
+    s.flakReady = false;
+  }
+  if (c.sitsOut == 0 && MatchesMaskUndamaged(c, targetMask[c.side]) && c.type != UNIT_SUPPLY && engaged &&
+      !attackerTransport) {
+    s.hit = true;
+  }
+  if (b.stage == COMBAT_STAGE_SURFACE && c.unitClass == 3 && IsLand(u.area)) {
+    s.fire = false;
+    s.hit = false;
+  }
+  return s;
+}
+
+// The round's flags of one combatant from its standing flags; whether it may
+// fire and whether it may be hit.
+void ApplyFlags(const BattleObject& b, Combatant& c, const StandingFlags& s, const uint32_t fireMask[2],
+                const uint32_t targetMask[2]) {
+  c.target = -1;
+  c.secondTarget = -1;
+  c.timesTargeted = 0;
+  c.pending = 0;
+  c.flakReady = s.flakReady ? 1 : 0;
+  c.canFire = s.fire && c.mark == 0 && !DamageBars(b, c, fireMask[c.side]) ? 1 : 0;
+  c.canBeHit = s.hit && c.battleDamage < c.capacity * 100 && !DamageBars(b, c, targetMask[c.side]) &&
+                       !(c.battleDamage / 100 >= c.capacity)
+                   ? 1
+                   : 0;
+}
+
+// Whether some combatant may fire with one of the other side to be hit. With
+// record set, a combatant's profile keeps its standing flags and whether it
+// sits out for the battle's current stage (b.stageBit).
+bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range,
+              bool record = false) {
   bool fire[2] = {false, false};
   bool hit[2] = {false, false};
   for (Combatant& c : b.combatants) {
-    const UnitRecord& u = gUnits[c.unit];
-    c.target = -1;
-    c.secondTarget = -1;
-    c.timesTargeted = 0;
-    c.canFire = 0;
-    c.canBeHit = 0;
-    c.flakReady = 1;
-    c.pending = 0;
-    const bool engaged = c.side == 1 || u.takenAreaFlag == 0;
-    const bool attackerTransport = c.side == 0 && c.type == UNIT_TRANSPORT_FLEET;
-    if (c.sitsOut == 0 && c.mark == 0 && MatchesMask(b, c, fireMask[c.side]) && c.range >= range &&
-        c.type != UNIT_SUPPLY && engaged) {
-      c.canFire = 1;
-      if (attackerTransport) c.canFire = 0;
-      if (c.type == UNIT_SUBMARINE_FLEET &&
-          !(BattleUnitAttribute(&b, c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
-        c.canFire = 0;
-      }
-      if ((b.stage == COMBAT_STAGE_PICK_AND_FIGHT || b.stage == COMBAT_STAGE_SUBMARINE) &&
-          c.type != UNIT_SUBMARINE_FLEET && BattleUnitAttribute(&b, c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
-        c.canFire = 0;
-      }
-      if (b.stage == COMBAT_STAGE_AIR && u.kamikaze != 0) c.canFire = 0;
-      if (c.type == UNIT_ARTILLERY && range == 1 && b.stage == COMBAT_STAGE_LAND) c.canFire = 0;
+    const StandingFlags s = StandingFlagsOf(b, c, fireMask, targetMask, range);
+    if (record && c.profile != nullptr) {
+      const CombatProfile& p = *c.profile;
+      const uint32_t bit = b.stageBit;
+      p.standingFire = s.fire ? p.standingFire | bit : p.standingFire & ~bit;
+      p.standingHit = s.hit ? p.standingHit | bit : p.standingHit & ~bit;
+      p.standingFlak = s.flakReady ? p.standingFlak | bit : p.standingFlak & ~bit;
+      p.standingSitsOut = c.sitsOut != 0 ? p.standingSitsOut | bit : p.standingSitsOut & ~bit;
     }
-    if (c.side == 0 && (c.type == UNIT_ARTILLERY || c.type == UNIT_FLAK) && IsLand(u.area) &&
-        gAreas[u.area].owner != c.owner && gCombinedArmsLand == 0) {
-      c.canFire = 0;
-      c.flakReady = 0;
-    }
-    if (c.sitsOut == 0 && MatchesMask(b, c, targetMask[c.side]) && c.battleDamage < c.capacity * 100 &&
-        c.type != UNIT_SUPPLY && engaged && !attackerTransport) {
-      c.canBeHit = 1;
-    }
-    if (b.stage == COMBAT_STAGE_SURFACE && c.unitClass == 3 && IsLand(u.area)) {
-      c.canFire = 0;
-      c.canBeHit = 0;
-    }
-    if (c.battleDamage / 100 >= c.capacity) c.canBeHit = 0;
+    ApplyFlags(b, c, s, fireMask, targetMask);
     const size_t side = c.side != 0 ? 1 : 0;
     fire[side] = fire[side] || c.canFire != 0;
     hit[side] = hit[side] || c.canBeHit != 0;
+  }
+  return (fire[0] && hit[1]) || (fire[1] && hit[0]);
+}
+
+// SitOut and SetFlags of a simulated battle's stage whose standing flags
+// every combatant's profile holds (FindEmptyStages).
+bool SetKnownFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2]) {
+  bool fire[2] = {false, false};
+  bool hit[2] = {false, false};
+  const uint32_t bit = b.stageBit;
+  const bool fireBars[2] = {IsResourceMask(fireMask[0]), IsResourceMask(fireMask[1])};
+  const bool hitBars[2] = {IsResourceMask(targetMask[0]), IsResourceMask(targetMask[1])};
+  for (Combatant& c : b.combatants) {
+    const CombatProfile& p = *c.profile;
+    const size_t side = c.side != 0 ? 1 : 0;
+    c.target = -1;
+    c.secondTarget = -1;
+    c.timesTargeted = 0;
+    c.pending = 0;
+    c.sitsOut = (p.standingSitsOut & bit) != 0 ? 1 : 0;
+    c.flakReady = (p.standingFlak & bit) != 0 ? 1 : 0;
+    // The damage terms as ApplyFlags reads them (a simulated battle's own
+    // copy of the unit's damage).
+    const bool fires = (p.standingFire & bit) != 0 && c.mark == 0 && !(fireBars[side] && c.unitDamage >= 2);
+    const bool hittable = (p.standingHit & bit) != 0 && c.battleDamage < c.capacity * 100 &&
+                          !(hitBars[side] && c.unitDamage >= 2) && !(c.battleDamage / 100 >= c.capacity);
+    c.canFire = fires ? 1 : 0;
+    c.canBeHit = hittable ? 1 : 0;
+    fire[side] = fire[side] || fires;
+    hit[side] = hit[side] || hittable;
   }
   return (fire[0] && hit[1]) || (fire[1] && hit[0]);
 }
@@ -286,10 +361,77 @@ void AssignFlak(Round& r) {
 
 // --- step 5: passes A and B ------------------------------------------------
 
+// PairAlike of a battle of up to 64 combatants, its candidates as sets of
+// indices: the same pairs in the same order. False (nothing paired) when the
+// combatants have more combat groups than it keeps.
+bool PairAlikeSmall(Round& r, int32_t range, bool byClass) {
+  BattleObject& b = r.b;
+  constexpr int32_t kGroups = 8;
+  constexpr size_t kKeys = UNIT_TYPE_SLOTS + 1;
+  const int32_t n = b.count;
+  uint64_t byKey[2][kKeys] = {};
+  uint32_t groupOf[kGroups];
+  uint64_t byGroup[2][kGroups] = {};
+  int32_t groupCount = 0;
+  auto keyOf = [&](const Combatant& c) -> size_t {
+    if (byClass) return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
+    return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS;
+  };
+  auto groupIndex = [&](uint32_t group) -> int32_t {
+    for (int32_t k = 0; k < groupCount; ++k) {
+      if (groupOf[k] == group) return k;
+    }
+    return -1;
+  };
+  if (!byClass) {
+    for (const Combatant& c : b.combatants) {
+      if (c.group == 0 || groupIndex(c.group) >= 0) continue;
+      if (groupCount == kGroups) return false;
+      groupOf[groupCount++] = c.group;
+    }
+  }
+  uint64_t open = 0;  // may be hit and nobody's target yet
+  for (Index j = 0; j < n; ++j) {
+    const Combatant& c = r.C(j);
+    if (c.canBeHit == 0 || c.timesTargeted != 0) continue;
+    const uint64_t bit = 1ull << j;
+    open |= bit;
+    byKey[c.side][keyOf(c)] |= bit;
+    if (!byClass && c.group > 0) byGroup[c.side][groupIndex(c.group)] |= bit;
+  }
+  const bool fromBack = byClass && range == 3;
+  for (Index i = 0; i < n; ++i) {
+    Combatant& ci = r.C(i);
+    if (ci.canFire == 0 || ci.target >= 0 || ci.range < range) continue;
+    if (!byClass && ci.type == UNIT_ARTILLERY && range == 2) continue;
+    const uint32_t other = 1 - ci.side;
+    const uint64_t alike = byKey[other][keyOf(ci)] & open;
+    Index j = alike == 0 ? -1 : fromBack ? 63 - std::countl_zero(alike) : std::countr_zero(alike);
+    if (!byClass && ci.group > 0) {
+      const uint64_t grouped = byGroup[other][groupIndex(ci.group)] & open;
+      const Index g = grouped == 0 ? -1 : std::countr_zero(grouped);
+      if (g >= 0 && (j < 0 || g < j)) j = g;
+    }
+    if (j < 0) continue;
+    r.Assign(i, j);
+    open &= ~(1ull << j);
+    Combatant& cj = r.C(j);
+    if (cj.canFire != 0 && ci.canBeHit != 0 && cj.target < 0 && cj.range >= range) {
+      r.Assign(j, i);
+      open &= ~(1ull << i);
+    }
+  }
+  return true;
+}
+
 // Pass A (same type or combat group) and pass B (same Class).
 void PairAlike(Round& r, int32_t range, bool byClass) {
   BattleObject& b = r.b;
   if (!AnyFirerWithoutTarget(b, range, false)) return;
+  // A simulated battle's known stage (its flags read from the profiles)
+  // pairs with sets; every other round pairs from the lists below.
+  const bool known = b.stageBit != 0 && (b.standingStages & b.stageBit) != 0;
+  if (known && b.count <= 64 && PairAlikeSmall(r, range, byClass)) return;
   // Candidates per side keyed by type, group or class, in index order.
   // Kept per thread from round to round, so that a round allocates nothing.
   // Only the cursors a round filled are emptied by the next one.
@@ -537,7 +679,7 @@ bool RoundMayPair(BattleObject& battle, uint32_t attackerFireMask, uint32_t defe
   SitOut(battle);
   const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
-  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range, battle.stageBit != 0);
   bool anyFire = false;
   bool fights = false;
   for (const Combatant& c : battle.combatants) {
@@ -561,11 +703,16 @@ int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t de
                     uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool skipPairing) {
   battle.range = range;
   Round r(battle);
-  SitOut(battle);
-  if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
   const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
-  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  bool pairPossible;
+  if (battle.stageBit != 0 && (battle.standingStages & battle.stageBit) != 0) {
+    pairPossible = SetKnownFlags(battle, fireMask, targetMask);
+  } else {
+    SitOut(battle);
+    if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
+    pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  }
   const bool bombardment = battle.stage == COMBAT_STAGE_BOMBARDMENT;
   if (bombardment) AssignFlak(r);
   // Every later pass pairs a firer with a target of the other side and draws
