@@ -92,6 +92,7 @@ void FightStages(Stages& run, uint32_t kind, bool allSeaStages) {
 }  // namespace
 
 void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, const BattleStageHooks* hooks) {
+  battle.alikeKnown = false;  // found again for the combatants as they stand
   Stages run{battle, hooks};
   FightStages(run, kind, allSeaStages);
 }

@@ -176,6 +176,14 @@ struct BattleObject {
   // set their flags from the profiles.
   uint32_t stageBit = 0;
   uint32_t standingStages = 0;
+  // Such rounds of up to 64 combatants pair like with like from these: for
+  // each combatant, the combatants of the other side of its type, Class and
+  // combat group as sets of indices, found at the first such round of a
+  // battle (alikeKnown).
+  bool alikeKnown = false;
+  uint64_t alikeType[64];
+  uint64_t alikeClass[64];
+  uint64_t alikeGroup[64];
 
   // Becomes the current battle.
   BattleObject();

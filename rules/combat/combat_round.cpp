@@ -47,6 +47,14 @@ struct Cursor {
 struct Round {
   BattleObject& b;
   int32_t pairings = 0;
+  // A simulated battle's known stage of up to 64 combatants also keeps its
+  // flags as sets of indices, up to date as the pairing goes.
+  bool sets = false;
+  uint64_t fireSet = 0;    // canFire
+  uint64_t hitSet = 0;     // canBeHit
+  uint64_t inRange = 0;    // range at least the round's
+  uint64_t hasTarget = 0;  // target >= 0
+  uint64_t targeted = 0;   // timesTargeted > 0
   explicit Round(BattleObject& battle) : b(battle) {}
   Combatant& C(Index i) { return b.combatants[static_cast<size_t>(i)]; }
 
@@ -54,7 +62,13 @@ struct Round {
     C(firer).target = target;
     ++C(target).timesTargeted;
     ++pairings;
+    if (sets) {
+      hasTarget |= 1ull << firer;
+      targeted |= 1ull << target;
+    }
   }
+  // Combatants that may fire at the round's range and have no target yet.
+  uint64_t OpenFirers() const { return fireSet & inRange & ~hasTarget; }
 };
 
 // Whether any combatant still wants a target in a pass (so that a pass with
@@ -276,13 +290,21 @@ bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
 }
 
 // SitOut and SetFlags of a simulated battle's stage whose standing flags
-// every combatant's profile holds (FindEmptyStages).
-bool SetKnownFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2]) {
+// every combatant's profile holds (FindEmptyStages); with up to 64
+// combatants the round's sets as well. A simulated battle's damage is its
+// combatants' own copy, and battleDamage is never below 0.
+bool SetKnownFlags(Round& r, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+  BattleObject& b = r.b;
   bool fire[2] = {false, false};
   bool hit[2] = {false, false};
   const uint32_t bit = b.stageBit;
   const bool fireBars[2] = {IsResourceMask(fireMask[0]), IsResourceMask(fireMask[1])};
   const bool hitBars[2] = {IsResourceMask(targetMask[0]), IsResourceMask(targetMask[1])};
+  r.sets = b.count <= 64;
+  uint64_t fireSet = 0;
+  uint64_t hitSet = 0;
+  uint64_t inRange = 0;
+  uint64_t one = 1;
   for (Combatant& c : b.combatants) {
     const CombatProfile& p = *c.profile;
     const size_t side = c.side != 0 ? 1 : 0;
@@ -292,15 +314,23 @@ bool SetKnownFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t t
     c.pending = 0;
     c.sitsOut = (p.standingSitsOut & bit) != 0 ? 1 : 0;
     c.flakReady = (p.standingFlak & bit) != 0 ? 1 : 0;
-    // The damage terms as ApplyFlags reads them (a simulated battle's own
-    // copy of the unit's damage).
-    const bool fires = (p.standingFire & bit) != 0 && c.mark == 0 && !(fireBars[side] && c.unitDamage >= 2);
-    const bool hittable = (p.standingHit & bit) != 0 && c.battleDamage < c.capacity * 100 &&
-                          !(hitBars[side] && c.unitDamage >= 2) && !(c.battleDamage / 100 >= c.capacity);
+    const bool damaged = c.unitDamage >= 2;
+    const bool fires = ((p.standingFire & bit) != 0) & (c.mark == 0) & !(fireBars[side] & damaged);
+    const bool hittable =
+        ((p.standingHit & bit) != 0) & (c.battleDamage < c.capacity * 100) & !(hitBars[side] & damaged);
     c.canFire = fires ? 1 : 0;
     c.canBeHit = hittable ? 1 : 0;
     fire[side] = fire[side] || fires;
     hit[side] = hit[side] || hittable;
+    if (fires) fireSet |= one;
+    if (hittable) hitSet |= one;
+    if (c.range >= range) inRange |= one;
+    one <<= 1;  // 0 past 64 combatants, where the sets are not kept
+  }
+  if (r.sets) {
+    r.fireSet = fireSet;
+    r.hitSet = hitSet;
+    r.inRange = inRange;
   }
   return (fire[0] && hit[1]) || (fire[1] && hit[0]);
 }
@@ -352,6 +382,7 @@ void AssignFlak(Round& r) {
         if (s >= 0) {
           r.C(i).secondTarget = s;
           ++r.C(s).timesTargeted;
+          if (r.sets) r.targeted |= 1ull << s;
           ++r.pairings;
         }
       }
@@ -361,54 +392,56 @@ void AssignFlak(Round& r) {
 
 // --- step 5: passes A and B ------------------------------------------------
 
-// PairAlike of a battle of up to 64 combatants, its candidates as sets of
-// indices: the same pairs in the same order. False (nothing paired) when the
-// combatants have more combat groups than it keeps.
-bool PairAlikeSmall(Round& r, int32_t range, bool byClass) {
-  BattleObject& b = r.b;
-  constexpr int32_t kGroups = 8;
-  constexpr size_t kKeys = UNIT_TYPE_SLOTS + 1;
+// For each combatant of a battle of up to 64, the combatants of the other
+// side of its type, of its Class and of its combat group (none without one),
+// as sets of indices. The combatants keep their order all battle long.
+void FindAlikeSets(BattleObject& b) {
+  constexpr size_t kTypes = UNIT_TYPE_SLOTS + 1;
+  auto typeKey = [](const Combatant& c) -> size_t { return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS; };
+  auto classKey = [](const Combatant& c) -> size_t {
+    return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
+  };
+  uint64_t byType[2][kTypes] = {};
+  uint64_t byClass[2][8] = {};
+  bool grouped = false;
   const int32_t n = b.count;
-  uint64_t byKey[2][kKeys] = {};
-  uint32_t groupOf[kGroups];
-  uint64_t byGroup[2][kGroups] = {};
-  int32_t groupCount = 0;
-  auto keyOf = [&](const Combatant& c) -> size_t {
-    if (byClass) return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
-    return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS;
-  };
-  auto groupIndex = [&](uint32_t group) -> int32_t {
-    for (int32_t k = 0; k < groupCount; ++k) {
-      if (groupOf[k] == group) return k;
-    }
-    return -1;
-  };
-  if (!byClass) {
-    for (const Combatant& c : b.combatants) {
-      if (c.group == 0 || groupIndex(c.group) >= 0) continue;
-      if (groupCount == kGroups) return false;
-      groupOf[groupCount++] = c.group;
+  for (int32_t j = 0; j < n; ++j) {
+    const Combatant& c = b.combatants[static_cast<size_t>(j)];
+    byType[c.side][typeKey(c)] |= 1ull << j;
+    byClass[c.side][classKey(c)] |= 1ull << j;
+    grouped = grouped || c.group > 0;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const Combatant& c = b.combatants[static_cast<size_t>(i)];
+    b.alikeType[i] = byType[1 - c.side][typeKey(c)];
+    b.alikeClass[i] = byClass[1 - c.side][classKey(c)];
+    b.alikeGroup[i] = 0;
+    if (!grouped || c.group == 0) continue;
+    for (int32_t j = 0; j < n; ++j) {
+      const Combatant& o = b.combatants[static_cast<size_t>(j)];
+      if (o.side != c.side && o.group == c.group) b.alikeGroup[i] |= 1ull << j;
     }
   }
-  uint64_t open = 0;  // may be hit and nobody's target yet
-  for (Index j = 0; j < n; ++j) {
-    const Combatant& c = r.C(j);
-    if (c.canBeHit == 0 || c.timesTargeted != 0) continue;
-    const uint64_t bit = 1ull << j;
-    open |= bit;
-    byKey[c.side][keyOf(c)] |= bit;
-    if (!byClass && c.group > 0) byGroup[c.side][groupIndex(c.group)] |= bit;
-  }
+  b.alikeKnown = true;
+}
+
+// PairAlike of a round that keeps its sets: the same pairs in the same
+// order.
+void PairAlikeBySets(Round& r, int32_t range, bool byClass) {
+  BattleObject& b = r.b;
+  if (!b.alikeKnown) FindAlikeSets(b);
+  const uint64_t* alikeKey = byClass ? b.alikeClass : b.alikeType;
+  uint64_t open = r.hitSet & ~r.targeted;  // may be hit and nobody's target yet
   const bool fromBack = byClass && range == 3;
-  for (Index i = 0; i < n; ++i) {
+  for (uint64_t m = r.OpenFirers(); m != 0; m &= m - 1) {
+    const Index i = std::countr_zero(m);
+    if ((r.hasTarget & (1ull << i)) != 0) continue;  // a target's return fire
     Combatant& ci = r.C(i);
-    if (ci.canFire == 0 || ci.target >= 0 || ci.range < range) continue;
     if (!byClass && ci.type == UNIT_ARTILLERY && range == 2) continue;
-    const uint32_t other = 1 - ci.side;
-    const uint64_t alike = byKey[other][keyOf(ci)] & open;
+    const uint64_t alike = alikeKey[i] & open;
     Index j = alike == 0 ? -1 : fromBack ? 63 - std::countl_zero(alike) : std::countr_zero(alike);
     if (!byClass && ci.group > 0) {
-      const uint64_t grouped = byGroup[other][groupIndex(ci.group)] & open;
+      const uint64_t grouped = b.alikeGroup[i] & open;
       const Index g = grouped == 0 ? -1 : std::countr_zero(grouped);
       if (g >= 0 && (j < 0 || g < j)) j = g;
     }
@@ -421,17 +454,16 @@ bool PairAlikeSmall(Round& r, int32_t range, bool byClass) {
       open &= ~(1ull << i);
     }
   }
-  return true;
 }
 
 // Pass A (same type or combat group) and pass B (same Class).
 void PairAlike(Round& r, int32_t range, bool byClass) {
   BattleObject& b = r.b;
+  if (r.sets) {
+    if (r.OpenFirers() != 0) PairAlikeBySets(r, range, byClass);
+    return;
+  }
   if (!AnyFirerWithoutTarget(b, range, false)) return;
-  // A simulated battle's known stage (its flags read from the profiles)
-  // pairs with sets; every other round pairs from the lists below.
-  const bool known = b.stageBit != 0 && (b.standingStages & b.stageBit) != 0;
-  if (known && b.count <= 64 && PairAlikeSmall(r, range, byClass)) return;
   // Candidates per side keyed by type, group or class, in index order.
   // Kept per thread from round to round, so that a round allocates nothing.
   // Only the cursors a round filled are emptied by the next one.
@@ -610,7 +642,7 @@ void PairCarrierAirgroups(Round& r) {
 void PairAnyone(Round& r, int32_t range) {
   BattleObject& b = r.b;
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
-  if (!AnyFirerWithoutTarget(b, range, bombardment)) return;
+  if (r.sets && !bombardment ? r.OpenFirers() == 0 : !AnyFirerWithoutTarget(b, range, bombardment)) return;
   // Per side: the candidates in index order (air firers draw a key for each)
   // and, for everyone else, a heap of (times targeted, index), least first.
   // A targeted candidate goes in again with its new count; the entry with
@@ -707,7 +739,7 @@ int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t de
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
   bool pairPossible;
   if (battle.stageBit != 0 && (battle.standingStages & battle.stageBit) != 0) {
-    pairPossible = SetKnownFlags(battle, fireMask, targetMask);
+    pairPossible = SetKnownFlags(r, fireMask, targetMask, range);
   } else {
     SitOut(battle);
     if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
