@@ -14,6 +14,7 @@ struct Stages {
   const BattleStageHooks* hooks;
   bool probing = false;  // the stages are looked at (FindEmptyStages), not fought
   uint32_t slot = 0;
+  bool settled = false;  // a round has been fought or settled
 
   bool AllProfiled() const {
     for (const Combatant& c : battle.combatants) {
@@ -43,7 +44,11 @@ struct Stages {
     const bool simulated = hooks == nullptr && battle.simulated != 0;
     if (simulated && (battle.emptyStages & bit) != 0) {
       battle.range = range;
-      SettleEmptyRound(battle, (battle.idleAttackerStages & bit) == 0);
+      const bool attackerFights = (battle.idleAttackerStages & bit) == 0;
+      // Every round ends with its exchange settled and nothing else is won
+      // before the next one: after a first round there is nothing to settle.
+      if (!settled || !attackerFights) SettleEmptyRound(battle, attackerFights);
+      settled = true;
       return 0;
     }
     battle.stageBit = simulated ? bit : 0;
@@ -52,6 +57,7 @@ struct Stages {
     if (hooks != nullptr && hooks->RoundPaired != nullptr) hooks->RoundPaired(hooks->context, battle, pairings, soundVariant);
     FireRound(battle, title);
     ClearCombatantMarks(battle, 0);
+    settled = true;
     return pairings;
   }
 };

@@ -86,15 +86,13 @@ struct CombatProfile {
   int32_t targetAfterLimit = 0;
   int32_t fortification = 0;            // the fort of the area, for its owner in a general attack
   int32_t automaticHit = 0;             // what a critical hit adds
-  // Per stage of FightBattleStages (bit k: its k-th round), found by
-  // FindEmptyStages: whether the unit may fire, may be hit and may fire flak
-  // as far as neither marks nor damage decide it, and whether it sits out.
-  // The same in every run of the estimate.
-  mutable uint32_t standingFire = 0;
-  mutable uint32_t standingHit = 0;
-  mutable uint32_t standingFlak = 0;
-  mutable uint32_t standingSitsOut = 0;
+  // Per round k of FightBattleStages, found by FindEmptyStages: whether the
+  // unit may fire, may be hit and may fire flak as far as neither marks nor
+  // damage decide it, and whether it sits out (STANDING_* bits). The same in
+  // every run of the estimate.
+  mutable uint8_t standing[32] = {};
 };
+enum StandingFlagBits : uint8_t { STANDING_FIRE = 1, STANDING_HIT = 2, STANDING_FLAK = 4, STANDING_SITS_OUT = 8 };
 
 struct Combatant {
   uint16_t mark;            // times fired in the current stage

@@ -274,12 +274,9 @@ bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
   for (Combatant& c : b.combatants) {
     const StandingFlags s = StandingFlagsOf(b, c, fireMask, targetMask, range);
     if (record && c.profile != nullptr) {
-      const CombatProfile& p = *c.profile;
-      const uint32_t bit = b.stageBit;
-      p.standingFire = s.fire ? p.standingFire | bit : p.standingFire & ~bit;
-      p.standingHit = s.hit ? p.standingHit | bit : p.standingHit & ~bit;
-      p.standingFlak = s.flakReady ? p.standingFlak | bit : p.standingFlak & ~bit;
-      p.standingSitsOut = c.sitsOut != 0 ? p.standingSitsOut | bit : p.standingSitsOut & ~bit;
+      c.profile->standing[std::countr_zero(b.stageBit)] =
+          static_cast<uint8_t>((s.fire ? STANDING_FIRE : 0) | (s.hit ? STANDING_HIT : 0) |
+                               (s.flakReady ? STANDING_FLAK : 0) | (c.sitsOut != 0 ? STANDING_SITS_OUT : 0));
     }
     ApplyFlags(b, c, s, fireMask, targetMask);
     const size_t side = c.side != 0 ? 1 : 0;
@@ -295,36 +292,36 @@ bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
 // combatants' own copy, and battleDamage is never below 0.
 bool SetKnownFlags(Round& r, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
   BattleObject& b = r.b;
-  bool fire[2] = {false, false};
-  bool hit[2] = {false, false};
-  const uint32_t bit = b.stageBit;
-  const bool fireBars[2] = {IsResourceMask(fireMask[0]), IsResourceMask(fireMask[1])};
-  const bool hitBars[2] = {IsResourceMask(targetMask[0]), IsResourceMask(targetMask[1])};
+  const int32_t k = std::countr_zero(b.stageBit);
+  const uint32_t fireBars[2] = {IsResourceMask(fireMask[0]) ? 1u : 0u, IsResourceMask(fireMask[1]) ? 1u : 0u};
+  const uint32_t hitBars[2] = {IsResourceMask(targetMask[0]) ? 1u : 0u, IsResourceMask(targetMask[1]) ? 1u : 0u};
   r.sets = b.count <= 64;
   uint64_t fireSet = 0;
   uint64_t hitSet = 0;
   uint64_t inRange = 0;
   uint64_t one = 1;
+  uint32_t fireSides = 0;  // bit s: someone of side s may fire
+  uint32_t hitSides = 0;   // bit s: someone of side s may be hit
   for (Combatant& c : b.combatants) {
-    const CombatProfile& p = *c.profile;
-    const size_t side = c.side != 0 ? 1 : 0;
+    const uint32_t flags = c.profile->standing[k];
+    const uint32_t side = c.side != 0 ? 1 : 0;
     c.target = -1;
     c.secondTarget = -1;
     c.timesTargeted = 0;
     c.pending = 0;
-    c.sitsOut = (p.standingSitsOut & bit) != 0 ? 1 : 0;
-    c.flakReady = (p.standingFlak & bit) != 0 ? 1 : 0;
-    const bool damaged = c.unitDamage >= 2;
-    const bool fires = ((p.standingFire & bit) != 0) & (c.mark == 0) & !(fireBars[side] & damaged);
-    const bool hittable =
-        ((p.standingHit & bit) != 0) & (c.battleDamage < c.capacity * 100) & !(hitBars[side] & damaged);
-    c.canFire = fires ? 1 : 0;
-    c.canBeHit = hittable ? 1 : 0;
-    fire[side] = fire[side] || fires;
-    hit[side] = hit[side] || hittable;
-    if (fires) fireSet |= one;
-    if (hittable) hitSet |= one;
-    if (c.range >= range) inRange |= one;
+    c.sitsOut = (flags & STANDING_SITS_OUT) != 0 ? 1 : 0;
+    c.flakReady = (flags & STANDING_FLAK) != 0 ? 1 : 0;
+    const uint32_t damaged = c.unitDamage >= 2 ? 1 : 0;
+    const uint32_t fires = (flags & STANDING_FIRE) & (c.mark == 0 ? 1u : 0u) & ~(fireBars[side] & damaged);
+    const uint32_t hittable = ((flags & STANDING_HIT) >> 1) & (c.battleDamage < c.capacity * 100 ? 1u : 0u) &
+                              ~(hitBars[side] & damaged);
+    c.canFire = fires;
+    c.canBeHit = hittable;
+    fireSides |= fires << side;
+    hitSides |= hittable << side;
+    fireSet |= one & (0 - static_cast<uint64_t>(fires));
+    hitSet |= one & (0 - static_cast<uint64_t>(hittable));
+    inRange |= one & (0 - static_cast<uint64_t>(c.range >= range ? 1 : 0));
     one <<= 1;  // 0 past 64 combatants, where the sets are not kept
   }
   if (r.sets) {
@@ -332,7 +329,7 @@ bool SetKnownFlags(Round& r, const uint32_t fireMask[2], const uint32_t targetMa
     r.hitSet = hitSet;
     r.inRange = inRange;
   }
-  return (fire[0] && hit[1]) || (fire[1] && hit[0]);
+  return ((fireSides & 1) != 0 && (hitSides & 2) != 0) || ((fireSides & 2) != 0 && (hitSides & 1) != 0);
 }
 
 // --- step 4: flak ------------------------------------------------------------
