@@ -510,9 +510,8 @@ int32_t ProfiledDefence(const BattleObject& b, const CombatProfile& f, const Com
   return std::max(e, 1);
 }
 
-int32_t ProfiledModifiers(BattleObject& b, const CombatProfile& f, const CombatProfile& t, int32_t a, int32_t d,
-                          int32_t fs, int32_t ts, bool indirect) {
-  MersenneTwister& random = BattleRandom();
+int32_t ProfiledModifiers(BattleObject& b, MersenneTwister& random, const CombatProfile& f, const CombatProfile& t,
+                          int32_t a, int32_t d, int32_t fs, int32_t ts, bool indirect) {
   int32_t m = 0;
   if (!t.surprised) {
     const int32_t h = f.attackHelp - t.attackHelp;
@@ -573,10 +572,14 @@ void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, u
   }
   const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
   const int32_t d = ProfiledDefence(battle, f, t, fc.unit, firerHurt, firstFirer, fc.unitDamage);
-  const int32_t dice = RollAttackDice(a, fc.unit);
+  // The dice as RollAttackDice rolls them in a simulated battle.
+  MersenneTwister& random = BattleRandom();
+  int32_t dice = 0;
+  for (int32_t i = 0; i < a; ++i) dice += RandomFromOne(random, 6);
   const bool kamikaze = battle.kamikaze != 0;
   const bool indirect = !kamikaze && ProfiledIndirect(f, t);
-  const int32_t total = dice + ProfiledModifiers(battle, f, t, a, d, fc.suppression, tc.suppression, indirect);
+  const int32_t total =
+      dice + ProfiledModifiers(battle, random, f, t, a, d, fc.suppression, tc.suppression, indirect);
   const int32_t limited = std::clamp(total, 0, 999);
   const int32_t thresholdRule = gBombardSuppressionRule[4] != 0 ? gBombardSuppressionRule[4] : kSuppressionThresholdDefault;
   const int64_t threshold = static_cast<int64_t>(thresholdRule) * t.durability / 100;

@@ -14,6 +14,14 @@ struct Stages {
   const BattleStageHooks* hooks;
   bool probing = false;  // the stages are looked at (FindEmptyStages), not fought
   uint32_t slot = 0;
+  bool settled = false;  // a round has been fought or settled
+
+  bool AllProfiled() const {
+    for (const Combatant& c : battle.combatants) {
+      if (c.profile == nullptr) return false;
+    }
+    return true;
+  }
 
   int32_t Run(int32_t stage, uint32_t af, uint32_t df, uint32_t dt, uint32_t at, int32_t range, bool skip,
               const char16_t* title, int32_t soundVariant) {
@@ -21,21 +29,35 @@ struct Stages {
     battle.stage = stage;
     if (probing) {
       bool attackerFights = true;
-      if (stage != COMBAT_STAGE_SURFACE && !RoundMayPair(battle, af, df, dt, at, range, &attackerFights)) {
-        battle.emptyStages |= bit;
-        if (!attackerFights) battle.idleAttackerStages |= bit;
+      if (stage != COMBAT_STAGE_SURFACE) {
+        battle.stageBit = bit;
+        const bool mayPair = RoundMayPair(battle, af, df, dt, at, range, &attackerFights);
+        battle.stageBit = 0;
+        if (AllProfiled()) battle.standingStages |= bit;
+        if (!mayPair) {
+          battle.emptyStages |= bit;
+          if (!attackerFights) battle.idleAttackerStages |= bit;
+        }
       }
       return 0;
     }
-    if (hooks == nullptr && battle.simulated != 0 && (battle.emptyStages & bit) != 0) {
+    const bool simulated = hooks == nullptr && battle.simulated != 0;
+    if (simulated && (battle.emptyStages & bit) != 0) {
       battle.range = range;
-      SettleEmptyRound(battle, (battle.idleAttackerStages & bit) == 0);
+      const bool attackerFights = (battle.idleAttackerStages & bit) == 0;
+      // Every round ends with its exchange settled and nothing else is won
+      // before the next one: after a first round there is nothing to settle.
+      if (!settled || !attackerFights) SettleEmptyRound(battle, attackerFights);
+      settled = true;
       return 0;
     }
+    battle.stageBit = simulated ? bit : 0;
     const int32_t pairings = CombatRound(battle, af, df, dt, at, range, skip);
+    battle.stageBit = 0;
     if (hooks != nullptr && hooks->RoundPaired != nullptr) hooks->RoundPaired(hooks->context, battle, pairings, soundVariant);
     FireRound(battle, title);
     ClearCombatantMarks(battle, 0);
+    settled = true;
     return pairings;
   }
 };
@@ -76,6 +98,7 @@ void FightStages(Stages& run, uint32_t kind, bool allSeaStages) {
 }  // namespace
 
 void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, const BattleStageHooks* hooks) {
+  battle.alikeKnown = false;  // found again for the combatants as they stand
   Stages run{battle, hooks};
   FightStages(run, kind, allSeaStages);
 }
@@ -83,6 +106,7 @@ void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, c
 void FindEmptyStages(BattleObject& battle, uint32_t kind, bool allSeaStages) {
   battle.emptyStages = 0;
   battle.idleAttackerStages = 0;
+  battle.standingStages = 0;
   Stages look{battle, nullptr};
   look.probing = true;
   FightStages(look, kind, allSeaStages);

@@ -35,7 +35,9 @@ void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, c
 // at on the combatants as they stand before the first stage (who may fire
 // is fixed in a simulated battle, who may be hit only shrinks as damage
 // grows). Surface combat and pick and fight, which draw, are always fought.
-// The combatants' flags are left as the looking set them.
+// The combatants' flags are left as the looking set them. Where every
+// combatant has a profile, the profiles keep each stage's standing flags
+// (battle.standingStages), which the runs then read in place of the records.
 void FindEmptyStages(BattleObject& battle, uint32_t kind, bool allSeaStages);
 
 // Shore bombardment takes its ships one at a time: the candidate with the

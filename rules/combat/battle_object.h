@@ -86,7 +86,13 @@ struct CombatProfile {
   int32_t targetAfterLimit = 0;
   int32_t fortification = 0;            // the fort of the area, for its owner in a general attack
   int32_t automaticHit = 0;             // what a critical hit adds
+  // Per round k of FightBattleStages, found by FindEmptyStages: whether the
+  // unit may fire, may be hit and may fire flak as far as neither marks nor
+  // damage decide it, and whether it sits out (STANDING_* bits). The same in
+  // every run of the estimate.
+  mutable uint8_t standing[32] = {};
 };
+enum StandingFlagBits : uint8_t { STANDING_FIRE = 1, STANDING_HIT = 2, STANDING_FLAK = 4, STANDING_SITS_OUT = 8 };
 
 struct Combatant {
   uint16_t mark;            // times fired in the current stage
@@ -162,6 +168,20 @@ struct BattleObject {
   // attackers where none of them takes part (FindEmptyStages).
   uint32_t emptyStages = 0;
   uint32_t idleAttackerStages = 0;
+  // The round of FightBattleStages being fought or looked at in a simulated
+  // battle without hooks (its bit; 0 otherwise), and the rounds whose
+  // standing flags every combatant's profile holds (FindEmptyStages): those
+  // set their flags from the profiles.
+  uint32_t stageBit = 0;
+  uint32_t standingStages = 0;
+  // Such rounds of up to 64 combatants pair like with like from these: for
+  // each combatant, the combatants of the other side of its type, Class and
+  // combat group as sets of indices, found at the first such round of a
+  // battle (alikeKnown).
+  bool alikeKnown = false;
+  uint64_t alikeType[64];
+  uint64_t alikeClass[64];
+  uint64_t alikeGroup[64];
 
   // Becomes the current battle.
   BattleObject();

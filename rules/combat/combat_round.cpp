@@ -1,6 +1,7 @@
 #include "rules/combat/combat_round.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -31,16 +32,6 @@ uint32_t ClassBit(int32_t unitClass) {
   return unitClass >= 1 && unitClass <= 5 ? 1u << (unitClass - 1) : 0;
 }
 
-bool MatchesMask(const BattleObject& b, const Combatant& c, uint32_t mask) {
-  if (mask >= 32 && mask <= 128) {
-    if (CombatantDamage(b, c) >= 2) return false;
-    return ((mask & CLASS_MASK_RESOURCES) != 0 && c.type == UNIT_RESOURCE) ||
-           ((mask & CLASS_MASK_FACTORIES) != 0 && c.type == UNIT_FACTORY) ||
-           ((mask & CLASS_MASK_RAIL) != 0 && c.type == UNIT_RAIL_LINE);
-  }
-  return (ClassBit(c.unitClass) & mask) != 0;
-}
-
 // Candidates in index order, consumed from the front (or the back) once
 // targeted: targeting only ever grows, so each cursor moves one way.
 struct Cursor {
@@ -56,6 +47,14 @@ struct Cursor {
 struct Round {
   BattleObject& b;
   int32_t pairings = 0;
+  // A simulated battle's known stage of up to 64 combatants also keeps its
+  // flags as sets of indices, up to date as the pairing goes.
+  bool sets = false;
+  uint64_t fireSet = 0;    // canFire
+  uint64_t hitSet = 0;     // canBeHit
+  uint64_t inRange = 0;    // range at least the round's
+  uint64_t hasTarget = 0;  // target >= 0
+  uint64_t targeted = 0;   // timesTargeted > 0
   explicit Round(BattleObject& battle) : b(battle) {}
   Combatant& C(Index i) { return b.combatants[static_cast<size_t>(i)]; }
 
@@ -63,7 +62,13 @@ struct Round {
     C(firer).target = target;
     ++C(target).timesTargeted;
     ++pairings;
+    if (sets) {
+      hasTarget |= 1ull << firer;
+      targeted |= 1ull << target;
+    }
   }
+  // Combatants that may fire at the round's range and have no target yet.
+  uint64_t OpenFirers() const { return fireSet & inRange & ~hasTarget; }
 };
 
 // Whether any combatant still wants a target in a pass (so that a pass with
@@ -179,55 +184,152 @@ void Engage(BattleObject& b, int32_t range) {
 
 // --- step 3: flags ---------------------------------------------------------
 
-// Whether some combatant may fire with one of the other side to be hit.
-bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+bool IsResourceMask(uint32_t mask) { return mask >= 32 && mask <= 128; }
+
+// A damaged resource, factory or rail line (damage 2 or more) answers no
+// resource mask.
+bool DamageBars(const BattleObject& b, const Combatant& c, uint32_t mask) {
+  return IsResourceMask(mask) && CombatantDamage(b, c) >= 2;
+}
+
+// MatchesMask less its damage term.
+bool MatchesMaskUndamaged(const Combatant& c, uint32_t mask) {
+  if (IsResourceMask(mask)) {
+    return ((mask & CLASS_MASK_RESOURCES) != 0 && c.type == UNIT_RESOURCE) ||
+           ((mask & CLASS_MASK_FACTORIES) != 0 && c.type == UNIT_FACTORY) ||
+           ((mask & CLASS_MASK_RAIL) != 0 && c.type == UNIT_RAIL_LINE);
+  }
+  return (ClassBit(c.unitClass) & mask) != 0;
+}
+
+// What of a combatant's flags does not follow from its marks and damage:
+// whether it may fire (unless it has fired or a damage term bars it), may be
+// hit (unless destroyed or barred), may fire flak.
+struct StandingFlags {
+  bool fire = false;
+  bool hit = false;
+  bool flakReady = true;
+};
+
+StandingFlags StandingFlagsOf(const BattleObject& b, const Combatant& c, const uint32_t fireMask[2],
+                              const uint32_t targetMask[2], int32_t range) {
+  StandingFlags s;
+  const UnitRecord& u = gUnits[c.unit];
+  const bool engaged = c.side == 1 || u.takenAreaFlag == 0;
+  const bool attackerTransport = c.side == 0 && c.type == UNIT_TRANSPORT_FLEET;
+  if (c.sitsOut == 0 && MatchesMaskUndamaged(c, fireMask[c.side]) && c.range >= range && c.type != UNIT_SUPPLY &&
+      engaged) {
+    s.fire = true;
+    if (attackerTransport) s.fire = false;
+    if (c.type == UNIT_SUBMARINE_FLEET &&
+        !(BattleUnitAttribute(&b, c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
+      s.fire = false;
+    }
+    if ((b.stage == COMBAT_STAGE_PICK_AND_FIGHT || b.stage == COMBAT_STAGE_SUBMARINE) &&
+        c.type != UNIT_SUBMARINE_FLEET && BattleUnitAttribute(&b, c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
+      s.fire = false;
+    }
+    if (b.stage == COMBAT_STAGE_AIR && u.kamikaze != 0) s.fire = false;
+    if (c.type == UNIT_ARTILLERY && range == 1 && b.stage == COMBAT_STAGE_LAND) s.fire = false;
+  }
+  if (c.side == 0 && (c.type == UNIT_ARTILLERY || c.type == UNIT_FLAK) && IsLand(u.area) &&
+      gAreas[u.area].owner != c.owner && gCombinedArmsLand == 0) {
+    s.fire = false;
+    s.flakReady = false;
+  }
+  if (c.sitsOut == 0 && MatchesMaskUndamaged(c, targetMask[c.side]) && c.type != UNIT_SUPPLY && engaged &&
+      !attackerTransport) {
+    s.hit = true;
+  }
+  if (b.stage == COMBAT_STAGE_SURFACE && c.unitClass == 3 && IsLand(u.area)) {
+    s.fire = false;
+    s.hit = false;
+  }
+  return s;
+}
+
+// The round's flags of one combatant from its standing flags; whether it may
+// fire and whether it may be hit.
+void ApplyFlags(const BattleObject& b, Combatant& c, const StandingFlags& s, const uint32_t fireMask[2],
+                const uint32_t targetMask[2]) {
+  c.target = -1;
+  c.secondTarget = -1;
+  c.timesTargeted = 0;
+  c.pending = 0;
+  c.flakReady = s.flakReady ? 1 : 0;
+  c.canFire = s.fire && c.mark == 0 && !DamageBars(b, c, fireMask[c.side]) ? 1 : 0;
+  c.canBeHit = s.hit && c.battleDamage < c.capacity * 100 && !DamageBars(b, c, targetMask[c.side]) &&
+                       !(c.battleDamage / 100 >= c.capacity)
+                   ? 1
+                   : 0;
+}
+
+// Whether some combatant may fire with one of the other side to be hit. With
+// record set, a combatant's profile keeps its standing flags and whether it
+// sits out for the battle's current stage (b.stageBit).
+bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range,
+              bool record = false) {
   bool fire[2] = {false, false};
   bool hit[2] = {false, false};
   for (Combatant& c : b.combatants) {
-    const UnitRecord& u = gUnits[c.unit];
-    c.target = -1;
-    c.secondTarget = -1;
-    c.timesTargeted = 0;
-    c.canFire = 0;
-    c.canBeHit = 0;
-    c.flakReady = 1;
-    c.pending = 0;
-    const bool engaged = c.side == 1 || u.takenAreaFlag == 0;
-    const bool attackerTransport = c.side == 0 && c.type == UNIT_TRANSPORT_FLEET;
-    if (c.sitsOut == 0 && c.mark == 0 && MatchesMask(b, c, fireMask[c.side]) && c.range >= range &&
-        c.type != UNIT_SUPPLY && engaged) {
-      c.canFire = 1;
-      if (attackerTransport) c.canFire = 0;
-      if (c.type == UNIT_SUBMARINE_FLEET &&
-          !(BattleUnitAttribute(&b, c.unit, ATTR_TORPEDO_ATTACK) > static_cast<int64_t>(u.torpedoes))) {
-        c.canFire = 0;
-      }
-      if ((b.stage == COMBAT_STAGE_PICK_AND_FIGHT || b.stage == COMBAT_STAGE_SUBMARINE) &&
-          c.type != UNIT_SUBMARINE_FLEET && BattleUnitAttribute(&b, c.unit, ATTR_SUBMARINE_ATTACK) < 1) {
-        c.canFire = 0;
-      }
-      if (b.stage == COMBAT_STAGE_AIR && u.kamikaze != 0) c.canFire = 0;
-      if (c.type == UNIT_ARTILLERY && range == 1 && b.stage == COMBAT_STAGE_LAND) c.canFire = 0;
+    const StandingFlags s = StandingFlagsOf(b, c, fireMask, targetMask, range);
+    if (record && c.profile != nullptr) {
+      c.profile->standing[std::countr_zero(b.stageBit)] =
+          static_cast<uint8_t>((s.fire ? STANDING_FIRE : 0) | (s.hit ? STANDING_HIT : 0) |
+                               (s.flakReady ? STANDING_FLAK : 0) | (c.sitsOut != 0 ? STANDING_SITS_OUT : 0));
     }
-    if (c.side == 0 && (c.type == UNIT_ARTILLERY || c.type == UNIT_FLAK) && IsLand(u.area) &&
-        gAreas[u.area].owner != c.owner && gCombinedArmsLand == 0) {
-      c.canFire = 0;
-      c.flakReady = 0;
-    }
-    if (c.sitsOut == 0 && MatchesMask(b, c, targetMask[c.side]) && c.battleDamage < c.capacity * 100 &&
-        c.type != UNIT_SUPPLY && engaged && !attackerTransport) {
-      c.canBeHit = 1;
-    }
-    if (b.stage == COMBAT_STAGE_SURFACE && c.unitClass == 3 && IsLand(u.area)) {
-      c.canFire = 0;
-      c.canBeHit = 0;
-    }
-    if (c.battleDamage / 100 >= c.capacity) c.canBeHit = 0;
+    ApplyFlags(b, c, s, fireMask, targetMask);
     const size_t side = c.side != 0 ? 1 : 0;
     fire[side] = fire[side] || c.canFire != 0;
     hit[side] = hit[side] || c.canBeHit != 0;
   }
   return (fire[0] && hit[1]) || (fire[1] && hit[0]);
+}
+
+// SitOut and SetFlags of a simulated battle's stage whose standing flags
+// every combatant's profile holds (FindEmptyStages); with up to 64
+// combatants the round's sets as well. A simulated battle's damage is its
+// combatants' own copy, and battleDamage is never below 0.
+bool SetKnownFlags(Round& r, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
+  BattleObject& b = r.b;
+  const int32_t k = std::countr_zero(b.stageBit);
+  const uint32_t fireBars[2] = {IsResourceMask(fireMask[0]) ? 1u : 0u, IsResourceMask(fireMask[1]) ? 1u : 0u};
+  const uint32_t hitBars[2] = {IsResourceMask(targetMask[0]) ? 1u : 0u, IsResourceMask(targetMask[1]) ? 1u : 0u};
+  r.sets = b.count <= 64;
+  uint64_t fireSet = 0;
+  uint64_t hitSet = 0;
+  uint64_t inRange = 0;
+  uint64_t one = 1;
+  uint32_t fireSides = 0;  // bit s: someone of side s may fire
+  uint32_t hitSides = 0;   // bit s: someone of side s may be hit
+  for (Combatant& c : b.combatants) {
+    const uint32_t flags = c.profile->standing[k];
+    const uint32_t side = c.side != 0 ? 1 : 0;
+    c.target = -1;
+    c.secondTarget = -1;
+    c.timesTargeted = 0;
+    c.pending = 0;
+    c.sitsOut = (flags & STANDING_SITS_OUT) != 0 ? 1 : 0;
+    c.flakReady = (flags & STANDING_FLAK) != 0 ? 1 : 0;
+    const uint32_t damaged = c.unitDamage >= 2 ? 1 : 0;
+    const uint32_t fires = (flags & STANDING_FIRE) & (c.mark == 0 ? 1u : 0u) & ~(fireBars[side] & damaged);
+    const uint32_t hittable = ((flags & STANDING_HIT) >> 1) & (c.battleDamage < c.capacity * 100 ? 1u : 0u) &
+                              ~(hitBars[side] & damaged);
+    c.canFire = fires;
+    c.canBeHit = hittable;
+    fireSides |= fires << side;
+    hitSides |= hittable << side;
+    fireSet |= one & (0 - static_cast<uint64_t>(fires));
+    hitSet |= one & (0 - static_cast<uint64_t>(hittable));
+    inRange |= one & (0 - static_cast<uint64_t>(c.range >= range ? 1 : 0));
+    one <<= 1;  // 0 past 64 combatants, where the sets are not kept
+  }
+  if (r.sets) {
+    r.fireSet = fireSet;
+    r.hitSet = hitSet;
+    r.inRange = inRange;
+  }
+  return ((fireSides & 1) != 0 && (hitSides & 2) != 0) || ((fireSides & 2) != 0 && (hitSides & 1) != 0);
 }
 
 // --- step 4: flak ------------------------------------------------------------
@@ -277,6 +379,7 @@ void AssignFlak(Round& r) {
         if (s >= 0) {
           r.C(i).secondTarget = s;
           ++r.C(s).timesTargeted;
+          if (r.sets) r.targeted |= 1ull << s;
           ++r.pairings;
         }
       }
@@ -286,9 +389,77 @@ void AssignFlak(Round& r) {
 
 // --- step 5: passes A and B ------------------------------------------------
 
+// For each combatant of a battle of up to 64, the combatants of the other
+// side of its type, of its Class and of its combat group (none without one),
+// as sets of indices. The combatants keep their order all battle long.
+void FindAlikeSets(BattleObject& b) {
+  constexpr size_t kTypes = UNIT_TYPE_SLOTS + 1;
+  auto typeKey = [](const Combatant& c) -> size_t { return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS; };
+  auto classKey = [](const Combatant& c) -> size_t {
+    return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
+  };
+  uint64_t byType[2][kTypes] = {};
+  uint64_t byClass[2][8] = {};
+  bool grouped = false;
+  const int32_t n = b.count;
+  for (int32_t j = 0; j < n; ++j) {
+    const Combatant& c = b.combatants[static_cast<size_t>(j)];
+    byType[c.side][typeKey(c)] |= 1ull << j;
+    byClass[c.side][classKey(c)] |= 1ull << j;
+    grouped = grouped || c.group > 0;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const Combatant& c = b.combatants[static_cast<size_t>(i)];
+    b.alikeType[i] = byType[1 - c.side][typeKey(c)];
+    b.alikeClass[i] = byClass[1 - c.side][classKey(c)];
+    b.alikeGroup[i] = 0;
+    if (!grouped || c.group == 0) continue;
+    for (int32_t j = 0; j < n; ++j) {
+      const Combatant& o = b.combatants[static_cast<size_t>(j)];
+      if (o.side != c.side && o.group == c.group) b.alikeGroup[i] |= 1ull << j;
+    }
+  }
+  b.alikeKnown = true;
+}
+
+// PairAlike of a round that keeps its sets: the same pairs in the same
+// order.
+void PairAlikeBySets(Round& r, int32_t range, bool byClass) {
+  BattleObject& b = r.b;
+  if (!b.alikeKnown) FindAlikeSets(b);
+  const uint64_t* alikeKey = byClass ? b.alikeClass : b.alikeType;
+  uint64_t open = r.hitSet & ~r.targeted;  // may be hit and nobody's target yet
+  const bool fromBack = byClass && range == 3;
+  for (uint64_t m = r.OpenFirers(); m != 0; m &= m - 1) {
+    const Index i = std::countr_zero(m);
+    if ((r.hasTarget & (1ull << i)) != 0) continue;  // a target's return fire
+    Combatant& ci = r.C(i);
+    if (!byClass && ci.type == UNIT_ARTILLERY && range == 2) continue;
+    const uint64_t alike = alikeKey[i] & open;
+    Index j = alike == 0 ? -1 : fromBack ? 63 - std::countl_zero(alike) : std::countr_zero(alike);
+    if (!byClass && ci.group > 0) {
+      const uint64_t grouped = b.alikeGroup[i] & open;
+      const Index g = grouped == 0 ? -1 : std::countr_zero(grouped);
+      if (g >= 0 && (j < 0 || g < j)) j = g;
+    }
+    if (j < 0) continue;
+    r.Assign(i, j);
+    open &= ~(1ull << j);
+    Combatant& cj = r.C(j);
+    if (cj.canFire != 0 && ci.canBeHit != 0 && cj.target < 0 && cj.range >= range) {
+      r.Assign(j, i);
+      open &= ~(1ull << i);
+    }
+  }
+}
+
 // Pass A (same type or combat group) and pass B (same Class).
 void PairAlike(Round& r, int32_t range, bool byClass) {
   BattleObject& b = r.b;
+  if (r.sets) {
+    if (r.OpenFirers() != 0) PairAlikeBySets(r, range, byClass);
+    return;
+  }
   if (!AnyFirerWithoutTarget(b, range, false)) return;
   // Candidates per side keyed by type, group or class, in index order.
   // Kept per thread from round to round, so that a round allocates nothing.
@@ -468,7 +639,7 @@ void PairCarrierAirgroups(Round& r) {
 void PairAnyone(Round& r, int32_t range) {
   BattleObject& b = r.b;
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
-  if (!AnyFirerWithoutTarget(b, range, bombardment)) return;
+  if (r.sets && !bombardment ? r.OpenFirers() == 0 : !AnyFirerWithoutTarget(b, range, bombardment)) return;
   // Per side: the candidates in index order (air firers draw a key for each)
   // and, for everyone else, a heap of (times targeted, index), least first.
   // A targeted candidate goes in again with its new count; the entry with
@@ -537,7 +708,7 @@ bool RoundMayPair(BattleObject& battle, uint32_t attackerFireMask, uint32_t defe
   SitOut(battle);
   const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
-  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range, battle.stageBit != 0);
   bool anyFire = false;
   bool fights = false;
   for (const Combatant& c : battle.combatants) {
@@ -561,11 +732,16 @@ int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t de
                     uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool skipPairing) {
   battle.range = range;
   Round r(battle);
-  SitOut(battle);
-  if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
   const uint32_t fireMask[2] = {attackerFireMask, defenderFireMask};
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
-  const bool pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  bool pairPossible;
+  if (battle.stageBit != 0 && (battle.standingStages & battle.stageBit) != 0) {
+    pairPossible = SetKnownFlags(r, fireMask, targetMask, range);
+  } else {
+    SitOut(battle);
+    if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
+    pairPossible = SetFlags(battle, fireMask, targetMask, range);
+  }
   const bool bombardment = battle.stage == COMBAT_STAGE_BOMBARDMENT;
   if (bombardment) AssignFlak(r);
   // Every later pass pairs a firer with a target of the other side and draws

@@ -158,6 +158,52 @@ class InstantUnitsScope {
   bool raised_ = false;
 };
 
+// The row of each unit in an estimate's attribute rows (-1: none). Each
+// thread keeps one table of every unit slot at -1 between estimates, so that
+// an estimate sets and clears only the entries of its own units; a nested
+// estimate on the same thread makes a table of its own.
+class UnitRows {
+ public:
+  UnitRows() {
+    if (!Busy()) {
+      Busy() = true;
+      shared_ = true;
+      std::vector<int16_t>& table = Shared();
+      if (table.empty()) table.assign(UNIT_SLOTS, -1);
+      rows_ = table.data();
+    } else {
+      own_.assign(UNIT_SLOTS, -1);
+      rows_ = own_.data();
+    }
+  }
+  ~UnitRows() {
+    for (const uint32_t unit : set_) rows_[unit] = -1;
+    if (shared_) Busy() = false;
+  }
+  UnitRows(const UnitRows&) = delete;
+  UnitRows& operator=(const UnitRows&) = delete;
+
+  void Set(uint32_t unit, int16_t row) {
+    if (rows_[unit] < 0) set_.push_back(unit);
+    rows_[unit] = row;
+  }
+  const int16_t* data() const { return rows_; }
+
+ private:
+  static bool& Busy() {
+    thread_local bool busy = false;
+    return busy;
+  }
+  static std::vector<int16_t>& Shared() {
+    thread_local std::vector<int16_t> table;
+    return table;
+  }
+  int16_t* rows_ = nullptr;
+  bool shared_ = false;
+  std::vector<int16_t> own_;
+  std::vector<uint32_t> set_;
+};
+
 // One battle as every run of an estimate fights it.
 struct PreparedBattle {
   bool valid = false;
@@ -171,7 +217,7 @@ struct PreparedBattle {
   std::vector<uint32_t> units;
   // The units' effective attributes, the same in every run.
   std::vector<int32_t> attributeRows;
-  std::vector<int16_t> rowOfUnit;
+  const int16_t* rowOfUnit = nullptr;  // of the estimate's UnitRows
   // The combatants in firing order before the shuffle, each on its side
   // with its profile.
   std::vector<Combatant> combatants;
@@ -179,14 +225,15 @@ struct PreparedBattle {
   // The stages no run fights (FindEmptyStages).
   uint32_t emptyStages = 0;
   uint32_t idleAttackerStages = 0;
+  uint32_t standingStages = 0;
 };
 
-void ReadAttributes(PreparedBattle& p) {
-  p.rowOfUnit.assign(UNIT_SLOTS, -1);
+void ReadAttributes(PreparedBattle& p, UnitRows& rows) {
+  p.rowOfUnit = rows.data();
   p.attributeRows.resize(p.units.size() * ATTRIBUTE_COUNT);
   for (size_t i = 0; i < p.units.size(); ++i) {
     const uint32_t unit = p.units[i];
-    p.rowOfUnit[unit] = static_cast<int16_t>(i);
+    rows.Set(unit, static_cast<int16_t>(i));
     for (uint32_t a = 0; a < ATTRIBUTE_COUNT; ++a) p.attributeRows[i * ATTRIBUTE_COUNT + a] = GetUnitAttribute(unit, a);
   }
 }
@@ -233,7 +280,7 @@ void ListSortedCombatants(PreparedBattle& p) {
   setup.attacker = p.attacker;
   setup.defender = p.defender;
   setup.attributeRows = p.attributeRows.data();
-  setup.rowOfUnit = p.rowOfUnit.data();
+  setup.rowOfUnit = p.rowOfUnit;
   ListCombatants(setup, static_cast<uint32_t>(p.units.size()), p.units.data(), p.attacker, true);
   p.profiles.reserve(setup.combatants.size());
   for (Combatant& c : setup.combatants) {
@@ -248,6 +295,7 @@ void ListSortedCombatants(PreparedBattle& p) {
   FindEmptyStages(setup, p.kind, true);
   p.emptyStages = setup.emptyStages;
   p.idleAttackerStages = setup.idleAttackerStages;
+  p.standingStages = setup.standingStages;
 }
 
 bool AnyLandUnit(int32_t count, const uint32_t* units) {
@@ -259,7 +307,7 @@ bool AnyLandUnit(int32_t count, const uint32_t* units) {
 
 // Everything the runs share, set up once on the calling thread.
 PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, int32_t extraCount,
-                       const uint32_t* extraUnits, InstantUnitsScope& instant) {
+                       const uint32_t* extraUnits, InstantUnitsScope& instant, UnitRows& rows) {
   PreparedBattle p;
   const bool extras = extraCount >= 0 && extraUnits != nullptr;
   const int32_t extraN = extras ? extraCount : 0;
@@ -295,7 +343,7 @@ PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, 
   p.factor = (a.kind == 4 || a.kind == 5) ? 3 : 2;
   if (a.fort > 0) ++p.factor;
   p.seedBase = gCurrentPlayer + gTurn;
-  ReadAttributes(p);
+  ReadAttributes(p, rows);
   ListSortedCombatants(p);
   p.valid = true;
   return p;
@@ -357,9 +405,10 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.attacker = p.attacker;
   battle.defender = p.defender;
   battle.attributeRows = p.attributeRows.data();
-  battle.rowOfUnit = p.rowOfUnit.data();
+  battle.rowOfUnit = p.rowOfUnit;
   battle.emptyStages = p.emptyStages;
   battle.idleAttackerStages = p.idleAttackerStages;
+  battle.standingStages = p.standingStages;
   battle.combatants.assign(p.combatants.begin(), p.combatants.end());
   battle.count = static_cast<int32_t>(p.combatants.size());
   if (battle.count == 0) return r;
@@ -467,7 +516,8 @@ int32_t EstimateCombat(uint32_t attacker, uint32_t area, int32_t* defenderLosses
   const DefenderSupplyScope supply(DefenderSupply(defender, area));
 
   InstantUnitsScope instant;
-  const PreparedBattle battle = Prepare(attacker, area, defenderArea, extraCount, extraUnits, instant);
+  UnitRows rows;
+  const PreparedBattle battle = Prepare(attacker, area, defenderArea, extraCount, extraUnits, instant, rows);
   const bool person = !IsComputer(attacker);
   CachedEstimate& cached = gEstimateCache[kind];
   const int32_t key = CountUnits(static_cast<int32_t>(attacker), area, 0) + extraCount;
@@ -523,7 +573,8 @@ int32_t SimulateBattle(uint32_t attacker, uint32_t area, int32_t* defenderLosses
   SetOutputs(defenderLosses, attackerLosses, 0, 0);
   const ReadOnlyUnitQueries readOnly;
   InstantUnitsScope instant;
-  const PreparedBattle battle = Prepare(attacker, area, defenderArea, extraCount, extraUnits, instant);
+  UnitRows rows;
+  const PreparedBattle battle = Prepare(attacker, area, defenderArea, extraCount, extraUnits, instant, rows);
   if (!battle.valid) return 0;
   const RunResult r = FightRun(battle, seedIndex);
   SetOutputs(defenderLosses, attackerLosses, r.defenderLoss, r.attackerLoss);
