@@ -207,7 +207,8 @@ int32_t ScriptStep() {
       }
       break;
     case Step::kSaved:
-      if (!Shown(SCREEN_SAVE) && !Shown(SCREEN_TEXT_INPUT) && !Shown(SCREEN_MESSAGE_POPUP)) {
+      if (!Shown(SCREEN_SAVE) && !Shown(SCREEN_TEXT_INPUT) && !Shown(SCREEN_MESSAGE_POPUP) &&
+          !Shown(SCREEN_EVENT_POPUP)) {
         for (int32_t id = 1; id < 49; ++id) {
           if (Shown(id)) gScript.shownAfterSave.push_back(id);
         }
@@ -232,6 +233,11 @@ int32_t ScriptStep() {
         gScript.reached.emplace_back("back in the menu");
         gScript.step = Step::kDone;
         gRunning = 0;
+      } else if (Shown(SCREEN_GAME_BAR) && !Shown(SCREEN_EVENT_POPUP) && !Shown(SCREEN_MESSAGE_POPUP)) {
+        // The exit does nothing while the interface is busy (a pop-up, a
+        // frame of a modal wait): as a person would, click it again.
+        ClickValue(&gGameBarList, EXIT_BUTTON_VALUE);
+        gScript.waitUntil = now + 1500;
       }
       break;
     case Step::kDone:
