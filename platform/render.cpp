@@ -470,6 +470,7 @@ PlatformPresentResult PlatformPresent() {
   int copied = SDL_RenderCopy(r, gRender.backBuffer, nullptr, nullptr);
   SDL_RenderPresent(r);
   RenderSwapSdlTarget(current);
+  TexturesTrimCpuCopies();
   if (gRender.state != DEVICE_READY) return PRESENT_DEVICE_LOST;  // lost while presenting
   return copied == 0 ? PRESENT_OK : PRESENT_FAILED;
 }

@@ -16,6 +16,11 @@ struct PlatformTexture {
   int32_t bytesPerTexel = 0;
   int32_t pitch = 0;
   std::vector<uint8_t> pixels;     // the CPU copy, `pitch` bytes a row
+  // A picture never locked for writing keeps its CPU copy run-length packed
+  // here; `pixels` then holds the unpacked texels only while they are read
+  // (locked within the last few frames), else it is empty.
+  std::vector<uint8_t> packed;
+  uint32_t lastRead = 0;           // TexturesTrimCpuCopies's frame count at the last lock
   SDL_Texture* device = nullptr;   // the renderer's copy, or null
   bool deviceStale = true;         // the CPU copy is newer than the renderer's copy
   bool cpuStale = false;           // a render target drawn into since its last read back
@@ -42,6 +47,10 @@ SDL_Texture* TextureDeviceObject(PlatformTexture* texture);
 // Releases every texture's renderer copy (the renderer is going away); the
 // CPU copies stay and are uploaded again on first use.
 void TexturesDropDeviceObjects();
+
+// Called once a presented frame: frees the unpacked texels of the packed
+// pictures nobody has locked for a while (their packed copy stays).
+void TexturesTrimCpuCopies();
 
 // Brings a render-target texture's CPU copy up to date from the renderer.
 bool TextureSyncFromDevice(PlatformTexture* texture);

@@ -6,6 +6,8 @@
 
 #include <SDL_image.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <new>
 
@@ -57,6 +59,146 @@ PlatformTexture* NewTexture(int32_t width, int32_t height, uint32_t format) {
   return texture;
 }
 
+// --- packed CPU copies ---
+//
+// Most pictures are drawn and never read: their CPU copy is only the source
+// of the renderer's copy. They keep it as packets of texels instead, each a
+// 32-bit header (the top bit set for a run of one texel repeated, clear for
+// texels stored as they are; the rest the count of texels) and its texels.
+// The art is mostly runs (transparent borders, flat colours), so a picture
+// packs to a small part of its size; one that would not shrink stays
+// unpacked.
+
+constexpr uint32_t kRunPacket = 0x80000000u;
+constexpr size_t kLeastRun = 4;  // shorter runs stay among the stored texels
+
+template <typename Texel>
+Texel TexelAt(const uint8_t* texels, size_t i) {
+  Texel t;
+  std::memcpy(&t, texels + i * sizeof(Texel), sizeof(Texel));
+  return t;
+}
+
+// Appends a packet; false when it would not fit in `limit` bytes.
+bool PutPacket(std::vector<uint8_t>* out, size_t* used, size_t limit, uint32_t header, const uint8_t* texels,
+               size_t bytes) {
+  if (limit - *used < 4 + bytes) return false;
+  std::memcpy(out->data() + *used, &header, 4);
+  std::memcpy(out->data() + *used + 4, texels, bytes);
+  *used += 4 + bytes;
+  return true;
+}
+
+template <typename Texel>
+bool PackTexels(const uint8_t* texels, size_t count, std::vector<uint8_t>* out) {
+  const size_t limit = count * sizeof(Texel);  // packed must come out smaller than this
+  try {
+    out->resize(limit);
+  } catch (...) {
+    return false;
+  }
+  size_t used = 0, literalStart = 0, i = 0;
+  auto literal = [&](size_t end) {
+    if (end == literalStart) return true;
+    return PutPacket(out, &used, limit, static_cast<uint32_t>(end - literalStart),
+                     texels + literalStart * sizeof(Texel), (end - literalStart) * sizeof(Texel));
+  };
+  while (i < count) {
+    const Texel t = TexelAt<Texel>(texels, i);
+    size_t end = i + 1;
+    while (end < count && TexelAt<Texel>(texels, end) == t) ++end;
+    if (end - i >= kLeastRun) {
+      if (!literal(i) ||
+          !PutPacket(out, &used, limit, kRunPacket | static_cast<uint32_t>(end - i), texels + i * sizeof(Texel),
+                     sizeof(Texel))) {
+        return false;
+      }
+      literalStart = end;
+    }
+    i = end;
+  }
+  if (!literal(count)) return false;
+  out->resize(used);
+  out->shrink_to_fit();
+  return true;
+}
+
+template <typename Texel>
+bool UnpackTexels(const std::vector<uint8_t>& packed, uint8_t* texels, size_t count) {
+  size_t at = 0, done = 0;
+  while (at + 4 <= packed.size()) {
+    uint32_t header;
+    std::memcpy(&header, packed.data() + at, 4);
+    at += 4;
+    const size_t n = header & ~kRunPacket;
+    if (n > count - done) return false;
+    if (header & kRunPacket) {
+      if (packed.size() - at < sizeof(Texel)) return false;
+      const Texel t = TexelAt<Texel>(packed.data() + at, 0);
+      for (size_t k = 0; k < n; ++k) std::memcpy(texels + (done + k) * sizeof(Texel), &t, sizeof(Texel));
+      at += sizeof(Texel);
+    } else {
+      if (packed.size() - at < n * sizeof(Texel)) return false;
+      std::memcpy(texels + done * sizeof(Texel), packed.data() + at, n * sizeof(Texel));
+      at += n * sizeof(Texel);
+    }
+    done += n;
+  }
+  return done == count && at == packed.size();
+}
+
+size_t TexelCount(const PlatformTexture* texture) {
+  return static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height);
+}
+
+// Packs a picture's CPU copy when that makes it smaller; rows have no
+// padding (pitch is width times the texel size).
+void PackPixels(PlatformTexture* texture) {
+  std::vector<uint8_t> packed;
+  const bool ok = texture->bytesPerTexel == 4
+                      ? PackTexels<uint32_t>(texture->pixels.data(), TexelCount(texture), &packed)
+                      : PackTexels<uint16_t>(texture->pixels.data(), TexelCount(texture), &packed);
+  if (!ok || packed.empty()) return;
+  texture->packed = std::move(packed);
+  std::vector<uint8_t>().swap(texture->pixels);
+}
+
+bool UnpackInto(const PlatformTexture* texture, std::vector<uint8_t>* out) {
+  try {
+    out->resize(static_cast<size_t>(texture->pitch) * static_cast<size_t>(texture->height));
+  } catch (...) {
+    return false;
+  }
+  return texture->bytesPerTexel == 4 ? UnpackTexels<uint32_t>(texture->packed, out->data(), TexelCount(texture))
+                                     : UnpackTexels<uint16_t>(texture->packed, out->data(), TexelCount(texture));
+}
+
+// The CPU copy's rows: the texture's own, or unpacked into `scratch`.
+const uint8_t* CpuTexels(const PlatformTexture* texture, std::vector<uint8_t>* scratch) {
+  if (!texture->pixels.empty()) return texture->pixels.data();
+  return UnpackInto(texture, scratch) ? scratch->data() : nullptr;
+}
+
+// Makes `pixels` hold the texels; a texture about to be written keeps them
+// unpacked for good.
+bool UnpackPixels(PlatformTexture* texture, bool forWriting) {
+  if (texture->packed.empty()) return true;
+  if (texture->pixels.empty()) {
+    std::vector<uint8_t> pixels;
+    if (!UnpackInto(texture, &pixels)) return false;
+    texture->pixels = std::move(pixels);
+  }
+  if (forWriting) std::vector<uint8_t>().swap(texture->packed);
+  return true;
+}
+
+// Frames counted by TexturesTrimCpuCopies; unpacked texels not locked in
+// this many frames are freed (a picture hit-tested frame after frame stays
+// unpacked, one read once while loading does not).
+uint32_t gTrimFrame = 0;
+constexpr uint32_t kKeepReadFrames = 2;
+constexpr size_t kTrimHeapBytes = 4u << 20;
+
 // --- image reading ---
 
 uint32_t SurfaceSourceFormat(const SDL_Surface* surface) {
@@ -94,6 +236,7 @@ PlatformTexture* TextureFromArgb(const uint32_t* argb, int32_t width, int32_t he
       }
     }
   }
+  PackPixels(texture);
   return texture;
 }
 
@@ -193,8 +336,11 @@ PlatformTexture* TextureFromDds(const uint8_t* data, size_t size, uint32_t colou
 }
 
 bool UploadToDevice(PlatformTexture* texture) {
+  std::vector<uint8_t> unpacked;
+  const uint8_t* texels = CpuTexels(texture, &unpacked);
+  if (!texels) return false;
   if (texture->bytesPerTexel == 4 && texture->format == TEXTURE_FORMAT_A8R8G8B8) {
-    return SDL_UpdateTexture(texture->device, nullptr, texture->pixels.data(), texture->pitch) == 0;
+    return SDL_UpdateTexture(texture->device, nullptr, texels, texture->pitch) == 0;
   }
   std::vector<uint32_t> converted;
   try {
@@ -203,7 +349,7 @@ bool UploadToDevice(PlatformTexture* texture) {
     return false;
   }
   for (int32_t y = 0; y < texture->height; ++y) {
-    ExpandTexelRow(texture->format, texture->pixels.data() + static_cast<size_t>(y) * texture->pitch,
+    ExpandTexelRow(texture->format, texels + static_cast<size_t>(y) * texture->pitch,
                    converted.data() + static_cast<size_t>(y) * texture->width, texture->width);
   }
   return SDL_UpdateTexture(texture->device, nullptr, converted.data(), texture->width * 4) == 0;
@@ -365,6 +511,8 @@ bool PlatformTextureIsRenderTarget(const PlatformTexture* texture) {
 bool PlatformLockTexture(PlatformTexture* texture, PlatformLockedRect* out, bool readOnly) {
   if (!texture || !out || texture->locked) return false;
   if (texture->renderTarget && texture->cpuStale && !TextureSyncFromDevice(texture)) return false;
+  if (!UnpackPixels(texture, !readOnly)) return false;
+  texture->lastRead = gTrimFrame;
   texture->locked = true;
   texture->lockedForWrite = !readOnly;
   out->bits = texture->pixels.data();
@@ -396,6 +544,9 @@ void PlatformSetTextureFilter(PlatformTexture* texture, bool linear) {
 bool PlatformEncodeTextureDds(PlatformTexture* texture, std::vector<uint8_t>* out) {
   if (!texture || !out) return false;
   if (texture->renderTarget && texture->cpuStale && !TextureSyncFromDevice(texture)) return false;
+  std::vector<uint8_t> unpacked;
+  const uint8_t* texels = CpuTexels(texture, &unpacked);
+  if (!texels) return false;
   size_t w = static_cast<size_t>(texture->width), h = static_cast<size_t>(texture->height);
   try {
     out->assign(128 + w * h * 4, 0);
@@ -418,7 +569,7 @@ bool PlatformEncodeTextureDds(PlatformTexture* texture, std::vector<uint8_t>* ou
   PutU32(o, 104, 0xFF000000);
   PutU32(o, 108, kDdsCapsTexture);
   for (size_t y = 0; y < h; ++y) {
-    ExpandTexelRow(texture->format, texture->pixels.data() + y * texture->pitch,
+    ExpandTexelRow(texture->format, texels + y * texture->pitch,
                    reinterpret_cast<uint32_t*>(o.data() + 128 + y * w * 4), texture->width);
   }
   return true;
@@ -449,6 +600,20 @@ SDL_Texture* TextureDeviceObject(PlatformTexture* texture) {
   return texture->device;
 }
 
+void TexturesTrimCpuCopies() {
+  ++gTrimFrame;
+  size_t freed = 0;
+  for (PlatformTexture* t = gTextureList; t; t = t->next) {
+    if (t->packed.empty() || t->pixels.empty() || t->locked) continue;
+    if (gTrimFrame - t->lastRead < kKeepReadFrames) continue;
+    freed += t->pixels.size();
+    std::vector<uint8_t>().swap(t->pixels);
+  }
+  // Pictures are small blocks amid the heap: what they held goes back to
+  // the system only when asked.
+  if (freed >= kTrimHeapBytes) malloc_trim(0);
+}
+
 void TexturesDropDeviceObjects() {
   for (PlatformTexture* t = gTextureList; t; t = t->next) {
     if (t->device) SDL_DestroyTexture(t->device);
@@ -469,6 +634,7 @@ bool TextureSyncFromDevice(PlatformTexture* texture) {
   } catch (...) {
     return false;
   }
+  if (!UnpackPixels(texture, true)) return false;
   SDL_Texture* previous = RenderSwapSdlTarget(texture->device);
   bool ok = RenderReadTargetPixels(nullptr, argb.data(), texture->width * 4);
   RenderSwapSdlTarget(previous);

@@ -7,7 +7,8 @@
 
 // Textures. Every texture keeps a CPU copy of its pixels in its own format;
 // locking gives that copy, and the renderer's copy is made from it when the
-// texture is next drawn. So textures may be made before the window exists,
+// texture is next drawn. A picture loaded from image bytes keeps its copy
+// packed until it is first locked (which unpacks it once, for good). So textures may be made before the window exists,
 // can be read at any time, and come back by themselves after the device was
 // lost or the renderer re-created.
 //
