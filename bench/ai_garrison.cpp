@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/ai_1939_bench.h"
 #include "ai/shared/frame/ai_services.h"
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/gather/gather.h"
@@ -52,54 +53,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void InstallHooks() {
-  ResetGameHooks();
-  ResetTurnHooks();
-  ResetInterfaceHooks();
-  ResetAiHooks();
-  ResetNetHooks();
-  ResetPoliticalEventHooks();
-  InstallRulesHooks();
-  InstallInterfaceServices();
-  InstallAiServices();
-}
+void InstallHooks() { ai_bench::InstallProgramHooks(true); }
 
 // A new July 1939 game with every side at the computer's controls, in the
 // Soviet movement phase.
 bool Start1939() {
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(&gTurnState, 0, sizeof gTurnState);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gNations, 0, sizeof gNations);
-  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  ClearPoliticalEvents();
-  ClearMessages();
-  InitReplayRecorder();
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
-  gPopMultiplier = 1;
-  const fs::path dat = OSTRAVO_MAP_DAT;
-  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(dat).parent_path().u16string().c_str());
-  gScenarioHooks.AddMessage = AddMessage;
-  gPoliticalEventHooks.AddMessage = AddMessage;
-  std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-  gScenarioCount = 0;
-  LoadScenarioList();
-  if (gScenarioCount == 0) return false;
-  gAreaCount = AREA_SLOTS;
-  std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-  SetDefaultPlayerSetup();
-  std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-  for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-  const uint32_t order[] = {1, 2, 3, 4, 5, 6, 0};
-  std::memcpy(gPlayerOrder, order, sizeof gPlayerOrder);
-  gSelectedScenario = 0;
-  if (!NewGame()) return false;
+  if (!ai_bench::StartComputer1939(PLAYER_SOV)) return false;
   std::memset(gPrefs.words, 0, sizeof gPrefs.words);
-  gCurrentPlayer = PLAYER_SOV;
-  gPhase = PHASE_MOVEMENT;
   gRunning = 1;
   gAiWorkState = AiWorkState{};
   return true;
