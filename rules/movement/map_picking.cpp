@@ -1,6 +1,7 @@
 #include "rules/movement/map_picking.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/engine_dx9.h"
 #include "engine/picture_sets.h"
@@ -290,13 +291,51 @@ struct Chip {
   uint32_t count;
   uint32_t unit;
   uint32_t group;
-  bool other;  // another owner's chip: placed first
+  bool other;         // another owner's chip: placed first
+  int32_t slot = -1;  // the earlier slot of one of its units; -1 none
+  int32_t made = 0;   // the chip's place in the order the chips were made
+};
+
+struct ChipMember {
+  uint32_t unit;
+  int32_t made;  // Chip::made of the unit's chip
 };
 
 struct ChipList {
   Chip chips[UNIT_BOX_CHIPS];
   int32_t n = 0;
+  std::vector<ChipMember> members;  // every unit shown, with its chip
 };
+
+// Where a box's chips stood at its last fill. While one area is filled again
+// in the same phase of the same turn, its chips keep their slots and the box
+// keeps its size: the slot a player just clicked still holds the same unit
+// type after a move. A chip whose units all went leaves its slot empty; a new
+// chip takes a slot after the others.
+struct BoxSlots {
+  int32_t area = 0;  // 0: nothing to keep
+  uint32_t turn = 0;
+  uint32_t phase = 0;
+  uint32_t player = 0;
+  int32_t slotCount = 0;
+  int32_t left = 0;               // the box's left edge; a box that grows keeps it
+  int8_t slotOfUnit[UNIT_SLOTS];  // -1: not in the box
+};
+BoxSlots gBoxSlots[UNIT_BOX_COUNT];
+
+bool KeepsSlots(const BoxSlots& kept, int32_t area) {
+  return kept.area == area && kept.area > 0 && kept.turn == gTurn && kept.phase == gPhase &&
+         kept.player == gCurrentPlayer;
+}
+
+int32_t EarlierSlot(const BoxSlots* kept, uint32_t unit) {
+  return kept != nullptr && unit < UNIT_SLOTS ? kept->slotOfUnit[unit] : -1;
+}
+
+// The lower of a chip's earlier slot and that of a unit joining it.
+void NoteEarlierSlot(Chip& c, int32_t slot) {
+  if (slot >= 0 && (c.slot < 0 || slot < c.slot)) c.slot = slot;
+}
 
 void CollectPair(const UnitBoxRecord& box, ChipList& list) {
   const uint32_t pair[2] = {box.unitA, box.unitB};
@@ -319,7 +358,7 @@ void CollectReplay(uint32_t area, int32_t box, ChipList& list) {
   }
 }
 
-void CollectUnits(uint32_t area, int32_t box, ChipList& list) {
+void CollectUnits(uint32_t area, int32_t box, ChipList& list, const BoxSlots* kept) {
   uint32_t nextGroup = 1;
   UnitWalk walk{};
   for (uint32_t u = NextAreaUnit(walk, area, UNIT_WALK_HELD, 0, 0); u != 0;
@@ -332,13 +371,16 @@ void CollectUnits(uint32_t area, int32_t box, ChipList& list) {
       Chip& c = list.chips[k];
       if (!JoinsChip(c.unit, u)) continue;
       c.count += units;
+      NoteEarlierSlot(c, EarlierSlot(kept, u));
+      list.members.push_back(ChipMember{u, c.made});
       if (box == 1) r.boxGroup = c.group;
       if (u == gSelection.heldUnit) c.unit = u;
       joined = true;
       break;
     }
     if (joined || list.n >= UNIT_BOX_CHIPS) continue;
-    Chip c{r.type, r.owner, units, u, 0, r.owner != gCurrentPlayer};
+    Chip c{r.type, r.owner, units, u, 0, r.owner != gCurrentPlayer, EarlierSlot(kept, u), list.n};
+    list.members.push_back(ChipMember{u, list.n});
     if (box == 1) {
       c.group = nextGroup++;
       r.boxGroup = c.group;
@@ -359,21 +401,60 @@ void OrderChips(ChipList& list) {
   std::stable_sort(list.chips, list.chips + list.n, before);
 }
 
-void PlaceBox(UnitBoxRecord& box, int32_t boxIndex, const ChipList& list) {
+// The slot of every chip: other owners' chips first, then the viewer's, each
+// in display order. With slots kept, a chip keeps the first earlier slot no
+// other chip took and the rest follow the kept ones. The slot count; 0 when
+// the kept slots cannot hold the chips (the box is laid out afresh).
+int32_t AssignSlots(const ChipList& list, int32_t keptCount, int32_t slotOf[UNIT_BOX_CHIPS]) {
+  bool taken[UNIT_BOX_CHIPS] = {};
+  int32_t next = keptCount;
+  for (int32_t i = 0; i < list.n; ++i) {
+    const int32_t s = list.chips[i].slot;
+    slotOf[i] = -1;
+    if (s >= 0 && s < keptCount && !taken[s]) {
+      slotOf[i] = s;
+      taken[s] = true;
+    }
+  }
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (int32_t i = 0; i < list.n; ++i) {
+      if (slotOf[i] >= 0 || list.chips[i].other != (pass == 0)) continue;
+      if (next >= UNIT_BOX_CHIPS) return 0;
+      slotOf[i] = next++;
+    }
+  }
+  return next;
+}
+
+// Rows and columns of a box of `slots` chip places.
+void BoxGrid(int32_t slots, int32_t* rows, int32_t* columns) {
+  *rows = 1;
+  *columns = slots;
+  if (slots > 3 && slots <= 24) {
+    *rows = 2;
+    *columns = (slots + 1) / 2;
+  } else if (slots > 24) {
+    *rows = slots / 12 + 1;
+    *columns = (slots + *rows - 1) / *rows;
+  }
+}
+
+int32_t PlaceBox(UnitBoxRecord& box, int32_t boxIndex, const ChipList& list, const BoxSlots* kept,
+                 int32_t slotOf[UNIT_BOX_CHIPS]) {
   const int32_t n = list.n;
+  int32_t slots = kept != nullptr ? AssignSlots(list, kept->slotCount, slotOf) : 0;
+  if (slots == 0) {
+    kept = nullptr;
+    slots = AssignSlots(list, 0, slotOf);
+  }
   int32_t w = 0, h = 0;
   UnitChipSize(&w, &h);
-  int32_t rows = 1, columns = n;
-  if (n > 3 && n <= 24) {
-    rows = 2;
-    columns = (n + 1) / 2;
-  } else if (n > 24) {
-    rows = n / 12 + 1;
-    columns = (n + rows - 1) / rows;
-  }
+  int32_t rows = 1, columns = 0;
+  BoxGrid(slots, &rows, &columns);
   const int32_t width = (w + 5) * columns + 4;
   const int32_t height = (h + 6) * rows;
   box.left = (gScreenWidth - width) / 2;
+  if (kept != nullptr) box.left = std::min(kept->left, gScreenWidth - width);
   box.right = box.left + width;
   if (boxIndex == 0) {
     box.top = gScreenHeight - height - 10;
@@ -388,23 +469,41 @@ void PlaceBox(UnitBoxRecord& box, int32_t boxIndex, const ChipList& list) {
   box.left = std::max(box.left, 0);
   box.top = std::max(box.top, 0);
   box.right = std::min(box.right, gScreenWidth);
-  // Other owners' chips first, then the viewer's, each in display order,
-  // column by column from the top.
+  // The chips in slot order, column by column from the top.
   int32_t k = 0;
-  for (int32_t pass = 0; pass < 2; ++pass) {
+  for (int32_t s = 0; s < slots; ++s) {
     for (int32_t i = 0; i < n; ++i) {
+      if (slotOf[i] != s) continue;
       const Chip& c = list.chips[i];
-      if (c.other != (pass == 0)) continue;
-      const int32_t column = k / rows, row = k % rows;
+      const int32_t column = s / rows, row = s % rows;
       box.type[k] = static_cast<uint16_t>(c.type);
       box.owner[k] = static_cast<uint16_t>(c.owner);
       box.count[k] = static_cast<uint16_t>(std::min<uint32_t>(c.count, 0xFFFF));
       box.unit[k] = c.unit;
       box.position[k] = UnitBoxPosition{box.left + 5 + (w + 5) * column, box.top + 4 + (h + 2) * row};
       ++k;
+      break;
     }
   }
   box.chipCount = n;
+  return slots;
+}
+
+// What the next fill of the same area in this phase keeps.
+void RememberSlots(BoxSlots& kept, const UnitBoxRecord& box, const ChipList& list,
+                   const int32_t slotOf[UNIT_BOX_CHIPS], int32_t slots) {
+  std::fill(std::begin(kept.slotOfUnit), std::end(kept.slotOfUnit), int8_t{-1});
+  int32_t slotOfMade[UNIT_BOX_CHIPS];
+  for (int32_t i = 0; i < list.n; ++i) slotOfMade[list.chips[i].made] = slotOf[i];
+  for (const ChipMember& m : list.members) {
+    if (m.unit < UNIT_SLOTS) kept.slotOfUnit[m.unit] = static_cast<int8_t>(slotOfMade[m.made]);
+  }
+  kept.area = box.area;
+  kept.left = box.left;
+  kept.turn = gTurn;
+  kept.phase = gPhase;
+  kept.player = gCurrentPlayer;
+  kept.slotCount = slots;
 }
 
 void FinishChips(UnitBoxRecord& box, bool replay) {
@@ -434,6 +533,10 @@ void PublishRect(int32_t boxIndex, const UnitBoxRecord& box) {
 
 }  // namespace
 
+void ForgetUnitBoxSlots() {
+  for (BoxSlots& kept : gBoxSlots) kept.area = 0;
+}
+
 int32_t FillUnitBox(int32_t area, int32_t boxIndex) {
   if (boxIndex < 0 || boxIndex >= UNIT_BOX_COUNT) return 0;
   UnitBoxRecord& box = gUnitBoxes[boxIndex];
@@ -442,6 +545,9 @@ int32_t FillUnitBox(int32_t area, int32_t boxIndex) {
   std::fill(std::begin(box.carrierNumber), std::end(box.carrierNumber), uint16_t{0});
   box.area = area;
   const bool replay = Replaying();
+  BoxSlots& kept = gBoxSlots[boxIndex];
+  const bool keeps = !replay && KeepsSlots(kept, area);
+  kept.area = 0;
   ChipList list;
   if (area == 0 && IsLiveUnit(box.unitA) && IsLiveUnit(box.unitB)) {
     CollectPair(box, list);
@@ -451,11 +557,13 @@ int32_t FillUnitBox(int32_t area, int32_t boxIndex) {
   } else if (replay) {
     CollectReplay(static_cast<uint32_t>(area), boxIndex, list);
   } else {
-    CollectUnits(static_cast<uint32_t>(area), boxIndex, list);
+    CollectUnits(static_cast<uint32_t>(area), boxIndex, list, keeps ? &kept : nullptr);
     OrderChips(list);
   }
-  PlaceBox(box, boxIndex, list);
+  int32_t slotOf[UNIT_BOX_CHIPS];
+  const int32_t slots = PlaceBox(box, boxIndex, list, keeps ? &kept : nullptr, slotOf);
   FinishChips(box, replay);
   PublishRect(boxIndex, box);
+  if (!replay && area > 0) RememberSlots(kept, box, list, slotOf, slots);
   return box.chipCount;
 }

@@ -71,7 +71,13 @@ uint32_t HitTestMap(int32_t screen, int32_t x, int32_t y, int32_t ownerFilter, b
 // UnitRecord.boxGroup: the number of its chip, 1, 2, ... in the order the
 // chips were made. The box's rectangle goes to the screen geometry, where
 // the screen layout places the box's screen.
+// While a box is filled again with the same area in the same phase of the
+// same turn, its chips keep the slots they had and the box keeps its size: a
+// chip whose units went leaves its slot empty, a new chip takes a slot after
+// the others. chipCount counts the chips, not the slots.
 int32_t FillUnitBox(int32_t area, int32_t box);
+// Forgets the boxes' kept slots (a new or loaded game).
+void ForgetUnitBoxSlots();
 
 // The box sort key of a unit type (lower first); 999 for type 0.
 int32_t UnitBoxSortKey(uint32_t type);

@@ -30,6 +30,7 @@
 #include "game/state/supply.h"
 #include "platform/clock.h"
 #include "rules/hooks/interface_hooks.h"
+#include "rules/movement/map_picking.h"
 #include "rules/turn/main_loop.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/phase_machine.h"
@@ -602,6 +603,7 @@ void StartSelectedGame(int32_t value) {
 }
 
 void StartOrLoadGame(int32_t nameIsFullPath) {
+  ForgetUnitBoxSlots();
   if (gLoadSavedGame == 0) {
     gCombatControlArea = 0;
     StartNewGame();

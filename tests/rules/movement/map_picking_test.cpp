@@ -24,6 +24,7 @@ class MapPickingTest : public MovementMap {
     Area(1, PLAYER_GER, 2);
     Area(2, PLAYER_SOV, 2);
     ResetMapPickingHooks();
+    ForgetUnitBoxSlots();
     savedWidth_ = gScreenWidth;
     savedHeight_ = gScreenHeight;
     gScreenWidth = 1024;
@@ -207,6 +208,7 @@ TEST_F(MapPickingTest, TheGridGrowsByRowsAndNeverHoldsMoreThan72Chips) {
       if (IsLiveUnit(id)) DeleteUnit(id, false, false);
     }
     for (int32_t k = 0; k < c.units; ++k) gUnits[Unit(UNIT_INFANTRY, PLAYER_GER, 1)].suppression = static_cast<uint32_t>(k);
+    ForgetUnitBoxSlots();  // each case a box of its own
     ASSERT_EQ(FillUnitBox(1, 0), c.chips) << c.units;
     const UnitBoxRecord& box = gUnitBoxes[0];
     const int32_t width = (w + 5) * c.columns + 4, height = (h + 6) * c.rows;
@@ -231,6 +233,65 @@ TEST_F(MapPickingTest, OtherOwnersChipsComeFirst) {
   EXPECT_EQ(box.type[1], UNIT_ARMOR);
   EXPECT_LT(box.position[0].x, box.position[1].x);
   EXPECT_LT(box.position[1].x, box.position[2].x);
+}
+
+// A player who moves units out of an open box finds the rest where they were.
+TEST_F(MapPickingTest, ChipsKeepTheirSlotsWhileTheAreaIsFilledAgainInAPhase) {
+  const uint32_t armor = Unit(UNIT_ARMOR, PLAYER_GER, 1);
+  Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  Unit(UNIT_FIGHTER, PLAYER_GER, 1);
+  Unit(UNIT_ARTILLERY, PLAYER_GER, 1);
+  const auto where = [](uint32_t type) {
+    const UnitBoxRecord& box = gUnitBoxes[0];
+    for (int32_t k = 0; k < box.chipCount; ++k) {
+      if (box.type[k] == type) return std::pair<int32_t, int32_t>{box.position[k].x, box.position[k].y};
+    }
+    return std::pair<int32_t, int32_t>{-1, -1};
+  };
+  ASSERT_EQ(FillUnitBox(1, 0), 4);
+  const UnitBoxRecord before = gUnitBoxes[0];
+  const auto infantry = where(UNIT_INFANTRY), fighter = where(UNIT_FIGHTER), artillery = where(UNIT_ARTILLERY);
+
+  // The only armor goes: its slot stays empty, the box keeps its place and size.
+  DeleteUnit(armor, false, false);
+  ASSERT_EQ(FillUnitBox(1, 0), 3);
+  EXPECT_EQ(where(UNIT_INFANTRY), infantry);
+  EXPECT_EQ(where(UNIT_FIGHTER), fighter);
+  EXPECT_EQ(where(UNIT_ARTILLERY), artillery);
+  EXPECT_EQ(gUnitBoxes[0].left, before.left);
+  EXPECT_EQ(gUnitBoxes[0].right, before.right);
+  EXPECT_EQ(gUnitBoxes[0].type[0], UNIT_FIGHTER) << "the records stay in display order";
+
+  // An infantry that moved stands apart: a new chip after the others; the
+  // box grows to the right.
+  const uint32_t moved = Moved(Unit(UNIT_INFANTRY, PLAYER_GER, 1), 1);
+  ASSERT_EQ(FillUnitBox(1, 0), 4);
+  EXPECT_EQ(where(UNIT_FIGHTER), fighter);
+  EXPECT_EQ(where(UNIT_ARTILLERY), artillery);
+  const UnitBoxRecord& after = gUnitBoxes[0];
+  EXPECT_EQ(after.unit[after.chipCount - 1], moved);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_GT(after.right, before.right) << "five slots";
+  for (int32_t k = 0; k < after.chipCount; ++k) {
+    if (after.unit[k] != moved && after.type[k] == UNIT_INFANTRY) {
+      EXPECT_EQ(after.position[k].x, infantry.first);
+      EXPECT_EQ(after.position[k].y, infantry.second);
+    }
+  }
+
+  // Another phase lays the box out afresh, as does a new game.
+  gPhase = 4;
+  FillUnitBox(1, 0);
+  const UnitBoxRecord production = gUnitBoxes[0];
+  ForgetUnitBoxSlots();
+  FillUnitBox(1, 0);
+  EXPECT_EQ(gUnitBoxes[0].left, production.left);
+  EXPECT_EQ(gUnitBoxes[0].right, production.right);
+  for (int32_t k = 0; k < production.chipCount; ++k) EXPECT_EQ(gUnitBoxes[0].position[k].x, production.position[k].x) << k;
+  EXPECT_EQ(production.chipCount, 3) << "moves left do not part chips in production";
+  gPhase = 2;
+  ForgetUnitBoxSlots();
 }
 
 TEST_F(MapPickingTest, CarriedUnitsShowTheirCarriersNumber) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,14 @@ std::vector<uint32_t> BoxTypes() {
   return types;
 }
 
+// The second unit box's chips: the unit type at each chip's place.
+std::map<std::pair<int32_t, int32_t>, uint32_t> BoxSlots() {
+  std::map<std::pair<int32_t, int32_t>, uint32_t> slots;
+  const UnitBoxRecord& box = gUnitBoxes[1];
+  for (int32_t i = 0; i < box.chipCount; ++i) slots[{box.position[i].x, box.position[i].y}] = box.type[i];
+  return slots;
+}
+
 std::string Describe(const std::vector<uint32_t>& types) {
   std::string s;
   for (uint32_t t : types) s += std::to_string(t) + " ";
@@ -123,6 +132,7 @@ std::string Describe(const std::vector<uint32_t>& types) {
 struct Seen {
   // The unit box while units are moved one after another.
   std::vector<std::string> boxes;
+  std::vector<std::map<std::pair<int32_t, int32_t>, uint32_t>> boxSlots;
   // The stack switch.
   int32_t groupStateOff = -1, groupStateOn = -1;
   size_t groupPixelsChanged = 0;
@@ -303,6 +313,7 @@ void RunStep() {
     case 11: {
       if (gSelection.heldUnit == 0) return Fail("nothing held in Western Germany");
       seen.boxes.push_back(Describe(BoxTypes()));
+      seen.boxSlots.push_back(BoxSlots());
       Shoot("box_before_moves");
       int32_t x = 0, y = 0;
       if (!PointInArea(kEasternGermany, &x, &y)) return Fail("Eastern Germany is not on screen");
@@ -312,6 +323,7 @@ void RunStep() {
     }
     case 12:
       seen.boxes.push_back(Describe(BoxTypes()));
+      seen.boxSlots.push_back(BoxSlots());
       Shoot("box_after_move_" + std::to_string(++s.moves));
       if (s.moves < 3 && gSelection.heldUnit != 0 && gSelection.heldArea == kWesternGermany) {
         int32_t x = 0, y = 0;
@@ -628,6 +640,16 @@ TEST(ShippedPlayerFeedback, TheWindowSaysWhatHappensAndWhy) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
   for (const std::string& b : s.boxes) std::printf("box: %s\n", b.c_str());
+  ASSERT_GE(s.boxSlots.size(), 2u);
+  for (size_t k = 1; k < s.boxSlots.size(); ++k) {
+    for (const auto& [place, type] : s.boxSlots[k]) {
+      const auto earlier = s.boxSlots[k - 1].find(place);
+      if (earlier != s.boxSlots[k - 1].end()) {
+        EXPECT_EQ(earlier->second, type) << "after move " << k << " the chip at " << place.first << ","
+                                         << place.second << " shows another unit type";
+      }
+    }
+  }
   for (const std::u16string& q : s.questions) std::printf("asked: %s\n", ToU8(q).c_str());
   EXPECT_EQ(s.groupStateOff, 0);
   EXPECT_EQ(s.groupStateOn, 2);
