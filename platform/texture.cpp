@@ -8,6 +8,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -525,6 +526,122 @@ void PlatformUnlockTexture(PlatformTexture* texture) {
   if (texture->lockedForWrite) texture->deviceStale = true;
   texture->locked = false;
   texture->lockedForWrite = false;
+}
+
+namespace {
+
+// Gathers texels met in order into spans of opaque texels, one row at a time.
+class SpanGatherer {
+ public:
+  SpanGatherer(int32_t width, PlatformSpanFn span, void* context) : width_(width), span_(span), context_(context) {}
+  ~SpanGatherer() { Flush(); }
+  // n texels from linear index i, all opaque or all not.
+  void Add(size_t i, size_t n, bool opaque) {
+    const size_t width = static_cast<size_t>(width_);
+    while (n > 0) {
+      const auto row = static_cast<int32_t>(i / width);
+      const auto column = static_cast<int32_t>(i % width);
+      const size_t take = std::min(n, width - static_cast<size_t>(column));
+      if (opaque) {
+        if (count_ > 0 && row == row_ && first_ + count_ == column) {
+          count_ += static_cast<int32_t>(take);
+        } else {
+          Flush();
+          row_ = row;
+          first_ = column;
+          count_ = static_cast<int32_t>(take);
+        }
+      }
+      i += take;
+      n -= take;
+    }
+  }
+  void Flush() {
+    if (count_ > 0) span_(context_, row_, first_, count_);
+    count_ = 0;
+  }
+
+ private:
+  int32_t width_;
+  PlatformSpanFn span_;
+  void* context_;
+  int32_t row_ = 0, first_ = 0, count_ = 0;
+};
+
+bool TexelOpaque(uint32_t format, uint32_t texel) {
+  switch (format) {
+    case TEXTURE_FORMAT_A8R8G8B8: return (texel >> 24) != 0;
+    case TEXTURE_FORMAT_A1R5G5B5: return (texel & 0x8000u) != 0;
+    default: return (texel & 0xF000u) != 0;
+  }
+}
+
+template <typename Texel>
+uint32_t ReadTexel(const uint8_t* at) {
+  Texel t;
+  std::memcpy(&t, at, sizeof(Texel));
+  return t;
+}
+
+template <typename Texel>
+void SpansOfRows(const PlatformTexture* texture, SpanGatherer& spans) {
+  const size_t width = static_cast<size_t>(texture->width);
+  for (int32_t y = 0; y < texture->height; ++y) {
+    const uint8_t* row = texture->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(texture->pitch);
+    for (size_t x = 0; x < width; ++x) {
+      spans.Add(static_cast<size_t>(y) * width + x, 1, TexelOpaque(texture->format, ReadTexel<Texel>(row + x * sizeof(Texel))));
+    }
+  }
+}
+
+template <typename Texel>
+bool SpansOfPackets(const PlatformTexture* texture, SpanGatherer& spans) {
+  const std::vector<uint8_t>& packed = texture->packed;
+  const size_t count = TexelCount(texture);
+  size_t at = 0, done = 0;
+  while (at + 4 <= packed.size()) {
+    uint32_t header;
+    std::memcpy(&header, packed.data() + at, 4);
+    at += 4;
+    const size_t n = header & ~kRunPacket;
+    if (n > count - done) return false;
+    if (header & kRunPacket) {
+      if (packed.size() - at < sizeof(Texel)) return false;
+      spans.Add(done, n, TexelOpaque(texture->format, ReadTexel<Texel>(packed.data() + at)));
+      at += sizeof(Texel);
+    } else {
+      if (packed.size() - at < n * sizeof(Texel)) return false;
+      for (size_t k = 0; k < n; ++k) {
+        spans.Add(done + k, 1, TexelOpaque(texture->format, ReadTexel<Texel>(packed.data() + at + k * sizeof(Texel))));
+      }
+      at += n * sizeof(Texel);
+    }
+    done += n;
+  }
+  return done == count && at == packed.size();
+}
+
+}  // namespace
+
+bool PlatformTextureOpaqueSpans(PlatformTexture* texture, PlatformSpanFn span, void* context) {
+  if (!texture || !span || texture->locked || texture->width <= 0 || texture->height <= 0) return false;
+  const uint32_t format = texture->format;
+  if (format != TEXTURE_FORMAT_A8R8G8B8 && format != TEXTURE_FORMAT_A1R5G5B5 && format != TEXTURE_FORMAT_A4R4G4B4) {
+    return false;
+  }
+  if (texture->renderTarget && texture->cpuStale && !TextureSyncFromDevice(texture)) return false;
+  SpanGatherer spans(texture->width, span, context);
+  if (!texture->pixels.empty()) {
+    if (texture->bytesPerTexel == 4) {
+      SpansOfRows<uint32_t>(texture, spans);
+    } else {
+      SpansOfRows<uint16_t>(texture, spans);
+    }
+    return true;
+  }
+  if (texture->packed.empty()) return false;
+  // A damaged packet list stops the walk; what was read stands.
+  return texture->bytesPerTexel == 4 ? SpansOfPackets<uint32_t>(texture, spans) : SpansOfPackets<uint16_t>(texture, spans);
 }
 
 void PlatformSetTextureBlending(PlatformTexture* texture, bool blend) {

@@ -95,6 +95,13 @@ bool PlatformTextureIsRenderTarget(const PlatformTexture* texture);
 bool PlatformLockTexture(PlatformTexture* texture, PlatformLockedRect* out, bool readOnly);
 void PlatformUnlockTexture(PlatformTexture* texture);
 
+// Calls span(context, row, first, count) for every run of texels in a row
+// whose alpha is not zero, row by row from the top, in A8R8G8B8, A1R5G5B5
+// and A4R4G4B4. A packed CPU copy is read as it is, never unpacked. False
+// (and no call) for another format, a locked texture or no CPU copy.
+using PlatformSpanFn = void (*)(void* context, int32_t row, int32_t first, int32_t count);
+bool PlatformTextureOpaqueSpans(PlatformTexture* texture, PlatformSpanFn span, void* context);
+
 // Alpha blending (the default) or, with blend false, a plain copy of the
 // texels (colour modulation still applies) when the texture is drawn.
 void PlatformSetTextureBlending(PlatformTexture* texture, bool blend);

@@ -1,5 +1,6 @@
 #include "game/startup/region_map.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,63 +27,49 @@ constexpr int kLocationFields = 20;
 constexpr int kLocationLineChars = 512;
 constexpr int64_t kLocationFileLimit = 16 << 20;
 
-// Marks the grid cells of the picture's opaque pixels with the area; a run
-// of pixels in one cell is written once. opaque(row, column) reads the
-// format's alpha.
-template <typename Opaque>
-void MarkOpaquePixels(uint32_t area, const PlatformLockedRect& locked, int32_t width, int32_t height, Opaque opaque) {
-  const int32_t x0 = gAreaImagePositions[area].x;
-  const int32_t y0 = gAreaImagePositions[area].y;
-  const int32_t mapWidth = static_cast<int32_t>(gMapWidth);
-  const auto id = static_cast<uint16_t>(area);
-  for (int32_t r = 0; r < height; ++r) {
-    const int32_t y = y0 + r;
-    if (y < 0 || y >= MAP_HEIGHT_PIXELS) continue;
-    const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + static_cast<int64_t>(r) * locked.pitch;
-    uint16_t* column = &gRegionPickGrid[y / PICK_GRID_CELL];
-    int32_t lastCell = -1;
-    bool any = false;
-    for (int32_t c = 0; c < width; ++c) {
-      if (!opaque(row, c)) continue;
-      int32_t x = x0 + c;
-      // The map wraps east-west: a pixel at the width or beyond is at its start.
-      if (mapWidth > 0 && x >= mapWidth) x -= mapWidth;
-      if (x < 0 || x >= MAP_WIDTH_PIXELS) continue;
-      any = true;
-      const int32_t cell = x / PICK_GRID_CELL;
-      if (cell == lastCell) continue;
-      lastCell = cell;
-      column[cell * PICK_GRID_ROWS] = id;
-    }
-    if (!any) continue;
-    if (y < gMapTopRow) gMapTopRow = y;
-    if (y > gMapBottomRow) gMapBottomRow = y;
+// Marks the grid cells under a picture's opaque pixels with its area, one
+// run of opaque pixels of a row at a time.
+struct AreaMarks {
+  uint32_t area;
+  int32_t x0, y0;
+  int32_t mapWidth;
+};
+
+// Marks the cells of map pixels x .. last of row y that lie on the map.
+bool MarkCells(uint16_t* column, int32_t x, int32_t last, uint16_t id) {
+  x = std::max(x, 0);
+  last = std::min(last, MAP_WIDTH_PIXELS - 1);
+  if (x > last) return false;
+  for (int32_t cell = x / PICK_GRID_CELL; cell <= last / PICK_GRID_CELL; ++cell) column[cell * PICK_GRID_ROWS] = id;
+  return true;
+}
+
+void MarkSpan(void* context, int32_t row, int32_t first, int32_t count) {
+  const AreaMarks& m = *static_cast<const AreaMarks*>(context);
+  const int32_t y = m.y0 + row;
+  if (y < 0 || y >= MAP_HEIGHT_PIXELS) return;
+  uint16_t* column = &gRegionPickGrid[y / PICK_GRID_CELL];
+  const auto id = static_cast<uint16_t>(m.area);
+  int32_t x = m.x0 + first;
+  const int32_t last = x + count - 1;
+  bool any = false;
+  // The map wraps east-west: pixels at its width or beyond are at its start.
+  if (m.mapWidth > 0 && last >= m.mapWidth) {
+    const int32_t from = std::max(x, m.mapWidth);
+    any = MarkCells(column, from - m.mapWidth, last - m.mapWidth, id);
+    if (x < m.mapWidth) any = MarkCells(column, x, m.mapWidth - 1, id) || any;
+  } else {
+    any = MarkCells(column, x, last, id);
   }
+  if (!any) return;
+  if (y < gMapTopRow) gMapTopRow = y;
+  if (y > gMapBottomRow) gMapBottomRow = y;
 }
 
 void MarkAreaPixels(uint32_t area, const TextureRecord& record) {
-  PlatformTexture* texture = record.texture;
-  if (texture == nullptr || record.parent != 0) return;
-  const uint32_t format = PlatformTextureFormat(texture);
-  if (format != TEXTURE_FORMAT_A8R8G8B8 && format != TEXTURE_FORMAT_A1R5G5B5 && format != TEXTURE_FORMAT_A4R4G4B4) return;
-  PlatformLockedRect locked{};
-  if (!PlatformLockTexture(texture, &locked, true)) return;
-  const int32_t width = PlatformTextureWidth(texture);
-  const int32_t height = PlatformTextureHeight(texture);
-  switch (format) {
-    case TEXTURE_FORMAT_A8R8G8B8:
-      MarkOpaquePixels(area, locked, width, height, [](const uint8_t* row, int32_t c) { return row[c * 4 + 3] != 0; });
-      break;
-    case TEXTURE_FORMAT_A1R5G5B5:
-      MarkOpaquePixels(area, locked, width, height,
-                       [](const uint8_t* row, int32_t c) { return (row[c * 2 + 1] & 0x80) != 0; });
-      break;
-    default:
-      MarkOpaquePixels(area, locked, width, height,
-                       [](const uint8_t* row, int32_t c) { return (row[c * 2 + 1] & 0xF0) != 0; });
-      break;
-  }
-  PlatformUnlockTexture(texture);
+  if (record.texture == nullptr || record.parent != 0) return;
+  AreaMarks marks{area, gAreaImagePositions[area].x, gAreaImagePositions[area].y, static_cast<int32_t>(gMapWidth)};
+  PlatformTextureOpaqueSpans(record.texture, MarkSpan, &marks);
 }
 
 bool FieldHas(const char16_t* start, int length, const char16_t* word) {

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,53 @@ TEST_P(TexturePackingTest, WhatIsWrittenIntoAPackedPictureStays) {
   LoseAndResetDevice();
   ExpectSameDrawing(loaded, byHand, "after the device was lost");
   EXPECT_EQ(Pixel(10, 11), kWhite);
+}
+
+using Span = std::tuple<int32_t, int32_t, int32_t>;
+
+std::vector<Span> Spans(PlatformTexture* t, bool* read) {
+  std::vector<Span> spans;
+  *read = PlatformTextureOpaqueSpans(
+      t, [](void* c, int32_t row, int32_t first, int32_t count) {
+        static_cast<std::vector<Span>*>(c)->emplace_back(row, first, count);
+      },
+      &spans);
+  return spans;
+}
+
+// The opaque runs of a packed picture are read from its packets, and they are
+// those of the same texels unpacked; the opaque texels are the picture's.
+TEST_P(TexturePackingTest, OpaqueSpansOfAPackedPictureAreThoseOfItsTexels) {
+  PlatformTexture *loaded = nullptr, *byHand = nullptr;
+  Make(&loaded, &byHand);
+  PresentFrames(4);  // nothing unpacked is left
+  bool readLoaded = false, readByHand = false;
+  const std::vector<Span> packed = Spans(loaded, &readLoaded);
+  const std::vector<Span> plain = Spans(byHand, &readByHand);
+  if (GetParam() == TEXTURE_FORMAT_X8R8G8B8) {
+    EXPECT_FALSE(readLoaded) << "a format without alpha has no opaque runs to give";
+    EXPECT_TRUE(packed.empty());
+    return;
+  }
+  ASSERT_TRUE(readLoaded);
+  ASSERT_TRUE(readByHand);
+  EXPECT_EQ(packed, plain);
+  EXPECT_EQ(Rows(loaded), Rows(byHand)) << "the texels are untouched";
+  if (GetParam() != TEXTURE_FORMAT_A8R8G8B8) return;
+  const std::vector<uint32_t> px = RunsPicture();
+  std::vector<bool> fromSpans(px.size(), false);
+  for (const auto& [row, first, count] : packed) {
+    ASSERT_GT(count, 0);
+    ASSERT_LE(first + count, kW) << "a span never crosses the end of its row";
+    for (int32_t k = 0; k < count; ++k) fromSpans[static_cast<size_t>(row * kW + first + k)] = true;
+  }
+  for (size_t i = 0; i < px.size(); ++i) EXPECT_EQ(fromSpans[i], (px[i] >> 24) != 0) << i;
+  for (size_t k = 1; k < packed.size(); ++k) {
+    const auto& [row, first, count] = packed[k - 1];
+    const auto& [nextRow, nextFirst, nextCount] = packed[k];
+    EXPECT_TRUE(nextRow > row || nextFirst > first + count) << "spans are whole runs, in order";
+    (void)nextCount;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFormat, TexturePackingTest,
