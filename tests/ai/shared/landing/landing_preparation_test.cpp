@@ -153,4 +153,74 @@ TEST_F(LandingPreparation, TransportsThatCarryNothingMakeNoLanding) {
   EXPECT_EQ(Here(7, PLAYER_GER, UNIT_TRANSPORT_FLEET), 4) << "nothing was gathered";
 }
 
+// The convoy path: staging port 7 embarks on sea 23, three sea areas from
+// the landing sea area. A transport fleet carries 5 land units by sea and
+// lifts 25 ashore, so one fleet per sea area of the route serves a convoy.
+class LandingConvoy : public LandingPreparation {
+ protected:
+  void Build(uint32_t target = 2) {
+    LandingPreparation::Build(target);
+    SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_TRANSPORT_CAPACITY, 5);
+    SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_AMPHIBIOUS_CAPACITY, 25);
+    gAiStagingArea = 7;
+  }
+};
+
+TEST_F(LandingConvoy, TheLastCheckToleratesTwiceTheAirReachForJapan) {
+  struct Case {
+    uint32_t player;
+    uint32_t landing;
+  };
+  // The defender's bombers can bring 60 against the landing sea area; the
+  // player's fleet there has no anti-air: 0 + 50 holds only against 60 / 2.
+  const Case cases[] = {{PLAYER_GER, 0}, {PLAYER_JAP, 20}};
+  for (const Case& c : cases) {
+    Build();
+    gCurrentPlayer = c.player;
+    SetTypeValue(UNIT_TACTICAL_BOMBER, ATTR_SHIP_ATTACK, 1);
+    SetTypeValue(UNIT_LIGHT_FLEET, ATTR_SHIP_ATTACK, 40);
+    Units(UNIT_TRANSPORT_FLEET, c.player, 23, 4);
+    const uint32_t escort = Unit(UNIT_LIGHT_FLEET, c.player, 21);
+    Recount();
+    ASSERT_TRUE(MoveUnit(escort, 21, 20, 2, 2048, 0));
+    gAreas[20].aiReach[UNIT_TACTICAL_BOMBER][PLAYER_SOV] = 60;
+    Want(20, {{0, 1}, {UNIT_FLAK, 3}});
+    EXPECT_EQ(AiAttackFromStaging(2, c.player, PLAYER_SOV, 20), c.landing) << c.player;
+    EXPECT_EQ(gAiLandingSea, 23u) << c.player;
+    const bool held = c.landing != 0;
+    EXPECT_EQ(gUnits[escort].area, held ? 20u : 21u) << c.player << ": a failed check takes the moves back";
+    EXPECT_EQ(W(20, UNIT_FLAK), held ? 3 : 0) << c.player;
+    EXPECT_EQ(W(20, 0), held ? 1 : 0) << c.player << ": the whole row, level included";
+    EXPECT_EQ(Here(23, c.player, UNIT_TRANSPORT_FLEET), 4) << c.player << ": the trial convoy was undone";
+  }
+}
+
+TEST_F(LandingConvoy, TheNeedDecidesBetweenMassingAndAConvoy) {
+  struct Case {
+    uint32_t target;
+    uint32_t convoyFrom;
+    uint32_t need;
+  };
+  // One Soviet infantry in the target: the need is (1 + 1) x 3 = 6 by its
+  // weight (infantry counts 2 / 2), (1 + 1) x 2 = 4 in area 209. The force
+  // that can embark is two infantry and a militia: 5.
+  const Case cases[] = {{2, 0, 0}, {209, 23, 4}};
+  for (const Case& c : cases) {
+    Build(c.target);
+    Units(UNIT_TRANSPORT_FLEET, PLAYER_GER, 23, 8);
+    Units(UNIT_INFANTRY, PLAYER_GER, 7, 2);
+    Unit(UNIT_MILITIA, PLAYER_GER, 7);
+    Soviet(UNIT_INFANTRY, c.target);
+    Recount();
+    EXPECT_EQ(AiAttackFromStaging(c.target, PLAYER_GER, PLAYER_SOV, 20), 20u) << c.target;
+    EXPECT_EQ(gAiConvoyFrom, c.convoyFrom) << c.target;
+    EXPECT_EQ(gAiConvoyNeed, c.need) << c.target;
+    if (c.convoyFrom != 0) {
+      EXPECT_EQ(gAiConvoyPlayer, PLAYER_GER);
+      EXPECT_EQ(gAiAuxSeaArea, 20u);
+      EXPECT_GE(Here(20, PLAYER_GER, UNIT_TRANSPORT_FLEET), 1) << "transports sent into the landing sea area";
+    }
+  }
+}
+
 }  // namespace
