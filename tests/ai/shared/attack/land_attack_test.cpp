@@ -178,8 +178,8 @@ TEST_F(LandAttack, AGiveUpTakesBackEveryMoveAndCancelsTheConvoy) {
   ASSERT_EQ(MoveTransportsBySea(PLAYER_GER, 21, 21, 8, false, 30, false, &list), 1);
   ASSERT_GE(Here(21, PLAYER_GER, UNIT_TRANSPORT_FLEET), 1);
   const uint32_t lift = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 20);  // the landing's lift, there from the start
-  before.push_back(20);
-  ASSERT_EQ(lift + 1, before.size());
+  before.resize(UnitLimit());
+  before[lift] = 20;
   gAiConvoyPlayer = PLAYER_GER;
   gAiConvoyFrom = 21;
   gAiAuxSeaArea = 21;
