@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/engine_dx9.h"
 #include "engine/fonts.h"
@@ -35,21 +36,21 @@ int32_t CreateFontPage(RasterFont* font) {
   return font->pageCount++;
 }
 
-// Moves the drawn glyphs of the bitmap into the page: white texels whose
-// alpha is the top four bits of the blue byte; the bitmap is cleared.
-bool FinishFontPage(RasterFont* font, int32_t page, const PlatformBitmap32& bitmap) {
+// Writes a glyph's cell, drawn into `cell`, into the page at (left, top):
+// white texels whose alpha is the top four bits of the blue byte.
+bool WriteGlyphCell(RasterFont* font, int32_t page, int32_t left, int32_t top, const PlatformBitmap32& cell) {
   PlatformLockedRect lock;
   if (page < 0 || page >= font->pageCount || !PlatformLockTexture(font->pages[page], &lock, false)) {
     return false;
   }
-  for (int32_t y = 0; y < bitmap.height; ++y) {
-    uint32_t* in = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(bitmap.pixels) +
-                                               static_cast<ptrdiff_t>(y) * bitmap.pitch);
-    auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(lock.bits) + static_cast<ptrdiff_t>(y) * lock.pitch);
-    for (int32_t x = 0; x < bitmap.width; ++x) {
+  for (int32_t y = 0; y < cell.height && top + y < font->pageHeight; ++y) {
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(cell.pixels) +
+                                                           static_cast<ptrdiff_t>(y) * cell.pitch);
+    auto* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(lock.bits) +
+                                            static_cast<ptrdiff_t>(top + y) * lock.pitch) + left;
+    for (int32_t x = 0; x < cell.width && left + x < font->pageWidth; ++x) {
       uint32_t alpha = (in[x] & 0xFF) >> 4;
       out[x] = static_cast<uint16_t>(alpha ? (alpha << 12) | 0x0FFF : 0);
-      in[x] = 0;
     }
   }
   PlatformUnlockTexture(font->pages[page]);
@@ -57,11 +58,65 @@ bool FinishFontPage(RasterFont* font, int32_t page, const PlatformBitmap32& bitm
 }
 
 // Whether the face has the code: true for every code when it lists no
-// ranges. `next` walks the ranges along with ascending codes.
-bool CodePresent(const PlatformCharRange* ranges, int32_t rangeCount, int32_t* next, uint32_t code) {
-  if (rangeCount <= 0) return true;
-  while (*next < rangeCount && ranges[*next].first + ranges[*next].count <= code) ++*next;
-  return *next < rangeCount && ranges[*next].first <= code;
+// ranges.
+bool CodePresent(const RasterFont* font, uint32_t code) {
+  if (font->rangeCount <= 0) return true;
+  int32_t low = 0, high = font->rangeCount - 1;
+  while (low <= high) {
+    const int32_t mid = (low + high) / 2;
+    const PlatformCharRange& r = font->ranges[mid];
+    if (code < r.first) {
+      high = mid - 1;
+    } else if (code >= r.first + r.count) {
+      low = mid + 1;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The character's cell size in the face; 0 x 0 for none.
+void GlyphExtent(const RasterFont* font, uint32_t code, int32_t* w, int32_t* h) {
+  *w = *h = 0;
+  if (font->face == nullptr || !(CodePresent(font, code) || code == u' ')) return;
+  const char16_t c = static_cast<char16_t>(code);
+  if (!PlatformFontTextExtent(font->face, &c, 1, w, h)) *w = *h = 0;
+}
+
+// Draws the character into the pages if it is not there yet: glyphs go left
+// to right, rows below rows, a new page when one is full.
+void EnsureGlyph(RasterFont* font, uint32_t code) {
+  if (font->glyphPages[code] != RASTER_GLYPH_PENDING) return;
+  GlyphRect& glyph = font->glyphs[code];
+  glyph = GlyphRect{0, 0, 0, 0};
+  font->glyphPages[code] = 0;
+  if (!font->device || font->pageCount < 1) return;
+  int32_t w = 0, h = 0;
+  GlyphExtent(font, code, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  if (font->penX + w + font->spacing > font->pageWidth) {
+    font->penX = font->spacing;
+    font->penY += h + 1;
+  }
+  int32_t page = font->pageCount - 1;
+  if (font->penY + h > font->pageHeight) {
+    page = CreateFontPage(font);
+    if (page < 0) return;
+    font->penX = font->spacing;
+    font->penY = 0;
+  }
+  const int32_t cellWidth = w + 2 * font->spacing;
+  std::vector<uint32_t> texels(static_cast<size_t>(cellWidth) * static_cast<size_t>(h), 0u);
+  PlatformBitmap32 cell{texels.data(), cellWidth, h, cellWidth * 4};
+  const char16_t c = static_cast<char16_t>(code);
+  PlatformFontDrawText(font->face, &c, 1, font->spacing, 0, 0x00FFFFFFu, 0, true, cell);
+  if (!WriteGlyphCell(font, page, font->penX - font->spacing, font->penY, cell)) return;
+  const float pw = static_cast<float>(font->pageWidth), ph = static_cast<float>(font->pageHeight);
+  glyph = GlyphRect{static_cast<float>(font->penX - font->spacing) / pw, static_cast<float>(font->penY) / ph,
+                    static_cast<float>(font->penX + w + font->spacing) / pw, static_cast<float>(font->penY + h) / ph};
+  font->glyphPages[code] = static_cast<uint16_t>(page);
+  font->penX += cellWidth;
 }
 
 int32_t GlyphPixels(float from, float to, int32_t side) {
@@ -90,6 +145,8 @@ EngineResult CreateGdiFont(FontRecord* record, int32_t pointSize, uint32_t style
   return RESULT_OK;
 }
 
+// Opens the face and sets out the first page; the glyphs are drawn as texts
+// first need them.
 EngineResult RasteriseFont(RasterFont* font, uint32_t /*charset*/) {
   if (!font || !gEngine.device) return RESULT_FAIL;
   int32_t side = RASTER_FONT_PAGE_SIZE;
@@ -97,82 +154,50 @@ EngineResult RasteriseFont(RasterFont* font, uint32_t /*charset*/) {
   if (maxSide > 0 && maxSide < side) side = maxSide;
   font->pageWidth = side;
   font->pageHeight = side;
-  int32_t page = CreateFontPage(font);
-  if (page < 0) return RESULT_FAIL;
+  if (CreateFontPage(font) < 0) return RESULT_FAIL;
   font->device = true;
-
-  PlatformBitmap32 bitmap{nullptr, side, side, side * 4};
-  bitmap.pixels = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(side) * static_cast<size_t>(side), 4));
-  if (!bitmap.pixels) return RESULT_OUT_OF_MEMORY;
+  std::fill(std::begin(font->glyphPages), std::end(font->glyphPages), RASTER_GLYPH_PENDING);
+  font->widestGlyph = -1;
   bool bold = (font->style & FONT_STYLE_BOLD) != 0;
   bool italic = (font->style & FONT_STYLE_ITALIC) != 0;
-  PlatformFontFace* face = PlatformOpenFont(font->faceName, PlatformFontPixelHeight(font->pointSize),
-                                            bold ? kBoldWeight : kRegularWeight, italic);
-  if (!face) {
-    std::free(bitmap.pixels);
-    return RESULT_FAIL;
-  }
-  int32_t rangeCount = std::max(PlatformFontUnicodeRanges(face, nullptr, 0), 0);
-  auto* ranges = static_cast<PlatformCharRange*>(
-      std::malloc(sizeof(PlatformCharRange) * static_cast<size_t>(std::max(rangeCount, 1))));
-  if (!ranges) {
-    PlatformCloseFont(face);
-    std::free(bitmap.pixels);
-    return RESULT_OUT_OF_MEMORY;
-  }
-  PlatformFontUnicodeRanges(face, ranges, rangeCount);
+  font->face = PlatformOpenFont(font->faceName, PlatformFontPixelHeight(font->pointSize),
+                                bold ? kBoldWeight : kRegularWeight, italic);
+  if (!font->face) return RESULT_FAIL;
+  font->rangeCount = std::max(PlatformFontUnicodeRanges(font->face, nullptr, 0), 0);
+  font->ranges = static_cast<PlatformCharRange*>(
+      std::malloc(sizeof(PlatformCharRange) * static_cast<size_t>(std::max(font->rangeCount, 1))));
+  if (!font->ranges) return RESULT_OUT_OF_MEMORY;
+  PlatformFontUnicodeRanges(font->face, font->ranges, font->rangeCount);
 
-  // The padding around each glyph: 0.3 of the cell height, rounded up.
-  int32_t next = 0;
+  // The padding around each glyph: 0.3 of the cell height, rounded up. The
+  // cell height is the face's line height, the same for every character.
   font->spacing = 0;
   for (uint32_t code = 0; code < RASTER_FONT_CODES && font->spacing == 0; ++code) {
-    if (!CodePresent(ranges, rangeCount, &next, code)) continue;
+    if (!CodePresent(font, code)) continue;
     char16_t c = static_cast<char16_t>(code);
     int32_t w = 0, h = 0;
-    if (PlatformFontTextExtent(face, &c, 1, &w, &h) && h > 0) font->spacing = (h * 3 + 9) / 10;
+    if (PlatformFontTextExtent(font->face, &c, 1, &w, &h) && h > 0) {
+      font->spacing = (h * 3 + 9) / 10;
+      font->tallestGlyph = h;
+    }
   }
-  EngineResult result = font->spacing == 0 ? RESULT_FAIL : RESULT_OK;
+  if (font->spacing == 0) return RESULT_FAIL;
+  font->penX = font->spacing;
+  font->penY = 0;
+  return RESULT_OK;
+}
 
-  int32_t x = font->spacing, y = 0;
-  next = 0;
-  for (uint32_t code = 0; code < RASTER_FONT_CODES && result == RESULT_OK; ++code) {
-    char16_t c = static_cast<char16_t>(code);
+int32_t RasterWidestGlyph(RasterFont* font) {
+  if (!font) return 0;
+  if (font->widestGlyph >= 0) return font->widestGlyph;
+  int32_t widest = 0;
+  for (uint32_t code = 0; code < RASTER_FONT_CODES; ++code) {
     int32_t w = 0, h = 0;
-    if (CodePresent(ranges, rangeCount, &next, code) || code == u' ') {
-      if (!PlatformFontTextExtent(face, &c, 1, &w, &h)) w = h = 0;
-    }
-    bool empty = w <= 0 || h <= 0;
-    if (!empty && x + w + font->spacing > font->pageWidth) {
-      x = font->spacing;
-      y += h + 1;
-    }
-    if (y + h > font->pageHeight) {
-      FinishFontPage(font, page, bitmap);
-      page = CreateFontPage(font);
-      if (page < 0) break;
-      x = font->spacing;
-      y = 0;
-    }
-    GlyphRect& glyph = font->glyphs[code];
-    if (empty) {
-      glyph = GlyphRect{0, 0, 0, 0};
-      font->glyphPages[code] = 0;
-      continue;
-    }
-    PlatformFontDrawText(face, &c, 1, x, y, 0x00FFFFFFu, 0, true, bitmap);
-    float pw = static_cast<float>(font->pageWidth), ph = static_cast<float>(font->pageHeight);
-    glyph = GlyphRect{static_cast<float>(x - font->spacing) / pw, static_cast<float>(y) / ph,
-                      static_cast<float>(x + w + font->spacing) / pw, static_cast<float>(y + h) / ph};
-    font->glyphPages[code] = static_cast<uint16_t>(page);
-    font->widestGlyph = std::max(font->widestGlyph, w);
-    font->tallestGlyph = std::max(font->tallestGlyph, h);
-    x += w + 2 * font->spacing;
+    GlyphExtent(font, code, &w, &h);
+    if (h > 0) widest = std::max(widest, w);
   }
-  if (page >= 0) FinishFontPage(font, page, bitmap);
-  std::free(ranges);
-  PlatformCloseFont(face);
-  std::free(bitmap.pixels);
-  return result;
+  font->widestGlyph = widest;
+  return widest;
 }
 
 EngineResult RestoreRasterFontObjects(RasterFont* font) {
@@ -197,11 +222,13 @@ void DeleteRasterFont(RasterFont* font) {
   if (!font) return;
   InvalidateRasterFontObjects(font);
   DeleteRasterFontObjects(font);
+  if (font->face) PlatformCloseFont(font->face);
+  std::free(font->ranges);
   std::free(font->pages);
   delete font;
 }
 
-void MeasureRasterText(const RasterFont* font, const char16_t* text, int32_t* width, int32_t* height) {
+void MeasureRasterText(RasterFont* font, const char16_t* text, int32_t* width, int32_t* height) {
   int32_t widest = 0, lines = 0, line = 0;
   if (font && text && *text) {
     lines = 1;
@@ -211,6 +238,7 @@ void MeasureRasterText(const RasterFont* font, const char16_t* text, int32_t* wi
         line = 0;
         continue;
       }
+      EnsureGlyph(font, *p);
       const GlyphRect& g = font->glyphs[*p];
       int32_t w = GlyphPixels(g.left, g.right, font->pageWidth) - 2 * font->spacing;
       if (w > 0) line += w;
@@ -221,9 +249,13 @@ void MeasureRasterText(const RasterFont* font, const char16_t* text, int32_t* wi
   if (height) *height = font ? lines * font->tallestGlyph : 0;
 }
 
-EngineResult DrawRasterText(const RasterFont* font, float x, float y, uint32_t colour, const char16_t* text) {
+EngineResult DrawRasterText(RasterFont* font, float x, float y, uint32_t colour, const char16_t* text) {
   if (!font || !font->device || !font->deviceObjects) return RESULT_FAIL;
   if (!text) return RESULT_OK;
+  // New glyphs first: a page is written before it is drawn from.
+  for (const char16_t* p = text; *p; ++p) {
+    if (*p != u'\n') EnsureGlyph(font, *p);
+  }
   if (colour == 0) colour = font->colour;
   if (BeginSceneNested() > 0) {
     PlatformRect clip = ViewportRect(gEngine.deviceViewport);

@@ -4,10 +4,10 @@
 #include "engine/engine_result.h"
 #include "engine/rect.h"
 
-// Rasterised fonts: an installed typeface is drawn once, every character it
-// has, into 512 x 512 A4R4G4B4 texture pages (white, with the coverage as
-// alpha), and the texture coordinates of each character are kept. Drawing a
-// text then draws one textured quad per character.
+// Rasterised fonts: each character of an installed typeface is drawn once,
+// when a text first measures or draws it, into 512 x 512 A4R4G4B4 texture
+// pages (white, with the coverage as alpha), and its texture coordinates are
+// kept. Drawing a text then draws one textured quad per character.
 //
 // Line height: the text functions draw one line at a time and use the
 // width; for text with line feeds the measured height and the drawing move
@@ -15,6 +15,8 @@
 
 struct FontRecord;
 struct PlatformTexture;
+struct PlatformFontFace;
+struct PlatformCharRange;
 
 constexpr int32_t RASTER_FONT_FACE_CHARACTERS = 80;
 constexpr int32_t RASTER_FONT_CODES = 65536;
@@ -41,12 +43,20 @@ struct RasterFont {
   int32_t pageHeight;
   float scale;
   GlyphRect glyphs[RASTER_FONT_CODES];  // all 0 = no glyph
-  uint16_t glyphPages[RASTER_FONT_CODES];
+  uint16_t glyphPages[RASTER_FONT_CODES];  // RASTER_GLYPH_PENDING: not drawn yet
   int32_t spacing;       // padding on each side of a glyph in texels
-  int32_t widestGlyph;   // pixels
+  int32_t widestGlyph;   // pixels; -1 until first asked
   int32_t tallestGlyph;
   uint32_t colour;
+  PlatformFontFace* face;     // open while glyphs may still be drawn
+  PlatformCharRange* ranges;  // the codes the face has; none listed = all
+  int32_t rangeCount;
+  int32_t penX;  // where the next glyph goes on the last page
+  int32_t penY;
 };
+
+// A glyph page entry of a character not drawn yet.
+constexpr uint16_t RASTER_GLYPH_PENDING = 0xFFFF;
 
 // Makes the font for a record: rasterise and create the drawing objects;
 // any failure deletes it. The record's raster pointer is set on success.
@@ -64,8 +74,11 @@ void DeleteRasterFont(RasterFont* font);
 
 // Width of the widest line and height of all lines (0 x 0 for an empty
 // text).
-void MeasureRasterText(const RasterFont* font, const char16_t* text, int32_t* width, int32_t* height);
+void MeasureRasterText(RasterFont* font, const char16_t* text, int32_t* width, int32_t* height);
+
+// The widest character of the face, in pixels (measured on first ask).
+int32_t RasterWidestGlyph(RasterFont* font);
 
 // Draws at a float position (the cell's top left), clipped to the device's
 // viewport; colour 0 is the font's colour. RESULT_FAIL without a device.
-EngineResult DrawRasterText(const RasterFont* font, float x, float y, uint32_t colour, const char16_t* text);
+EngineResult DrawRasterText(RasterFont* font, float x, float y, uint32_t colour, const char16_t* text);

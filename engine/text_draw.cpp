@@ -44,7 +44,7 @@ int32_t TextWidth(const char16_t* text, int32_t font) {
   const FontRecord* record = FontOf(font);
   if (!record) return 0;
   if (record->raster) {
-    if (!text) return record->raster->widestGlyph;
+    if (!text) return RasterWidestGlyph(record->raster);
     int32_t width = 0;
     MeasureRasterText(record->raster, text, &width, nullptr);
     return width;

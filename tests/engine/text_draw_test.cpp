@@ -141,12 +141,14 @@ TEST_F(RasterFontTest, WidthsOfKnownTextsAreStable) {
   }
   EXPECT_GT(TextWidth(u"mmmm", bold), TextWidth(u"mmmm", times));
   EXPECT_EQ(TextWidth(u"ab\ncdef", times), TextWidth(u"cdef", times));  // the widest line
-  const RasterFont* f = gFontRecords[times].raster;
+  RasterFont* f = gFontRecords[times].raster;
   EXPECT_EQ(f->pageWidth, 512);
   EXPECT_EQ(f->spacing, (f->tallestGlyph * 3 + 9) / 10);
   EXPECT_EQ(TextExtent(u"x", times), f->tallestGlyph);
   EXPECT_EQ(TextExtent(nullptr, times), f->tallestGlyph);
-  EXPECT_EQ(TextWidth(nullptr, times), f->widestGlyph);
+  const int32_t widest = TextWidth(nullptr, times);  // measured on first ask
+  EXPECT_EQ(widest, f->widestGlyph);
+  EXPECT_GE(widest, TextWidth(u"W", times));
   int32_t w = 0, h = 0;
   MeasureRasterText(f, u"a\nb", &w, &h);
   EXPECT_EQ(h, 2 * f->tallestGlyph);
@@ -209,8 +211,15 @@ TEST_F(RasterFontTest, SmallPagesSplitTheGlyphs) {
   const RasterFont* f = gFontRecords[0].raster;
   EXPECT_EQ(f->pageWidth, 128);
   EXPECT_EQ(f->pageHeight, 128);
+  EXPECT_EQ(f->pageCount, 1) << "glyphs are drawn as texts need them";
+  // Latin, then enough Cyrillic to fill pages: "A" and a Cyrillic letter on
+  // different pages.
+  std::u16string many = u"A";
+  for (char16_t c = u'\u0417'; c < u'\u04FF'; ++c) many += c;
+  many += u'\u0416';
+  TextWidth(many.c_str(), -1);
   EXPECT_GT(f->pageCount, 2);
-  EXPECT_NE(f->glyphPages[u'A'], f->glyphPages[u'\u0416']);  // "A" and a Cyrillic letter
+  EXPECT_NE(f->glyphPages[u'A'], f->glyphPages[u'\u0416']);
   int32_t a = TextWidth(u"A", -1), zhe = TextWidth(u"\u0416", -1), h = TextExtent(nullptr, -1);
   EXPECT_GT(zhe, 0);
   Clear(kBlack);
