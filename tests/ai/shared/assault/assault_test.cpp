@@ -29,6 +29,7 @@ struct Script {
   size_t nextFull = 0;
   std::vector<std::vector<uint32_t>> fullLists;
   int quickCount = 0;
+  std::vector<uint32_t> kinds;  // the attack kind of every full estimate
 };
 Script gScript;
 
@@ -39,6 +40,7 @@ int32_t ScriptedEstimate(uint32_t, uint32_t, int32_t* dealt, int32_t* taken, uin
     ++gScript.quickCount;
   } else {
     gScript.fullLists.emplace_back(units, units + n);
+    gScript.kinds.push_back(gEstimateStrikeMode);
     a = gScript.full.empty() ? Answer{0, 0, 100} : gScript.full[std::min(gScript.nextFull++, gScript.full.size() - 1)];
   }
   *dealt = a.dealt;
@@ -432,6 +434,56 @@ TEST_F(AssaultMap, MayJoinAndTheArmorWant) {
   gAreas[4].owner = PLAYER_SOV;
   EXPECT_TRUE(AiUnitMayJoinAssault(armor, 4)) << "no hostile neighbours";
   EXPECT_EQ(W(1, UNIT_ARMOR), 1) << "not into rough land";
+}
+
+// The strike sequences through the real air strike with one German heavy
+// bomber beside the target: every strike ends in one estimate of its attack
+// kind and, the estimate scripted against it, gives up, so the kinds of the
+// estimates are the strikes in order (kind 0 where the strike is left to
+// choose and finds no air units).
+TEST_F(AssaultMap, StrikeSequencesByWhatTheDefenderHolds) {
+  enum Op { kSequence, kBomb, kPreInvasion };
+  struct Case {
+    const char* name;
+    Op op;
+    std::vector<uint32_t> defence;  // Soviet units in 10
+    std::vector<uint32_t> kinds;
+  };
+  const Case cases[] = {
+      // The last strike leaves the kind to the strike, which goes for the air.
+      {"sequence: air, rail, free", kSequence, {UNIT_FIGHTER, UNIT_INFANTRY, UNIT_RAIL_LINE}, {3, 4, 3}},
+      {"sequence: no rail", kSequence, {UNIT_INFANTRY}, {0, 0}},
+      {"sequence: air and no land units", kSequence, {UNIT_FIGHTER, UNIT_RAIL_LINE}, {3}},
+      {"installations: factory, rail", kBomb, {UNIT_FACTORY, UNIT_RAIL_LINE, UNIT_INFANTRY}, {2, 4}},
+      {"installations: rail only", kBomb, {UNIT_RAIL_LINE, UNIT_INFANTRY}, {4}},
+      {"pre-invasion: artillery is struck directly", kPreInvasion, {UNIT_FIGHTER, UNIT_ARTILLERY}, {3, 0, 0}},
+      {"pre-invasion: without artillery twice the sequence", kPreInvasion, {UNIT_INFANTRY, UNIT_RAIL_LINE},
+       {4, 0, 4, 0}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Unit(UNIT_HEAVY_BOMBER, PLAYER_GER, 1);
+    for (const uint32_t type : c.defence) Unit(type, PLAYER_SOV, 10);
+    Recount();
+    gScript.full = {{0, 0, 100}};
+    switch (c.op) {
+      case kSequence: AiAirStrikeSequence(10, PLAYER_GER); break;
+      case kBomb: AiBombInstallations(10, PLAYER_GER); break;
+      case kPreInvasion: AiPreInvasionStrikes(0, 10, PLAYER_GER, PLAYER_SOV); break;
+    }
+    EXPECT_EQ(gScript.kinds, c.kinds) << c.name;
+    EXPECT_EQ(gAiStrikeMode, 0u) << c.name;
+  }
+  // Never on the player's own area or a side it is not at war with.
+  Reset();
+  Unit(UNIT_HEAVY_BOMBER, PLAYER_GER, 1);
+  Unit(UNIT_INFANTRY, PLAYER_JAP, 20);
+  Unit(UNIT_INFANTRY, PLAYER_GER, 2);
+  Recount();
+  AiAirStrikeSequence(20, PLAYER_GER);
+  AiBombInstallations(2, PLAYER_GER);
+  AiPreInvasionStrikes(0, 20, PLAYER_GER, PLAYER_JAP);
+  EXPECT_TRUE(gScript.kinds.empty());
 }
 
 TEST_F(AssaultMap, MoveHomeAreaRewritesOnlyTheOldHomeAndNeverTo0) {
