@@ -486,6 +486,44 @@ TEST_F(AssaultMap, StrikeSequencesByWhatTheDefenderHolds) {
   EXPECT_TRUE(gScript.kinds.empty());
 }
 
+// One step along the route from German 1 toward Soviet 11 through Soviet
+// 10, German 2 standing on the destination's grid beside 10: taken, the
+// homes of 1 and 10 move on to 2; held, 2 is garrisoned against what the
+// enemy has in 10.
+TEST_F(AssaultMap, AdvanceAlongRouteFollowsUpOrGuardsTheAreaBeyond) {
+  for (const bool defended : {false, true}) {
+    Reset();
+    std::vector<uint32_t> ours;
+    for (int i = 0; i < 4; ++i) ours.push_back(Unit(UNIT_INFANTRY, PLAYER_GER, 1));
+    for (const uint32_t a : {1u, 2u}) Unit(UNIT_RAIL_LINE, PLAYER_GER, a);  // the fill moves by rail
+    if (defended) {
+      Unit(UNIT_ARMOR, PLAYER_SOV, 10);
+      Unit(UNIT_ARMOR, PLAYER_SOV, 10);
+      Unit(UNIT_INFANTRY, PLAYER_SOV, 10);
+      Unit(UNIT_TACTICAL_BOMBER, PLAYER_SOV, 10);
+    }
+    Recount();
+    for (const uint32_t a : {2u, 11u}) gAreas[a].resourceGrid[PLAYER_GER][0] = 5;
+    gScript.full = {{defended ? 0 : 100, 0, 100}};
+    AiAdvanceAlongRoute(1, PLAYER_GER, PLAYER_SOV, 11);
+    EXPECT_EQ(gAiNeighbourMajority, 0u);
+    if (!defended) {
+      EXPECT_EQ(gAreas[10].owner, PLAYER_GER);
+      for (const uint32_t id : ours) EXPECT_EQ(gUnits[id].homeArea, 2u) << "unit " << id;
+      continue;
+    }
+    EXPECT_EQ(gAreas[10].owner, PLAYER_SOV);
+    EXPECT_EQ(W(2, UNIT_ARMOR), 4);
+    EXPECT_EQ(W(2, UNIT_ARTILLERY), 2);
+    EXPECT_EQ(W(2, UNIT_INFANTRY), 3);
+    EXPECT_EQ(W(2, UNIT_FIGHTER), 1);
+    EXPECT_EQ(W(2, UNIT_FLAK), 1);
+    EXPECT_EQ(W(2, UNIT_TACTICAL_BOMBER), 1);
+    EXPECT_EQ(Here(2, PLAYER_GER, UNIT_INFANTRY), 3) << "the fill brought the wanted infantry";
+    for (const uint32_t id : ours) EXPECT_EQ(gUnits[id].homeArea, 1u);
+  }
+}
+
 TEST_F(AssaultMap, MoveHomeAreaRewritesOnlyTheOldHomeAndNeverTo0) {
   const uint32_t a = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
   const uint32_t b = Unit(UNIT_INFANTRY, PLAYER_SOV, 1);
