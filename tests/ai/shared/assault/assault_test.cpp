@@ -376,6 +376,32 @@ TEST_F(AssaultMap, OccupationAsksForAnUndefendedForeignArea) {
   }
 }
 
+// Across the sea: Soviet infantry in port 3 on sea 30, German 40 empty on
+// the far shore of 30, a Soviet transport fleet in 30. The Soviet infantry
+// lands and takes 40; Germany never occupies across the sea.
+TEST_F(AssaultMap, OccupationAcrossTheSeaByTransport) {
+  for (const uint32_t player : {PLAYER_SOV, PLAYER_GER}) {
+    const uint32_t other = player == PLAYER_SOV ? PLAYER_GER : PLAYER_SOV;
+    Reset(player, other);
+    Area(30, PLAYER_NONE, AREA_KIND_SEA);
+    Area(40, other, 2);
+    Link(3, 30, AI_LINK_COAST);
+    Link(40, 30, AI_LINK_COAST);
+    SetPorts(3, {30});
+    SetPorts(40, {30});
+    SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_AMPHIBIOUS_CAPACITY, 6);  // the crossing asks for 5
+    SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_TRANSPORT_CAPACITY, 6);
+    const uint32_t inf = Unit(UNIT_INFANTRY, player, 3);
+    Unit(UNIT_SUPPLY, player, 3);
+    Unit(UNIT_TRANSPORT_FLEET, player, 30);
+    Recount();
+    const bool taken = AiOccupyEmptyArea(40, player);
+    EXPECT_EQ(taken, gAreas[40].owner == player);
+    EXPECT_EQ(taken, player == PLAYER_SOV) << "player " << player;
+    EXPECT_EQ(gUnits[inf].area, taken ? 40u : 3u) << "player " << player;
+  }
+}
+
 // A neighbour joined to the area by a link of kind 7 on the area's side is
 // passed over, whatever the neighbour's own link says.
 TEST_F(AssaultMap, OccupyNeighboursSkipsALinkOfKind7OnTheAreasSide) {
