@@ -122,7 +122,7 @@ TEST_F(AssaultMap, CommitAndKeepByTheTwoFullEstimates) {
       {"D 5: 5 units do not", 5, 4, 5, {10, 0, 100}, {10, 0, 100}, false},
       {"damage dealt above taken x D / 5 commits at any odds", 15, 2, 2, {10, 400, 100}, {10, 400, 100}, true},
       {"below 25 gives up", 15, 1, 4, {20, 0, 100}, {100, 0, 100}, false},
-      {"a certain win commits; 65 at D 14 takes every move back", 14, 2, 3, {100, 0, 100}, {65, 0, 100}, false},
+      {"a certain win commits; 65 at D 14 takes every move back", 14, 2, 3, {100, 0, 100}, {65, 200, 100}, false},
       {"a certain win commits and 100 keeps", 14, 2, 3, {100, 0, 100}, {100, 0, 100}, true},
       {"more units than defenders commit at D 15", 15, 1, 2, {50, 100, 100}, {80, 200, 100}, true},
       {"as many as the defenders at D 15: no", 15, 2, 2, {50, 0, 100}, {100, 0, 100}, false},
