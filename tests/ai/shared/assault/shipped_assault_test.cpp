@@ -96,25 +96,36 @@ TEST_F(ShippedAssault, AttackAreaOnTheGermanFrontsMovesOnlyGermanUnits) {
   EXPECT_GT(AiAssaultEstimates(), estimates) << "some front was assaulted with the real estimate";
 }
 
-// An assault that does not stay leaves every unit where it stood; one that
-// stays has moved only German units into the area.
+// An assault that does not stay leaves every unit where it stood (one that
+// moved nothing leaves the unit records as they were: its estimates leave
+// no trace); one that stays has moved only German units into the area.
 TEST_F(ShippedAssault, AnAssaultKeepsItsMovesOrTakesThemAllBack) {
   const std::vector<uint32_t> targets = FrontTargets();
   ASSERT_FALSE(targets.empty());
-  for (const int32_t distance : {5, 15}) {
-    const uint32_t t = targets.front();
-    const std::vector<UnitRecord> before(gUnits, gUnits + UNIT_SLOTS);
-    gAiNeighbourMajority = 1;
-    const bool stays = AiAssault(t, PLAYER_GER, AI_ASSAULT_ALL_ARMS, distance);
-    gAiNeighbourMajority = 0;
-    for (uint32_t id = 1; id < UnitLimit(); ++id) {
-      if (!IsLiveUnit(id) || gUnits[id].area == before[id].area) continue;
-      EXPECT_TRUE(stays) << "distance " << distance << ": unit " << id << " was not taken back";
-      EXPECT_EQ(gUnits[id].owner, PLAYER_GER);
-      EXPECT_EQ(gUnits[id].area, t);
+  bool unmoved = false;
+  for (const int32_t distance : {20, 5}) {
+    for (const uint32_t t : targets) {
+      SCOPED_TRACE(testing::Message() << "area " << t << ", distance " << distance);
+      const std::vector<UnitRecord> before(gUnits, gUnits + UNIT_SLOTS);
+      const AiAssaultCounts c0 = AiAssaultCounters();
+      gAiNeighbourMajority = distance < 6 ? 1 : 0;
+      const bool stays = AiAssault(t, PLAYER_GER, AI_ASSAULT_ALL_ARMS, distance);
+      gAiNeighbourMajority = 0;
+      const AiAssaultCounts c1 = AiAssaultCounters();
+      for (uint32_t id = 1; id < UnitLimit(); ++id) {
+        if (!IsLiveUnit(id) || gUnits[id].area == before[id].area) continue;
+        EXPECT_TRUE(stays) << "unit " << id << " was not taken back";
+        EXPECT_EQ(gUnits[id].owner, PLAYER_GER);
+        EXPECT_EQ(gUnits[id].area, t);
+      }
+      if (c1.moves == c0.moves) {
+        EXPECT_EQ(std::memcmp(before.data(), gUnits, sizeof gUnits), 0) << "nothing moved, nothing changed";
+        unmoved = unmoved || c1.estimates > c0.estimates;
+      }
+      if (stays) return;
     }
-    if (stays) break;
   }
+  EXPECT_TRUE(unmoved) << "some assault was estimated and given up";
 }
 
 TEST_F(ShippedAssault, NothingHappensOnAreasOfSidesNotAtWar) {
