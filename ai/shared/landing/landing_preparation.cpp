@@ -16,6 +16,7 @@
 #include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/threat/route_tests.h"
 #include "ai/shared/threat/threat_measures.h"
+#include "ai/shared/transport/transfers.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/state/state_queries.h"
@@ -61,7 +62,7 @@ int32_t TransportsNeeded(uint32_t target, uint32_t defender, int32_t level) {
 uint32_t ShortHop(uint32_t target, uint32_t player, uint32_t defender, uint32_t embark, uint32_t landing) {
   const int32_t level = GetUnitLevel(player, UNIT_TRANSPORT_FLEET, ATTR_AMPHIBIOUS_CAPACITY);
   if (level < 1) return 0;  // transports that carry nothing make no landing
-  AiGatherInRings(embark, player, UNIT_TRANSPORT_FLEET, kShortHopTransports);
+  AiGatherTransportsInRings(embark, player, kShortHopTransports);
   int32_t gathered = C(UNIT_TRANSPORT_FLEET, player, embark);
   if (embark != landing) gathered /= 2;
   if (gathered < TransportsNeeded(target, defender, level)) {
@@ -69,7 +70,7 @@ uint32_t ShortHop(uint32_t target, uint32_t player, uint32_t defender, uint32_t 
     return 0;
   }
   if (embark == landing) return landing;
-  AiGatherInRings(landing, player, UNIT_TRANSPORT_FLEET, std::max(1, gathered / 2));
+  AiGatherTransportsInRings(landing, player, std::max(1, gathered / 2));
   return landing;
 }
 
