@@ -181,17 +181,22 @@ bool StaysAtSea(uint32_t unit, uint32_t player, uint32_t type) {
   return Count(u.area, player, UNIT_TRANSPORT_FLEET) <= 1 || u.transportUsed > 0;
 }
 
+// The ring gatherings' theatre filter: with a theatre filter set, a ship or
+// land unit of another theatre stays when its theatre is the target's.
+bool RingTheatreFilterPasses(uint32_t unit, uint32_t a) {
+  const UnitRecord& u = gUnits[unit];
+  const uint32_t target = gAreas[a].theatre;
+  return !(gAiTheatreFilter > 0 && target != 0 && Class(unit) != kClassAir && u.area != kRingExemptArea &&
+           u.theatre != 0 && u.theatre != gAiTheatreFilter && u.theatre == target);
+}
+
 bool RingCandidate(uint32_t unit, uint32_t a, uint32_t p, uint32_t t, int32_t ring) {
   const UnitRecord& u = gUnits[unit];
   const int32_t d = RingDistance(unit, a, p, t);
   if (d > ring || AiUnitReserved(unit)) return false;
   if (t != UNIT_TRANSPORT_FLEET && d > Speed(unit)) return false;
   if (t != UNIT_TRANSPORT_FLEET && gAiNationFilter >= 1 && WorkingNation(unit, p) != gAiNationFilter) return false;
-  const uint32_t target = gAreas[a].theatre;
-  if (gAiTheatreFilter > 0 && target != 0 && Class(unit) != kClassAir && u.area != kRingExemptArea &&
-      u.theatre != 0 && u.theatre != gAiTheatreFilter && u.theatre == target) {
-    return false;
-  }
+  if (!RingTheatreFilterPasses(unit, a)) return false;
   if (SubmarineOutOfSupply(unit) || (Sea(a) && EmptyCarrier(unit))) return false;
   if (u.area == a || u.takenAreaFlag != 0 || Frozen(u.area)) return false;
   if (t == UNIT_TRANSPORT_FLEET && u.transportUsed > 0) return false;
@@ -433,6 +438,14 @@ int32_t AiGatherInRings(uint32_t area, uint32_t player, uint32_t type, int32_t n
   if (n < 1 || !IsMapArea(area) || player >= PLAYER_COUNT) return 0;
   if (LandWithoutPort(area) && type >= UNIT_INFANTRY) return 0;
   return GatherInRings(area, player, type, n);
+}
+
+void AiRingTheatre(uint32_t unit, uint32_t area, uint32_t player) {
+  if (IsLiveUnit(unit) && IsMapArea(area)) RingTheatre(unit, area, player);
+}
+
+bool AiRingTheatreFilterPasses(uint32_t unit, uint32_t area) {
+  return IsLiveUnit(unit) && IsMapArea(area) && RingTheatreFilterPasses(unit, area);
 }
 
 int32_t AiMoveTypeIntoSea(uint32_t seaArea, uint32_t /*unused*/, uint32_t player, uint32_t type, int32_t n) {

@@ -42,6 +42,11 @@ int32_t AiDeployToSeaArea(uint32_t area, uint32_t player, uint32_t type, int32_t
 // only air types go to an inland area. Rewrites the theatre of the player's
 // Italian and German units on the way.
 int32_t AiGatherInRings(uint32_t area, uint32_t player, uint32_t type, int32_t n);
+// The two rules every ring gathering applies to each unit it scans: the
+// theatre rewrite of the player's Italian and German units toward the target
+// area, and the theatre filter (false: the unit stays).
+void AiRingTheatre(uint32_t unit, uint32_t area, uint32_t player);
+bool AiRingTheatreFilterPasses(uint32_t unit, uint32_t area);
 // Units of the type within air range of the sea area.
 int32_t AiMoveTypeIntoSea(uint32_t seaArea, uint32_t unused, uint32_t player, uint32_t type, int32_t n);
 // Carriers within naval distance 8 sail to a launch area next to the area

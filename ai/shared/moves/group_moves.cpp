@@ -234,6 +234,11 @@ int32_t AiAirPathSteps(uint32_t unit, uint32_t to) {
   return -1;
 }
 
+void AiReportMovingTo(uint32_t player, uint32_t type, uint32_t to, int32_t wantedBefore) {
+  if (!IsMapArea(to) || !IsUnitType(type)) return;
+  Report(kMovingTo, player, type, to, wantedBefore);
+}
+
 int32_t AiSendUnits(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n) {
   if (!ArgumentsMove(to, from, type, n)) return 0;
   const uint32_t owner = SupplyReceiver(to, player, type, true);

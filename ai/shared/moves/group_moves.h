@@ -47,6 +47,11 @@ bool AiMoveUnitAnyRoute(uint32_t unit, uint32_t to);
 int32_t AiNavalPathSteps(uint32_t unit, uint32_t to);
 int32_t AiAirPathSteps(uint32_t unit, uint32_t to);
 
+// The message line of a mode-7 group move's first unit in a pass:
+// ",%s %s moving to %s (%d)" with the player's, the type's and the target's
+// names and the count still wanted before the unit moved, plus 1.
+void AiReportMovingTo(uint32_t player, uint32_t type, uint32_t to, int32_t wantedBefore);
+
 // --- Group moves ----------------------------------------------------------------
 // Mode 7, repeated passes, units reserved for a transport task stay. Supply
 // moves only into the player's own areas, and the Western Allies' also into
