@@ -1,14 +1,19 @@
 #include "ai/shared/front/front_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
+#include "ai/shared/assault/assault.h"
+#include "ai/shared/attack/land_attack.h"
 #include "ai/shared/frame/side_plans.h"
 #include "ai/shared/garrison/garrison_needs.h"
 #include "ai/shared/garrison/garrison_rows.h"
 #include "ai/shared/gather/gather.h"
+#include "ai/shared/landing/landing_preparation.h"
 #include "ai/shared/moves/group_moves.h"
+#include "ai/shared/repair/repairs.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/threat/route_tests.h"
@@ -24,6 +29,7 @@ constexpr int32_t kGatherThreat = 25;
 constexpr int32_t kHopeless = 99;
 constexpr int32_t kMoveAll = 99;
 constexpr int32_t kSupplyReach = 18;
+constexpr int32_t kLandingFleets = 3;
 
 bool IsPlayer(uint32_t p) { return p >= 1 && p < PLAYER_COUNT; }
 bool Owns(uint32_t player, uint32_t area) { return gAreas[area].owner == player; }
@@ -102,51 +108,78 @@ void PullOutTo(uint32_t to, uint32_t from, uint32_t player, uint32_t enemy, uint
   }
 }
 
-void PullOut(uint32_t player, uint32_t enemy, uint32_t mode, uint32_t area) {
-  gAiSidePlans.AiClearWantsKeepMilitia(area);
-  uint32_t to = 0;
-  if (mode == 1) {
-    to = AiChooseFrontNeighbour(area, player, enemy);
-  } else {
-    if (mode == 2) AiTakeBackMoves(area, player, 0);
-    to = AiChooseRetreatArea(area, player, enemy);
-  }
-  const uint32_t sea = AiSeaNeighbourToward(area, gAiReturnArea, player);
-  if (IsMapArea(to)) PullOutTo(to, area, player, enemy, mode == 1 ? UNIT_INFANTRY : UNIT_CARRIER_AIRGROUP);
-  if (!IsMapArea(sea) || (area == 102 && player == PLAYER_SOV)) return;
-  for (uint32_t type = UNIT_CARRIER_FLEET; type <= UNIT_SUBMARINE_FLEET; ++type) {
-    AiSendUnits(sea, area, player, type, kMoveAll);
-  }
-}
+// One pass over the map. The areas it gave up are marked, so that no later
+// pull-out of the same pass sends units back into one of them (two front
+// areas that are each other's only neighbour would otherwise trade their
+// units back and forth); and an area that took in units of this pass keeps
+// them: its take-back of the turn's moves (mode 2) would return them to the
+// area they left.
+class FrontSweep {
+ public:
+  FrontSweep(uint32_t player, uint32_t enemy, uint32_t mode) : p_(player), e_(enemy), m_(mode) {}
 
-bool OnFront(uint32_t player, uint32_t enemy, uint32_t area) {
-  const AreaRecord& r = gAreas[area];
-  if (r.kind == AREA_KIND_SEA || r.owner != player) return false;
-  if (!AiHasAdjacentLandForces(area, enemy) && !Outpost(area)) return false;
-  return HoldsForces(area, player);
-}
+  void Run() {
+    const uint32_t last = AreaLimit();
+    for (uint32_t area = 1; area < last; ++area) Look(area);
+  }
 
-void FrontArea(uint32_t player, uint32_t enemy, uint32_t mode, uint32_t area) {
-  if (!OnFront(player, enemy, area)) return;
-  const int32_t level = AiFrontThreatLevel(player, enemy, area);
-  const int32_t before = AiAttackPotential(area, enemy, level);
-  uint32_t chain = DefenceChain(player, area);
-  if (level == 1 && before > kGatherThreat) {
+ private:
+  bool OnFront(uint32_t area) const {
+    const AreaRecord& r = gAreas[area];
+    if (r.kind == AREA_KIND_SEA || r.owner != p_) return false;
+    if (!AiHasAdjacentLandForces(area, e_) && !Outpost(area)) return false;
+    return HoldsForces(area, p_);
+  }
+
+  void Look(uint32_t area) {
+    if (!OnFront(area)) return;
+    const int32_t level = AiFrontThreatLevel(p_, e_, area);
+    const int32_t before = AiAttackPotential(area, e_, level);
+    uint32_t chain = DefenceChain(p_, area);
+    if (level == 1 && before > kGatherThreat) {
+      gAiSidePlans.AiClearWantsKeepMilitia(area);
+      AiComputeGarrisonNeeds(area, p_, e_);
+      AiDoubleGarrisonWant(area);
+      AiGatherDefenders(area, p_, e_);
+    }
+    if (area == 201 && chain == 165 && p_ == PLAYER_SOV && e_ == PLAYER_JAP) chain = 201;
+    const int32_t threat = AiAttackPotential(area, e_, level);
+    if (p_ == PLAYER_GER && threat >= 1 && (area == 66 || area == 67)) {
+      gAiSidePlans.GermanGatherToArea(area);
+      return;
+    }
+    if (p_ == PLAYER_SOV && SovietPassesOver(e_, area, chain)) return;
+    if (!CannotHold(p_, e_, m_, area, threat, chain)) return;
+    PullOut(area);
+  }
+
+  void PullOut(uint32_t area) {
+    givenUp_[area] = true;
     gAiSidePlans.AiClearWantsKeepMilitia(area);
-    AiComputeGarrisonNeeds(area, player, enemy);
-    AiDoubleGarrisonWant(area);
-    AiGatherDefenders(area, player, enemy);
+    uint32_t to = 0;
+    if (m_ == 1) {
+      to = AiChooseFrontNeighbour(area, p_, e_);
+    } else {
+      if (m_ == 2 && !tookIn_[area]) AiTakeBackMoves(area, p_, 0);
+      to = AiChooseRetreatArea(area, p_, e_);
+    }
+    const uint32_t sea = AiSeaNeighbourToward(area, gAiReturnArea, p_);
+    if (IsMapArea(to) && !givenUp_[to]) {
+      PullOutTo(to, area, p_, e_, m_ == 1 ? UNIT_INFANTRY : UNIT_CARRIER_AIRGROUP);
+      tookIn_[to] = true;
+    }
+    if (!IsMapArea(sea) || (area == 102 && p_ == PLAYER_SOV)) return;
+    for (uint32_t type = UNIT_CARRIER_FLEET; type <= UNIT_SUBMARINE_FLEET; ++type) {
+      AiSendUnits(sea, area, p_, type, kMoveAll);
+    }
   }
-  if (area == 201 && chain == 165 && player == PLAYER_SOV && enemy == PLAYER_JAP) chain = 201;
-  const int32_t threat = AiAttackPotential(area, enemy, level);
-  if (player == PLAYER_GER && threat >= 1 && (area == 66 || area == 67)) {
-    gAiSidePlans.GermanGatherToArea(area);
-    return;
-  }
-  if (player == PLAYER_SOV && SovietPassesOver(enemy, area, chain)) return;
-  if (!CannotHold(player, enemy, mode, area, threat, chain)) return;
-  PullOut(player, enemy, mode, area);
-}
+
+  uint32_t p_;
+  uint32_t e_;
+  uint32_t m_;
+  std::array<bool, AREA_SLOTS> givenUp_{};
+  std::array<bool, AREA_SLOTS> tookIn_{};
+};
 
 }  // namespace
 
@@ -167,8 +200,18 @@ int32_t AiFrontThreatLevel(uint32_t player, uint32_t enemy, uint32_t area) {
 
 void AiFrontPass(uint32_t player, uint32_t enemy, uint32_t mode) {
   if (!IsPlayer(player) || !IsPlayer(enemy) || player == enemy || mode < 1 || mode > 3) return;
-  // Each area once, in area order; the bound does not follow units moving
-  // into areas further on.
-  const uint32_t last = AreaLimit();
-  for (uint32_t area = 1; area < last; ++area) FrontArea(player, enemy, mode, area);
+  FrontSweep(player, enemy, mode).Run();
+}
+
+void AiAttackAndConsolidate(uint32_t area, uint32_t player) {
+  if (!IsMapArea(area) || !IsPlayer(player)) return;
+  AiOccupyEmptyArea(area, player);
+  const uint32_t owner = gAreas[area].owner;
+  if (owner == player || owner == PLAYER_NEU || !AiAtWarOver(area, player, owner)) return;
+  gAiStagingArea = 0;
+  const uint32_t sea = AiAttackFromStaging(area, player, owner, gAiReturnArea);
+  if (sea < 1) return;
+  AiGatherShips(sea, player, UNIT_LIGHT_FLEET, kLandingFleets);
+  AiGatherShips(sea, player, UNIT_HEAVY_FLEET, kLandingFleets);
+  AiPlanAttack(area, player, sea);
 }

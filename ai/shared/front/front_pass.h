@@ -20,3 +20,10 @@
 int32_t AiFrontThreatLevel(uint32_t player, uint32_t enemy, uint32_t area);
 
 void AiFrontPass(uint32_t player, uint32_t enemy, uint32_t mode);
+
+// The plans' short form for taking one area: an undefended one is occupied;
+// one still held by a side at war with the player after that is attacked
+// from the sea (the landing sea area chosen afresh, light and heavy fleets
+// gathered there, then the attack planned). Nothing for the player's own
+// areas, the Neutral player's and those of sides at peace with it.
+void AiAttackAndConsolidate(uint32_t area, uint32_t player);
