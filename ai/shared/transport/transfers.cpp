@@ -259,6 +259,12 @@ bool TransportReady(uint32_t sea, uint32_t player) {
 void AiAmphibiousTransfer(uint32_t player, uint32_t from, uint32_t to, uint32_t sea1, uint32_t sea2) {
   if (!Inward(player, from, to) || !IsMapArea(sea1) || !IsMapArea(sea2)) return;
   if (AiCountLand(from, player) + AiCountAir(from, player) < 1) return;
-  if (!TransportReady(sea1, player) || !TransportReady(sea2, player)) return;
-  SendToAllySequence(player, from, to);
+  if (!TransportReady(sea1, player)) return;
+  // The fleet sea 1 holds is wanted there while sea 2 gathers its own, so
+  // that the gathering does not take the only one away again.
+  const int32_t kept = AiGarrisonWant(sea1, UNIT_TRANSPORT_FLEET);
+  if (sea2 != sea1) SetAiGarrisonWant(sea1, UNIT_TRANSPORT_FLEET, std::max(kept, 1));
+  const bool ready = TransportReady(sea2, player);
+  SetAiGarrisonWant(sea1, UNIT_TRANSPORT_FLEET, kept);
+  if (ready) SendToAllySequence(player, from, to);
 }

@@ -260,4 +260,153 @@ TEST_F(Transfers, RingGatheringTakesSpareTransportsNearestFirst) {
   EXPECT_EQ(AiGatherTransportsInRings(3, PLAYER_UN, 1), 0) << "no port, no gathering";
 }
 
+// The moves across the sea: land 1 to land 2 over seas 20 and 21, the
+// transports waiting in sea 23; the enemy is Germany, and a fixed estimate
+// stands in for the battles' forecasts.
+class AmphibiousMoves : public Transfers {
+ protected:
+  void SetUp() override {
+    Transfers::SetUp();
+    ResetAiHooks();
+    ResetCombatHooks();
+    gAiHooks.EstimateCombat = [](uint32_t, uint32_t, int32_t* d, int32_t* a, uint32_t, int32_t, const uint32_t*,
+                                 int32_t) {
+      ++gEstimates;
+      *d = 0;
+      *a = 500;
+      return 0;
+    };
+    gEstimates = 0;
+  }
+  void TearDown() override {
+    ResetAiHooks();
+    ResetCombatHooks();
+    Transfers::TearDown();
+  }
+  void Reset() {
+    ClearGameTables();
+    SetUp();
+  }
+  static inline int32_t gEstimates = 0;
+};
+
+TEST_F(AmphibiousMoves, TransportsGatherTheSurplusCrossesAndIdleTransportsGoBack) {
+  const std::vector<uint32_t> fleets = Units(UNIT_TRANSPORT_FLEET, PLAYER_UN, 23, 4);
+  Units(UNIT_INFANTRY, PLAYER_UN, 1, 6);
+  Units(UNIT_FIGHTER, PLAYER_UN, 1, 3);
+  Want(1, {{UNIT_INFANTRY, 2}});
+  Recount();
+  AiAmphibiousMove(2, 1, 20, 21, PLAYER_UN, PLAYER_GER);
+  Recount();
+  EXPECT_EQ(Here(2, PLAYER_UN, UNIT_INFANTRY), 4) << "the surplus crossed";
+  EXPECT_EQ(Here(1, PLAYER_UN, UNIT_INFANTRY), 2);
+  EXPECT_EQ(Here(2, PLAYER_UN, UNIT_FIGHTER), 3);
+  // The fleets that carried the infantry stay on its way; the others went
+  // back to sea 23.
+  int32_t carried = 0;
+  for (uint32_t f : fleets) {
+    const UnitRecord& u = gUnits[f];
+    if (u.area == 23) {
+      EXPECT_EQ(u.transportUsed + u.amphibiousUsed, 0u);
+    } else {
+      EXPECT_TRUE(u.area == 20 || u.area == 21) << u.area;
+      EXPECT_GT(u.transportUsed + u.amphibiousUsed, 0u);
+      ++carried;
+    }
+  }
+  EXPECT_GE(carried, 2) << "a fleet in each sea area at least";
+  EXPECT_EQ(gEstimates, 0) << "an empty sea is clear without a battle";
+}
+
+TEST_F(AmphibiousMoves, SeaAreasAndSupplyDecideWhatMoves) {
+  struct Case {
+    const char* name;
+    uint32_t sea2;
+    bool enemyInSea1;
+    uint32_t bankedSupply;  // option word 3
+    int32_t transportsLeftIn23;  // -1: not looked at
+    int32_t fightersArrived;
+    int32_t supplyArrived;
+  };
+  const Case cases[] = {
+      {"sea 1 cannot be cleared: nothing at all", 21, true, 0, 4, 0, 0},
+      {"seas 20 and 23 not adjacent: no transports, the fighters still fly", 23, false, 0, 4, 3, 0},
+      {"with supply on the map: 10 of the 20 cross", 21, false, 0, -1, 3, 10},
+      {"with banked supply: none", 21, false, 1, -1, 3, 0},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Units(UNIT_TRANSPORT_FLEET, PLAYER_UN, 23, 4);
+    Units(UNIT_FIGHTER, PLAYER_UN, 1, 3);
+    Units(UNIT_SUPPLY, PLAYER_UN, 1, 20);
+    Want(1, {{UNIT_SUPPLY, 20}});
+    gPlayers[PLAYER_UN].words[OPTION_ADVANCED_SUPPLY] = c.bankedSupply;
+    if (c.enemyInSea1) Unit(UNIT_HEAVY_FLEET, PLAYER_GER, 20);
+    Recount();
+    AiAmphibiousMove(2, 1, 20, c.sea2, PLAYER_UN, PLAYER_GER);
+    Recount();
+    if (c.transportsLeftIn23 >= 0) {
+      EXPECT_EQ(Here(23, PLAYER_UN, UNIT_TRANSPORT_FLEET), c.transportsLeftIn23) << c.name;
+    }
+    EXPECT_EQ(Here(2, PLAYER_UN, UNIT_FIGHTER), c.fightersArrived) << c.name;
+    EXPECT_EQ(Here(2, PLAYER_UN, UNIT_SUPPLY), c.supplyArrived) << c.name;
+  }
+}
+
+TEST_F(AmphibiousMoves, OwnershipAndAFrozenSourceStopTheMove) {
+  const auto run = [] {
+    Units(UNIT_TRANSPORT_FLEET, PLAYER_UN, 23, 2);
+    Units(UNIT_FIGHTER, PLAYER_UN, 1, 2);
+    Recount();
+    AiAmphibiousMove(2, 1, 20, 21, PLAYER_UN, PLAYER_GER);
+    Recount();
+    return Here(2, PLAYER_UN, UNIT_FIGHTER) + Here(2, PLAYER_GER, UNIT_FIGHTER) +
+           Here(20, PLAYER_UN, UNIT_TRANSPORT_FLEET);
+  };
+  gAreas[1].frozen = 1;
+  EXPECT_EQ(run(), 0) << "frozen source";
+  Reset();
+  gAreas[2].owner = PLAYER_GER;
+  EXPECT_EQ(run(), 0) << "foreign destination";
+}
+
+TEST_F(AmphibiousMoves, TransferBringsOneTransportIntoEachEmptySeaOrStops) {
+  struct Case {
+    const char* name;
+    uint32_t transportsIn23;
+    bool fromPort;       // one more transport in port 1 (land area: it may always go)
+    int32_t infantryArrived;
+  };
+  const Case cases[] = {
+      {"no transport anywhere: no land move", 0, false, 0},
+      {"one fleet for two seas: sea 1 keeps it, sea 2 gets none", 1, false, 0},
+      {"two fleets: one each, the force crosses", 2, false, 3},
+      {"one in port and one at sea: one each", 1, true, 3},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Units(UNIT_TRANSPORT_FLEET, PLAYER_UN, 23, c.transportsIn23);
+    if (c.fromPort) Unit(UNIT_TRANSPORT_FLEET, PLAYER_UN, 1);
+    Units(UNIT_INFANTRY, PLAYER_UN, 1, 3);
+    Recount();
+    AiAmphibiousTransfer(PLAYER_UN, 1, 2, 20, 21);
+    Recount();
+    EXPECT_EQ(Here(2, PLAYER_UN, UNIT_INFANTRY), c.infantryArrived) << c.name;
+    if (c.transportsIn23 + (c.fromPort ? 1 : 0) >= 2) {
+      EXPECT_GE(Here(20, PLAYER_UN, UNIT_TRANSPORT_FLEET), 1) << c.name;
+      EXPECT_GE(Here(21, PLAYER_UN, UNIT_TRANSPORT_FLEET), 1) << c.name;
+    }
+    EXPECT_EQ(W(20, UNIT_TRANSPORT_FLEET), 0) << c.name << ": the want is as it was";
+  }
+  // Nothing to carry, or a foreign destination: no transport is asked for.
+  Reset();
+  Units(UNIT_TRANSPORT_FLEET, PLAYER_UN, 23, 2);
+  Units(UNIT_SUPPLY, PLAYER_UN, 1, 3);
+  Recount();
+  AiAmphibiousTransfer(PLAYER_UN, 1, 2, 20, 21);
+  AiAmphibiousTransfer(PLAYER_UN, 1, 3, 20, 21);
+  Recount();
+  EXPECT_EQ(Here(23, PLAYER_UN, UNIT_TRANSPORT_FLEET), 2);
+}
+
 }  // namespace
