@@ -6,12 +6,14 @@
 //   game for every iteration, set up outside the timing);
 // - AiReturnUnits of Japan toward 206, the pass that moves the most ships on
 //   the first turn;
+// - AiSeaOperation (66, 25, 357, 23, 318), the plans' example invasion of
+//   German area 66 by the Western Allies;
 // - the anchor: one AiAttackPotential of the Western Allies on the German
 //   front area that holds the most German units (the measure the front pass
 //   asks twice per front area).
 // Each reports the combat estimates, distance searches and rules moves one
-// call made, and the units it moved. The passes run a fixed 30 iterations:
-// the fresh game each needs costs far more than the pass.
+// call made, and the units it moved. The operations run a fixed 30
+// iterations: the fresh game each needs costs far more than the operation.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "bench/ai_1939_bench.h"
 #include "ai/shared/front/front_pass.h"
 #include "ai/shared/front/regroup.h"
+#include "ai/shared/landing/sea_invasion.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/threat/threat_measures.h"
@@ -132,6 +135,11 @@ void ReturnUnits(benchmark::State& state) {
   });
 }
 BENCHMARK(ReturnUnits)->Name("BM_ReturnUnitsJapan")->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void SeaOperation(benchmark::State& state) {
+  MeasurePass(state, PLAYER_UN, [] { AiSeaOperation(66, 25, 357, 23, 318); });
+}
+BENCHMARK(SeaOperation)->Name("BM_SeaOperationExample")->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The anchor: one attack potential on the German front area with the most
 // German units.
