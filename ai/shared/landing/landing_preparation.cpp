@@ -69,7 +69,7 @@ uint32_t ShortHop(uint32_t target, uint32_t player, uint32_t defender, uint32_t 
     return 0;
   }
   if (embark == landing) return landing;
-  AiGatherInRings(landing, player, UNIT_TRANSPORT_FLEET, gathered / 2);
+  AiGatherInRings(landing, player, UNIT_TRANSPORT_FLEET, std::max(1, gathered / 2));
   return landing;
 }
 
