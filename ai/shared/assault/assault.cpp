@@ -48,6 +48,8 @@ constexpr uint32_t kFarEastFront = 200;   // no assault from it while 201 is fro
 constexpr uint32_t kFarEastBorder = 201;
 
 uint64_t gEstimates = 0;
+uint64_t gMoveChecks = 0;
+uint64_t gMoves = 0;
 
 bool IsPlayer(uint32_t p) { return p >= 1 && p < PLAYER_NEU; }
 bool IsSea(uint32_t area) { return gAreas[area].kind == AREA_KIND_SEA; }
@@ -167,6 +169,7 @@ bool Candidate(const Assault& a, uint32_t unit) {
 }
 
 bool Movable(uint32_t unit, uint32_t mode, uint32_t target) {
+  ++gMoveChecks;
   int32_t m = static_cast<int32_t>(mode);
   return CanMoveUnit(unit, gUnits[unit].area, target, &m, nullptr, nullptr, AI_MOVE_FLAGS, nullptr);
 }
@@ -236,6 +239,7 @@ void MoveIn(const Assault& a) {
     const uint32_t unit = a.units[i];
     const uint32_t from = gUnits[unit].area;
     if (from == a.target) continue;
+    ++gMoves;
     if (a.dropped[i]) {
       AiAirborneDrop(a.target, from, 1);
       continue;
@@ -263,6 +267,8 @@ bool Keep(const Assault& a) {
 }  // namespace
 
 uint64_t AiAssaultEstimates() { return gEstimates; }
+
+AiAssaultCounts AiAssaultCounters() { return AiAssaultCounts{gEstimates, gMoveChecks, gMoves}; }
 
 bool AiAssault(uint32_t area, uint32_t player, int32_t mode, int32_t maxDistance) {
   if (!IsLand(area) || !IsPlayer(player)) return false;

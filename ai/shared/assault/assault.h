@@ -101,3 +101,11 @@ void AiMoveHomeArea(uint32_t oldArea, uint32_t newArea);
 
 // The combat estimates AiAssault has asked for since start-up.
 uint64_t AiAssaultEstimates();
+// What the assaults have done since start-up: estimates, move checks (each a
+// path search of the rules) and moves ordered.
+struct AiAssaultCounts {
+  uint64_t estimates;
+  uint64_t moveChecks;
+  uint64_t moves;
+};
+AiAssaultCounts AiAssaultCounters();
