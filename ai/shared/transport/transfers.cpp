@@ -119,8 +119,7 @@ int32_t MoveFleetType(uint32_t player, uint32_t from, uint32_t to, uint32_t type
 // area holding more of the player's transports than it wants, or more than one.
 bool AreaSparesTransport(uint32_t area, uint32_t player) {
   if (!Sea(area)) return true;
-  const int32_t here = Count(area, player, UNIT_TRANSPORT_FLEET);
-  return here > AiGarrisonWant(area, UNIT_TRANSPORT_FLEET) || here > 1;
+  return AiTypeSurplus(area, player, UNIT_TRANSPORT_FLEET) > 0 || Count(area, player, UNIT_TRANSPORT_FLEET) > 1;
 }
 
 bool TransportQualifies(uint32_t unit, uint32_t area, uint32_t player, int32_t ring) {
@@ -135,8 +134,9 @@ bool TransportQualifies(uint32_t unit, uint32_t area, uint32_t player, int32_t r
 
 int32_t AiTypeSurplus(uint32_t area, uint32_t player, uint32_t type) {
   if (!IsMapArea(area) || !Player(player) || !IsUnitType(type)) return 0;
-  const int64_t surplus = static_cast<int64_t>(Count(area, player, type)) - AiGarrisonWant(area, type);
-  return static_cast<int32_t>(std::clamp<int64_t>(surplus, INT32_MIN, INT32_MAX));
+  // A want below 0 asks for nothing.
+  const int32_t want = std::max(AiGarrisonWant(area, type), 0);
+  return Count(area, player, type) - want;
 }
 
 void AiAdvanceForces(uint32_t player, uint32_t from, uint32_t to) {

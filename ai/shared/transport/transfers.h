@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-// The player's count of the type in the area above the area's want of it;
-// 0 or below when there is nothing to spare.
+// The player's count of the type in the area above the area's want of it
+// (a want below 0 counts as 0); 0 or below when there is nothing to spare.
 int32_t AiTypeSurplus(uint32_t area, uint32_t player, uint32_t type);
 
 // --- Land transfers by ordinary moves ----------------------------------------

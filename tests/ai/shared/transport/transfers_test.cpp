@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -152,7 +153,7 @@ TEST_F(Transfers, MilitiaMovesOnlyAboveTheWantWhateverItsSign) {
     Units(UNIT_MILITIA, PLAYER_UN, 1, static_cast<uint32_t>(c.militia));
     Want(1, {{UNIT_MILITIA, c.want}});
     Recount();
-    EXPECT_EQ(AiTypeSurplus(1, PLAYER_UN, UNIT_MILITIA), c.militia - c.want);
+    EXPECT_EQ(AiTypeSurplus(1, PLAYER_UN, UNIT_MILITIA), c.militia - std::max(c.want, 0));
     AiTransferForces(PLAYER_UN, 1, 6);
     Recount();
     EXPECT_EQ(Here(6, PLAYER_UN, UNIT_MILITIA), c.moved) << c.militia << " against a want of " << c.want;
