@@ -266,6 +266,33 @@ TEST_F(Regroup, AShipThatCannotSailGoesHomeWhenHomeIsWithinReach) {
   }
 }
 
+// Sea 41 beside sea 20, one step further from the focus than the home port.
+TEST_F(Regroup, AShipThatSailedAwayFromTheFocusIsTakenBackFirst) {
+  Area(41, PLAYER_NONE, AREA_KIND_SEA);
+  Link(20, 41);
+  const uint32_t fleet = Ship(UNIT_HEAVY_FLEET, 5);
+  Recount();
+  ClearAllAreaDistances();
+  ASSERT_TRUE(MoveUnit(fleet, 5, 41, AI_MODE_NAVAL, AI_MOVE_FLAGS, 0));
+  ASSERT_EQ(gUnits[fleet].movementUsed, 2u);
+  Pass();
+  // Taken back, it has its whole reach for the way to the focus; from sea
+  // 41, with 2 of its 6 spent, it would only have been put back home.
+  EXPECT_EQ(gUnits[fleet].area, 30u);
+}
+
+TEST_F(Regroup, WesternAlliedCarriersInTheTwoHomeWatersGoToSea20WhateverTheFilter) {
+  Area(357, PLAYER_NONE, AREA_KIND_SEA);
+  Link(357, 20);
+  const uint32_t carrier = Ship(UNIT_CARRIER_FLEET, 357, 10);
+  const uint32_t airgroup = Unit(UNIT_CARRIER_AIRGROUP, PLAYER_UN, 357);
+  LoadOnto(carrier, airgroup);
+  gAiNationFilter = 37;
+  Pass();
+  EXPECT_EQ(gUnits[carrier].area, 20u);
+  EXPECT_EQ(gAiMessages.size(), 1u);
+}
+
 TEST_F(Regroup, NothingMovesWithoutAFocus) {
   Area(31, PLAYER_UN, 2);  // inland: no sea neighbour to put to sea from
   const uint32_t fleet = Ship(UNIT_HEAVY_FLEET, 21);
