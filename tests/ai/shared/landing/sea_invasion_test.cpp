@@ -218,6 +218,44 @@ TEST_F(SeaInvasion, TransportsByTheChainOfSeaAreas) {
   }
 }
 
+int gRaids = 0;
+void CountedRaid(uint32_t, uint32_t) { ++gRaids; }
+
+// The war between the Western Allies and the Soviet Union: the same map
+// with the Western Allies in Germany's place and a Soviet target.
+TEST_F(SeaInvasion, PostWarInvasionsTryTheCheaperMeansFirst) {
+  struct Case {
+    const char* name;
+    uint32_t defenderType;  // 0: none
+    int raids;
+    uint32_t focus;  // 77 while the invasion did not start
+  };
+  const Case cases[] = {
+      {"held by infantry: the carrier raid, then nothing", UNIT_INFANTRY, 1, 77},
+      {"held by artillery only: the raid, then the invasion", UNIT_ARTILLERY, 1, 20},
+      {"empty: no raid, the invasion", 0, 0, 20},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    gRaids = 0;
+    gAiSidePlans.WaCarrierAirRaid = CountedRaid;
+    gCurrentPlayer = PLAYER_UN;
+    gAreas[1].owner = PLAYER_UN;
+    gAreas[30].owner = PLAYER_SOV;
+    gAreas[30].nation = 8;
+    gNations[8].atWar[PLAYER_UN] = 1;
+    for (uint32_t id = 1; id < UnitLimit(); ++id) gUnits[id].owner = PLAYER_UN;
+    SetUnitLevel(PLAYER_UN, UNIT_TRANSPORT_FLEET, ATTR_AMPHIBIOUS_CAPACITY, 4);
+    if (c.defenderType != 0) gUnits[Unit(c.defenderType, PLAYER_SOV, 30)].nation = 8;
+    gAiFocusArea = 77;
+    Recount();
+    ClearAllAreaDistances();
+    AiSeaOperationPostwar(30, 1, 21, 20, 1);
+    EXPECT_EQ(gRaids, c.raids) << c.name;
+    EXPECT_EQ(gAiFocusArea, c.focus) << c.name;
+  }
+}
+
 TEST_F(SeaInvasion, JointTargetFightersFlyFromTheSecondTargetOrAreGathered) {
   Area(40, PLAYER_UN, 2);
   Area(41, PLAYER_UN, 2);
