@@ -332,8 +332,9 @@ int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath
   }
   if (!reused) {
     CostTable(m, from, to, path->nodes, mode, flags, whole ? 0 : to);
-    path->budget = unit == 0 || mode == MOVE_MODE_STRATEGIC ? static_cast<uint32_t>(kStart)
-                                                             : static_cast<uint32_t>(m.movesLeft);
+    // The computer's strategic move is searched as a strategic move.
+    const bool strategic = mode == MOVE_MODE_STRATEGIC || mode == MOVE_MODE_AI_STRATEGIC;
+    path->budget = unit == 0 || strategic ? static_cast<uint32_t>(kStart) : static_cast<uint32_t>(m.movesLeft);
     path->unit = unit;
     path->from = from;
     path->to = to;

@@ -87,6 +87,20 @@ TEST_F(PathTest, ADestinationBeyondTheMovesIsRefusedUnlessAPartialRouteIsAsked) 
   EXPECT_EQ(path.furthest, route[2]) << "the last area reached with two moves";
 }
 
+// The computer opponent's strategic move is searched as a strategic move: the
+// strategic budget, not the unit's moves left.
+TEST_F(PathTest, TheComputersStrategicMoveHasTheStrategicBudget) {
+  const uint32_t unit = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
+  gUnits[unit].movementUsed = 3;  // Speed 4: one move left
+  UnitPath strategic, computer;
+  const int32_t steps = FindPath(unit, MOVE_MODE_STRATEGIC, 1, 4, &strategic, 0);
+  EXPECT_EQ(FindPath(unit, MOVE_MODE_AI_STRATEGIC, 1, 4, &computer, 0), steps);
+  EXPECT_EQ(computer.budget, strategic.budget);
+  EXPECT_EQ(computer.budget, 1000u);
+  EXPECT_EQ(computer.steps.budgetLeft, strategic.steps.budgetLeft);
+  EXPECT_EQ(Route(computer), Route(strategic));
+}
+
 TEST_F(PathTest, TheModeOfTheSearch) {
   const uint32_t infantry = Unit(UNIT_INFANTRY, PLAYER_GER, 1);
   gUnits[infantry].movementUsed = 2;
