@@ -91,10 +91,7 @@ void Enemies(uint32_t player, uint32_t* e1, uint32_t* e2) {
 }
 
 void ShowReturning(uint32_t unit, uint32_t area) {
-  char16_t text[FORMAT_BUFFER_SIZE];
-  FormatN(FORMAT_BUFFER_SIZE, text, kReturningTo, PlayerNameText(gUnits[unit].owner), gUnitTypeNames[gUnits[unit].type],
-          gAreas[area].name);
-  gInterfaceHooks.ShowAiMessagePopup(text);
+  AiShowUnitLine(kReturningTo, gUnits[unit].owner, gUnits[unit].type, area);
 }
 
 bool CoreAreasClear(AiReturnConditions& c) {

@@ -377,9 +377,7 @@ bool AiMoveShipTo(uint32_t unit, uint32_t area) {
   const UnitRecord& u = gUnits[unit];
   const uint32_t mode = NavalMoveCheck(unit, area) >= 0 ? AI_MODE_NAVAL : AI_MODE_AIR;
   if (!MoveUnit(unit, u.area, area, mode, AI_MOVE_FLAGS, 0)) return false;
-  char16_t text[FORMAT_BUFFER_SIZE];
-  FormatN(FORMAT_BUFFER_SIZE, text, kMovingTo, PlayerNameText(u.owner), gUnitTypeNames[u.type], gAreas[area].name);
-  gInterfaceHooks.ShowAiMessagePopup(text);
+  AiShowUnitLine(kMovingTo, u.owner, u.type, area);
   return true;
 }
 

@@ -234,6 +234,13 @@ int32_t AiAirPathSteps(uint32_t unit, uint32_t to) {
   return -1;
 }
 
+void AiShowUnitLine(const char16_t* format, uint32_t player, uint32_t type, uint32_t area) {
+  if (!IsMapArea(area) || !IsUnitType(type)) return;
+  char16_t text[FORMAT_BUFFER_SIZE];
+  FormatN(FORMAT_BUFFER_SIZE, text, format, PlayerNameText(player), gUnitTypeNames[type], gAreas[area].name);
+  gInterfaceHooks.ShowAiMessagePopup(text);
+}
+
 void AiReportMovingTo(uint32_t player, uint32_t type, uint32_t to, int32_t wantedBefore) {
   if (!IsMapArea(to) || !IsUnitType(type)) return;
   Report(kMovingTo, player, type, to, wantedBefore);

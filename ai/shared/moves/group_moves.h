@@ -51,6 +51,9 @@ int32_t AiAirPathSteps(uint32_t unit, uint32_t to);
 // ",%s %s moving to %s (%d)" with the player's, the type's and the target's
 // names and the count still wanted before the unit moved, plus 1.
 void AiReportMovingTo(uint32_t player, uint32_t type, uint32_t to, int32_t wantedBefore);
+// A unit's message line: `format` (",%s %s moving to %s" and the like) with
+// the player's, the type's and the area's names.
+void AiShowUnitLine(const char16_t* format, uint32_t player, uint32_t type, uint32_t area);
 
 // --- Group moves ----------------------------------------------------------------
 // Mode 7, repeated passes, units reserved for a transport task stay. Supply

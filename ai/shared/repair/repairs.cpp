@@ -43,17 +43,11 @@ bool IsPlayer(uint32_t p) { return p >= 1 && p < PLAYER_COUNT; }
 bool Valid(uint32_t area, uint32_t player) { return IsMapArea(area) && IsPlayer(player); }
 bool Damaged(uint32_t unit) { return gUnits[unit].damage > 0; }
 
-void Show(const char16_t* format, uint32_t player, uint32_t type, uint32_t area) {
-  char16_t text[FORMAT_BUFFER_SIZE];
-  FormatN(FORMAT_BUFFER_SIZE, text, format, PlayerNameText(player), gUnitTypeNames[type], gAreas[area].name);
-  gInterfaceHooks.ShowAiMessagePopup(text);
-}
-
 // One paid repair step; false when the supply could not be paid.
 bool RepairStep(uint32_t unit, uint32_t area) {
   if (SupplyUnit(unit, area, 0, SUPPLY_MODE_REPAIR, true, false, 0, true) != 0) return false;
   RepairUnit(unit);
-  Show(kRepairing, gUnits[unit].owner, gUnits[unit].type, area);
+  AiShowUnitLine(kRepairing, gUnits[unit].owner, gUnits[unit].type, area);
   return true;
 }
 
@@ -282,7 +276,7 @@ int32_t AiAirborneDrop(uint32_t target, uint32_t source, int32_t n) {
     if (airborne == 0) break;
     LoadOnto(bomber, airborne);
     if (MoveUnit(bomber, source, target, AI_MODE_AIR, AI_MOVE_FLAGS, 0)) {
-      Show(kAirborneMove, owner, UNIT_AIRBORNE, target);
+      AiShowUnitLine(kAirborneMove, owner, UNIT_AIRBORNE, target);
       ++flights;
     } else {
       LoadOnto(0, airborne);
@@ -311,7 +305,7 @@ bool AiSendUnitToArea(uint32_t unit, uint32_t area, uint32_t mode) {
   } else if (u.area != area) {
     MoveUnit(unit, u.area, area, AI_MODE_AIR, AI_MOVE_FLAGS, 0);
   }
-  Show(kMovingTo, u.owner, u.type, area);
+  AiShowUnitLine(kMovingTo, u.owner, u.type, area);
   return u.area != start;
 }
 
