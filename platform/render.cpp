@@ -3,6 +3,7 @@
 #include "platform/render_internal.h"
 
 #include <SDL_opengl.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <cctype>
@@ -146,19 +147,31 @@ bool ReplaceBySoftware(SDL_Renderer* renderer) {
   return PlatformShouldUseSoftwareRenderer(gRender.rendererPreference, info.name, GlRendererString(info.name));
 }
 
+// SDL would otherwise show the software renderer's window surface through a
+// texture of an OpenGL, paying for that OpenGL on every present: the video
+// driver's own framebuffer is shown instead.
+void ShowFramebufferDirectly() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
+// Automatic choice on a machine without a graphics device: any OpenGL would
+// be a software rasteriser, so none is made (nor its libraries loaded).
+bool SoftwareWithoutProbe(int software) {
+  if (software < 0 || gRender.rendererPreference == RENDERER_ACCELERATED) return false;
+  if (gRender.rendererPreference == RENDERER_SOFTWARE || gRender.settings.softwareRenderer) return false;
+  return !PlatformHasGpuDevice();
+}
+
 bool MakeRenderer() {
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (gRender.settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   int software = SoftwareDriverIndex();
-  if (!gRender.settings.softwareRenderer && gRender.rendererPreference != RENDERER_SOFTWARE) {
+  if (SoftwareWithoutProbe(software)) {
+    ShowFramebufferDirectly();
+  } else if (!gRender.settings.softwareRenderer && gRender.rendererPreference != RENDERER_SOFTWARE) {
     gRender.renderer = SDL_CreateRenderer(gRender.window, -1, flags);
     if (gRender.renderer && software >= 0 && ReplaceBySoftware(gRender.renderer)) {
       SDL_DestroyRenderer(gRender.renderer);
       gRender.renderer = nullptr;
-      // SDL would otherwise show the software renderer's window surface
-      // through a texture of that same OpenGL, paying for the rasteriser on
-      // every present: the video driver's own framebuffer is shown instead.
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      ShowFramebufferDirectly();
     }
   }
   if (!gRender.renderer && software >= 0) {
@@ -249,6 +262,32 @@ bool PlatformShouldUseSoftwareRenderer(int32_t preference, const char* driverNam
   if (driverName && std::strcmp(driverName, "software") == 0) return false;  // it is SDL's already
   return PlatformIsSoftwareRasteriser(glRenderer);
 }
+
+namespace {
+std::string gDeviceFolder = "/dev";
+
+bool FolderHasEntry(const std::string& folder, const char* prefix) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  const size_t length = std::strlen(prefix);
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix, length) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+}  // namespace
+
+bool PlatformHasGpuDevice() {
+  const std::string dri = gDeviceFolder + "/dri";
+  return FolderHasEntry(dri, "card") || FolderHasEntry(dri, "renderD") || FolderHasEntry(gDeviceFolder, "nvidia");
+}
+
+void PlatformSetDeviceFolderForTesting(const char* folder) { gDeviceFolder = folder ? folder : "/dev"; }
 
 void PlatformSetRendererPreference(int32_t preference) { gRender.rendererPreference = preference; }
 

@@ -53,6 +53,14 @@ bool PlatformIsSoftwareRasteriser(const char* glRenderer);
 // automatic decides alone; a value outside the three counts as automatic.
 bool PlatformShouldUseSoftwareRenderer(int32_t preference, const char* driverName, const char* glRenderer);
 
+// Whether the machine has a graphics device node that a hardware OpenGL
+// could drive (dri/card*, dri/renderD* or nvidia* under /dev). Without one,
+// every OpenGL SDL could offer is a software rasteriser, and the automatic
+// choice takes SDL's software renderer without making an OpenGL one first.
+bool PlatformHasGpuDevice();
+// The folder PlatformHasGpuDevice looks in ("/dev"; null puts that back).
+void PlatformSetDeviceFolderForTesting(const char* folder);
+
 // The preference every window made afterwards follows (and a device made
 // anew after a loss); automatic until set.
 void PlatformSetRendererPreference(int32_t preference);

@@ -8,8 +8,13 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +54,36 @@ TEST(RendererChoice, SoftwareRasterisersAreReplacedUnlessThePreferenceSaysOtherw
                  (c.gl ? c.gl : "(null)"));
     EXPECT_EQ(PlatformShouldUseSoftwareRenderer(c.preference, c.driver, c.gl), c.software);
   }
+}
+
+// A graphics device node in the device folder is what lets a hardware
+// OpenGL exist.
+TEST(RendererChoice, AGraphicsDeviceIsADriOrNvidiaNode) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ostravo_devices_" + std::to_string(getpid()));
+  struct Case {
+    std::vector<std::string> nodes;
+    bool gpu;
+  };
+  const Case cases[] = {
+      {{}, false},
+      {{"null", "zero", "dri/by-path"}, false},
+      {{"dri/card0"}, true},
+      {{"dri/renderD128"}, true},
+      {{"nvidia0", "nvidiactl"}, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const std::string& node : c.nodes) {
+      fs::create_directories((root / node).parent_path());
+      std::ofstream(root / node).put('\0');
+    }
+    PlatformSetDeviceFolderForTesting(root.c_str());
+    EXPECT_EQ(PlatformHasGpuDevice(), c.gpu) << (c.nodes.empty() ? std::string("(none)") : c.nodes[0]);
+  }
+  PlatformSetDeviceFolderForTesting(nullptr);
+  fs::remove_all(root);
 }
 
 // The OpenGL renderer string of the current context (null without one).
@@ -111,8 +146,12 @@ TEST_F(RendererChoiceWindow, TheWindowFollowsTheChoice) {
   RecordProperty("offered", offered + " / " + glName);
 
   ASSERT_TRUE(Open("offscreen", RENDERER_AUTOMATIC));
-  const bool replaced = offered != "software" && PlatformIsSoftwareRasteriser(glName.c_str());
+  const bool gpu = PlatformHasGpuDevice();
+  const bool replaced = offered != "software" && (!gpu || PlatformIsSoftwareRasteriser(glName.c_str()));
   EXPECT_EQ(PlatformRendererName(), replaced ? std::string("software") : offered);
+  if (!gpu) {
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "no graphics device: no OpenGL was made to ask";
+  }
   // The swapped-in renderer draws and presents.
   PlatformClear(nullptr, 0xFF102030u);
   EXPECT_EQ(PlatformPresent(), PRESENT_OK);
