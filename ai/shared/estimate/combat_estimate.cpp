@@ -322,9 +322,11 @@ PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, 
   p.kind = gEstimateStrikeMode;
   p.sea = IsSeaArea(area);
 
-  // The area's own units first: the raised ones stand in no list.
-  p.units.resize(ESTIMATE_MAX_COMBATANTS);
-  p.units.resize(UnitsInArea(area, p.units.data(), ESTIMATE_MAX_COMBATANTS, 0, 0));
+  // The area's own units first: the raised ones stand in no list. They are
+  // listed into a buffer the thread keeps, so that an estimate of a few units
+  // clears no room for 2000.
+  thread_local std::vector<uint32_t> listed(ESTIMATE_MAX_COMBATANTS);
+  p.units.assign(listed.begin(), listed.begin() + UnitsInArea(area, listed.data(), ESTIMATE_MAX_COMBATANTS, 0, 0));
   std::vector<uint32_t> raised;
   if (!p.sea) instant.Raise(attacker, area, AnyLandUnit(extraN, extraUnits), &raised);
   for (const uint32_t unit : raised) {
@@ -393,7 +395,9 @@ class RunCombatants {
 RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   const ReadOnlyUnitQueries readOnly;
   RunResult r;
-  MersenneTwister random;
+  // Seeding writes every state word a draw reads, so the thread's generator
+  // serves run after run without being cleared.
+  thread_local MersenneTwister random;
   SeedTwister(random, p.seedBase + 4 * seedIndex);
   BattleObject battle;
   const RunCombatants storage(battle);
@@ -521,7 +525,8 @@ int32_t EstimateCombat(uint32_t attacker, uint32_t area, int32_t* defenderLosses
   const bool person = !IsComputer(attacker);
   CachedEstimate& cached = gEstimateCache[kind];
   const int32_t key = CountUnits(static_cast<int32_t>(attacker), area, 0) + extraCount;
-  const uint64_t fingerprint = battle.valid ? Fingerprint(battle) : 0;
+  // Only a person's estimates are cached.
+  const uint64_t fingerprint = person && battle.valid ? Fingerprint(battle) : 0;
   if (person && cached.valid && cached.attacker == attacker && cached.area == area &&
       cached.defenderArea == defenderArea && cached.turn == gTurn && cached.phase == gPhase &&
       cached.generation == gEstimateCacheGeneration && cached.key == key && cached.fingerprint == fingerprint &&
