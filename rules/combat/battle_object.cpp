@@ -129,6 +129,26 @@ void ShuffleCombatants(BattleObject& battle) {
   }
 }
 
+void ShuffleCombatantsFrom(BattleObject& battle, const std::vector<Combatant>& sorted) {
+  const auto n = static_cast<int32_t>(sorted.size());
+  thread_local std::vector<int32_t> order;
+  order.resize(sorted.size());
+  for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  int32_t k = 0;
+  while (k < n && sorted[static_cast<size_t>(k)].type != UNIT_SUPPLY) ++k;
+  if (k >= 2) {
+    MersenneTwister& random =
+        battle.random != nullptr ? *battle.random : (battle.simulated != 0 ? gCombatRandom : gRandom);
+    for (int32_t i = 0; i <= k - 2; ++i) {
+      const int32_t j = i + RandomBelow(random, k - i);
+      std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]);
+    }
+  }
+  battle.combatants.clear();
+  for (int32_t i = 0; i < n; ++i) battle.combatants.push_back(sorted[static_cast<size_t>(order[static_cast<size_t>(i)])]);
+  battle.count = n;
+}
+
 void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, uint32_t defender,
                  bool countAll) {
   (void)defender;

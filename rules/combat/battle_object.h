@@ -174,14 +174,28 @@ struct BattleObject {
   // set their flags from the profiles.
   uint32_t stageBit = 0;
   uint32_t standingStages = 0;
+  // Such rounds in which one of the attacker's combatants other than
+  // transports takes part (FindEmptyStages).
+  uint32_t attackerFightStages = 0;
   // Such rounds of up to 64 combatants pair like with like from these: for
   // each combatant, the combatants of the other side of its type, Class and
   // combat group as sets of indices, found at the first such round of a
   // battle (alikeKnown).
   bool alikeKnown = false;
+  uint64_t attackerSet = 0;  // the attacker's combatants
   uint64_t alikeType[64];
   uint64_t alikeClass[64];
   uint64_t alikeGroup[64];
+  // The round last paired from such sets (roundSets), for its fire: who has
+  // a target, who is one (second targets too), and whether one of the
+  // attacker's combatants other than transports takes part. Only these may
+  // win or lose anything in its exchange. The spare flak of each side
+  // (CountKnownSpareFlak, with FindEmptyStages) is the same in every round.
+  bool roundSets = false;
+  bool roundAttackerFights = false;
+  uint64_t roundFirers = 0;
+  uint64_t roundTargets = 0;
+  int32_t spareFlak[2] = {0, 0};
 
   // Becomes the current battle.
   BattleObject();
@@ -217,6 +231,9 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
 // estimate) sorts once and shuffles a copy for each run.
 void ListCombatants(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, bool countAll);
 void ShuffleCombatants(BattleObject& battle);
+// ListCombatants' result copied in and shuffled as ShuffleCombatants would:
+// the same draws and the same order, each entry copied once to its place.
+void ShuffleCombatantsFrom(BattleObject& battle, const std::vector<Combatant>& sorted);
 
 // Marks back to 0: of every combatant (player 0) or of the player's only.
 void ClearCombatantMarks(BattleObject& battle, uint32_t player);

@@ -226,6 +226,8 @@ struct PreparedBattle {
   uint32_t emptyStages = 0;
   uint32_t idleAttackerStages = 0;
   uint32_t standingStages = 0;
+  uint32_t attackerFightStages = 0;
+  int32_t spareFlak[2] = {0, 0};
 };
 
 void ReadAttributes(PreparedBattle& p, UnitRows& rows) {
@@ -296,6 +298,9 @@ void ListSortedCombatants(PreparedBattle& p) {
   p.emptyStages = setup.emptyStages;
   p.idleAttackerStages = setup.idleAttackerStages;
   p.standingStages = setup.standingStages;
+  p.attackerFightStages = setup.attackerFightStages;
+  p.spareFlak[0] = setup.spareFlak[0];
+  p.spareFlak[1] = setup.spareFlak[1];
 }
 
 bool AnyLandUnit(int32_t count, const uint32_t* units) {
@@ -413,10 +418,11 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.emptyStages = p.emptyStages;
   battle.idleAttackerStages = p.idleAttackerStages;
   battle.standingStages = p.standingStages;
-  battle.combatants.assign(p.combatants.begin(), p.combatants.end());
-  battle.count = static_cast<int32_t>(p.combatants.size());
+  battle.attackerFightStages = p.attackerFightStages;
+  battle.spareFlak[0] = p.spareFlak[0];
+  battle.spareFlak[1] = p.spareFlak[1];
+  ShuffleCombatantsFrom(battle, p.combatants);
   if (battle.count == 0) return r;
-  ShuffleCombatants(battle);
   FightBattleStages(battle, p.kind, true, nullptr);
 
   int64_t loss[2] = {0, 0};
