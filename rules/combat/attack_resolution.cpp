@@ -560,6 +560,8 @@ bool ProfiledIndirect(const CombatProfile& f, const CombatProfile& t) {
   return f.unitClass == 1 && t.unitClass == 2;
 }
 
+}  // namespace
+
 void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, uint32_t attribute) {
   const CombatProfile& f = *fc.profile;
   const CombatProfile& t = *tc.profile;
@@ -602,8 +604,6 @@ void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, u
   }
   if (kamikaze) fc.pending = fc.capacity * 100;
 }
-
-}  // namespace
 
 CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
   CombatProfile p;

@@ -14,6 +14,7 @@
 struct BattleObject;
 
 struct CombatProfile;
+struct Combatant;
 
 // The unit's profile in the simulated battle (its area, attack kind and
 // attacker), read from the battle's attribute rows and the records; without
@@ -26,6 +27,11 @@ CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit);
 // (second 1) with attribute 1-5 (air, ship, submarine, land, torpedo attack).
 void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t index, uint32_t attribute,
                            int32_t second);
+
+// ResolveAttackOnTarget of a simulated battle outside opportunity fire whose
+// firer and target both carry profiles with attributes: the formulas read
+// the profiles, with the same draws and results; nothing is recorded.
+void ResolveProfiledAttack(BattleObject& battle, Combatant& firer, Combatant& target, uint32_t attribute);
 
 // Dice the firer throws against the target, at least 0.
 int32_t AttackValue(uint32_t firer, uint32_t target, uint32_t attribute, uint32_t area);

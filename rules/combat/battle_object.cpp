@@ -144,8 +144,9 @@ void ShuffleCombatantsFrom(BattleObject& battle, const std::vector<Combatant>& s
       std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]);
     }
   }
-  battle.combatants.clear();
-  for (int32_t i = 0; i < n; ++i) battle.combatants.push_back(sorted[static_cast<size_t>(order[static_cast<size_t>(i)])]);
+  std::vector<Combatant>& e = battle.combatants;
+  e.resize(sorted.size());
+  for (int32_t i = 0; i < n; ++i) e[static_cast<size_t>(i)] = sorted[static_cast<size_t>(order[static_cast<size_t>(i)])];
   battle.count = n;
 }
 

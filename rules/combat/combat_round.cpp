@@ -869,6 +869,52 @@ namespace {
 
 void SettleSet(BattleObject& battle, uint64_t set);
 
+// FireCombatant in a round paired from sets outside opportunity fire: the
+// firer's targets are in range and every combatant has a profile, so the
+// attacks go straight to the profiled formulas (those of a profile without
+// attributes to ResolveAttackOnTarget, which reads the records).
+void FireProfiled(BattleObject& battle, const char16_t* title, int32_t index) {
+  Combatant& f = battle.combatants[static_cast<size_t>(index)];
+  Combatant& t = battle.combatants[static_cast<size_t>(f.target)];
+  Combatant* second = f.secondTarget >= 0 ? &battle.combatants[static_cast<size_t>(f.secondTarget)] : nullptr;
+  battle.kamikaze = gUnits[f.unit].kamikaze != 0 && t.unitClass == 3 ? 1 : 0;
+  auto attack = [&](Combatant& target, uint32_t attribute) {
+    if (f.profile->attributes != nullptr && target.profile->attributes != nullptr) {
+      ResolveProfiledAttack(battle, f, target, attribute);
+    } else {
+      ResolveAttackOnTarget(battle, title, index, attribute, &target == &t ? 0 : 1);
+    }
+  };
+  switch (t.unitClass) {
+    case 1:
+      if (battle.stage == COMBAT_STAGE_AIR || f.unitClass != 1) {
+        attack(t, ATTR_AIR_ATTACK);
+        if (second != nullptr) attack(*second, ATTR_AIR_ATTACK);
+      } else {
+        attack(t, ATTR_LAND_ATTACK);
+      }
+      break;
+    case 2:
+    case 5:
+      attack(t, ATTR_LAND_ATTACK);
+      break;
+    case 3:
+      if (f.type != UNIT_SUBMARINE_FLEET || RandomBelow(BattleRandom(), 100) < 33 || t.type == UNIT_TRANSPORT_FLEET) {
+        attack(t, ATTR_SHIP_ATTACK);
+        if (battle.range <= 1 && battle.kamikaze == 0) attack(t, ATTR_TORPEDO_ATTACK);
+      }
+      break;
+    case 4:
+      attack(t, ATTR_SUBMARINE_ATTACK);
+      break;
+    default:
+      break;
+  }
+  if (t.hitValue < 1) t.hitValue = static_cast<int16_t>(f.unit);
+  if (second != nullptr && second->hitValue < 1) second->hitValue = static_cast<int16_t>(f.unit);
+  ++f.mark;
+}
+
 // FireRound of a round paired from sets: the same fire in the same order,
 // looking only at those with a target; only they and their targets have
 // anything to settle (every round starts with nothing won or pending).
@@ -879,6 +925,14 @@ void FireRoundBySets(BattleObject& battle, const char16_t* title) {
     const Combatant& c = battle.combatants[static_cast<size_t>(i)];
     return c.mark == 0 && TargetAlive(battle, c.target);
   };
+  const bool profiled = gOpportunityFire == 0 && battle.stage != COMBAT_STAGE_OPPORTUNITY;
+  auto fire = [&](int32_t i) {
+    if (profiled) {
+      FireProfiled(battle, title, i);
+    } else {
+      FireCombatant(battle, title, i);
+    }
+  };
   if (firers != 0) {
     battle.attackerSpareFlak = battle.spareFlak[0];
     battle.defenderSpareFlak = battle.spareFlak[1];
@@ -887,14 +941,14 @@ void FireRoundBySets(BattleObject& battle, const char16_t* title) {
       const int32_t i = std::countr_zero(m);
       const Combatant& c = battle.combatants[static_cast<size_t>(i)];
       if (c.unitClass == 1 || battle.combatants[static_cast<size_t>(c.target)].unitClass != 1 || !fires(i)) continue;
-      FireCombatant(battle, title, i);
+      fire(i);
       fired = true;
     }
     if (fired) SettleSet(battle, touched);
     if (battle.stage == COMBAT_STAGE_SUBMARINE) {
       for (uint64_t m = firers; m != 0; m &= m - 1) {
         const int32_t i = std::countr_zero(m);
-        if (battle.combatants[static_cast<size_t>(i)].unitClass == 4 && fires(i)) FireCombatant(battle, title, i);
+        if (battle.combatants[static_cast<size_t>(i)].unitClass == 4 && fires(i)) fire(i);
       }
       SettleSet(battle, touched);
     }
@@ -902,7 +956,7 @@ void FireRoundBySets(BattleObject& battle, const char16_t* title) {
       const int32_t i = std::countr_zero(m);
       if (!fires(i)) continue;
       const int32_t t = battle.combatants[static_cast<size_t>(i)].target;
-      FireCombatant(battle, title, i);
+      fire(i);
       const Combatant& target = battle.combatants[static_cast<size_t>(t)];
       if (battle.stage == COMBAT_STAGE_PICK_AND_FIGHT && target.type == UNIT_SUBMARINE_FLEET && target.side == 1 &&
           battle.defendingSubmarines >= 1) {
