@@ -482,20 +482,14 @@ int32_t ProfiledDefence(const BattleObject& b, const CombatProfile& f, const Com
   if (bombardment && t.combatClass == COMBAT_CLASS_AIR && t.type != UNIT_FIGHTER && airFirer) {
     return std::max(1, 15 / t.durability);
   }
-  int32_t e = t.attributes[ATTR_EVASION];
-  if (bombardment && t.type == UNIT_FIGHTER && airFirer) return std::max(1, e);
-  e += WinterEvasion(Area(b.battleArea), t.owner, f.owner);
-  if (t.surprised) {
-    e -= 1;
-  } else if (f.surprised) {
-    e += 1;
-  }
-  if (t.seaLifted) e -= 1;
-  if (t.unitClass != 2 && t.unitClass != 5 &&
+  if (bombardment && t.type == UNIT_FIGHTER && airFirer) return std::max(1, t.attributes[ATTR_EVASION]);
+  // The target's own terms are in t.evasion.
+  int32_t e = t.evasion + WinterEvasion(Area(b.battleArea), t.owner, f.owner);
+  if (!t.surprised && f.surprised) e += 1;
+  if (t.firedAtCounts &&
       ((t.recordHitValue != 0 && t.recordHitValue != firer) || (firstFirer != 0 && firstFirer != firer))) {
     e -= 1;
   }
-  if (t.unitClass != 5 && t.unsupplied) e -= 1;
   if (firer != 0 && f.unsupplied) e += 1;
   if (firerDamage < f.capacity) {
     if (firerHurt >= f.capacity * 100) {
@@ -506,7 +500,6 @@ int32_t ProfiledDefence(const BattleObject& b, const CombatProfile& f, const Com
   } else {
     e += 2;
   }
-  e += t.fortification;
   return std::max(e, 1);
 }
 
@@ -552,12 +545,15 @@ int32_t ProfiledModifiers(BattleObject& b, MersenneTwister& random, const Combat
   return m;
 }
 
+// IsIndirectAttack of the profiles.
 bool ProfiledIndirect(const CombatProfile& f, const CombatProfile& t) {
-  if (t.unitClass != 1 && t.unitClass != 2) return false;
-  if (f.unitClass == 3) return true;
-  if (f.type == UNIT_ARTILLERY && t.unitClass == 2) return true;
-  if (f.unitClass == 2 && t.unitClass == 1) return true;
-  return f.unitClass == 1 && t.unitClass == 2;
+  return t.unitClass >= 1 && t.unitClass <= 2 && ((f.indirectAgainst >> t.unitClass) & 1u) != 0;
+}
+
+uint8_t IndirectAgainst(const CombatProfile& f) {
+  const bool atAir = f.unitClass == 3 || f.unitClass == 2;
+  const bool atLand = f.unitClass == 3 || f.type == UNIT_ARTILLERY || f.unitClass == 1;
+  return static_cast<uint8_t>((atAir ? 2u : 0u) | (atLand ? 4u : 0u));
 }
 
 }  // namespace
@@ -583,8 +579,7 @@ void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, u
   const int32_t total =
       dice + ProfiledModifiers(battle, random, f, t, a, d, fc.suppression, tc.suppression, indirect);
   const int32_t limited = std::clamp(total, 0, 999);
-  const int32_t thresholdRule = gBombardSuppressionRule[4] != 0 ? gBombardSuppressionRule[4] : kSuppressionThresholdDefault;
-  const int64_t threshold = static_cast<int64_t>(thresholdRule) * t.durability / 100;
+  const int64_t threshold = t.suppressionThreshold;
   if (indirect) {
     const int32_t divisor = IndirectDivisor(d, false);
     const int32_t hits = divisor > 0 ? limited / divisor : limited;
@@ -666,6 +661,12 @@ CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
   if (atMaxRange) p.targetAfterLimit += gCombatRules[1];
   if (ar.fort > 0 && u.owner == ar.owner && battle.kind == ATTACK_GENERAL && FortCounts(area)) p.fortification = 1;
   p.automaticHit = GetUnitLevel(u.owner, u.type, ATTR_DURABILITY) * GetUnitLevel(u.owner, u.type, ATTR_EVASION);
+  p.evasion = p.attributes[ATTR_EVASION] - (p.surprised ? 1 : 0) - (p.seaLifted ? 1 : 0) -
+              (p.unitClass != 5 && p.unsupplied ? 1 : 0) + p.fortification;
+  p.firedAtCounts = p.unitClass != 2 && p.unitClass != 5;
+  const int32_t thresholdRule = gBombardSuppressionRule[4] != 0 ? gBombardSuppressionRule[4] : kSuppressionThresholdDefault;
+  p.suppressionThreshold = static_cast<int64_t>(thresholdRule) * p.durability / 100;
+  p.indirectAgainst = IndirectAgainst(p);
   return p;
 }
 

@@ -31,8 +31,7 @@ void FreeBattleObject(BattleObject& battle) {
   battle.count = 0;
 }
 
-MersenneTwister& BattleRandom() {
-  if (gCurrentBattle != nullptr && gCurrentBattle->random != nullptr) return *gCurrentBattle->random;
+MersenneTwister& BattleRandomOutside() {
   const bool simulated = gSimulatingCombat != 0 || (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0);
   return simulated ? gCombatRandom : gRandom;
 }

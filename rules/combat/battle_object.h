@@ -86,6 +86,14 @@ struct CombatProfile {
   int32_t targetAfterLimit = 0;
   int32_t fortification = 0;            // the fort of the area, for its owner in a general attack
   int32_t automaticHit = 0;             // what a critical hit adds
+  // As target: Evasion with the terms of its own surprise, landing, supply
+  // and fort; whether being fired at by others counts (not Class 2 or 5);
+  // the suppression points from which a hit also destroys.
+  int32_t evasion = 0;
+  bool firedAtCounts = false;
+  int64_t suppressionThreshold = 0;
+  // As firer: bit c set where fire at Class c targets is indirect.
+  uint8_t indirectAgainst = 0;
   // Per round k of FightBattleStages, found by FindEmptyStages: whether the
   // unit may fire, may be hit and may fire flak as far as neither marks nor
   // damage decide it, and whether it sits out (STANDING_* bits). The same in
@@ -249,7 +257,11 @@ int32_t RollAttackDice(int32_t n, uint32_t unit);
 
 // The generator of the current battle's draws: a simulated battle's own,
 // else gCombatRandom while a computer estimate is fought, else gRandom.
-MersenneTwister& BattleRandom();
+MersenneTwister& BattleRandomOutside();  // without a battle generator of its own
+inline MersenneTwister& BattleRandom() {
+  if (gCurrentBattle != nullptr && gCurrentBattle->random != nullptr) return *gCurrentBattle->random;
+  return BattleRandomOutside();
+}
 
 // A unit's effective attribute (GetUnitAttribute), its combat class
 // (UnitCombatClass) as the battle sees them: from the battle's rows where it

@@ -417,33 +417,42 @@ void AssignFlak(Round& r) {
 // their order all battle long.
 void FindAlikeSets(BattleObject& b) {
   constexpr size_t kTypes = UNIT_TYPE_SLOTS + 1;
-  auto typeKey = [](const Combatant& c) -> size_t { return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS; };
-  auto classKey = [](const Combatant& c) -> size_t {
-    return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
-  };
   uint64_t byType[2][kTypes] = {};
   uint64_t byClass[2][8] = {};
-  bool grouped = false;
+  uint8_t typeKey[64];
+  uint8_t classKey[64];
+  uint32_t grouped = 0;
+  uint64_t attackers = 0;
   const int32_t n = b.count;
-  b.attackerSet = 0;
+  const Combatant* const cs = b.combatants.data();
   for (int32_t j = 0; j < n; ++j) {
-    const Combatant& c = b.combatants[static_cast<size_t>(j)];
-    if (c.side == 0) b.attackerSet |= 1ull << j;
-    byType[c.side][typeKey(c)] |= 1ull << j;
-    byClass[c.side][classKey(c)] |= 1ull << j;
-    grouped = grouped || c.group > 0;
+    const Combatant& c = cs[j];
+    const uint64_t bit = 1ull << j;
+    const uint32_t side = c.side != 0 ? 1 : 0;
+    typeKey[j] = static_cast<uint8_t>(c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS);
+    classKey[j] = static_cast<uint8_t>(c.unitClass >= 0 && c.unitClass < 8 ? c.unitClass : 0);
+    attackers |= side == 0 ? bit : 0;
+    byType[side][typeKey[j]] |= bit;
+    byClass[side][classKey[j]] |= bit;
+    grouped |= c.group;
   }
   for (int32_t i = 0; i < n; ++i) {
-    const Combatant& c = b.combatants[static_cast<size_t>(i)];
-    b.alikeType[i] = byType[1 - c.side][typeKey(c)];
-    b.alikeClass[i] = byClass[1 - c.side][classKey(c)];
+    const uint32_t other = cs[i].side != 0 ? 0 : 1;
+    b.alikeType[i] = byType[other][typeKey[i]];
+    b.alikeClass[i] = byClass[other][classKey[i]];
     b.alikeGroup[i] = 0;
-    if (!grouped || c.group == 0) continue;
-    for (int32_t j = 0; j < n; ++j) {
-      const Combatant& o = b.combatants[static_cast<size_t>(j)];
-      if (o.side != c.side && o.group == c.group) b.alikeGroup[i] |= 1ull << j;
+  }
+  if (grouped != 0) {
+    for (int32_t i = 0; i < n; ++i) {
+      const Combatant& c = cs[i];
+      if (c.group == 0) continue;
+      for (int32_t j = 0; j < n; ++j) {
+        const Combatant& o = cs[j];
+        if (o.side != c.side && o.group == c.group) b.alikeGroup[i] |= 1ull << j;
+      }
     }
   }
+  b.attackerSet = attackers;
   b.alikeKnown = true;
 }
 
@@ -921,9 +930,10 @@ void FireProfiled(BattleObject& battle, const char16_t* title, int32_t index) {
 void FireRoundBySets(BattleObject& battle, const char16_t* title) {
   const uint64_t firers = battle.roundFirers;
   const uint64_t touched = firers | battle.roundTargets;
-  auto fires = [&](int32_t i) {
+  auto fires = [&](int32_t i) {  // TargetAlive of a target in range
     const Combatant& c = battle.combatants[static_cast<size_t>(i)];
-    return c.mark == 0 && TargetAlive(battle, c.target);
+    const Combatant& t = battle.combatants[static_cast<size_t>(c.target)];
+    return c.mark == 0 && t.pending + t.battleDamage < t.capacity * 100;
   };
   const bool profiled = gOpportunityFire == 0 && battle.stage != COMBAT_STAGE_OPPORTUNITY;
   auto fire = [&](int32_t i) {
