@@ -88,7 +88,7 @@ void Promote(uint32_t unit) {
 
 // The divisor of indirect fire. The rule's missing values are filled in;
 // a real battle writes them back into the rule.
-int32_t IndirectDivisor(int32_t defence, bool real) {
+int32_t IndirectDivisor(int32_t defence, bool real, MersenneTwister& random) {
   int32_t rule[4] = {gBombardSuppressionRule[0], gBombardSuppressionRule[1], gBombardSuppressionRule[2],
                      gBombardSuppressionRule[3]};
   if (rule[1] == 0 && rule[2] == 0 && rule[3] == 0) {
@@ -97,7 +97,6 @@ int32_t IndirectDivisor(int32_t defence, bool real) {
   }
   if (rule[0] != 0 && rule[2] < 1) rule[2] = 1;
   if (real) std::memcpy(gBombardSuppressionRule, rule, sizeof rule);
-  MersenneTwister& random = BattleRandom();
   if (rule[0] != 0) {
     int64_t sum = 0;
     for (int32_t i = 0; i < rule[2]; ++i) sum += RandomFromOne(random, rule[0] * defence / 100);
@@ -570,8 +569,9 @@ void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, u
   }
   const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
   const int32_t d = ProfiledDefence(battle, f, t, fc.unit, firerHurt, firstFirer, fc.unitDamage);
-  // The dice as RollAttackDice rolls them in a simulated battle.
-  MersenneTwister& random = BattleRandom();
+  // The dice as RollAttackDice rolls them in a simulated battle, from the
+  // battle's own generator where it has one.
+  MersenneTwister& random = battle.random != nullptr ? *battle.random : BattleRandom();
   int32_t dice = 0;
   for (int32_t i = 0; i < a; ++i) dice += RandomFromOne(random, 6);
   const bool kamikaze = battle.kamikaze != 0;
@@ -581,7 +581,7 @@ void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, u
   const int32_t limited = std::clamp(total, 0, 999);
   const int64_t threshold = t.suppressionThreshold;
   if (indirect) {
-    const int32_t divisor = IndirectDivisor(d, false);
+    const int32_t divisor = IndirectDivisor(d, false, random);
     const int32_t hits = divisor > 0 ? limited / divisor : limited;
     tc.hits += hits;
     if (hits > 0 && tc.suppression + static_cast<int64_t>(tc.hits) >= threshold && tc.unitDamage == 0 &&
@@ -740,7 +740,7 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
   int32_t levels = 0;  // L: damage points won
   if (indirect) {
     if (real) Field(CM_INDIRECT) = 1;
-    const int32_t divisor = IndirectDivisor(d, real);
+    const int32_t divisor = IndirectDivisor(d, real, BattleRandom());
     int32_t hits = limited;
     if (divisor > 0) {
       hits = limited / divisor;

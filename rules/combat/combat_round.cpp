@@ -587,7 +587,8 @@ struct LeastTargeted {
 void PairLeastTargeted(Round& r, int32_t range, bool passD) {
   BattleObject& b = r.b;
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
-  if (!AnyFirerWithoutTarget(b, INT32_MIN, bombardment || passD)) return;
+  const bool airOnly = bombardment || passD;
+  if (r.sets && !airOnly ? (r.fireSet & ~r.hasTarget) == 0 : !AnyFirerWithoutTarget(b, INT32_MIN, airOnly)) return;
   LeastTargeted pools[2];
   for (uint32_t s = 0; s < 2; ++s) {
     std::vector<Index> list;
@@ -882,7 +883,7 @@ void SettleSet(BattleObject& battle, uint64_t set);
 // firer's targets are in range and every combatant has a profile, so the
 // attacks go straight to the profiled formulas (those of a profile without
 // attributes to ResolveAttackOnTarget, which reads the records).
-void FireProfiled(BattleObject& battle, const char16_t* title, int32_t index) {
+[[gnu::always_inline]] inline void FireProfiled(BattleObject& battle, const char16_t* title, int32_t index) {
   Combatant& f = battle.combatants[static_cast<size_t>(index)];
   Combatant& t = battle.combatants[static_cast<size_t>(f.target)];
   Combatant* second = f.secondTarget >= 0 ? &battle.combatants[static_cast<size_t>(f.secondTarget)] : nullptr;
@@ -908,7 +909,7 @@ void FireProfiled(BattleObject& battle, const char16_t* title, int32_t index) {
       attack(t, ATTR_LAND_ATTACK);
       break;
     case 3:
-      if (f.type != UNIT_SUBMARINE_FLEET || RandomBelow(BattleRandom(), 100) < 33 || t.type == UNIT_TRANSPORT_FLEET) {
+      if (f.type != UNIT_SUBMARINE_FLEET || RandomBelow(*battle.random, 100) < 33 || t.type == UNIT_TRANSPORT_FLEET) {
         attack(t, ATTR_SHIP_ATTACK);
         if (battle.range <= 1 && battle.kamikaze == 0) attack(t, ATTR_TORPEDO_ATTACK);
       }
@@ -935,7 +936,8 @@ void FireRoundBySets(BattleObject& battle, const char16_t* title) {
     const Combatant& t = battle.combatants[static_cast<size_t>(c.target)];
     return c.mark == 0 && t.pending + t.battleDamage < t.capacity * 100;
   };
-  const bool profiled = gOpportunityFire == 0 && battle.stage != COMBAT_STAGE_OPPORTUNITY;
+  // Every round paired from sets is of a battle with its own generator.
+  const bool profiled = gOpportunityFire == 0 && battle.stage != COMBAT_STAGE_OPPORTUNITY && battle.random != nullptr;
   auto fire = [&](int32_t i) {
     if (profiled) {
       FireProfiled(battle, title, i);
@@ -1105,37 +1107,45 @@ namespace {
   }
 }
 
-// What the exchange has won against one combatant goes onto it.
+// What the exchange has won against one combatant goes onto it: onto the
+// live record in a real battle, onto the combatant's own copy in a simulated
+// one.
+template <bool kSimulated>
 inline void Settle(BattleObject& battle, Combatant& c) {
-  {
-    if (c.pending >= 1) {
-      c.battleDamage = std::min(200, c.battleDamage + c.pending);
-      int32_t& damage = CombatantDamage(battle, c);
-      if (damage < c.capacity) {
-        damage += c.pending / 100;
-        if (c.unitClass == 5 && damage > 2) damage = 2;
-      }
-      c.pending = 0;
+  if (c.pending >= 1) {
+    c.battleDamage = std::min(200, c.battleDamage + c.pending);
+    int32_t& damage = kSimulated ? c.unitDamage : gUnits[c.unit].damage;
+    if (damage < c.capacity) {
+      damage += c.pending / 100;
+      if (c.unitClass == 5 && damage > 2) damage = 2;
     }
-    if (c.hits > 0) {
-      uint32_t& suppression = CombatantSuppression(battle, c);
-      suppression += static_cast<uint32_t>(c.hits);
-      if (c.type == UNIT_CARRIER_FLEET && !IsLand(gUnits[c.unit].area)) ShareCarrierHits(battle, c);
-      c.hits = 0;
-      c.suppression = static_cast<int32_t>(suppression);
-    }
+    c.pending = 0;
+  }
+  if (c.hits > 0) {
+    uint32_t& suppression = kSimulated ? c.unitSuppression : gUnits[c.unit].suppression;
+    suppression += static_cast<uint32_t>(c.hits);
+    if (c.type == UNIT_CARRIER_FLEET && !IsLand(gUnits[c.unit].area)) ShareCarrierHits(battle, c);
+    c.hits = 0;
+    c.suppression = static_cast<int32_t>(suppression);
   }
 }
 
-// Settle for the combatants of the set (of a battle of up to 64), in order.
+// Settle for the combatants of the set (of a simulated battle of up to 64),
+// in order.
 void SettleSet(BattleObject& battle, uint64_t set) {
-  for (; set != 0; set &= set - 1) Settle(battle, battle.combatants[static_cast<size_t>(std::countr_zero(set))]);
+  for (; set != 0; set &= set - 1) {
+    Settle<true>(battle, battle.combatants[static_cast<size_t>(std::countr_zero(set))]);
+  }
 }
 
 }  // namespace
 
 void ApplyFireResults(BattleObject& battle) {
-  for (Combatant& c : battle.combatants) Settle(battle, c);
+  if (battle.simulated != 0) {
+    for (Combatant& c : battle.combatants) Settle<true>(battle, c);
+  } else {
+    for (Combatant& c : battle.combatants) Settle<false>(battle, c);
+  }
 }
 
 int32_t PickAndFight(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
