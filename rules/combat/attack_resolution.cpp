@@ -1,8 +1,10 @@
 #include "rules/combat/attack_resolution.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/random.h"
 #include "game/records/area_record.h"
@@ -474,76 +476,6 @@ int32_t WinterEvasion(const AreaRecord& a, uint32_t targetOwner, uint32_t firerO
   return targetOwner == a.owner && (a.kind == 3 || a.kind == 4) ? 1 : 0;
 }
 
-int32_t ProfiledDefence(const BattleObject& b, const CombatProfile& f, const CombatProfile& t, uint32_t firer,
-                        int32_t firerHurt, uint32_t firstFirer, int32_t firerDamage) {
-  const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
-  const bool airFirer = f.combatClass == COMBAT_CLASS_AIR;
-  if (bombardment && t.combatClass == COMBAT_CLASS_AIR && t.type != UNIT_FIGHTER && airFirer) {
-    return std::max(1, 15 / t.durability);
-  }
-  if (bombardment && t.type == UNIT_FIGHTER && airFirer) return std::max(1, t.attributes[ATTR_EVASION]);
-  // The target's own terms are in t.evasion.
-  int32_t e = t.evasion + WinterEvasion(Area(b.battleArea), t.owner, f.owner);
-  if (!t.surprised && f.surprised) e += 1;
-  if (t.firedAtCounts &&
-      ((t.recordHitValue != 0 && t.recordHitValue != firer) || (firstFirer != 0 && firstFirer != firer))) {
-    e -= 1;
-  }
-  if (firer != 0 && f.unsupplied) e += 1;
-  if (firerDamage < f.capacity) {
-    if (firerHurt >= f.capacity * 100) {
-      e += 2;
-    } else if (firerDamage > 0 || firerHurt >= 100) {
-      e += 1;
-    }
-  } else {
-    e += 2;
-  }
-  return std::max(e, 1);
-}
-
-int32_t ProfiledModifiers(BattleObject& b, MersenneTwister& random, const CombatProfile& f, const CombatProfile& t,
-                          int32_t a, int32_t d, int32_t fs, int32_t ts, bool indirect) {
-  int32_t m = 0;
-  if (!t.surprised) {
-    const int32_t h = f.attackHelp - t.attackHelp;
-    m += static_cast<int64_t>(t.durability) * d > 12 ? h : Sign(h);
-    m += t.exposure - f.exposure;
-    if (t.combatClass == COMBAT_CLASS_LAND) m += f.againstLand;
-    if (b.stage == COMBAT_STAGE_AIR) m += t.defendingAir;
-    if (t.unitClass == 2) m += f.againstClassTwo;
-    const int32_t s = RandomBelow(random, t.security);
-    const int32_t g = RandomBelow(random, f.sigint);
-    if (g > s) m += 1;
-    m += 2 * f.experience;
-    m -= 2 * t.experience;
-    if (f.type == UNIT_FLAK && t.unitClass == 1) {
-      const uint32_t areaOwner = Area(b.battleArea).owner;
-      if (b.attackerSpareFlak > 0 && f.owner != areaOwner) {
-        --b.attackerSpareFlak;
-        m += 2;
-      }
-      if (b.defenderSpareFlak > 0 && f.owner == areaOwner) {
-        --b.defenderSpareFlak;
-        m += 2;
-      }
-    }
-    if (std::abs(m) > a) m = m > 0 ? a : -a;
-    m += f.firerAfterLimit + t.targetAfterLimit;
-    if (t.unitClass == 2) m += f.classTwoAfterLimit;
-  }
-  m -= RandomFromOne(random, fs);
-  if ((!indirect || gBombardSuppressionRule[5] != 0) && ts > 2) m += ts / 3;
-  ++b.attacksResolved;
-  if (RandomFromOne(random, 100) <= gCriticalHitRate) m += t.automaticHit;
-  if (indirect) {
-    const int32_t x = (t.attributes[ATTR_EVASION] - d) * gBombardSuppressionRule[7];
-    const int32_t y = gBombardSuppressionRule[8] * d;
-    return 2 * (m + x - y);
-  }
-  return m;
-}
-
 // IsIndirectAttack of the profiles.
 bool ProfiledIndirect(const CombatProfile& f, const CombatProfile& t) {
   return t.unitClass >= 1 && t.unitClass <= 2 && ((f.indirectAgainst >> t.unitClass) & 1u) != 0;
@@ -557,28 +489,186 @@ uint8_t IndirectAgainst(const CombatProfile& f) {
 
 }  // namespace
 
+namespace {
+
+// What the profiled formulas find the same in every attack of one firer at
+// one target with one attribute in one kind of stage (air against air, air
+// bombardment, any other): the attack value, the defence before the terms of
+// who fired at the target and of the firer's damage (or the whole defence of
+// an air bombardment of air units), and the modifiers before and after the
+// limit less the draws, the help (which depends on the defence) and the
+// spare flak.
+struct PairTerms {
+  uint64_t stamp = 0;  // the battle's pairTermsSerial while valid
+  int32_t attack = 0;
+  int32_t defence = 0;
+  int32_t modifiers = 0;
+  int32_t afterLimit = 0;
+  // The help of the firer's owner: the whole difference against a defence
+  // above helpFrom (Durability x defence above 12), else its sign.
+  int32_t help = 0;
+  int32_t helpSign = 0;
+  int32_t helpFrom = 0;
+  bool attacks = false;       // the firer has the attribute
+  bool fixedDefence = false;  // defence is the whole defence
+  bool indirect = false;
+  bool flakAtAir = false;
+};
+
+PairTerms FindPairTerms(const BattleObject& b, const CombatProfile& f, const CombatProfile& t, uint32_t attribute,
+                        uint32_t firer) {
+  PairTerms p;
+  if (f.attributes[attribute] < 1) return p;
+  p.attacks = true;
+  p.attack = ProfiledAttackValue(b, f, t, attribute);
+  if (f.type == UNIT_SUBMARINE_FLEET && attribute == ATTR_TORPEDO_ATTACK &&
+      static_cast<int64_t>(f.torpedoes) >= f.attributes[ATTR_TORPEDO_ATTACK]) {
+    p.attack = 0;
+  }
+  // DefenceValueIn: the target's own terms are in t.evasion.
+  const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
+  const bool airFirer = f.combatClass == COMBAT_CLASS_AIR;
+  if (bombardment && t.combatClass == COMBAT_CLASS_AIR && t.type != UNIT_FIGHTER && airFirer) {
+    p.fixedDefence = true;
+    p.defence = std::max(1, 15 / t.durability);
+  } else if (bombardment && t.type == UNIT_FIGHTER && airFirer) {
+    p.fixedDefence = true;
+    p.defence = std::max(1, t.attributes[ATTR_EVASION]);
+  } else {
+    int32_t e = t.evasion + WinterEvasion(Area(b.battleArea), t.owner, f.owner);
+    if (!t.surprised && f.surprised) e += 1;
+    if (firer != 0 && f.unsupplied) e += 1;
+    p.defence = e;
+  }
+  p.indirect = b.kamikaze == 0 && ProfiledIndirect(f, t);
+  // CombatModifiers before and after the limit.
+  int32_t m = t.exposure - f.exposure;
+  if (t.combatClass == COMBAT_CLASS_LAND) m += f.againstLand;
+  if (b.stage == COMBAT_STAGE_AIR) m += t.defendingAir;
+  if (t.unitClass == 2) m += f.againstClassTwo;
+  m += 2 * f.experience;
+  m -= 2 * t.experience;
+  p.modifiers = m;
+  p.help = f.attackHelp - t.attackHelp;
+  p.helpSign = Sign(p.help);
+  p.helpFrom = 12 / t.durability;  // Durability is at least 1, the defence too
+  p.flakAtAir = f.type == UNIT_FLAK && t.unitClass == 1;
+  p.afterLimit = f.firerAfterLimit + t.targetAfterLimit + (t.unitClass == 2 ? f.classTwoAfterLimit : 0);
+  return p;
+}
+
+constexpr uint32_t kPairTermsRows = 32;  // battles of up to so many attribute rows keep their terms
+constexpr uint32_t kPairTermsKinds = 3 * 5;  // three kinds of stage, attributes 1-5
+
+// The pair's terms: found once per battle (its pairTermsSerial) and thread.
+const PairTerms& KnownPairTerms(const BattleObject& b, const CombatProfile& f, const CombatProfile& t,
+                                uint32_t attribute, uint32_t firer) {
+  thread_local std::vector<PairTerms> table;
+  const uint32_t span = b.pairTermsRows;
+  const uint32_t stageKind = b.stage == COMBAT_STAGE_AIR ? 1 : b.stage == COMBAT_STAGE_BOMBARDMENT ? 2 : 0;
+  const size_t index = ((static_cast<size_t>(stageKind) * 5 + (attribute - 1)) * span + f.row) * span + t.row;
+  // Entries of other battles carry other serials (none is 0).
+  if (table.size() < static_cast<size_t>(kPairTermsKinds) * span * span) {
+    table.resize(static_cast<size_t>(kPairTermsKinds) * span * span);
+  }
+  PairTerms& p = table[index];
+  if (p.stamp != b.pairTermsSerial) {
+    p = FindPairTerms(b, f, t, attribute, firer);
+    p.stamp = b.pairTermsSerial;
+  }
+  return p;
+}
+
+std::atomic<uint64_t> gPairTermsSerial{0};
+
+}  // namespace
+
+void KeepPairTerms(BattleObject& battle) {
+  battle.pairTermsSerial = 0;
+  battle.pairTermsRows = 0;
+  if (battle.attributeRows == nullptr) return;
+  uint32_t rows = 0;
+  for (const Combatant& c : battle.combatants) {
+    const CombatProfile* p = c.profile;
+    if (p == nullptr || p->attributes != battle.attributeRows + static_cast<size_t>(p->row) * ATTRIBUTE_COUNT) return;
+    rows = std::max(rows, p->row + 1);
+  }
+  if (rows == 0 || rows > kPairTermsRows) return;
+  battle.pairTermsSerial = ++gPairTermsSerial;  // from 1; 0 means none
+  battle.pairTermsRows = rows;
+}
+
 void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, uint32_t attribute) {
   const CombatProfile& f = *fc.profile;
   const CombatProfile& t = *tc.profile;
-  const int32_t firerHurt = fc.battleDamage >= 100 ? 100 : 0;
-  if (f.attributes[attribute] < 1) return;
-  int32_t a = ProfiledAttackValue(battle, f, t, attribute);
-  if (f.type == UNIT_SUBMARINE_FLEET && attribute == ATTR_TORPEDO_ATTACK &&
-      static_cast<int64_t>(f.torpedoes) >= f.attributes[ATTR_TORPEDO_ATTACK]) {
-    a = 0;
+  const uint32_t firer = fc.unit;
+  PairTerms found;
+  const PairTerms& p = battle.pairTermsSerial != 0 && attribute >= 1 && attribute <= 5
+                           ? KnownPairTerms(battle, f, t, attribute, firer)
+                           : (found = FindPairTerms(battle, f, t, attribute, firer));
+  if (!p.attacks) return;
+  const int32_t a = p.attack;
+  // DefenceValueIn's terms of who fired at the target and of the firer's
+  // damage.
+  int32_t d = p.defence;
+  if (!p.fixedDefence) {
+    const int32_t firerHurt = fc.battleDamage >= 100 ? 100 : 0;
+    const int32_t firerDamage = fc.unitDamage;
+    const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
+    int32_t e = d;
+    if (t.firedAtCounts &&
+        ((t.recordHitValue != 0 && t.recordHitValue != firer) || (firstFirer != 0 && firstFirer != firer))) {
+      e -= 1;
+    }
+    if (firerDamage < f.capacity) {
+      if (firerHurt >= f.capacity * 100) {
+        e += 2;
+      } else if (firerDamage > 0 || firerHurt >= 100) {
+        e += 1;
+      }
+    } else {
+      e += 2;
+    }
+    d = std::max(e, 1);
   }
-  const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
-  const int32_t d = ProfiledDefence(battle, f, t, fc.unit, firerHurt, firstFirer, fc.unitDamage);
   // The dice as RollAttackDice rolls them in a simulated battle, from the
   // battle's own generator where it has one.
   MersenneTwister& random = battle.random != nullptr ? *battle.random : BattleRandom();
   int32_t dice = 0;
   for (int32_t i = 0; i < a; ++i) dice += RandomFromOne(random, 6);
-  const bool kamikaze = battle.kamikaze != 0;
-  const bool indirect = !kamikaze && ProfiledIndirect(f, t);
-  const int32_t total =
-      dice + ProfiledModifiers(battle, random, f, t, a, d, fc.suppression, tc.suppression, indirect);
-  const int32_t limited = std::clamp(total, 0, 999);
+  const bool indirect = p.indirect;
+  // CombatModifiers.
+  int32_t m = 0;
+  if (!t.surprised) {
+    m = p.modifiers + (d > p.helpFrom ? p.help : p.helpSign);
+    const int32_t s = RandomBelow(random, t.security);
+    const int32_t g = RandomBelow(random, f.sigint);
+    if (g > s) m += 1;
+    if (p.flakAtAir) {
+      const uint32_t areaOwner = Area(battle.battleArea).owner;
+      if (battle.attackerSpareFlak > 0 && f.owner != areaOwner) {
+        --battle.attackerSpareFlak;
+        m += 2;
+      }
+      if (battle.defenderSpareFlak > 0 && f.owner == areaOwner) {
+        --battle.defenderSpareFlak;
+        m += 2;
+      }
+    }
+    if (std::abs(m) > a) m = m > 0 ? a : -a;
+    m += p.afterLimit;
+  }
+  m -= RandomFromOne(random, fc.suppression);
+  const int32_t ts = tc.suppression;
+  if ((!indirect || gBombardSuppressionRule[5] != 0) && ts > 2) m += ts / 3;
+  ++battle.attacksResolved;
+  if (RandomFromOne(random, 100) <= gCriticalHitRate) m += t.automaticHit;
+  if (indirect) {
+    const int32_t x = (t.attributes[ATTR_EVASION] - d) * gBombardSuppressionRule[7];
+    const int32_t y = gBombardSuppressionRule[8] * d;
+    m = 2 * (m + x - y);
+  }
+  const int32_t limited = std::clamp(dice + m, 0, 999);
   const int64_t threshold = t.suppressionThreshold;
   if (indirect) {
     const int32_t divisor = IndirectDivisor(d, false, random);
@@ -597,7 +687,7 @@ void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, u
     }
     tc.pending += levels;
   }
-  if (kamikaze) fc.pending = fc.capacity * 100;
+  if (battle.kamikaze != 0) fc.pending = fc.capacity * 100;
 }
 
 CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
@@ -610,7 +700,8 @@ CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
   const uint32_t area = battle.battleArea;
   const AreaRecord& ar = Area(area);
   const bool land = ar.kind != AREA_KIND_SEA;
-  p.attributes = battle.attributeRows + static_cast<size_t>(battle.rowOfUnit[unit]) * ATTRIBUTE_COUNT;
+  p.row = static_cast<uint32_t>(battle.rowOfUnit[unit]);
+  p.attributes = battle.attributeRows + static_cast<size_t>(p.row) * ATTRIBUTE_COUNT;
   p.owner = u.owner;
   p.type = u.type;
   p.unitClass = Attr(unit, ATTR_CLASS);

@@ -33,6 +33,14 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
 // the profiles, with the same draws and results; nothing is recorded.
 void ResolveProfiledAttack(BattleObject& battle, Combatant& firer, Combatant& target, uint32_t attribute);
 
+// Lets the profiled attacks of a simulated battle fought many times over
+// keep what they find the same in every attack of a firer at a target (in a
+// table of each thread, under a serial number of its own in
+// battle.pairTermsSerial): where every combatant has a profile with
+// attributes and the battle has up to 32 attribute rows. Nothing those terms
+// read may change while the battle is fought again.
+void KeepPairTerms(BattleObject& battle);
+
 // Dice the firer throws against the target, at least 0.
 int32_t AttackValue(uint32_t firer, uint32_t target, uint32_t attribute, uint32_t area);
 

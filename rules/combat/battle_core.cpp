@@ -5,6 +5,7 @@
 
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
+#include "rules/combat/attack_resolution.h"
 #include "rules/combat/battle_object.h"
 #include "rules/combat/combat_round.h"
 
@@ -118,6 +119,7 @@ void FindEmptyStages(BattleObject& battle, uint32_t kind, bool allSeaStages) {
   battle.standingStages = 0;
   battle.attackerFightStages = 0;
   CountKnownSpareFlak(battle);
+  KeepPairTerms(battle);
   Stages look{battle, nullptr};
   look.probing = true;
   FightStages(look, kind, allSeaStages);

@@ -54,6 +54,7 @@ enum AttackKind : uint32_t {
 // other unit are kept as their parts.
 struct CombatProfile {
   const int32_t* attributes = nullptr;  // the battle's row of the unit, ATTRIBUTE_COUNT values
+  uint32_t row = 0;                     // the row's index
   uint32_t owner = 0;
   uint32_t type = 0;
   int32_t unitClass = 0;                // Class attribute
@@ -182,6 +183,10 @@ struct BattleObject {
   // set their flags from the profiles.
   uint32_t stageBit = 0;
   uint32_t standingStages = 0;
+  // The serial number under which its profiled attacks keep their pair
+  // terms, 0 none, and its attribute rows (KeepPairTerms).
+  uint64_t pairTermsSerial = 0;
+  uint32_t pairTermsRows = 0;
   // Such rounds in which one of the attacker's combatants other than
   // transports takes part (FindEmptyStages).
   uint32_t attackerFightStages = 0;

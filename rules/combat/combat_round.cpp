@@ -771,8 +771,13 @@ void PairFirers(Round& r, bool pairPossible, int32_t range, bool skipPairing) {
   // only for such a pair: without one they have nothing to do.
   if (!pairPossible) return;
   if (!skipPairing) {
-    PairAlike(r, range, false);
-    PairAlike(r, range, true);
+    if (r.sets) {
+      if (r.OpenFirers() != 0) PairAlikeBySets(r, range, false);
+      if (r.OpenFirers() != 0) PairAlikeBySets(r, range, true);
+    } else {
+      PairAlike(r, range, false);
+      PairAlike(r, range, true);
+    }
   }
   if (range > 1) PairLeastTargeted(r, range, false);
   if (bombardment) {

@@ -228,6 +228,8 @@ struct PreparedBattle {
   uint32_t standingStages = 0;
   uint32_t attackerFightStages = 0;
   int32_t spareFlak[2] = {0, 0};
+  uint64_t pairTermsSerial = 0;
+  uint32_t pairTermsRows = 0;
 };
 
 void ReadAttributes(PreparedBattle& p, UnitRows& rows) {
@@ -301,6 +303,8 @@ void ListSortedCombatants(PreparedBattle& p) {
   p.attackerFightStages = setup.attackerFightStages;
   p.spareFlak[0] = setup.spareFlak[0];
   p.spareFlak[1] = setup.spareFlak[1];
+  p.pairTermsSerial = setup.pairTermsSerial;
+  p.pairTermsRows = setup.pairTermsRows;
 }
 
 bool AnyLandUnit(int32_t count, const uint32_t* units) {
@@ -421,6 +425,8 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.attackerFightStages = p.attackerFightStages;
   battle.spareFlak[0] = p.spareFlak[0];
   battle.spareFlak[1] = p.spareFlak[1];
+  battle.pairTermsSerial = p.pairTermsSerial;
+  battle.pairTermsRows = p.pairTermsRows;
   ShuffleCombatantsFrom(battle, p.combatants);
   if (battle.count == 0) return r;
   FightBattleStages(battle, p.kind, true, nullptr);
