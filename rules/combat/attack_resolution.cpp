@@ -500,6 +500,7 @@ namespace {
 // spare flak.
 struct PairTerms {
   uint64_t stamp = 0;  // the battle's pairTermsSerial while valid
+  uint32_t attribute = 0;
   int32_t attack = 0;
   int32_t defence = 0;
   int32_t modifiers = 0;
@@ -558,7 +559,9 @@ PairTerms FindPairTerms(const BattleObject& b, const CombatProfile& f, const Com
 }
 
 constexpr uint32_t kPairTermsRows = 32;  // battles of up to so many attribute rows keep their terms
-constexpr uint32_t kPairTermsKinds = 3 * 5;  // three kinds of stage, attributes 1-5
+// Three kinds of stage, each with a place for the attribute a firer uses
+// against a target (torpedoes beside it); the entry knows its attribute.
+constexpr uint32_t kPairTermsKinds = 3 * 2;
 
 // The pair's terms: found once per battle (its pairTermsSerial) and thread.
 const PairTerms& KnownPairTerms(const BattleObject& b, const CombatProfile& f, const CombatProfile& t,
@@ -566,15 +569,17 @@ const PairTerms& KnownPairTerms(const BattleObject& b, const CombatProfile& f, c
   thread_local std::vector<PairTerms> table;
   const uint32_t span = b.pairTermsRows;
   const uint32_t stageKind = b.stage == COMBAT_STAGE_AIR ? 1 : b.stage == COMBAT_STAGE_BOMBARDMENT ? 2 : 0;
-  const size_t index = ((static_cast<size_t>(stageKind) * 5 + (attribute - 1)) * span + f.row) * span + t.row;
+  const uint32_t place = attribute == ATTR_TORPEDO_ATTACK ? 1 : 0;
+  const size_t index = ((static_cast<size_t>(stageKind) * 2 + place) * span + f.row) * span + t.row;
   // Entries of other battles carry other serials (none is 0).
   if (table.size() < static_cast<size_t>(kPairTermsKinds) * span * span) {
     table.resize(static_cast<size_t>(kPairTermsKinds) * span * span);
   }
   PairTerms& p = table[index];
-  if (p.stamp != b.pairTermsSerial) {
+  if (p.stamp != b.pairTermsSerial || p.attribute != attribute) {
     p = FindPairTerms(b, f, t, attribute, firer);
     p.stamp = b.pairTermsSerial;
+    p.attribute = attribute;
   }
   return p;
 }
