@@ -943,7 +943,9 @@ void FireRoundBySets(BattleObject& battle, const char16_t* title) {
   };
   // Every round paired from sets is of a battle with its own generator.
   const bool profiled = gOpportunityFire == 0 && battle.stage != COMBAT_STAGE_OPPORTUNITY && battle.random != nullptr;
-  auto fire = [&](int32_t i) {
+  // Inlined at each of its three places: a call for every shot costs more
+  // than the copies.
+  auto fire = [&](int32_t i) __attribute__((always_inline)) {
     if (profiled) {
       FireProfiled(battle, title, i);
     } else {
