@@ -90,7 +90,7 @@ void Promote(uint32_t unit) {
 
 // The divisor of indirect fire. The rule's missing values are filled in;
 // a real battle writes them back into the rule.
-int32_t IndirectDivisor(int32_t defence, bool real, MersenneTwister& random) {
+[[gnu::always_inline]] inline int32_t IndirectDivisor(int32_t defence, bool real, MersenneTwister& random) {
   int32_t rule[4] = {gBombardSuppressionRule[0], gBombardSuppressionRule[1], gBombardSuppressionRule[2],
                      gBombardSuppressionRule[3]};
   if (rule[1] == 0 && rule[2] == 0 && rule[3] == 0) {
