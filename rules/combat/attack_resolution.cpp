@@ -1,8 +1,10 @@
 #include "rules/combat/attack_resolution.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/random.h"
 #include "game/records/area_record.h"
@@ -88,7 +90,7 @@ void Promote(uint32_t unit) {
 
 // The divisor of indirect fire. The rule's missing values are filled in;
 // a real battle writes them back into the rule.
-int32_t IndirectDivisor(int32_t defence, bool real) {
+[[gnu::always_inline]] inline int32_t IndirectDivisor(int32_t defence, bool real, MersenneTwister& random) {
   int32_t rule[4] = {gBombardSuppressionRule[0], gBombardSuppressionRule[1], gBombardSuppressionRule[2],
                      gBombardSuppressionRule[3]};
   if (rule[1] == 0 && rule[2] == 0 && rule[3] == 0) {
@@ -97,7 +99,6 @@ int32_t IndirectDivisor(int32_t defence, bool real) {
   }
   if (rule[0] != 0 && rule[2] < 1) rule[2] = 1;
   if (real) std::memcpy(gBombardSuppressionRule, rule, sizeof rule);
-  MersenneTwister& random = BattleRandom();
   if (rule[0] != 0) {
     int64_t sum = 0;
     for (int32_t i = 0; i < rule[2]; ++i) sum += RandomFromOne(random, rule[0] * defence / 100);
@@ -475,116 +476,207 @@ int32_t WinterEvasion(const AreaRecord& a, uint32_t targetOwner, uint32_t firerO
   return targetOwner == a.owner && (a.kind == 3 || a.kind == 4) ? 1 : 0;
 }
 
-int32_t ProfiledDefence(const BattleObject& b, const CombatProfile& f, const CombatProfile& t, uint32_t firer,
-                        int32_t firerHurt, uint32_t firstFirer, int32_t firerDamage) {
+// IsIndirectAttack of the profiles.
+bool ProfiledIndirect(const CombatProfile& f, const CombatProfile& t) {
+  return t.unitClass >= 1 && t.unitClass <= 2 && ((f.indirectAgainst >> t.unitClass) & 1u) != 0;
+}
+
+uint8_t IndirectAgainst(const CombatProfile& f) {
+  const bool atAir = f.unitClass == 3 || f.unitClass == 2;
+  const bool atLand = f.unitClass == 3 || f.type == UNIT_ARTILLERY || f.unitClass == 1;
+  return static_cast<uint8_t>((atAir ? 2u : 0u) | (atLand ? 4u : 0u));
+}
+
+}  // namespace
+
+namespace {
+
+// What the profiled formulas find the same in every attack of one firer at
+// one target with one attribute in one kind of stage (air against air, air
+// bombardment, any other): the attack value, the defence before the terms of
+// who fired at the target and of the firer's damage (or the whole defence of
+// an air bombardment of air units), and the modifiers before and after the
+// limit less the draws, the help (which depends on the defence) and the
+// spare flak.
+struct PairTerms {
+  uint64_t stamp = 0;  // the battle's pairTermsSerial while valid
+  uint32_t attribute = 0;
+  int32_t attack = 0;
+  int32_t defence = 0;
+  int32_t modifiers = 0;
+  int32_t afterLimit = 0;
+  // The help of the firer's owner: the whole difference against a defence
+  // above helpFrom (Durability x defence above 12), else its sign.
+  int32_t help = 0;
+  int32_t helpSign = 0;
+  int32_t helpFrom = 0;
+  bool attacks = false;       // the firer has the attribute
+  bool fixedDefence = false;  // defence is the whole defence
+  bool indirect = false;
+  bool flakAtAir = false;
+};
+
+PairTerms FindPairTerms(const BattleObject& b, const CombatProfile& f, const CombatProfile& t, uint32_t attribute,
+                        uint32_t firer) {
+  PairTerms p;
+  if (f.attributes[attribute] < 1) return p;
+  p.attacks = true;
+  p.attack = ProfiledAttackValue(b, f, t, attribute);
+  if (f.type == UNIT_SUBMARINE_FLEET && attribute == ATTR_TORPEDO_ATTACK &&
+      static_cast<int64_t>(f.torpedoes) >= f.attributes[ATTR_TORPEDO_ATTACK]) {
+    p.attack = 0;
+  }
+  // DefenceValueIn: the target's own terms are in t.evasion.
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
   const bool airFirer = f.combatClass == COMBAT_CLASS_AIR;
   if (bombardment && t.combatClass == COMBAT_CLASS_AIR && t.type != UNIT_FIGHTER && airFirer) {
-    return std::max(1, 15 / t.durability);
-  }
-  int32_t e = t.attributes[ATTR_EVASION];
-  if (bombardment && t.type == UNIT_FIGHTER && airFirer) return std::max(1, e);
-  e += WinterEvasion(Area(b.battleArea), t.owner, f.owner);
-  if (t.surprised) {
-    e -= 1;
-  } else if (f.surprised) {
-    e += 1;
-  }
-  if (t.seaLifted) e -= 1;
-  if (t.unitClass != 2 && t.unitClass != 5 &&
-      ((t.recordHitValue != 0 && t.recordHitValue != firer) || (firstFirer != 0 && firstFirer != firer))) {
-    e -= 1;
-  }
-  if (t.unitClass != 5 && t.unsupplied) e -= 1;
-  if (firer != 0 && f.unsupplied) e += 1;
-  if (firerDamage < f.capacity) {
-    if (firerHurt >= f.capacity * 100) {
-      e += 2;
-    } else if (firerDamage > 0 || firerHurt >= 100) {
-      e += 1;
-    }
+    p.fixedDefence = true;
+    p.defence = std::max(1, 15 / t.durability);
+  } else if (bombardment && t.type == UNIT_FIGHTER && airFirer) {
+    p.fixedDefence = true;
+    p.defence = std::max(1, t.attributes[ATTR_EVASION]);
   } else {
-    e += 2;
+    int32_t e = t.evasion + WinterEvasion(Area(b.battleArea), t.owner, f.owner);
+    if (!t.surprised && f.surprised) e += 1;
+    if (firer != 0 && f.unsupplied) e += 1;
+    p.defence = e;
   }
-  e += t.fortification;
-  return std::max(e, 1);
+  p.indirect = b.kamikaze == 0 && ProfiledIndirect(f, t);
+  // CombatModifiers before and after the limit.
+  int32_t m = t.exposure - f.exposure;
+  if (t.combatClass == COMBAT_CLASS_LAND) m += f.againstLand;
+  if (b.stage == COMBAT_STAGE_AIR) m += t.defendingAir;
+  if (t.unitClass == 2) m += f.againstClassTwo;
+  m += 2 * f.experience;
+  m -= 2 * t.experience;
+  p.modifiers = m;
+  p.help = f.attackHelp - t.attackHelp;
+  p.helpSign = Sign(p.help);
+  p.helpFrom = 12 / t.durability;  // Durability is at least 1, the defence too
+  p.flakAtAir = f.type == UNIT_FLAK && t.unitClass == 1;
+  p.afterLimit = f.firerAfterLimit + t.targetAfterLimit + (t.unitClass == 2 ? f.classTwoAfterLimit : 0);
+  return p;
 }
 
-int32_t ProfiledModifiers(BattleObject& b, MersenneTwister& random, const CombatProfile& f, const CombatProfile& t,
-                          int32_t a, int32_t d, int32_t fs, int32_t ts, bool indirect) {
-  int32_t m = 0;
-  if (!t.surprised) {
-    const int32_t h = f.attackHelp - t.attackHelp;
-    m += static_cast<int64_t>(t.durability) * d > 12 ? h : Sign(h);
-    m += t.exposure - f.exposure;
-    if (t.combatClass == COMBAT_CLASS_LAND) m += f.againstLand;
-    if (b.stage == COMBAT_STAGE_AIR) m += t.defendingAir;
-    if (t.unitClass == 2) m += f.againstClassTwo;
-    const int32_t s = RandomBelow(random, t.security);
-    const int32_t g = RandomBelow(random, f.sigint);
-    if (g > s) m += 1;
-    m += 2 * f.experience;
-    m -= 2 * t.experience;
-    if (f.type == UNIT_FLAK && t.unitClass == 1) {
-      const uint32_t areaOwner = Area(b.battleArea).owner;
-      if (b.attackerSpareFlak > 0 && f.owner != areaOwner) {
-        --b.attackerSpareFlak;
-        m += 2;
-      }
-      if (b.defenderSpareFlak > 0 && f.owner == areaOwner) {
-        --b.defenderSpareFlak;
-        m += 2;
-      }
-    }
-    if (std::abs(m) > a) m = m > 0 ? a : -a;
-    m += f.firerAfterLimit + t.targetAfterLimit;
-    if (t.unitClass == 2) m += f.classTwoAfterLimit;
+constexpr uint32_t kPairTermsRows = 32;  // battles of up to so many attribute rows keep their terms
+// Three kinds of stage, each with a place for the attribute a firer uses
+// against a target (torpedoes beside it); the entry knows its attribute.
+constexpr uint32_t kPairTermsKinds = 3 * 2;
+
+// The pair's terms: found once per battle (its pairTermsSerial) and thread.
+const PairTerms& KnownPairTerms(const BattleObject& b, const CombatProfile& f, const CombatProfile& t,
+                                uint32_t attribute, uint32_t firer) {
+  thread_local std::vector<PairTerms> table;
+  const uint32_t span = b.pairTermsRows;
+  const uint32_t stageKind = b.stage == COMBAT_STAGE_AIR ? 1 : b.stage == COMBAT_STAGE_BOMBARDMENT ? 2 : 0;
+  const uint32_t place = attribute == ATTR_TORPEDO_ATTACK ? 1 : 0;
+  const size_t index = ((static_cast<size_t>(stageKind) * 2 + place) * span + f.row) * span + t.row;
+  // Entries of other battles carry other serials (none is 0).
+  if (table.size() < static_cast<size_t>(kPairTermsKinds) * span * span) {
+    table.resize(static_cast<size_t>(kPairTermsKinds) * span * span);
   }
-  m -= RandomFromOne(random, fs);
-  if ((!indirect || gBombardSuppressionRule[5] != 0) && ts > 2) m += ts / 3;
-  ++b.attacksResolved;
-  if (RandomFromOne(random, 100) <= gCriticalHitRate) m += t.automaticHit;
-  if (indirect) {
-    const int32_t x = (t.attributes[ATTR_EVASION] - d) * gBombardSuppressionRule[7];
-    const int32_t y = gBombardSuppressionRule[8] * d;
-    return 2 * (m + x - y);
+  PairTerms& p = table[index];
+  if (p.stamp != b.pairTermsSerial || p.attribute != attribute) {
+    p = FindPairTerms(b, f, t, attribute, firer);
+    p.stamp = b.pairTermsSerial;
+    p.attribute = attribute;
   }
-  return m;
+  return p;
 }
 
-bool ProfiledIndirect(const CombatProfile& f, const CombatProfile& t) {
-  if (t.unitClass != 1 && t.unitClass != 2) return false;
-  if (f.unitClass == 3) return true;
-  if (f.type == UNIT_ARTILLERY && t.unitClass == 2) return true;
-  if (f.unitClass == 2 && t.unitClass == 1) return true;
-  return f.unitClass == 1 && t.unitClass == 2;
+std::atomic<uint64_t> gPairTermsSerial{0};
+
+}  // namespace
+
+void KeepPairTerms(BattleObject& battle) {
+  battle.pairTermsSerial = 0;
+  battle.pairTermsRows = 0;
+  if (battle.attributeRows == nullptr) return;
+  uint32_t rows = 0;
+  for (const Combatant& c : battle.combatants) {
+    const CombatProfile* p = c.profile;
+    if (p == nullptr || p->attributes != battle.attributeRows + static_cast<size_t>(p->row) * ATTRIBUTE_COUNT) return;
+    rows = std::max(rows, p->row + 1);
+  }
+  if (rows == 0 || rows > kPairTermsRows) return;
+  battle.pairTermsSerial = ++gPairTermsSerial;  // from 1; 0 means none
+  battle.pairTermsRows = rows;
 }
 
 void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, uint32_t attribute) {
   const CombatProfile& f = *fc.profile;
   const CombatProfile& t = *tc.profile;
-  const int32_t firerHurt = fc.battleDamage >= 100 ? 100 : 0;
-  if (f.attributes[attribute] < 1) return;
-  int32_t a = ProfiledAttackValue(battle, f, t, attribute);
-  if (f.type == UNIT_SUBMARINE_FLEET && attribute == ATTR_TORPEDO_ATTACK &&
-      static_cast<int64_t>(f.torpedoes) >= f.attributes[ATTR_TORPEDO_ATTACK]) {
-    a = 0;
+  const uint32_t firer = fc.unit;
+  PairTerms found;
+  const PairTerms& p = battle.pairTermsSerial != 0 && attribute >= 1 && attribute <= 5
+                           ? KnownPairTerms(battle, f, t, attribute, firer)
+                           : (found = FindPairTerms(battle, f, t, attribute, firer));
+  if (!p.attacks) return;
+  const int32_t a = p.attack;
+  // DefenceValueIn's terms of who fired at the target and of the firer's
+  // damage.
+  int32_t d = p.defence;
+  if (!p.fixedDefence) {
+    const int32_t firerHurt = fc.battleDamage >= 100 ? 100 : 0;
+    const int32_t firerDamage = fc.unitDamage;
+    const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
+    int32_t e = d;
+    if (t.firedAtCounts &&
+        ((t.recordHitValue != 0 && t.recordHitValue != firer) || (firstFirer != 0 && firstFirer != firer))) {
+      e -= 1;
+    }
+    if (firerDamage < f.capacity) {
+      if (firerHurt >= f.capacity * 100) {
+        e += 2;
+      } else if (firerDamage > 0 || firerHurt >= 100) {
+        e += 1;
+      }
+    } else {
+      e += 2;
+    }
+    d = std::max(e, 1);
   }
-  const uint32_t firstFirer = tc.hitValue > 0 ? static_cast<uint32_t>(tc.hitValue) : 0;
-  const int32_t d = ProfiledDefence(battle, f, t, fc.unit, firerHurt, firstFirer, fc.unitDamage);
-  // The dice as RollAttackDice rolls them in a simulated battle.
-  MersenneTwister& random = BattleRandom();
+  // The dice as RollAttackDice rolls them in a simulated battle, from the
+  // battle's own generator where it has one.
+  MersenneTwister& random = battle.random != nullptr ? *battle.random : BattleRandom();
   int32_t dice = 0;
   for (int32_t i = 0; i < a; ++i) dice += RandomFromOne(random, 6);
-  const bool kamikaze = battle.kamikaze != 0;
-  const bool indirect = !kamikaze && ProfiledIndirect(f, t);
-  const int32_t total =
-      dice + ProfiledModifiers(battle, random, f, t, a, d, fc.suppression, tc.suppression, indirect);
-  const int32_t limited = std::clamp(total, 0, 999);
-  const int32_t thresholdRule = gBombardSuppressionRule[4] != 0 ? gBombardSuppressionRule[4] : kSuppressionThresholdDefault;
-  const int64_t threshold = static_cast<int64_t>(thresholdRule) * t.durability / 100;
+  const bool indirect = p.indirect;
+  // CombatModifiers.
+  int32_t m = 0;
+  if (!t.surprised) {
+    m = p.modifiers + (d > p.helpFrom ? p.help : p.helpSign);
+    const int32_t s = RandomBelow(random, t.security);
+    const int32_t g = RandomBelow(random, f.sigint);
+    if (g > s) m += 1;
+    if (p.flakAtAir) {
+      const uint32_t areaOwner = Area(battle.battleArea).owner;
+      if (battle.attackerSpareFlak > 0 && f.owner != areaOwner) {
+        --battle.attackerSpareFlak;
+        m += 2;
+      }
+      if (battle.defenderSpareFlak > 0 && f.owner == areaOwner) {
+        --battle.defenderSpareFlak;
+        m += 2;
+      }
+    }
+    if (std::abs(m) > a) m = m > 0 ? a : -a;
+    m += p.afterLimit;
+  }
+  m -= RandomFromOne(random, fc.suppression);
+  const int32_t ts = tc.suppression;
+  if ((!indirect || gBombardSuppressionRule[5] != 0) && ts > 2) m += ts / 3;
+  ++battle.attacksResolved;
+  if (RandomFromOne(random, 100) <= gCriticalHitRate) m += t.automaticHit;
   if (indirect) {
-    const int32_t divisor = IndirectDivisor(d, false);
+    const int32_t x = (t.attributes[ATTR_EVASION] - d) * gBombardSuppressionRule[7];
+    const int32_t y = gBombardSuppressionRule[8] * d;
+    m = 2 * (m + x - y);
+  }
+  const int32_t limited = std::clamp(dice + m, 0, 999);
+  const int64_t threshold = t.suppressionThreshold;
+  if (indirect) {
+    const int32_t divisor = IndirectDivisor(d, false, random);
     const int32_t hits = divisor > 0 ? limited / divisor : limited;
     tc.hits += hits;
     if (hits > 0 && tc.suppression + static_cast<int64_t>(tc.hits) >= threshold && tc.unitDamage == 0 &&
@@ -600,10 +692,8 @@ void ResolveProfiledAttack(BattleObject& battle, Combatant& fc, Combatant& tc, u
     }
     tc.pending += levels;
   }
-  if (kamikaze) fc.pending = fc.capacity * 100;
+  if (battle.kamikaze != 0) fc.pending = fc.capacity * 100;
 }
-
-}  // namespace
 
 CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
   CombatProfile p;
@@ -615,7 +705,8 @@ CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
   const uint32_t area = battle.battleArea;
   const AreaRecord& ar = Area(area);
   const bool land = ar.kind != AREA_KIND_SEA;
-  p.attributes = battle.attributeRows + static_cast<size_t>(battle.rowOfUnit[unit]) * ATTRIBUTE_COUNT;
+  p.row = static_cast<uint32_t>(battle.rowOfUnit[unit]);
+  p.attributes = battle.attributeRows + static_cast<size_t>(p.row) * ATTRIBUTE_COUNT;
   p.owner = u.owner;
   p.type = u.type;
   p.unitClass = Attr(unit, ATTR_CLASS);
@@ -666,6 +757,12 @@ CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit) {
   if (atMaxRange) p.targetAfterLimit += gCombatRules[1];
   if (ar.fort > 0 && u.owner == ar.owner && battle.kind == ATTACK_GENERAL && FortCounts(area)) p.fortification = 1;
   p.automaticHit = GetUnitLevel(u.owner, u.type, ATTR_DURABILITY) * GetUnitLevel(u.owner, u.type, ATTR_EVASION);
+  p.evasion = p.attributes[ATTR_EVASION] - (p.surprised ? 1 : 0) - (p.seaLifted ? 1 : 0) -
+              (p.unitClass != 5 && p.unsupplied ? 1 : 0) + p.fortification;
+  p.firedAtCounts = p.unitClass != 2 && p.unitClass != 5;
+  const int32_t thresholdRule = gBombardSuppressionRule[4] != 0 ? gBombardSuppressionRule[4] : kSuppressionThresholdDefault;
+  p.suppressionThreshold = static_cast<int64_t>(thresholdRule) * p.durability / 100;
+  p.indirectAgainst = IndirectAgainst(p);
   return p;
 }
 
@@ -739,7 +836,7 @@ void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t 
   int32_t levels = 0;  // L: damage points won
   if (indirect) {
     if (real) Field(CM_INDIRECT) = 1;
-    const int32_t divisor = IndirectDivisor(d, real);
+    const int32_t divisor = IndirectDivisor(d, real, BattleRandom());
     int32_t hits = limited;
     if (divisor > 0) {
       hits = limited / divisor;

@@ -14,6 +14,7 @@
 struct BattleObject;
 
 struct CombatProfile;
+struct Combatant;
 
 // The unit's profile in the simulated battle (its area, attack kind and
 // attacker), read from the battle's attribute rows and the records; without
@@ -26,6 +27,19 @@ CombatProfile ReadCombatProfile(const BattleObject& battle, uint32_t unit);
 // (second 1) with attribute 1-5 (air, ship, submarine, land, torpedo attack).
 void ResolveAttackOnTarget(BattleObject& battle, const char16_t* title, int32_t index, uint32_t attribute,
                            int32_t second);
+
+// ResolveAttackOnTarget of a simulated battle outside opportunity fire whose
+// firer and target both carry profiles with attributes: the formulas read
+// the profiles, with the same draws and results; nothing is recorded.
+void ResolveProfiledAttack(BattleObject& battle, Combatant& firer, Combatant& target, uint32_t attribute);
+
+// Lets the profiled attacks of a simulated battle fought many times over
+// keep what they find the same in every attack of a firer at a target (in a
+// table of each thread, under a serial number of its own in
+// battle.pairTermsSerial): where every combatant has a profile with
+// attributes and the battle has up to 32 attribute rows. Nothing those terms
+// read may change while the battle is fought again.
+void KeepPairTerms(BattleObject& battle);
 
 // Dice the firer throws against the target, at least 0.
 int32_t AttackValue(uint32_t firer, uint32_t target, uint32_t attribute, uint32_t area);

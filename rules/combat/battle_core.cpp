@@ -1,9 +1,11 @@
 #include "rules/combat/battle_core.h"
 
+#include <bit>
 #include <cstring>
 
 #include "game/records/unit_types.h"
 #include "game/state/state_queries.h"
+#include "rules/combat/attack_resolution.h"
 #include "rules/combat/battle_object.h"
 #include "rules/combat/combat_round.h"
 
@@ -34,6 +36,7 @@ struct Stages {
         const bool mayPair = RoundMayPair(battle, af, df, dt, at, range, &attackerFights);
         battle.stageBit = 0;
         if (AllProfiled()) battle.standingStages |= bit;
+        if (attackerFights) battle.attackerFightStages |= bit;
         if (!mayPair) {
           battle.emptyStages |= bit;
           if (!attackerFights) battle.idleAttackerStages |= bit;
@@ -55,8 +58,15 @@ struct Stages {
     const int32_t pairings = CombatRound(battle, af, df, dt, at, range, skip);
     battle.stageBit = 0;
     if (hooks != nullptr && hooks->RoundPaired != nullptr) hooks->RoundPaired(hooks->context, battle, pairings, soundVariant);
+    // A round paired from sets marks only those with a target as it fires.
+    const bool sets = battle.roundSets;
+    const uint64_t firers = battle.roundFirers;
     FireRound(battle, title);
-    ClearCombatantMarks(battle, 0);
+    if (sets) {
+      for (uint64_t m = firers; m != 0; m &= m - 1) battle.combatants[static_cast<size_t>(std::countr_zero(m))].mark = 0;
+    } else {
+      ClearCombatantMarks(battle, 0);
+    }
     settled = true;
     return pairings;
   }
@@ -107,6 +117,9 @@ void FindEmptyStages(BattleObject& battle, uint32_t kind, bool allSeaStages) {
   battle.emptyStages = 0;
   battle.idleAttackerStages = 0;
   battle.standingStages = 0;
+  battle.attackerFightStages = 0;
+  CountKnownSpareFlak(battle);
+  KeepPairTerms(battle);
   Stages look{battle, nullptr};
   look.probing = true;
   FightStages(look, kind, allSeaStages);

@@ -37,7 +37,9 @@ void FightBattleStages(BattleObject& battle, uint32_t kind, bool allSeaStages, c
 // grows). Surface combat and pick and fight, which draw, are always fought.
 // The combatants' flags are left as the looking set them. Where every
 // combatant has a profile, the profiles keep each stage's standing flags
-// (battle.standingStages), which the runs then read in place of the records.
+// (battle.standingStages), which the runs then read in place of the records;
+// battle.attackerFightStages and battle.spareFlak are the same in every run,
+// and the profiled attacks keep their pair terms (KeepPairTerms).
 void FindEmptyStages(BattleObject& battle, uint32_t kind, bool allSeaStages);
 
 // Shore bombardment takes its ships one at a time: the candidate with the

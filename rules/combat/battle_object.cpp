@@ -31,8 +31,7 @@ void FreeBattleObject(BattleObject& battle) {
   battle.count = 0;
 }
 
-MersenneTwister& BattleRandom() {
-  if (gCurrentBattle != nullptr && gCurrentBattle->random != nullptr) return *gCurrentBattle->random;
+MersenneTwister& BattleRandomOutside() {
   const bool simulated = gSimulatingCombat != 0 || (gCurrentBattle != nullptr && gCurrentBattle->simulated != 0);
   return simulated ? gCombatRandom : gRandom;
 }
@@ -127,6 +126,27 @@ void ShuffleCombatants(BattleObject& battle) {
       std::swap(e[static_cast<size_t>(i)], e[static_cast<size_t>(j)]);
     }
   }
+}
+
+void ShuffleCombatantsFrom(BattleObject& battle, const std::vector<Combatant>& sorted) {
+  const auto n = static_cast<int32_t>(sorted.size());
+  thread_local std::vector<int32_t> order;
+  order.resize(sorted.size());
+  for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  int32_t k = 0;
+  while (k < n && sorted[static_cast<size_t>(k)].type != UNIT_SUPPLY) ++k;
+  if (k >= 2) {
+    MersenneTwister& random =
+        battle.random != nullptr ? *battle.random : (battle.simulated != 0 ? gCombatRandom : gRandom);
+    for (int32_t i = 0; i <= k - 2; ++i) {
+      const int32_t j = i + RandomBelow(random, k - i);
+      std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)]);
+    }
+  }
+  std::vector<Combatant>& e = battle.combatants;
+  e.resize(sorted.size());
+  for (int32_t i = 0; i < n; ++i) e[static_cast<size_t>(i)] = sorted[static_cast<size_t>(order[static_cast<size_t>(i)])];
+  battle.count = n;
 }
 
 void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, uint32_t defender,

@@ -54,6 +54,7 @@ enum AttackKind : uint32_t {
 // other unit are kept as their parts.
 struct CombatProfile {
   const int32_t* attributes = nullptr;  // the battle's row of the unit, ATTRIBUTE_COUNT values
+  uint32_t row = 0;                     // the row's index
   uint32_t owner = 0;
   uint32_t type = 0;
   int32_t unitClass = 0;                // Class attribute
@@ -86,6 +87,14 @@ struct CombatProfile {
   int32_t targetAfterLimit = 0;
   int32_t fortification = 0;            // the fort of the area, for its owner in a general attack
   int32_t automaticHit = 0;             // what a critical hit adds
+  // As target: Evasion with the terms of its own surprise, landing, supply
+  // and fort; whether being fired at by others counts (not Class 2 or 5);
+  // the suppression points from which a hit also destroys.
+  int32_t evasion = 0;
+  bool firedAtCounts = false;
+  int64_t suppressionThreshold = 0;
+  // As firer: bit c set where fire at Class c targets is indirect.
+  uint8_t indirectAgainst = 0;
   // Per round k of FightBattleStages, found by FindEmptyStages: whether the
   // unit may fire, may be hit and may fire flak as far as neither marks nor
   // damage decide it, and whether it sits out (STANDING_* bits). The same in
@@ -174,14 +183,32 @@ struct BattleObject {
   // set their flags from the profiles.
   uint32_t stageBit = 0;
   uint32_t standingStages = 0;
+  // The serial number under which its profiled attacks keep their pair
+  // terms, 0 none, and its attribute rows (KeepPairTerms).
+  uint64_t pairTermsSerial = 0;
+  uint32_t pairTermsRows = 0;
+  // Such rounds in which one of the attacker's combatants other than
+  // transports takes part (FindEmptyStages).
+  uint32_t attackerFightStages = 0;
   // Such rounds of up to 64 combatants pair like with like from these: for
   // each combatant, the combatants of the other side of its type, Class and
   // combat group as sets of indices, found at the first such round of a
   // battle (alikeKnown).
   bool alikeKnown = false;
+  uint64_t attackerSet = 0;  // the attacker's combatants
   uint64_t alikeType[64];
   uint64_t alikeClass[64];
   uint64_t alikeGroup[64];
+  // The round last paired from such sets (roundSets), for its fire: who has
+  // a target, who is one (second targets too), and whether one of the
+  // attacker's combatants other than transports takes part. Only these may
+  // win or lose anything in its exchange. The spare flak of each side
+  // (CountKnownSpareFlak, with FindEmptyStages) is the same in every round.
+  bool roundSets = false;
+  bool roundAttackerFights = false;
+  uint64_t roundFirers = 0;
+  uint64_t roundTargets = 0;
+  int32_t spareFlak[2] = {0, 0};
 
   // Becomes the current battle.
   BattleObject();
@@ -217,6 +244,9 @@ void SetupBattle(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_
 // estimate) sorts once and shuffles a copy for each run.
 void ListCombatants(BattleObject& battle, uint32_t n, const uint32_t* list, uint32_t attacker, bool countAll);
 void ShuffleCombatants(BattleObject& battle);
+// ListCombatants' result copied in and shuffled as ShuffleCombatants would:
+// the same draws and the same order, each entry copied once to its place.
+void ShuffleCombatantsFrom(BattleObject& battle, const std::vector<Combatant>& sorted);
 
 // Marks back to 0: of every combatant (player 0) or of the player's only.
 void ClearCombatantMarks(BattleObject& battle, uint32_t player);
@@ -232,7 +262,11 @@ int32_t RollAttackDice(int32_t n, uint32_t unit);
 
 // The generator of the current battle's draws: a simulated battle's own,
 // else gCombatRandom while a computer estimate is fought, else gRandom.
-MersenneTwister& BattleRandom();
+MersenneTwister& BattleRandomOutside();  // without a battle generator of its own
+inline MersenneTwister& BattleRandom() {
+  if (gCurrentBattle != nullptr && gCurrentBattle->random != nullptr) return *gCurrentBattle->random;
+  return BattleRandomOutside();
+}
 
 // A unit's effective attribute (GetUnitAttribute), its combat class
 // (UnitCombatClass) as the battle sees them: from the battle's rows where it

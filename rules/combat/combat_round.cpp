@@ -55,6 +55,7 @@ struct Round {
   uint64_t inRange = 0;    // range at least the round's
   uint64_t hasTarget = 0;  // target >= 0
   uint64_t targeted = 0;   // timesTargeted > 0
+  bool attackerFights = false;  // an attacker's combatant other than transports takes part
   explicit Round(BattleObject& battle) : b(battle) {}
   Combatant& C(Index i) { return b.combatants[static_cast<size_t>(i)]; }
 
@@ -288,46 +289,67 @@ bool SetFlags(BattleObject& b, const uint32_t fireMask[2], const uint32_t target
 
 // SitOut and SetFlags of a simulated battle's stage whose standing flags
 // every combatant's profile holds (FindEmptyStages); with up to 64
-// combatants the round's sets as well. A simulated battle's damage is its
-// combatants' own copy, and battleDamage is never below 0.
+// combatants (their alike sets found) the round's sets as well. A simulated
+// battle's damage is its combatants' own copy, and battleDamage is never
+// below 0. Whether the attacker fights in the round is the same in every
+// run (FindEmptyStages).
 bool SetKnownFlags(Round& r, const uint32_t fireMask[2], const uint32_t targetMask[2], int32_t range) {
   BattleObject& b = r.b;
   const int32_t k = std::countr_zero(b.stageBit);
   const uint32_t fireBars[2] = {IsResourceMask(fireMask[0]) ? 1u : 0u, IsResourceMask(fireMask[1]) ? 1u : 0u};
   const uint32_t hitBars[2] = {IsResourceMask(targetMask[0]) ? 1u : 0u, IsResourceMask(targetMask[1]) ? 1u : 0u};
-  r.sets = b.count <= 64;
-  uint64_t fireSet = 0;
-  uint64_t hitSet = 0;
-  uint64_t inRange = 0;
-  uint64_t one = 1;
-  uint32_t fireSides = 0;  // bit s: someone of side s may fire
-  uint32_t hitSides = 0;   // bit s: someone of side s may be hit
-  for (Combatant& c : b.combatants) {
+  const bool bars = (fireBars[0] | fireBars[1] | hitBars[0] | hitBars[1]) != 0;
+  r.attackerFights = (b.attackerFightStages & b.stageBit) != 0;
+  r.sets = b.count <= 64 && b.alikeKnown;
+  // The flags of one combatant; whether it may fire and may be hit (bits 0
+  // and 1).
+  auto flagsOf = [&](Combatant& c) -> uint32_t {
     const uint32_t flags = c.profile->standing[k];
-    const uint32_t side = c.side != 0 ? 1 : 0;
     c.target = -1;
     c.secondTarget = -1;
     c.timesTargeted = 0;
     c.pending = 0;
-    c.sitsOut = (flags & STANDING_SITS_OUT) != 0 ? 1 : 0;
-    c.flakReady = (flags & STANDING_FLAK) != 0 ? 1 : 0;
-    const uint32_t damaged = c.unitDamage >= 2 ? 1 : 0;
-    const uint32_t fires = (flags & STANDING_FIRE) & (c.mark == 0 ? 1u : 0u) & ~(fireBars[side] & damaged);
-    const uint32_t hittable = ((flags & STANDING_HIT) >> 1) & (c.battleDamage < c.capacity * 100 ? 1u : 0u) &
-                              ~(hitBars[side] & damaged);
+    c.sitsOut = (flags >> 3) & 1u;
+    c.flakReady = static_cast<uint8_t>((flags >> 2) & 1u);
+    uint32_t fires = flags & STANDING_FIRE & (c.mark == 0 ? 1u : 0u);
+    uint32_t hittable = (flags >> 1) & 1u & (c.battleDamage < c.capacity * 100 ? 1u : 0u);
+    if (bars) {
+      const uint32_t side = c.side != 0 ? 1 : 0;
+      const uint32_t damaged = c.unitDamage >= 2 ? 1 : 0;
+      fires &= ~(fireBars[side] & damaged);
+      hittable &= ~(hitBars[side] & damaged);
+    }
     c.canFire = fires;
     c.canBeHit = hittable;
-    fireSides |= fires << side;
-    hitSides |= hittable << side;
-    fireSet |= one & (0 - static_cast<uint64_t>(fires));
-    hitSet |= one & (0 - static_cast<uint64_t>(hittable));
-    inRange |= one & (0 - static_cast<uint64_t>(c.range >= range ? 1 : 0));
-    one <<= 1;  // 0 past 64 combatants, where the sets are not kept
-  }
+    return fires | hittable << 1;
+  };
   if (r.sets) {
+    uint64_t fireSet = 0;
+    uint64_t hitSet = 0;
+    uint64_t inRange = 0;
+    const int32_t n = b.count;
+    for (int32_t i = 0; i < n; ++i) {
+      Combatant& c = b.combatants[static_cast<size_t>(i)];
+      const uint32_t f = flagsOf(c);
+      const uint64_t bit = 1ull << i;
+      fireSet |= (f & 1u) != 0 ? bit : 0;
+      hitSet |= (f & 2u) != 0 ? bit : 0;
+      inRange |= c.range >= range ? bit : 0;
+    }
     r.fireSet = fireSet;
     r.hitSet = hitSet;
     r.inRange = inRange;
+    const uint64_t attackers = b.attackerSet;
+    return ((fireSet & attackers) != 0 && (hitSet & ~attackers) != 0) ||
+           ((fireSet & ~attackers) != 0 && (hitSet & attackers) != 0);
+  }
+  uint32_t fireSides = 0;  // bit s: someone of side s may fire
+  uint32_t hitSides = 0;   // bit s: someone of side s may be hit
+  for (Combatant& c : b.combatants) {
+    const uint32_t f = flagsOf(c);
+    const uint32_t side = c.side != 0 ? 1 : 0;
+    fireSides |= (f & 1u) << side;
+    hitSides |= (f >> 1) << side;
   }
   return ((fireSides & 1) != 0 && (hitSides & 2) != 0) || ((fireSides & 2) != 0 && (hitSides & 1) != 0);
 }
@@ -391,34 +413,46 @@ void AssignFlak(Round& r) {
 
 // For each combatant of a battle of up to 64, the combatants of the other
 // side of its type, of its Class and of its combat group (none without one),
-// as sets of indices. The combatants keep their order all battle long.
+// as sets of indices; and the attacker's combatants. The combatants keep
+// their order all battle long.
 void FindAlikeSets(BattleObject& b) {
   constexpr size_t kTypes = UNIT_TYPE_SLOTS + 1;
-  auto typeKey = [](const Combatant& c) -> size_t { return c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS; };
-  auto classKey = [](const Combatant& c) -> size_t {
-    return c.unitClass >= 0 && c.unitClass < 8 ? static_cast<size_t>(c.unitClass) : 0;
-  };
   uint64_t byType[2][kTypes] = {};
   uint64_t byClass[2][8] = {};
-  bool grouped = false;
+  uint8_t typeKey[64];
+  uint8_t classKey[64];
+  uint32_t grouped = 0;
+  uint64_t attackers = 0;
   const int32_t n = b.count;
+  const Combatant* const cs = b.combatants.data();
   for (int32_t j = 0; j < n; ++j) {
-    const Combatant& c = b.combatants[static_cast<size_t>(j)];
-    byType[c.side][typeKey(c)] |= 1ull << j;
-    byClass[c.side][classKey(c)] |= 1ull << j;
-    grouped = grouped || c.group > 0;
+    const Combatant& c = cs[j];
+    const uint64_t bit = 1ull << j;
+    const uint32_t side = c.side != 0 ? 1 : 0;
+    typeKey[j] = static_cast<uint8_t>(c.type < UNIT_TYPE_SLOTS ? c.type : UNIT_TYPE_SLOTS);
+    classKey[j] = static_cast<uint8_t>(c.unitClass >= 0 && c.unitClass < 8 ? c.unitClass : 0);
+    attackers |= side == 0 ? bit : 0;
+    byType[side][typeKey[j]] |= bit;
+    byClass[side][classKey[j]] |= bit;
+    grouped |= c.group;
   }
   for (int32_t i = 0; i < n; ++i) {
-    const Combatant& c = b.combatants[static_cast<size_t>(i)];
-    b.alikeType[i] = byType[1 - c.side][typeKey(c)];
-    b.alikeClass[i] = byClass[1 - c.side][classKey(c)];
+    const uint32_t other = cs[i].side != 0 ? 0 : 1;
+    b.alikeType[i] = byType[other][typeKey[i]];
+    b.alikeClass[i] = byClass[other][classKey[i]];
     b.alikeGroup[i] = 0;
-    if (!grouped || c.group == 0) continue;
-    for (int32_t j = 0; j < n; ++j) {
-      const Combatant& o = b.combatants[static_cast<size_t>(j)];
-      if (o.side != c.side && o.group == c.group) b.alikeGroup[i] |= 1ull << j;
+  }
+  if (grouped != 0) {
+    for (int32_t i = 0; i < n; ++i) {
+      const Combatant& c = cs[i];
+      if (c.group == 0) continue;
+      for (int32_t j = 0; j < n; ++j) {
+        const Combatant& o = cs[j];
+        if (o.side != c.side && o.group == c.group) b.alikeGroup[i] |= 1ull << j;
+      }
     }
   }
+  b.attackerSet = attackers;
   b.alikeKnown = true;
 }
 
@@ -426,7 +460,6 @@ void FindAlikeSets(BattleObject& b) {
 // order.
 void PairAlikeBySets(Round& r, int32_t range, bool byClass) {
   BattleObject& b = r.b;
-  if (!b.alikeKnown) FindAlikeSets(b);
   const uint64_t* alikeKey = byClass ? b.alikeClass : b.alikeType;
   uint64_t open = r.hitSet & ~r.targeted;  // may be hit and nobody's target yet
   const bool fromBack = byClass && range == 3;
@@ -554,7 +587,8 @@ struct LeastTargeted {
 void PairLeastTargeted(Round& r, int32_t range, bool passD) {
   BattleObject& b = r.b;
   const bool bombardment = b.stage == COMBAT_STAGE_BOMBARDMENT;
-  if (!AnyFirerWithoutTarget(b, INT32_MIN, bombardment || passD)) return;
+  const bool airOnly = bombardment || passD;
+  if (r.sets && !airOnly ? (r.fireSet & ~r.hasTarget) == 0 : !AnyFirerWithoutTarget(b, INT32_MIN, airOnly)) return;
   LeastTargeted pools[2];
   for (uint32_t s = 0; s < 2; ++s) {
     std::vector<Index> list;
@@ -728,6 +762,33 @@ void SettleEmptyRound(BattleObject& battle, bool attackerFights) {
   ApplyFireResults(battle);
 }
 
+namespace {
+
+void PairFirers(Round& r, bool pairPossible, int32_t range, bool skipPairing) {
+  const bool bombardment = r.b.stage == COMBAT_STAGE_BOMBARDMENT;
+  if (bombardment) AssignFlak(r);
+  // Every later pass pairs a firer with a target of the other side and draws
+  // only for such a pair: without one they have nothing to do.
+  if (!pairPossible) return;
+  if (!skipPairing) {
+    if (r.sets) {
+      if (r.OpenFirers() != 0) PairAlikeBySets(r, range, false);
+      if (r.OpenFirers() != 0) PairAlikeBySets(r, range, true);
+    } else {
+      PairAlike(r, range, false);
+      PairAlike(r, range, true);
+    }
+  }
+  if (range > 1) PairLeastTargeted(r, range, false);
+  if (bombardment) {
+    PairLeastTargeted(r, range, true);
+    PairCarrierAirgroups(r);
+  }
+  PairAnyone(r, range);
+}
+
+}  // namespace
+
 int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
                     uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool skipPairing) {
   battle.range = range;
@@ -736,31 +797,34 @@ int32_t CombatRound(BattleObject& battle, uint32_t attackerFireMask, uint32_t de
   const uint32_t targetMask[2] = {attackerTargetMask, defenderTargetMask};
   bool pairPossible;
   if (battle.stageBit != 0 && (battle.standingStages & battle.stageBit) != 0) {
+    if (battle.count <= 64 && !battle.alikeKnown) FindAlikeSets(battle);
     pairPossible = SetKnownFlags(r, fireMask, targetMask, range);
   } else {
     SitOut(battle);
     if (battle.stage == COMBAT_STAGE_SURFACE) Engage(battle, range);
     pairPossible = SetFlags(battle, fireMask, targetMask, range);
   }
-  const bool bombardment = battle.stage == COMBAT_STAGE_BOMBARDMENT;
-  if (bombardment) AssignFlak(r);
-  // Every later pass pairs a firer with a target of the other side and draws
-  // only for such a pair: without one they have nothing to do.
-  if (!pairPossible) return r.pairings;
-  if (!skipPairing) {
-    PairAlike(r, range, false);
-    PairAlike(r, range, true);
-  }
-  if (range > 1) PairLeastTargeted(r, range, false);
-  if (bombardment) {
-    PairLeastTargeted(r, range, true);
-    PairCarrierAirgroups(r);
-  }
-  PairAnyone(r, range);
+  PairFirers(r, pairPossible, range, skipPairing);
+  battle.roundSets = r.sets;
+  battle.roundAttackerFights = r.attackerFights;
+  battle.roundFirers = r.hasTarget;
+  battle.roundTargets = r.targeted;
   return r.pairings;
 }
 
 namespace {
+
+// The side's flak beyond the other side's air units (land battles only).
+int32_t CountSpareFlak(BattleObject& b, uint32_t side) {
+  if (!IsLand(b.battleArea)) return 0;
+  int32_t flak = 0;
+  int32_t air = 0;
+  for (const Combatant& c : b.combatants) {
+    if (c.type == UNIT_FLAK && c.side == side) ++flak;
+    if (BattleUnitAttribute(&b, c.unit, ATTR_TYPE_OF_UNIT) == 1 && c.side != side) ++air;
+  }
+  return std::max(0, flak - air);
+}
 
 bool TargetAlive(const BattleObject& b, int32_t index) {
   if (index < 0 || index >= b.count) return false;
@@ -769,18 +833,18 @@ bool TargetAlive(const BattleObject& b, int32_t index) {
 }
 
 void CountSpareFlak(BattleObject& b) {
-  b.attackerSpareFlak = 0;
-  b.defenderSpareFlak = 0;
-  if (!IsLand(b.battleArea)) return;
-  int32_t flak[2] = {0, 0};
-  int32_t air[2] = {0, 0};
-  for (const Combatant& c : b.combatants) {
-    if (c.type == UNIT_FLAK) ++flak[c.side];
-    if (BattleUnitAttribute(&b, c.unit, ATTR_TYPE_OF_UNIT) == 1) ++air[c.side];
-  }
-  b.attackerSpareFlak = std::max(0, flak[0] - air[1]);
-  b.defenderSpareFlak = std::max(0, flak[1] - air[0]);
+  b.attackerSpareFlak = CountSpareFlak(b, 0);
+  b.defenderSpareFlak = CountSpareFlak(b, 1);
 }
+
+}  // namespace
+
+void CountKnownSpareFlak(BattleObject& battle) {
+  battle.spareFlak[0] = CountSpareFlak(battle, 0);
+  battle.spareFlak[1] = CountSpareFlak(battle, 1);
+}
+
+namespace {
 
 
 // The exchange's fire: air targets first, then (sub attack) the submarines,
@@ -816,7 +880,128 @@ void FireAtTargets(BattleObject& battle, const char16_t* title, const Fires& fir
 
 }  // namespace
 
+namespace {
+
+void SettleSet(BattleObject& battle, uint64_t set);
+
+// FireCombatant in a round paired from sets outside opportunity fire: the
+// firer's targets are in range and every combatant has a profile, so the
+// attacks go straight to the profiled formulas (those of a profile without
+// attributes to ResolveAttackOnTarget, which reads the records).
+[[gnu::always_inline]] inline void FireProfiled(BattleObject& battle, const char16_t* title, int32_t index) {
+  Combatant& f = battle.combatants[static_cast<size_t>(index)];
+  Combatant& t = battle.combatants[static_cast<size_t>(f.target)];
+  Combatant* second = f.secondTarget >= 0 ? &battle.combatants[static_cast<size_t>(f.secondTarget)] : nullptr;
+  battle.kamikaze = gUnits[f.unit].kamikaze != 0 && t.unitClass == 3 ? 1 : 0;
+  auto attack = [&](Combatant& target, uint32_t attribute) {
+    if (f.profile->attributes != nullptr && target.profile->attributes != nullptr) {
+      ResolveProfiledAttack(battle, f, target, attribute);
+    } else {
+      ResolveAttackOnTarget(battle, title, index, attribute, &target == &t ? 0 : 1);
+    }
+  };
+  switch (t.unitClass) {
+    case 1:
+      if (battle.stage == COMBAT_STAGE_AIR || f.unitClass != 1) {
+        attack(t, ATTR_AIR_ATTACK);
+        if (second != nullptr) attack(*second, ATTR_AIR_ATTACK);
+      } else {
+        attack(t, ATTR_LAND_ATTACK);
+      }
+      break;
+    case 2:
+    case 5:
+      attack(t, ATTR_LAND_ATTACK);
+      break;
+    case 3:
+      if (f.type != UNIT_SUBMARINE_FLEET || RandomBelow(*battle.random, 100) < 33 || t.type == UNIT_TRANSPORT_FLEET) {
+        attack(t, ATTR_SHIP_ATTACK);
+        if (battle.range <= 1 && battle.kamikaze == 0) attack(t, ATTR_TORPEDO_ATTACK);
+      }
+      break;
+    case 4:
+      attack(t, ATTR_SUBMARINE_ATTACK);
+      break;
+    default:
+      break;
+  }
+  if (t.hitValue < 1) t.hitValue = static_cast<int16_t>(f.unit);
+  if (second != nullptr && second->hitValue < 1) second->hitValue = static_cast<int16_t>(f.unit);
+  ++f.mark;
+}
+
+// FireRound of a round paired from sets: the same fire in the same order,
+// looking only at those with a target; only they and their targets have
+// anything to settle (every round starts with nothing won or pending).
+void FireRoundBySets(BattleObject& battle, const char16_t* title) {
+  const uint64_t firers = battle.roundFirers;
+  const uint64_t touched = firers | battle.roundTargets;
+  auto fires = [&](int32_t i) {  // TargetAlive of a target in range
+    const Combatant& c = battle.combatants[static_cast<size_t>(i)];
+    const Combatant& t = battle.combatants[static_cast<size_t>(c.target)];
+    return c.mark == 0 && t.pending + t.battleDamage < t.capacity * 100;
+  };
+  // Every round paired from sets is of a battle with its own generator.
+  const bool profiled = gOpportunityFire == 0 && battle.stage != COMBAT_STAGE_OPPORTUNITY && battle.random != nullptr;
+  // Inlined at each of its three places: a call for every shot costs more
+  // than the copies.
+  auto fire = [&](int32_t i) __attribute__((always_inline)) {
+    if (profiled) {
+      FireProfiled(battle, title, i);
+    } else {
+      FireCombatant(battle, title, i);
+    }
+  };
+  if (firers != 0) {
+    battle.attackerSpareFlak = battle.spareFlak[0];
+    battle.defenderSpareFlak = battle.spareFlak[1];
+    bool fired = false;
+    for (uint64_t m = firers; m != 0; m &= m - 1) {
+      const int32_t i = std::countr_zero(m);
+      const Combatant& c = battle.combatants[static_cast<size_t>(i)];
+      if (c.unitClass == 1 || battle.combatants[static_cast<size_t>(c.target)].unitClass != 1 || !fires(i)) continue;
+      fire(i);
+      fired = true;
+    }
+    if (fired) SettleSet(battle, touched);
+    if (battle.stage == COMBAT_STAGE_SUBMARINE) {
+      for (uint64_t m = firers; m != 0; m &= m - 1) {
+        const int32_t i = std::countr_zero(m);
+        if (battle.combatants[static_cast<size_t>(i)].unitClass == 4 && fires(i)) fire(i);
+      }
+      SettleSet(battle, touched);
+    }
+    for (uint64_t m = firers; m != 0; m &= m - 1) {
+      const int32_t i = std::countr_zero(m);
+      if (!fires(i)) continue;
+      const int32_t t = battle.combatants[static_cast<size_t>(i)].target;
+      fire(i);
+      const Combatant& target = battle.combatants[static_cast<size_t>(t)];
+      if (battle.stage == COMBAT_STAGE_PICK_AND_FIGHT && target.type == UNIT_SUBMARINE_FLEET && target.side == 1 &&
+          battle.defendingSubmarines >= 1) {
+        break;
+      }
+    }
+  }
+  if (battle.stage != COMBAT_STAGE_OPPORTUNITY && !battle.roundAttackerFights) {
+    for (Combatant& c : battle.combatants) {
+      if (c.side == 0) c.pending = 200;
+    }
+    ApplyFireResults(battle);
+    return;
+  }
+  SettleSet(battle, touched);
+}
+
+}  // namespace
+
 void FireRound(BattleObject& battle, const char16_t* title) {
+  if (battle.roundSets && battle.simulated != 0) {
+    battle.roundSets = false;  // the sets serve this fire only
+    FireRoundBySets(battle, title);
+    return;
+  }
+  battle.roundSets = false;
   auto fires = [&](int32_t i) {
     const Combatant& c = battle.combatants[static_cast<size_t>(i)];
     return c.target >= 0 && c.mark == 0 && TargetAlive(battle, c.target);
@@ -906,45 +1091,67 @@ void FireCombatant(BattleObject& battle, const char16_t* title, int32_t index) {
   ++f.mark;
 }
 
+namespace {
+
+// A carrier's suppression hits also go to the air groups aboard; a
+// simulated battle keeps them only for those that fight in it.
+[[gnu::noinline]] void ShareCarrierHits(BattleObject& battle, const Combatant& c) {
+  if (battle.simulated != 0) {
+    for (Combatant& g : battle.combatants) {
+      if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && g.carrier == c.unit) {
+        g.unitSuppression += static_cast<uint32_t>(c.hits);
+      }
+    }
+    return;
+  }
+  uint32_t carried[50];
+  uint32_t n = 0;
+  ListCarriedUnits(c.unit, nullptr, nullptr, true, carried, 50, &n);
+  for (uint32_t k = 0; k < n && k < 50; ++k) {
+    if (gUnits[carried[k]].type == UNIT_CARRIER_AIRGROUP) {
+      gUnits[carried[k]].suppression += static_cast<uint32_t>(c.hits);
+    }
+  }
+}
+
+// What the exchange has won against one combatant goes onto it: onto the
+// live record in a real battle, onto the combatant's own copy in a simulated
+// one.
+template <bool kSimulated>
+inline void Settle(BattleObject& battle, Combatant& c) {
+  if (c.pending >= 1) {
+    c.battleDamage = std::min(200, c.battleDamage + c.pending);
+    int32_t& damage = kSimulated ? c.unitDamage : gUnits[c.unit].damage;
+    if (damage < c.capacity) {
+      damage += c.pending / 100;
+      if (c.unitClass == 5 && damage > 2) damage = 2;
+    }
+    c.pending = 0;
+  }
+  if (c.hits > 0) {
+    uint32_t& suppression = kSimulated ? c.unitSuppression : gUnits[c.unit].suppression;
+    suppression += static_cast<uint32_t>(c.hits);
+    if (c.type == UNIT_CARRIER_FLEET && !IsLand(gUnits[c.unit].area)) ShareCarrierHits(battle, c);
+    c.hits = 0;
+    c.suppression = static_cast<int32_t>(suppression);
+  }
+}
+
+// Settle for the combatants of the set (of a simulated battle of up to 64),
+// in order.
+void SettleSet(BattleObject& battle, uint64_t set) {
+  for (; set != 0; set &= set - 1) {
+    Settle<true>(battle, battle.combatants[static_cast<size_t>(std::countr_zero(set))]);
+  }
+}
+
+}  // namespace
+
 void ApplyFireResults(BattleObject& battle) {
-  const bool simulated = battle.simulated != 0;
-  for (Combatant& c : battle.combatants) {
-    if (c.pending >= 1) {
-      c.battleDamage = std::min(200, c.battleDamage + c.pending);
-      int32_t& damage = CombatantDamage(battle, c);
-      if (damage < c.capacity) {
-        damage += c.pending / 100;
-        if (c.unitClass == 5 && damage > 2) damage = 2;
-      }
-      c.pending = 0;
-    }
-    if (c.hits > 0) {
-      uint32_t& suppression = CombatantSuppression(battle, c);
-      suppression += static_cast<uint32_t>(c.hits);
-      const UnitRecord& u = gUnits[c.unit];
-      if (c.type == UNIT_CARRIER_FLEET && !IsLand(u.area)) {
-        // The air groups aboard share the carrier's suppression; a simulated
-        // battle keeps it only for those that fight in it.
-        if (simulated) {
-          for (Combatant& g : battle.combatants) {
-            if (g.type == UNIT_CARRIER_AIRGROUP && g.owner == c.owner && g.carrier == c.unit) {
-              g.unitSuppression += static_cast<uint32_t>(c.hits);
-            }
-          }
-        } else {
-          uint32_t carried[50];
-          uint32_t n = 0;
-          ListCarriedUnits(c.unit, nullptr, nullptr, true, carried, 50, &n);
-          for (uint32_t k = 0; k < n && k < 50; ++k) {
-            if (gUnits[carried[k]].type == UNIT_CARRIER_AIRGROUP) {
-              gUnits[carried[k]].suppression += static_cast<uint32_t>(c.hits);
-            }
-          }
-        }
-      }
-      c.hits = 0;
-      c.suppression = static_cast<int32_t>(suppression);
-    }
+  if (battle.simulated != 0) {
+    for (Combatant& c : battle.combatants) Settle<true>(battle, c);
+  } else {
+    for (Combatant& c : battle.combatants) Settle<false>(battle, c);
   }
 }
 

@@ -47,6 +47,11 @@ void ApplyFireResults(BattleObject& battle);
 bool RoundMayPair(BattleObject& battle, uint32_t attackerFireMask, uint32_t defenderFireMask,
                   uint32_t defenderTargetMask, uint32_t attackerTargetMask, int32_t range, bool* attackerFights);
 
+// Each side's spare flak (flak beyond the other side's air units, land
+// battles only) into battle.spareFlak: of a simulated battle, whose
+// combatants and attributes stay as they are, the same in every round.
+void CountKnownSpareFlak(BattleObject& battle);
+
 // The end of a round that paired nobody: with no attacker taking part, the
 // attacker's combatants are lost; the exchange is settled.
 void SettleEmptyRound(BattleObject& battle, bool attackerFights);

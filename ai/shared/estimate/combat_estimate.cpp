@@ -226,6 +226,10 @@ struct PreparedBattle {
   uint32_t emptyStages = 0;
   uint32_t idleAttackerStages = 0;
   uint32_t standingStages = 0;
+  uint32_t attackerFightStages = 0;
+  int32_t spareFlak[2] = {0, 0};
+  uint64_t pairTermsSerial = 0;
+  uint32_t pairTermsRows = 0;
 };
 
 void ReadAttributes(PreparedBattle& p, UnitRows& rows) {
@@ -296,6 +300,11 @@ void ListSortedCombatants(PreparedBattle& p) {
   p.emptyStages = setup.emptyStages;
   p.idleAttackerStages = setup.idleAttackerStages;
   p.standingStages = setup.standingStages;
+  p.attackerFightStages = setup.attackerFightStages;
+  p.spareFlak[0] = setup.spareFlak[0];
+  p.spareFlak[1] = setup.spareFlak[1];
+  p.pairTermsSerial = setup.pairTermsSerial;
+  p.pairTermsRows = setup.pairTermsRows;
 }
 
 bool AnyLandUnit(int32_t count, const uint32_t* units) {
@@ -322,9 +331,11 @@ PreparedBattle Prepare(uint32_t attacker, uint32_t area, uint32_t defenderArea, 
   p.kind = gEstimateStrikeMode;
   p.sea = IsSeaArea(area);
 
-  // The area's own units first: the raised ones stand in no list.
-  p.units.resize(ESTIMATE_MAX_COMBATANTS);
-  p.units.resize(UnitsInArea(area, p.units.data(), ESTIMATE_MAX_COMBATANTS, 0, 0));
+  // The area's own units first: the raised ones stand in no list. They are
+  // listed into a buffer the thread keeps, so that an estimate of a few units
+  // clears no room for 2000.
+  thread_local std::vector<uint32_t> listed(ESTIMATE_MAX_COMBATANTS);
+  p.units.assign(listed.begin(), listed.begin() + UnitsInArea(area, listed.data(), ESTIMATE_MAX_COMBATANTS, 0, 0));
   std::vector<uint32_t> raised;
   if (!p.sea) instant.Raise(attacker, area, AnyLandUnit(extraN, extraUnits), &raised);
   for (const uint32_t unit : raised) {
@@ -393,7 +404,9 @@ class RunCombatants {
 RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   const ReadOnlyUnitQueries readOnly;
   RunResult r;
-  MersenneTwister random;
+  // Seeding writes every state word a draw reads, so the thread's generator
+  // serves run after run without being cleared.
+  thread_local MersenneTwister random;
   SeedTwister(random, p.seedBase + 4 * seedIndex);
   BattleObject battle;
   const RunCombatants storage(battle);
@@ -409,10 +422,13 @@ RunResult FightRun(const PreparedBattle& p, uint32_t seedIndex) {
   battle.emptyStages = p.emptyStages;
   battle.idleAttackerStages = p.idleAttackerStages;
   battle.standingStages = p.standingStages;
-  battle.combatants.assign(p.combatants.begin(), p.combatants.end());
-  battle.count = static_cast<int32_t>(p.combatants.size());
+  battle.attackerFightStages = p.attackerFightStages;
+  battle.spareFlak[0] = p.spareFlak[0];
+  battle.spareFlak[1] = p.spareFlak[1];
+  battle.pairTermsSerial = p.pairTermsSerial;
+  battle.pairTermsRows = p.pairTermsRows;
+  ShuffleCombatantsFrom(battle, p.combatants);
   if (battle.count == 0) return r;
-  ShuffleCombatants(battle);
   FightBattleStages(battle, p.kind, true, nullptr);
 
   int64_t loss[2] = {0, 0};
@@ -521,7 +537,8 @@ int32_t EstimateCombat(uint32_t attacker, uint32_t area, int32_t* defenderLosses
   const bool person = !IsComputer(attacker);
   CachedEstimate& cached = gEstimateCache[kind];
   const int32_t key = CountUnits(static_cast<int32_t>(attacker), area, 0) + extraCount;
-  const uint64_t fingerprint = battle.valid ? Fingerprint(battle) : 0;
+  // Only a person's estimates are cached.
+  const uint64_t fingerprint = person && battle.valid ? Fingerprint(battle) : 0;
   if (person && cached.valid && cached.attacker == attacker && cached.area == area &&
       cached.defenderArea == defenderArea && cached.turn == gTurn && cached.phase == gPhase &&
       cached.generation == gEstimateCacheGeneration && cached.key == key && cached.fingerprint == fingerprint &&

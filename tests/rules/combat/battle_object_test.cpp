@@ -71,6 +71,44 @@ TEST_F(BattleObjectTest, TheFightingUnitsAreShuffledTheSameWayForTheSameSeed) {
   EXPECT_EQ(std::set<uint32_t>(a.begin(), a.end()), std::set<uint32_t>(list.begin(), list.end()));
 }
 
+// A battle fought many times over copies its sorted combatants into place
+// and shuffles them as SetupBattle does: the same order, the same draws,
+// into storage left longer or shorter by the run before.
+TEST_F(BattleObjectTest, ShufflingACopyGivesTheOrderAndDrawsOfShufflingInPlace) {
+  struct Case {
+    int fighters;
+    int supply;
+    uint32_t seed;
+  };
+  const Case cases[] = {{0, 0, 3}, {1, 2, 5}, {2, 0, 9}, {12, 3, 21}, {5, 0, 33}};
+  BattleObject copied;  // kept from case to case, as a run's storage is
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fighters << " fighters, " << c.supply << " supply");
+    std::vector<uint32_t> list;
+    for (int i = 0; i < c.fighters; ++i) list.push_back(Fighting(i % 3 ? UNIT_INFANTRY : UNIT_ARMOR, PLAYER_GER, 2));
+    for (int i = 0; i < c.supply; ++i) list.push_back(Fighting(UNIT_SUPPLY, PLAYER_SOV, 2));
+    MersenneTwister inPlace;
+    SeedTwister(inPlace, c.seed);
+    MersenneTwister fromCopy = inPlace;
+    BattleObject sorted;
+    sorted.simulated = 1;
+    ListCombatants(sorted, static_cast<uint32_t>(list.size()), list.data(), PLAYER_GER, true);
+    BattleObject shuffled;
+    shuffled.simulated = 1;
+    shuffled.random = &inPlace;
+    shuffled.combatants = sorted.combatants;
+    shuffled.count = sorted.count;
+    ShuffleCombatants(shuffled);
+    copied.simulated = 1;
+    copied.random = &fromCopy;
+    ShuffleCombatantsFrom(copied, sorted.combatants);
+    EXPECT_EQ(Order(copied), Order(shuffled));
+    EXPECT_EQ(copied.count, shuffled.count);
+    EXPECT_EQ(0, std::memcmp(&inPlace, &fromCopy, sizeof inPlace)) << "the draws differ";
+    for (const uint32_t id : list) DeleteUnit(id, false, false);
+  }
+}
+
 TEST_F(BattleObjectTest, DamageCapacity) {
   EXPECT_EQ(DamageCapacity(Fighting(UNIT_FACTORY, PLAYER_GER, 1)), 999);
   EXPECT_EQ(DamageCapacity(Fighting(UNIT_MILITIA, PLAYER_GER, 1)), 1);  // Cost 1
