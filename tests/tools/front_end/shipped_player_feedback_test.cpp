@@ -133,6 +133,9 @@ struct Seen {
   // The unit box while units are moved one after another.
   std::vector<std::string> boxes;
   std::vector<std::map<std::pair<int32_t, int32_t>, uint32_t>> boxSlots;
+  // A chip of one unit moved out: its slot is left empty, the others stay.
+  uint32_t loneUnit = 0;
+  int32_t chipsBeforeLone = 0, chipsAfterLone = 0;
   // The stack switch.
   int32_t groupStateOff = -1, groupStateOn = -1;
   size_t groupPixelsChanged = 0;
@@ -332,6 +335,34 @@ void RunStep() {
         Next(12, 400);
         return;
       }
+      Next(13);
+      return;
+    case 13: {
+      // Take the only unit of a chip from the box and move it out as well.
+      const UnitBoxRecord& box = gUnitBoxes[1];
+      for (int32_t k = 0; k < box.chipCount; ++k) {
+        if (box.count[k] != 1 || box.owner[k] != PLAYER_GER || box.unit[k] == gSelection.heldUnit) continue;
+        seen.loneUnit = box.unit[k];
+        seen.chipsBeforeLone = box.chipCount;
+        Click(box.position[k].x + 10, box.position[k].y + 10);
+        Next(14, 300);
+        return;
+      }
+      return Fail("no chip of a single unit in Western Germany's box");
+    }
+    case 14: {
+      if (gSelection.heldUnit != seen.loneUnit) return Fail("the lone unit's chip did not pick it up");
+      int32_t x = 0, y = 0;
+      if (!PointInArea(kEasternGermany, &x, &y)) return Fail("Eastern Germany is not on screen");
+      Click(x, y);
+      Next(15, 400);
+      return;
+    }
+    case 15:
+      seen.chipsAfterLone = gUnitBoxes[1].chipCount;
+      seen.boxes.push_back(Describe(BoxTypes()));
+      seen.boxSlots.push_back(BoxSlots());
+      Shoot("box_after_lone_move");
       Next(20);
       return;
 
@@ -640,14 +671,17 @@ TEST(ShippedPlayerFeedback, TheWindowSaysWhatHappensAndWhy) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(gScript.failure.empty()) << gScript.failure;
   for (const std::string& b : s.boxes) std::printf("box: %s\n", b.c_str());
+  EXPECT_EQ(s.chipsAfterLone, s.chipsBeforeLone - 1) << "the lone unit's chip went with it";
   ASSERT_GE(s.boxSlots.size(), 2u);
+  // Units only leave the box here: every chip still shown stands where it
+  // stood, showing the same unit type.
   for (size_t k = 1; k < s.boxSlots.size(); ++k) {
     for (const auto& [place, type] : s.boxSlots[k]) {
       const auto earlier = s.boxSlots[k - 1].find(place);
-      if (earlier != s.boxSlots[k - 1].end()) {
-        EXPECT_EQ(earlier->second, type) << "after move " << k << " the chip at " << place.first << ","
-                                         << place.second << " shows another unit type";
-      }
+      ASSERT_NE(earlier, s.boxSlots[k - 1].end())
+          << "after move " << k << " a chip stands at " << place.first << "," << place.second << ", where none stood";
+      EXPECT_EQ(earlier->second, type) << "after move " << k << " the chip at " << place.first << ","
+                                       << place.second << " shows another unit type";
     }
   }
   for (const std::u16string& q : s.questions) std::printf("asked: %s\n", ToU8(q).c_str());
