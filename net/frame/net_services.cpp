@@ -7,6 +7,7 @@
 #include "engine/fatal.h"
 #include "net/senders/net_senders.h"
 #include "net/session/net_session.h"
+#include "net/turn/net_turn.h"
 #include "rules/hooks/net_hooks.h"
 
 namespace {
@@ -132,6 +133,7 @@ void InstallNetServices() {
   gNetHooks.GetEnumeratedHost = FoundHost;
   gNetHooks.ConnectToHost = Join;
   gNetHooks.CloseSession = Close;
+  InstallNetTurnControl();
   SetSessionShutdownHook(CloseAllNetSessions);
   InstallNetSenders();
 }

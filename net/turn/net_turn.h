@@ -42,6 +42,9 @@ enum NetStateValue : uint32_t {
 // copy is refreshed from the table while the copy says not connected. Only
 // the first seven route messages.
 extern NetPlayerInfo gNetPlayerCopies[NET_PLAYER_COPIES];
+// The copy of entry index, first refreshed from the table when it says not
+// connected; an empty entry beyond the copies.
+const NetPlayerInfo& NetPlayerCopy(uint32_t index);
 // The acknowledgement every client must reach (gNetSyncAck, gNetSyncStep
 // and gNetStartedFromSave are the rules' network state).
 extern uint32_t gNetSyncTarget;
@@ -94,13 +97,12 @@ bool NetTakeAnswer(uint32_t senderId, int32_t answer);
 // The id the open remote question waits for; 0 when none is open.
 uint32_t NetAskedMachine();
 // Host, during a battle a client ordered: asks the ordering machine for the
-// units of the battle and waits for its 25.
-void NetRequestUnitsFromController();
+// units of the battle and waits for its 25. A wait the machine does not live
+// through ends as its time-out (its sides left, the game held).
+void NetRequestUnitsFromController(uint32_t count, const uint32_t* units);
 // Host, on 27 or 28 from a client (the dispatcher): true when the sender
 // controls the side to move and may end its phase.
 bool NetSenderMovesSide(uint32_t senderId);
-// The time left as "%d:%2.2d" (minutes, seconds), in a static buffer.
-const char16_t* FormatMinutesSeconds(uint32_t ms);
 
 // Host: the machine at players-table index left or went silent: its sides
 // become NET_CONTROLLER_NOBODY and the game is held until the host assigns
@@ -114,6 +116,9 @@ void NetPumpDuties(uint32_t now);
 
 // The frame step a wait runs (PumpFrame; tests may drive their own).
 extern void (*gNetWaitPump)(int32_t callerCode);
+
+// Forgets the waits, the open question and the pump's timers (a new game, tests).
+void ResetNetTurnControl();
 
 // Installs the operations above into the rules' hook tables.
 void InstallNetTurnControl();
