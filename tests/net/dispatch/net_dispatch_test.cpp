@@ -67,11 +67,12 @@ class Dispatcher : public SmallMap {
     InstallNetTurnControl();
     AsHost();
     gCurrentPlayer = PLAYER_GER;
-    gMessageList.count = 0;
+    ClearMessages();
     gLastNetLogLine = -1;
     gNetLastDrop = NetDropRecord{};
   }
   void TearDown() override {
+    ClearMessages();
     gNetGameActive = 0;
     gNetState = 0;
     gNetHost = 0;
@@ -466,7 +467,7 @@ TEST_F(Dispatcher, LogLinesOfAnotherSideAreHiddenByTheFogOfWar) {
       {PLAYER_UN, true, 2, 0, true},             // for everyone
   };
   for (const Case& c : cases) {
-    gMessageList.count = 0;
+    ClearMessages();
     gViewingPlayer = c.viewer;
     gPhase = c.phase;
     gPlayers[c.viewer].words[OPTION_FOG_OF_WAR] = c.fog ? 1 : 0;
