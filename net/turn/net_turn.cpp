@@ -238,7 +238,8 @@ void ReportLostPlayer(const NetPlayerInfo& info) {
 }
 
 void LeaveAfterHostLost() {
-  gInterfaceHooks.ShowMessagePopup(u"@2003@Error: Network connection timeout, disconnecting.");
+  gInterfaceHooks.ShowMessagePopup(
+      ResolveTextId(gLanguageTable, u"@2003@Error: Network connection timeout, disconnecting.", true));
   gNetHooks.LeaveNetworkGame(999);
   gInterfaceHooks.SwitchToScreen(kMainMenuScreen, 0);
   gPhase = 9;
