@@ -325,26 +325,49 @@ bool ClientLostHost(uint32_t now) {
   return !hostSeen;
 }
 
+// Keeps the copies in step: a copy whose machine is no longer in the session
+// says not connected (its name stays for the reports), and a copy that says
+// not connected takes the table's entry at its index.
+void TrackPlayerCopies() {
+  const int32_t count = TableSize();
+  for (uint32_t i = 0; i < NET_PLAYER_COPIES; ++i) {
+    NetPlayerInfo& copy = gNetPlayerCopies[i];
+    if (copy.connected) {
+      NetPlayerInfo live;
+      if (!EntryOfId(copy.id, &live) || !live.connected) copy.connected = 0;
+    }
+    NetPlayerInfo fresh;
+    if (!copy.connected && static_cast<int32_t>(i) < count && ReadEntry(static_cast<int32_t>(i), &fresh) &&
+        fresh.connected) {
+      copy = fresh;
+    }
+  }
+}
+
+// What is known of the machine: its entry, else the last copy of it.
+NetPlayerInfo KnownMachine(uint32_t id) {
+  NetPlayerInfo info;
+  if (EntryOfId(id, &info)) return info;
+  for (const NetPlayerInfo& copy : gNetPlayerCopies) {
+    if (id != 0 && copy.id == id) return copy;
+  }
+  return NetPlayerInfo{};
+}
+
 // Host: a machine that plays a side and whose connection dropped is handled
 // as if it had timed out.
-void HostDroppedControllers(uint32_t now) {
+void HostDroppedControllers() {
   if (gNetState == NET_STATE_HOST_STARTING) return;
   const NetGameState& n = gNetGameState;
   const uint32_t self = NetLocalId();
   for (uint32_t i = 0; i < NET_TABLE_ENTRIES; ++i) {
     const uint32_t id = n.playerId[i];
     if (id == 0 || id == self || !HoldsSide(i)) continue;
-    NetPlayerInfo info;
-    const bool known = EntryOfId(id, &info);
-    if (known && info.connected) continue;
-    if (!known) {
-      info = NetPlayerInfo{};
-      if (i < NET_PLAYER_COPIES) info = gNetPlayerCopies[i];
-    }
+    const NetPlayerInfo info = KnownMachine(id);
+    if (info.id == id && info.connected) continue;
     ReportLostPlayer(info);
     NetMarkPlayerLeft(i);
   }
-  (void)now;
 }
 
 }  // namespace
@@ -446,6 +469,7 @@ void NetNextPhase(uint32_t phase) {
   }
   NetGameState& n = gNetGameState;
   const uint32_t now = Now();
+  TrackPlayerCopies();  // the names of the machines the phase goes to
   n.side = side;
   n.controllerId = NetControllerIdOf(side, ProductionPhase(phase));
   gNetState = NET_STATE_RUNNING;
@@ -615,10 +639,8 @@ void NetRequestUnitsFromController(uint32_t count, const uint32_t* units) {
   if (WaitForMachine(id, kNoLimit, [] { return gNetState != NET_STATE_UNIT_CHECK; })) return;
   // The machine went away while the battle waited for it: as its time-out.
   if (gNetState == NET_STATE_UNIT_CHECK) gNetState = NET_STATE_RUNNING;
-  NetPlayerInfo info;
-  if (!EntryOfId(id, &info)) info = NetPlayerInfo{};
   if (gNetGameActive != 0) {
-    ReportLostPlayer(info);
+    ReportLostPlayer(KnownMachine(id));
     const int32_t index = NetTableIndexOfId(id);
     if (index >= 0) NetMarkPlayerLeft(static_cast<uint32_t>(index));
   }
@@ -654,7 +676,8 @@ void NetMarkPlayerLeft(uint32_t index) {
 void NetPumpDuties(uint32_t now) {
   if (gNetGameActive == 0) return;
   PhaseTimer(now);
-  if (gNetHost) HostDroppedControllers(now);
+  if (gNetHost) HostDroppedControllers();
+  TrackPlayerCopies();
   if (!Reached(now, gDuty.keepAlive + kKeepAliveMs)) return;
   gDuty.keepAlive = now;
   KeepAlive(now);
