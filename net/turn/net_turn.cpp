@@ -310,10 +310,22 @@ void HostTimeouts(uint32_t now) {
 
 // Client: the host silent too long, or gone from the session.
 bool ClientLostHost(uint32_t now) {
+  // The waits for the host's answer (end of phase, attack, unit check) end
+  // like the running game when the host is gone.
   uint32_t limit = 0;
-  if (gNetState == NET_STATE_RUNNING) limit = NET_SILENCE_LIMIT_MS;
-  if (gNetState == NET_STATE_CLIENT_STARTING) limit = NET_START_SILENCE_LIMIT_MS;
-  if (limit == 0) return false;
+  switch (gNetState) {
+    case NET_STATE_RUNNING:
+    case NET_STATE_CLIENT_ENDED:
+    case NET_STATE_ATTACK_WAIT:
+    case NET_STATE_UNIT_CHECK:
+      limit = NET_SILENCE_LIMIT_MS;
+      break;
+    case NET_STATE_CLIENT_STARTING:
+      limit = NET_START_SILENCE_LIMIT_MS;
+      break;
+    default:
+      return false;
+  }
   const int32_t count = TableSize();
   bool hostSeen = false;
   for (int32_t i = 0; i < count; ++i) {

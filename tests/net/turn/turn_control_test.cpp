@@ -399,6 +399,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeoutCase{"HostOnHold", true, NET_STATE_HOLD, 600000, false},
                       TimeoutCase{"HostInUnitCheck", true, NET_STATE_UNIT_CHECK, 600000, false},
                       TimeoutCase{"ClientRunningPastMinute", false, NET_STATE_RUNNING, 60001, true},
+                      // A client waiting for the host's answer gives up on a silent host.
+                      TimeoutCase{"ClientAttackWaitPastMinute", false, NET_STATE_ATTACK_WAIT, 60001, true},
+                      TimeoutCase{"ClientEndOfPhasePastMinute", false, NET_STATE_CLIENT_ENDED, 60001, true},
+                      TimeoutCase{"ClientUnitCheckMinute", false, NET_STATE_UNIT_CHECK, 60000, false},
                       TimeoutCase{"ClientStartingMinute", false, NET_STATE_CLIENT_STARTING, 60001, false},
                       TimeoutCase{"ClientStartingPastFive", false, NET_STATE_CLIENT_STARTING, 300001, true},
                       TimeoutCase{"ClientOnHold", false, NET_STATE_HOLD, 600000, false}),
