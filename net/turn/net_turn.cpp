@@ -17,6 +17,7 @@
 #include "game/records/unit_types.h"
 #include "game/save/save_game.h"
 #include "game/state/hooks.h"
+#include "net/turn/pending_units.h"
 #include "platform/input.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/hooks/interface_hooks.h"
@@ -711,6 +712,7 @@ void ResetNetTurnControl() {
   std::memset(gNetPlayerCopies, 0, sizeof gNetPlayerCopies);
   gNetSyncTarget = NET_SYNC_TARGET;
   gNetWaitPump = PumpFrame;
+  ResetPendingUnitFlush();
 }
 
 namespace {
@@ -723,6 +725,7 @@ uint32_t SavedNetworkPhase() { return gNetGameActive != 0 ? gNetGameState.phase 
 
 void InstallNetTurnControl() {
   gNetHooks.NetNextPhase = NetNextPhase;
+  gNetHooks.NetFlushPendingUnits = NetFlushPendingUnits;
   gNetHooks.IsLocallyControlled = LocallyControlledHook;
   gNetHooks.RunHostSyncCheck = RunHostSyncCheck;
   gNetHooks.NetPumpDuties = NetPumpDuties;

@@ -25,6 +25,7 @@
 #include "rules/hooks/net_hooks.h"
 #include "rules/politics/political_event_hooks.h"
 #include "rules/turn/message_log.h"
+#include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
 #include "tests/game/small_map_fixture.h"
 
