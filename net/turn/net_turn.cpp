@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/language.h"
@@ -173,11 +174,10 @@ void AnnouncePhase(const char16_t* format, uint32_t side, uint32_t phase) {
   gNetHooks.NetSendLogLine(text, 0);
 }
 
+// A line of this machine's own in the chat, under the name it plays by.
 void LocalChatLine(const char16_t* text) {
-  char16_t sender[65];
-  for (int32_t i = 0; i < 64; ++i) sender[i] = gPlayerName[i];
-  sender[64] = 0;
-  gInterfaceHooks.AddChatLine(sender, text);
+  NetPlayerInfo self;
+  gInterfaceHooks.AddChatLine(NetLocalEntry(&self) ? self.name : u"", text);
 }
 
 // Merges every side's free-standing supply units area by area, so that the
@@ -424,13 +424,18 @@ int32_t NetTableIndexOfId(uint32_t id) {
   return -1;
 }
 
-uint32_t NetLocalId() {
+bool NetLocalEntry(NetPlayerInfo* out) {
   const int32_t n = TableSize();
-  NetPlayerInfo info;
   for (int32_t i = 0; i < n; ++i) {
-    if (ReadEntry(i, &info) && info.isLocal) return info.id;
+    if (ReadEntry(i, out) && out->isLocal) return true;
   }
-  return 0;
+  *out = NetPlayerInfo{};
+  return false;
+}
+
+uint32_t NetLocalId() {
+  NetPlayerInfo info;
+  return NetLocalEntry(&info) ? info.id : 0;
 }
 
 bool NetMachineAlive(uint32_t id, uint32_t now, uint32_t silenceMs) {
@@ -703,6 +708,26 @@ void NetPumpDuties(uint32_t now) {
   }
 }
 
+void LeaveNetworkGame(int32_t) {
+  constexpr int32_t kChatScreen = 44;
+  SetScreenLayerById(kChatScreen, 0);
+  if (gNetGameActive != 0) {
+    // The name as 32 UTF-16 units with its terminator, zero-filled.
+    char16_t name[NET_NAME_BYTES / sizeof(char16_t)] = {};
+    NetPlayerInfo self;
+    if (NetLocalEntry(&self)) WideCopyN(name, static_cast<int32_t>(std::size(name)), self.name);
+    gNetHooks.SendToAll(gNetHost ? NET_MSG_GAME_ENDED : NET_MSG_DISCONNECTING, 0, name, sizeof name);
+  }
+  gNetState = NET_STATE_RUNNING;
+  SetMouseCursor(IDC_ARROW, true);
+  gNetGameActive = 0;
+  gNetGameState = NetGameState{};
+  ResetNetTurnControl();
+  // The transport sends what is queued (bounded) before the connection closes.
+  gNetHooks.CloseSession();
+  gMapDirty = 1;
+}
+
 void ResetNetTurnControl() {
   gDuty = DutyTimers{};
   gAskedMachine = 0;
@@ -711,7 +736,9 @@ void ResetNetTurnControl() {
   std::memset(gNetAttackOrder, 0, sizeof gNetAttackOrder);
   std::memset(gNetPlayerCopies, 0, sizeof gNetPlayerCopies);
   gNetSyncTarget = NET_SYNC_TARGET;
-  gNetWaitPump = PumpFrame;
+  std::memset(gNetSyncStep, 0, sizeof gNetSyncStep);
+  std::memset(gNetSyncAck, 0, sizeof gNetSyncAck);
+  gNetStartedFromSave = 0;
   ResetPendingUnitFlush();
 }
 
@@ -726,6 +753,7 @@ uint32_t SavedNetworkPhase() { return gNetGameActive != 0 ? gNetGameState.phase 
 void InstallNetTurnControl() {
   gNetHooks.NetNextPhase = NetNextPhase;
   gNetHooks.NetFlushPendingUnits = NetFlushPendingUnits;
+  gNetHooks.LeaveNetworkGame = LeaveNetworkGame;
   gNetHooks.IsLocallyControlled = LocallyControlledHook;
   gNetHooks.RunHostSyncCheck = RunHostSyncCheck;
   gNetHooks.NetPumpDuties = NetPumpDuties;

@@ -24,6 +24,7 @@
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/politics/political_event_hooks.h"
+#include "rules/turn/main_loop.h"
 #include "rules/turn/message_log.h"
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
@@ -118,8 +119,8 @@ class TurnControl : public SmallMap {
     gRunning = 1;
     gGameHooks.Milliseconds = [] { return gNow; };
     gNetWaitPump = WaitStep;
-    InstallFakeSession();
     InstallNetTurnControl();
+    InstallFakeSession();
 
     gNetGameActive = 1;
     gNetHost = 1;
@@ -149,6 +150,7 @@ class TurnControl : public SmallMap {
     for (uint32_t i = 0; i < NET_PLAYER_COPIES; ++i) gNetSyncStep[i] = gNetSyncAck[i] = 0;
     gNetStartedFromSave = 0;
     ResetNetTurnControl();
+    gNetWaitPump = PumpFrame;
     ResetNetHooks();
     ResetInterfaceHooks();
     ResetPoliticalEventHooks();

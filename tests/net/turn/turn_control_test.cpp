@@ -578,6 +578,42 @@ TEST_F(TurnControl, AMachineLostDuringTheUnitRequestIsHandledAsItsTimeOut) {
   EXPECT_EQ(gPopups.size(), 1u);
 }
 
+TEST_F(TurnControl, LeavingTellsTheOthersByNameAndClearsTheGame) {
+  static int closed;
+  closed = 0;
+  gNetHooks.CloseSession = [] { ++closed; };
+  gNetHooks.LeaveNetworkGame = LeaveNetworkGame;
+  struct Case {
+    bool host;
+    uint32_t type;
+    const char16_t* name;
+  };
+  for (const Case& c : {Case{true, NET_MSG_GAME_ENDED, u"Hans"}, Case{false, NET_MSG_DISCONNECTING, u"Alice"}}) {
+    gSent.clear();
+    gNetGameActive = 1;
+    gNetState = NET_STATE_HOLD;
+    gNetGameState.moveController[PLAYER_GER] = 1;
+    gNetSyncStep[1] = 4;
+    if (!c.host) BeAlice();
+    gNetHooks.LeaveNetworkGame(999);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].to, kAll);
+    EXPECT_EQ(gSent[0].type, c.type);
+    ASSERT_EQ(gSent[0].payload.size(), NET_NAME_BYTES);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(gSent[0].payload.data())), c.name);
+    EXPECT_EQ(gNetGameActive, 0u);
+    EXPECT_EQ(gNetState, NET_STATE_RUNNING);
+    EXPECT_EQ(gNetGameState.moveController[PLAYER_GER], 0u);
+    EXPECT_EQ(gNetSyncStep[1], 0u);
+  }
+  EXPECT_EQ(closed, 2);
+  // Outside a game nothing is sent; the session still closes.
+  gSent.clear();
+  gNetHooks.LeaveNetworkGame(0);
+  EXPECT_TRUE(gSent.empty());
+  EXPECT_EQ(closed, 3);
+}
+
 TEST(FormatMinutesSeconds, ShowsMinutesAndTwoDigitSeconds) {
   EXPECT_EQ(std::u16string(FormatMinutesSeconds(900000)), u"15:00");
   EXPECT_EQ(std::u16string(FormatMinutesSeconds(61999)), u"1:01");
