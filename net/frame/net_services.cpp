@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/fatal.h"
+#include "net/dispatch/net_dispatch.h"
 #include "net/senders/net_senders.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
@@ -136,4 +137,5 @@ void InstallNetServices() {
   InstallNetTurnControl();
   SetSessionShutdownHook(CloseAllNetSessions);
   InstallNetSenders();
+  InstallNetDispatcher();
 }

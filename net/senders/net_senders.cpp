@@ -17,6 +17,7 @@
 #include "game/state/supply.h"
 #include "net/protocol/net_protocol.h"
 #include "net/session/net_session.h"
+#include "net/turn/net_turn.h"
 #include "platform/network/net_transport.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/hooks/interface_hooks.h"
@@ -62,7 +63,7 @@ uint32_t TextureIdOf(uint32_t number) {
 // of the session's last send error.
 void ReportFailedUnitSend() {
   char16_t name[NET_PLAYER_NAME_CHARS] = {};
-  gNetSession.GetNetPlayerName(NetLocalPlayerId(), name);
+  gNetSession.GetNetPlayerName(NetLocalId(), name);
   const char* error = NetResultName(gNetSession.lastSendError);
   std::u16string text;
   for (const char* c = error; c != nullptr && *c != 0; ++c) text.push_back(static_cast<char16_t>(*c));
@@ -80,7 +81,7 @@ bool SendUnitImage(int32_t target, uint32_t unit, int32_t mode, uint32_t excepte
       return gNetHooks.SendToAll(NET_MSG_UNIT, 0, &image, size);
     case NET_UNIT_PASS_ON: {
       if (gNetHost == 0) return false;
-      const uint32_t self = NetLocalPlayerId();
+      const uint32_t self = NetLocalId();
       const int32_t players = gNetHooks.GetNetPlayerCount();
       bool all = true;
       for (int32_t i = 0; i < players; ++i) {
@@ -108,15 +109,6 @@ void ForAreasOf(uint32_t player, bool landOnly, bool allForNeutral, F send) {
 }
 
 }  // namespace
-
-uint32_t NetLocalPlayerId() {
-  const int32_t players = gNetHooks.GetNetPlayerCount();
-  for (int32_t i = 0; i < players; ++i) {
-    NetPlayerInfo p{};
-    if (ReadPlayer(i, &p) && p.isLocal != 0) return p.id;
-  }
-  return 0;
-}
 
 uint32_t NetHostPlayerId() {
   if (gNetHost == 0) return gNetHooks.RemotePlayerId();

@@ -28,8 +28,6 @@ bool NetSendToHost(uint32_t type, uint32_t subtype, const void* data, uint32_t s
 bool NetSendToIndex(int32_t index, uint32_t type, uint32_t subtype, const void* data, uint32_t size);
 // The player id of the host as this machine knows it (the own id on the host).
 uint32_t NetHostPlayerId();
-// The player id of this machine; 0 when the table has no local entry.
-uint32_t NetLocalPlayerId();
 
 void NetSendLogLine(const char16_t* text, uint32_t subtype);
 // Value slot k of the last line sent shows the texture number `texture`; the
