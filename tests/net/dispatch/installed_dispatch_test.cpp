@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -15,13 +16,16 @@
 #include "game/records/records.h"
 #include "game/records/unit_slots.h"
 #include "net/dispatch/net_dispatch.h"
+#include "game/records/sync_records.h"
 #include "net/frame/net_services.h"
+#include "net/senders/net_senders.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/hooks/net_messages.h"
 #include "tests/game/small_map_fixture.h"
+#include "tests/net/images/two_machines.h"
 
 namespace {
 
@@ -94,6 +98,12 @@ class InstalledDispatcher : public SmallMap {
     anna.CloseSession();
     ben.CloseSession();
     gNetHooks.CloseSession();
+    // The session keeps its players table across sessions; later tests
+    // count on the table a fresh program starts with.
+    {
+      std::lock_guard<std::recursive_mutex> hold(gNetSession.lock);
+      gNetSession.playerCount = 0;
+    }
     gNetGameActive = 0;
     gNetState = 0;
     gNetHost = 0;
@@ -166,6 +176,109 @@ TEST_F(InstalledDispatcher, OneCallTakesABoundedSliceAndLeavesTheRestQueued) {
   EXPECT_LT(left, static_cast<int32_t>(total));
   while (gNetHooks.GetReceivedCount() > 0) gNetHooks.NetDispatchMessages();
   EXPECT_EQ(gNetLastDrop.count, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A client's end-of-phase unit check against its host, the two machines in
+// one process: each machine's unit and area tables are put in play while it
+// runs, and the client's network hooks lead to its own session.
+NetSession* gClient = nullptr;
+
+void InstallClientHooks() {
+  InstallNetServices();
+  gNetHost = 0;
+  gNetHooks.SendToAll = [](uint32_t type, uint32_t subtype, const void* data, uint32_t size) {
+    return gClient->SendToAll(type, subtype, data, static_cast<int32_t>(size));
+  };
+  gNetHooks.SendToPlayerId = [](uint32_t id, uint32_t type, uint32_t subtype, const void* data, uint32_t size) {
+    return gClient->SendToPlayerId(id, type, subtype, data, static_cast<int32_t>(size));
+  };
+  gNetHooks.GetNetPlayerCount = [] { return gClient->GetNetPlayerCount(); };
+  gNetHooks.GetNetPlayer = [](int32_t index, NetPlayerInfo* out) {
+    *out = NetPlayerInfo{};
+    if (index < 0 || index >= gClient->GetNetPlayerCount()) return false;
+    NetPlayer p;
+    gClient->GetNetPlayer(&p, index);
+    out->id = p.id;
+    out->connected = p.connected;
+    out->isLocal = p.isLocal;
+    out->isHost = p.isHost;
+    std::copy(std::begin(p.name), std::end(p.name), out->name);
+    return true;
+  };
+  gNetHooks.RemotePlayerId = [] { return gClient->hostId; };
+}
+
+class InstalledUnitCheck : public InstalledDispatcher {
+ protected:
+  void SetUp() override {
+    InstalledDispatcher::SetUp();
+    gClient = &anna;
+  }
+  // Runs the client: its tables in play, its hooks installed, every message
+  // it received carried out; then the host's back.
+  template <typename F>
+  void AsClient(MachineTables& tables, F work) {
+    hostTables = MachineTables::Take();
+    tables.Put();
+    InstallClientHooks();
+    work();
+    NetReceivedMessage m;
+    while (anna.GetReceivedCount() > 0) {
+      anna.TakeNetMessage(&m);
+      ASSERT_EQ(HandleNetMessage(m), NetDrop::NONE) << m.type;
+    }
+    ReleaseNetReceivedMessage(&m);
+    tables = MachineTables::Take();
+    hostTables.Put();
+    InstallNetServices();
+    gNetHost = 1;
+  }
+  MachineTables hostTables;
+};
+
+TEST_F(InstalledUnitCheck, TheHostEndsTheClientsPhaseWithTheClientsUnits) {
+  const uint32_t damaged = Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  const uint32_t lost = Make(UNIT_ARMOR, PLAYER_GER, 2);
+  const uint32_t same = Make(UNIT_FIGHTER, PLAYER_GER, 3);
+  // A new record's multiplicity reads 0 until a query makes it 1; both
+  // machines hold it as read.
+  for (uint32_t u : {damaged, lost, same}) UnitMultiplicity(u);
+  // The client played its phase: one unit damaged and moved, one lost.
+  MachineTables client = MachineTables::Take();
+  {
+    const MachineTables host = MachineTables::Take();
+    client.Put();
+    gUnits[damaged].damage = 2;
+    PlaceUnit(damaged, 3, false, false);
+    DeleteUnit(lost, false, false);
+    client = MachineTables::Take();
+    host.Put();
+  }
+
+  AsClient(client, [] { NetSendUnitChecksums(PLAYER_GER); });
+  PumpHost(1);  // 29: the lost unit goes, the damaged one is asked for, then 30
+  EXPECT_FALSE(IsUnitType(gUnits[lost].type));
+  EXPECT_EQ(gNetState, NET_STATE_UNIT_CHECK);
+  ASSERT_TRUE(WaitUntil([&] { return anna.GetReceivedCount() >= 2; }));
+
+  AsClient(client, [] {});  // 23: the unit sent; 30: answered with 31
+  PumpHost(2);
+  EXPECT_EQ(gNetState, NET_STATE_RUNNING);
+  EXPECT_EQ(gNetLastDrop.count, 0u);
+
+  // The host now holds the client's German units, byte for byte.
+  const MachineTables host = MachineTables::Take();
+  for (uint32_t u : {damaged, lost, same}) {
+    client.Put();
+    const uint32_t there = UnitSyncChecksum(u);
+    host.Put();
+    EXPECT_EQ(UnitSyncChecksum(u), there) << u;
+  }
+  EXPECT_EQ(UnitArea(damaged), 3u);
 }
 
 }  // namespace
