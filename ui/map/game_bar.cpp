@@ -314,6 +314,11 @@ void SendEndOfPhaseToHost(bool production) {
     gUiHooks.PumpFrame(kNetWaitCaller);
     PlatformSleep(1);
   }
+  // The host was lost and this machine left the game while it waited.
+  if (gNetGameActive == 0) {
+    gHandOver = 0;
+    return;
+  }
   gNetState = 1;
   gNetHooks.NetSendAreasToHost(gCurrentPlayer);
   gNetHooks.SendToAll(NET_MSG_GAME_STATE, 0, &gGameState, sizeof gGameState);

@@ -620,6 +620,34 @@ TEST_F(MapPanelsTest, AClientWhoseHostNeverAnswersGoesOnWithItsPhase) {
   EXPECT_EQ(gQuestions.size(), 1u);
 }
 
+// The frame pump found the host gone and left the game while the client
+// waited: the wait ends and nothing more goes to the host.
+TEST_F(MapPanelsTest, AClientThatLeftWhileWaitingSendsNoEndOfPhase) {
+  gNetGameActive = 1;
+  gNetHost = 0;
+  static std::vector<uint32_t> sent;
+  sent.clear();
+  gNetHooks.SendToAll = [](uint32_t type, uint32_t, const void*, uint32_t) {
+    sent.push_back(type);
+    return true;
+  };
+  static void (*pump)(int32_t);
+  pump = gUiHooks.PumpFrame;
+  gUiHooks.PumpFrame = [](int32_t caller) {
+    if (gNetState == 5) {  // the end-of-phase wait for the host
+      gNetGameActive = 0;  // as leaving the game does
+      gNetState = 0;
+    }
+    pump(caller);
+  };
+  gAnswers = {YES_NO_YES};
+  ClickOn(SCREEN_GAME_BAR, BAR_END_PHASE);
+  gUiHooks.PumpFrame = pump;
+  EXPECT_EQ(gNetState, 0u);
+  EXPECT_TRUE(sent.empty());
+  ResetNetHooks();
+}
+
 }  // namespace
 
 // --- the unit boxes beside the panels -------------------------------------------
