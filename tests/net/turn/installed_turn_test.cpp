@@ -1,5 +1,6 @@
 // Turn control as the program installs it, over the loopback transport: the
-// host hands a movement phase to a client, and when that client's connection
+// host hands a movement phase to a client and, at the client's end of it, the
+// production start; when that client's connection
 // drops, the host's own frame pump leaves its side and holds the game; the
 // host's question and unit request are answered by the client and end the
 // host's waits through the installed dispatcher.
@@ -119,7 +120,7 @@ class InstalledTurnControl : public SmallMap {
   uint32_t guestId = 0;
 };
 
-TEST_F(InstalledTurnControl, TheHostHandsAPhaseToAClientAndHoldsTheGameWhenItDrops) {
+TEST_F(InstalledTurnControl, TheHostHandsPhasesToAClientAndHoldsTheGameWhenItDrops) {
   Make(UNIT_INFANTRY, PLAYER_GER, 1);
   ASSERT_NO_FATAL_FAILURE(StartGameWithGuestPlayingGermany());
   NetGameState& n = gNetGameState;
@@ -156,6 +157,32 @@ TEST_F(InstalledTurnControl, TheHostHandsAPhaseToAClientAndHoldsTheGameWhenItDro
   for (uint32_t slot = 0; slot < gUnitCount; ++slot) {
     EXPECT_EQ(NetPairAt(checksums.data(), slot).checksum, UnitSyncChecksum(slot));
   }
+
+  // The client ends its movement (27): the host's pump hands it production
+  // start, which runs on the host; the client is told and brought up to date.
+  ASSERT_TRUE(guest.SendToPlayerId(guest.hostId, NET_MSG_PHASE_3, 0, nullptr, 0));
+  ASSERT_TRUE(WaitUntil([] {
+    gNextFrameTime = 0;
+    PumpFrame(0);
+    return gNetGameState.phase == PHASE_PRODUCTION_START;
+  }));
+  EXPECT_EQ(gPhase, PHASE_PRODUCTION_START);
+  types.clear();
+  std::vector<uint32_t> phases;
+  ASSERT_TRUE(WaitUntil([&] {
+    NetReceivedMessage m;
+    while (guest.GetReceivedCount() > 0) {
+      const uint32_t type = guest.TakeNetMessage(&m);
+      types.push_back(type);
+      if (type == NET_MSG_TURN_STATE && m.payloadSize == sizeof record) {
+        std::memcpy(&record, m.payload.get(), sizeof record);
+        phases.push_back(record.phase);
+      }
+    }
+    ReleaseNetReceivedMessage(&m);
+    return std::find(types.begin(), types.end(), NET_MSG_GO) != types.end();
+  }));
+  EXPECT_EQ(phases, (std::vector<uint32_t>{PHASE_PRODUCTION_START, PHASE_PRODUCTION_START}));
 
   // The client drops without a word: the host's pump finds its side's
   // machine gone, leaves the side and holds the game.
