@@ -55,6 +55,8 @@ struct AiSideScript {
   uint32_t stepCount;
   const AiSideStepFn* tail;  // the closing sequence
   uint32_t tailCount;
+  // What an early end to the end pass runs. Null: AiEndOfTurnCleanup.
+  void (*endPass)(uint32_t player) = nullptr;
 };
 
 // One pass of a side's movement script. Word 0 is 0 afterwards unless a
