@@ -1,6 +1,10 @@
 #include "ai/shared/frame/side_plans.h"
 
+#include <iterator>
+
 #include "ai/shared/frame/turn_entry.h"
+#include "ai/shared/naval/submarine_war.h"
+#include "ai/shared/plans/side_helpers.h"
 #include "ai/shared/repair/repairs.h"
 #include "game/records/ai_tables.h"
 #include "game/records/ids.h"
@@ -11,25 +15,28 @@ namespace {
 // its own, so that its movement phase ends on the first pass.
 constexpr AiScriptStepFn kStandInSteps[] = {AiReloadCarriersStep, AiRepairPassStep, AiEndOfTurnCleanupStep};
 
+bool SpreadSubmarinesStep(uint32_t player, uint32_t[10]) {
+  AiSpreadSubmarines(player);
+  return true;
+}
+
+// Germany and the Western Allies spread their submarines before the reload,
+// as their own closing sequences do.
+constexpr AiScriptStepFn kStandInStepsWithSubmarines[] = {SpreadSubmarinesStep, AiReloadCarriersStep,
+                                                          AiRepairPassStep, AiEndOfTurnCleanupStep};
+
 template <uint32_t Player>
 void StandInScript(uint32_t state[10]) {
-  AiRunScript(Player, 0, state, kStandInSteps, sizeof kStandInSteps / sizeof kStandInSteps[0]);
+  if (Player == PLAYER_GER || Player == PLAYER_UN) {
+    AiRunScript(Player, 0, state, kStandInStepsWithSubmarines, std::size(kStandInStepsWithSubmarines));
+    return;
+  }
+  AiRunScript(Player, 0, state, kStandInSteps, std::size(kStandInSteps));
 }
 
-bool NoCoreAttacks() { return false; }
 uint32_t NoChain(uint32_t) { return 0; }
 int32_t NoGathering(uint32_t) { return 0; }
-void NoCoastalWants(uint32_t, uint32_t, uint32_t) {}
 void NoCarrierRaid(uint32_t, uint32_t) {}
-
-void ClearWantsKeepMilitia(uint32_t area) {
-  if (area == 0 || area >= AREA_SLOTS) return;
-  AiGarrisonRow& row = gAiGarrisonTable[area];
-  const int32_t militia = row.words[UNIT_MILITIA];
-  row = AiGarrisonRow{};
-  row.words[UNIT_MILITIA] = militia;
-  if (militia >= 1) row.words[UNIT_SUPPLY] = 1;
-}
 
 constexpr AiSidePlans kStandIns = {
     StandInScript<PLAYER_GER>,  // GermanTurnScript
@@ -39,12 +46,12 @@ constexpr AiSidePlans kStandIns = {
     StandInScript<PLAYER_UN>,   // WaTurnScript
     StandInScript<PLAYER_UN>,   // WaTurnScriptVsSoviet
     StandInScript<PLAYER_CHI>,  // ChineseTurnScript
-    NoCoreAttacks,              // GermanClearCoreAreas
+    GermanClearCoreAreas,
     NoChain,                    // GermanDefenceChain
     NoChain,                    // SovietDefenceChain
     NoGathering,                // GermanGatherToArea
-    ClearWantsKeepMilitia,      // AiClearWantsKeepMilitia
-    NoCoastalWants,             // AiCoastalThreatWants
+    AiClearWantsKeepMilitia,
+    AiCoastalThreatWants,
     NoCarrierRaid,              // WaCarrierAirRaid
 };
 
