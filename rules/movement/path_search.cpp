@@ -1,6 +1,7 @@
 #include "rules/movement/path_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -68,17 +69,6 @@ struct CostTableScratch {
 std::vector<std::unique_ptr<CostTableScratch>> gScratch;
 uint32_t gCostTableDepth;
 
-// toll + cost of slot k of area a into n, -1 when impossible.
-int32_t PriceLink(StepMover& m, uint32_t mode, uint32_t to, uint32_t a, uint32_t n, uint32_t k, uint32_t flags) {
-  const int32_t link = static_cast<int32_t>(k);
-  // The toll is 0 but for a unit's strategic step.
-  const int32_t toll =
-      mode == MOVE_MODE_STRATEGIC && m.unit != 0 ? MoverEvaluateStep(m, mode, a, n, link, flags).second : 0;
-  const StepPrice price = MoverStepCost(m, mode, to != 0 ? to : n, a, n, link, flags, 0);
-  if (toll >= STEP_LIMIT || price.cost >= STEP_LIMIT) return -1;
-  return toll + price.cost;
-}
-
 // Fills the cost table. With `settle` (the destination) the search stops
 // once every area reached with at least the destination's budget is final:
 // those are all a route to it walks through, with the same values and
@@ -100,6 +90,8 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     links.search = 1;
   }
   const AreaLinkSlots* slots = CurrentAreaLinks();
+  LinkPricer pricer;
+  MakeLinkPricer(&pricer, m, mode, flags);
   const bool ownAreas = (flags & MOVE_FLAG_OWN_AREAS) != 0;
   const PathNode* target = settle != 0 && settle < PATH_AREAS ? &nodes[settle] : nullptr;
   queue.Clear();
@@ -128,20 +120,27 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
       links.stamp[a] = links.search;
       links.known[a] = 0;
     }
+    // A neighbour that does not list a back is never entered; prices are
+    // never negative, so one already holding this budget or more cannot
+    // gain. Neither is priced; the others are priced together, once.
+    uint16_t neighbour[AREA_NEIGHBOURS];
+    uint32_t gaining = 0;
     for (uint32_t k = 0; k < AREA_NEIGHBOURS && area.neighbours[k] != 0; ++k) {
-      // A neighbour that does not list a back is never entered; prices are
-      // never negative, so one already holding this budget or more cannot
-      // gain. Neither is priced.
       const uint32_t n = LinkedNeighbour(around, area, a, k);
-      if (n == 0 || v <= nodes[n].value) continue;
-      const uint16_t bit = static_cast<uint16_t>(1u << k);
-      if ((links.known[a] & bit) == 0) {
-        links.price[a][k] = static_cast<int16_t>(PriceLink(m, mode, to, a, n, k, flags));
-        links.known[a] = static_cast<uint16_t>(links.known[a] | bit);
-      }
+      neighbour[k] = static_cast<uint16_t>(n);
+      if (n != 0 && v > nodes[n].value) gaining |= 1u << k;
+    }
+    const uint32_t unpriced = gaining & ~static_cast<uint32_t>(links.known[a]);
+    if (unpriced != 0) {
+      PriceLinks(pricer, to, a, neighbour, unpriced, links.price[a]);
+      links.known[a] = static_cast<uint16_t>(links.known[a] | unpriced);
+    }
+    for (uint32_t bits = gaining; bits != 0; bits &= bits - 1) {
+      const auto k = static_cast<uint32_t>(std::countr_zero(bits));
       const int32_t price = links.price[a][k];
       if (price < 0) continue;
       const int32_t w = v - price;
+      const uint32_t n = neighbour[k];
       if (w < 0 || w <= nodes[n].value) continue;
       queue.Push(static_cast<uint16_t>(n), a, w);
     }
