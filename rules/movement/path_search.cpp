@@ -53,12 +53,21 @@ bool Listed(const PathNode& node, uint16_t area) {
 // same budget, and its links cost the same each time. An area's prices
 // belong to the search whose number it holds; bit k of `known` marks slot k
 // priced, -1 an impossible link.
+constexpr uint32_t kSlotsChanged = 0x10000;
+
 struct LinkPrices {
   uint32_t search = 0;
   uint32_t stamp[PATH_AREAS] = {};
   uint16_t known[PATH_AREAS] = {};
+  uint32_t linked[PATH_AREAS] = {};  // the link table's slots that count, kSlotsChanged when it is stale
   int16_t price[PATH_AREAS][AREA_NEIGHBOURS] = {};
 };
+
+// The area's neighbour list is the one the link table was built from.
+bool SlotsAsBuilt(const AreaLinkSlots& slots, const AreaRecord& area) {
+  static_assert(sizeof slots.neighbour == sizeof area.neighbours);
+  return std::memcmp(slots.neighbour, area.neighbours, sizeof slots.neighbour) == 0;
+}
 
 // The working storage of a cost table, one per level of nesting: the
 // interception test that prices a link may itself search a path.
@@ -75,10 +84,7 @@ uint32_t gCostTableDepth;
 // predecessors as the whole table.
 void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags,
                uint32_t settle) {
-  for (uint32_t a = 0; a < PATH_AREAS; ++a) {
-    nodes[a].value = -1;
-    nodes[a].count = 0;
-  }
+  for (uint32_t a = 0; a < PATH_AREAS; ++a) nodes[a] = PathNode{-1, 0, {}};
   if (!IsMapArea(from)) return;
   if (gScratch.size() <= gCostTableDepth) gScratch.push_back(std::make_unique<CostTableScratch>());
   CostTableScratch& scratch = *gScratch[gCostTableDepth];
@@ -119,16 +125,26 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     if (links.stamp[a] != links.search) {
       links.stamp[a] = links.search;
       links.known[a] = 0;
+      links.linked[a] = SlotsAsBuilt(around, area) ? around.back : kSlotsChanged;
     }
     // A neighbour that does not list a back is never entered; prices are
     // never negative, so one already holding this budget or more cannot
     // gain. Neither is priced; the others are priced together, once.
-    uint16_t neighbour[AREA_NEIGHBOURS];
+    const uint16_t* neighbour = around.area;
+    uint16_t looked[AREA_NEIGHBOURS];
     uint32_t gaining = 0;
-    for (uint32_t k = 0; k < AREA_NEIGHBOURS && area.neighbours[k] != 0; ++k) {
-      const uint32_t n = LinkedNeighbour(around, area, a, k);
-      neighbour[k] = static_cast<uint16_t>(n);
-      if (n != 0 && v > nodes[n].value) gaining |= 1u << k;
+    if (links.linked[a] != kSlotsChanged) {
+      for (uint32_t bits = links.linked[a]; bits != 0; bits &= bits - 1) {
+        const auto k = static_cast<uint32_t>(std::countr_zero(bits));
+        if (v > nodes[neighbour[k]].value) gaining |= 1u << k;
+      }
+    } else {
+      for (uint32_t k = 0; k < AREA_NEIGHBOURS && area.neighbours[k] != 0; ++k) {
+        const uint32_t n = LinkedNeighbour(around, area, a, k);
+        looked[k] = static_cast<uint16_t>(n);
+        if (n != 0 && v > nodes[n].value) gaining |= 1u << k;
+      }
+      neighbour = looked;
     }
     const uint32_t unpriced = gaining & ~static_cast<uint32_t>(links.known[a]);
     if (unpriced != 0) {
@@ -312,8 +328,13 @@ uint32_t ChooseMode(const StepMover& m, uint32_t mode, uint32_t from, uint32_t t
 // runs through, not the rest of the cost table.
 int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags,
                bool routeOnly) {
-  std::memset(path, 0, sizeof *path);
-  if (from == to || from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) return 0;
+  // The cost table (searched or reused) writes every node and the route
+  // every step: only a search that ends before them clears them here.
+  std::memset(path, 0, offsetof(UnitPath, nodes));
+  if (from == to || from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) {
+    std::memset(path, 0, sizeof *path);
+    return 0;
+  }
   const InterceptorMemoScope memo;
   const uint32_t unit = m.unit;
   // Only the route is wanted unless the caller asked for the cost table.
@@ -323,7 +344,7 @@ int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath
     mode = ChooseMode(m, mode, from, to, flags);
     if (m.type != UNIT_TRANSPORT_FLEET && (flags & MOVE_FLAG_PARTIAL) == 0 && mode < MOVE_MODE_STRATEGIC &&
         m.movesLeft < AreaDistance(from, to, mode, 1, 0)) {
-      path->steps.count = 0;
+      std::memset(path, 0, sizeof *path);
       path->steps.budgetLeft = PATH_BEYOND_MOVES;
       return 0;
     }
@@ -339,7 +360,10 @@ int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath
     path->mode = mode;
     path->flags = flags;
   }
-  if ((flags & MOVE_FLAG_COSTS_ONLY) != 0) return 0;
+  if ((flags & MOVE_FLAG_COSTS_ONLY) != 0) {
+    std::memset(&path->steps, 0, sizeof path->steps);
+    return 0;
+  }
   const int32_t count = RebuildRoute(m, path->nodes, &path->steps, from, to, mode, static_cast<int32_t>(path->budget),
                                      flags, &path->furthest);
   if (count < 1) path->steps.budgetLeft = -1;

@@ -90,7 +90,7 @@ bool MovedOnlyBySeaLift(const StepMover& m) {
   return true;
 }
 
-StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
+[[gnu::noinline]] StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
   if (kind == 5) return Priced(0, MOVE_MODE_NAVAL);
   int32_t cost = STEP_IMPOSSIBLE;
   const AreaRecord& t = gAreas[to];
@@ -130,7 +130,7 @@ StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind
   }
 }
 
-StepPrice StrategicCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to,
+[[gnu::noinline]] StepPrice StrategicCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to,
                         uint32_t kind, uint32_t flags, int32_t demand, int32_t defaultCost) {
   const StepPrice impossible = Priced(STEP_IMPOSSIBLE, mode);
   const bool fromLand = LandArea(from);
@@ -275,7 +275,7 @@ inline bool MayBeFrozenOut(uint32_t from, uint32_t to) {
 
 // MoverStepCost for a link already checked: from and to map areas, link a
 // filled slot of from, destination a map area.
-StepPrice CheckedLinkCost(const LinkPricer& p, uint32_t destination, uint32_t from, uint32_t to, uint32_t link,
+[[gnu::always_inline]] inline StepPrice CheckedLinkCost(const LinkPricer& p, uint32_t destination, uint32_t from, uint32_t to, uint32_t link,
                           int32_t defaultCost) {
   StepMover& m = *p.mover;
   const uint32_t mode = p.mode;
