@@ -371,10 +371,11 @@ StepPrice MoverEvaluateStep(StepMover& m, uint32_t mode, uint32_t from, uint32_t
   StepPrice toll{0, 0, static_cast<int32_t>(mode), 0};
   if (mode != MOVE_MODE_STRATEGIC || m.unit == 0 || !LandArea(from) || !IsMapArea(to)) return toll;
   const int32_t demand = (flags & MOVE_FLAG_ANY_CAPACITY) != 0 ? -1 : m.weight;
-  bool test = SeaStepAllowed(from, to, from, m.unit);
-  if (LandArea(to) && (flags & MOVE_FLAG_ANY_CAPACITY) == 0 && !(m.moveSteps > 0 && m.standsIn == from)) {
-    test = true;
-  }
+  // The step's own balance test is asked only when the step into land does
+  // not already call for the capacity test.
+  const bool intoLand =
+      LandArea(to) && (flags & MOVE_FLAG_ANY_CAPACITY) == 0 && !(m.moveSteps > 0 && m.standsIn == from);
+  const bool test = intoLand || SeaStepAllowed(from, to, from, m.unit);
   if (test && !CanEnterArea(from, m.player, demand, flags)) toll.second = STEP_IMPOSSIBLE;
   if (SeaArea(to) && gAreas[from].owner != m.player) toll.second = STEP_IMPOSSIBLE;
   return toll;
