@@ -109,7 +109,7 @@ bool MovedOnlyBySeaLift(const StepMover& m) {
   return Priced(cost, MOVE_MODE_NAVAL);
 }
 
-StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind, uint32_t flags) {
+[[gnu::always_inline]] inline StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind, uint32_t flags) {
   const uint32_t toKind = gAreas[to].kind;
   if (toKind < 2 || toKind > 5) return Priced(STEP_IMPOSSIBLE, MOVE_MODE_LAND);
   const bool ownTo = gAreas[to].owner == m.player;
@@ -273,12 +273,17 @@ inline bool MayBeFrozenOut(uint32_t from, uint32_t to) {
   return gAreas[to].frozen != 0 || f.frozen != 0 || (f.owner == PLAYER_NEU && f.kind != AREA_KIND_SEA);
 }
 
+// Any mode: the pricer's mode is read at each link.
+constexpr uint32_t kPricerMode = ~0u;
+
 // MoverStepCost for a link already checked: from and to map areas, link a
-// filled slot of from, destination a map area.
-[[gnu::always_inline]] inline StepPrice CheckedLinkCost(const LinkPricer& p, uint32_t destination, uint32_t from, uint32_t to, uint32_t link,
-                          int32_t defaultCost) {
+// filled slot of from, destination a map area. kMode is the pricer's mode
+// when it is known where the link is priced, else kPricerMode.
+template <uint32_t kMode>
+[[gnu::always_inline]] inline StepPrice CheckedLinkCost(const LinkPricer& p, uint32_t destination, uint32_t from,
+                                                        uint32_t to, uint32_t link, int32_t defaultCost) {
   StepMover& m = *p.mover;
-  const uint32_t mode = p.mode;
+  const uint32_t mode = kMode == kPricerMode ? p.mode : kMode;
   const uint32_t flags = p.flags;
   if (p.frozenTest && MayBeFrozenOut(from, to) && FrozenMoverBlocked(m.frozen, to, from, mode)) return kImpossible;
   const uint32_t kind = gAreas[from].sideKinds[link];
@@ -341,16 +346,37 @@ void MakeLinkPricer(LinkPricer* p, StepMover& m, uint32_t mode, uint32_t flags) 
   p->oneStepHome = m.unit != 0 && m.movesLeft < 2 && m.moveSteps == 0 ? m.homeArea : 0;
 }
 
-void PriceLinks(const LinkPricer& p, uint32_t destination, uint32_t from, const uint16_t* to, uint32_t slots,
-                int16_t* prices) {
+namespace {
+
+template <uint32_t kMode>
+void PriceLinksIn(const LinkPricer& p, uint32_t destination, uint32_t from, const uint16_t* to, uint32_t slots,
+                  int16_t* prices) {
   const bool towardEach = !IsMapArea(destination);
   for (uint32_t bits = slots; bits != 0; bits &= bits - 1) {
     const auto k = static_cast<uint32_t>(std::countr_zero(bits));
     const uint32_t n = to[k];
     const int32_t toll =
         p.toll ? MoverEvaluateStep(*p.mover, p.searchMode, from, n, static_cast<int32_t>(k), p.flags).second : 0;
-    const StepPrice price = CheckedLinkCost(p, towardEach ? n : destination, from, n, k, 0);
+    const StepPrice price = CheckedLinkCost<kMode>(p, towardEach ? n : destination, from, n, k, 0);
     prices[k] = static_cast<int16_t>(toll >= STEP_LIMIT || price.cost >= STEP_LIMIT ? -1 : toll + price.cost);
+  }
+}
+
+}  // namespace
+
+void PriceLinks(const LinkPricer& p, uint32_t destination, uint32_t from, const uint16_t* to, uint32_t slots,
+                int16_t* prices) {
+  // The modes whose price is a few reads of the two areas, each in a loop of
+  // its own.
+  switch (p.mode) {
+    case MOVE_MODE_ANY:
+      return PriceLinksIn<MOVE_MODE_ANY>(p, destination, from, to, slots, prices);
+    case MOVE_MODE_AIR:
+      return PriceLinksIn<MOVE_MODE_AIR>(p, destination, from, to, slots, prices);
+    case MOVE_MODE_LAND:
+      return PriceLinksIn<MOVE_MODE_LAND>(p, destination, from, to, slots, prices);
+    default:
+      return PriceLinksIn<kPricerMode>(p, destination, from, to, slots, prices);
   }
 }
 
@@ -363,7 +389,7 @@ StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint3
   if (!IsMapArea(destination)) destination = to;
   LinkPricer pricer;
   MakeLinkPricer(&pricer, m, mode, flags);
-  return CheckedLinkCost(pricer, destination, from, to, static_cast<uint32_t>(link), defaultCost);
+  return CheckedLinkCost<kPricerMode>(pricer, destination, from, to, static_cast<uint32_t>(link), defaultCost);
 }
 
 StepPrice MoverEvaluateStep(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, int32_t link, uint32_t flags) {
