@@ -90,7 +90,7 @@ bool MovedOnlyBySeaLift(const StepMover& m) {
   return true;
 }
 
-[[gnu::noinline]] StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
+[[gnu::always_inline]] inline StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
   if (kind == 5) return Priced(0, MOVE_MODE_NAVAL);
   int32_t cost = STEP_IMPOSSIBLE;
   const AreaRecord& t = gAreas[to];
@@ -366,8 +366,8 @@ void PriceLinksIn(const LinkPricer& p, uint32_t destination, uint32_t from, cons
 
 void PriceLinks(const LinkPricer& p, uint32_t destination, uint32_t from, const uint16_t* to, uint32_t slots,
                 int16_t* prices) {
-  // The modes whose price is a few reads of the two areas, each in a loop of
-  // its own.
+  // Every mode but the strategic ones in a loop of its own, its price
+  // inlined.
   switch (p.mode) {
     case MOVE_MODE_ANY:
       return PriceLinksIn<MOVE_MODE_ANY>(p, destination, from, to, slots, prices);
@@ -375,6 +375,8 @@ void PriceLinks(const LinkPricer& p, uint32_t destination, uint32_t from, const 
       return PriceLinksIn<MOVE_MODE_AIR>(p, destination, from, to, slots, prices);
     case MOVE_MODE_LAND:
       return PriceLinksIn<MOVE_MODE_LAND>(p, destination, from, to, slots, prices);
+    case MOVE_MODE_NAVAL:
+      return PriceLinksIn<MOVE_MODE_NAVAL>(p, destination, from, to, slots, prices);
     default:
       return PriceLinksIn<kPricerMode>(p, destination, from, to, slots, prices);
   }
