@@ -270,7 +270,7 @@ void KeepPath(const UnitPath& path, bool whole) {
   if (unit == 0 || unit >= UNIT_SLOTS) return;
   std::unique_ptr<KeptPath>& kept = gKeptPaths[unit];
   if (!kept) {
-    kept = std::make_unique<KeptPath>();
+    kept = std::make_unique_for_overwrite<KeptPath>();  // every field is written below
     ++gKeptCount;
   }
   kept->mode = path.mode;
