@@ -48,18 +48,20 @@ bool Listed(const PathNode& node, uint16_t area) {
   return false;
 }
 
+constexpr uint32_t kSlotsChanged = 0x10000;  // above every slot mask
+
 // The price (toll + cost) of each link, for the length of one search: an
 // area is expanded again for every predecessor that reaches it with the
 // same budget, and its links cost the same each time. An area's prices
 // belong to the search whose number it holds; bit k of `known` marks slot k
-// priced, -1 an impossible link.
-constexpr uint32_t kSlotsChanged = 0x10000;
-
+// priced, -1 an impossible link. `linked` holds, from an area's first
+// expansion in the search, the link table's counted slots of the area, or
+// kSlotsChanged when its neighbour list no longer matches the table.
 struct LinkPrices {
   uint32_t search = 0;
   uint32_t stamp[PATH_AREAS] = {};
   uint16_t known[PATH_AREAS] = {};
-  uint32_t linked[PATH_AREAS] = {};  // the link table's slots that count, kSlotsChanged when it is stale
+  uint32_t linked[PATH_AREAS] = {};
   int16_t price[PATH_AREAS][AREA_NEIGHBOURS] = {};
 };
 
