@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -295,6 +296,49 @@ void BM_PathSearchBesideDijkstra(benchmark::State& state) {
 BENCHMARK(BM_PathSearchBesideDijkstra)
     ->ArgNames({"mode", "madrid", "variant"})
     ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same pairs with each search timed right beside its anchor in every
+// iteration, so that a load on the machine weighs on both alike: route 0
+// times FindPath against the plain Dijkstra over the whole table, route 1
+// FindRoute against the plain Dijkstra stopping at the destination. The
+// counters give the mean of each in microseconds and their ratio.
+void BM_PathSearchRatioToDijkstra(benchmark::State& state) {
+  if (!BuildWorld()) {
+    state.SkipWithError("the generated world map is missing");
+    return;
+  }
+  const auto mode = static_cast<uint32_t>(state.range(0));
+  const uint32_t to = state.range(1) == 0 ? kMoscow : kMadrid;
+  const bool route = state.range(2) != 0;
+  SetEnemies(0);
+  const uint32_t unit = mode == MOVE_MODE_AIR ? gWorld.fighter : (mode == MOVE_MODE_NAVAL ? 0 : gWorld.infantry);
+  const PricedMap map = PriceMap(unit, mode, to, 0);
+  std::vector<int32_t> dist(AREA_SLOTS);
+  static UnitPath path;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration anchor{};
+  Clock::duration search{};
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    benchmark::DoNotOptimize(PlainDijkstra(map, kBerlin, route ? to : 0, dist));
+    const Clock::time_point t1 = Clock::now();
+    InvalidateUnitPath(unit);
+    benchmark::DoNotOptimize(route ? FindRoute(unit, mode, kBerlin, to, &path, 0) : FindPath(unit, mode, kBerlin, to, &path, 0));
+    const Clock::time_point t2 = Clock::now();
+    anchor += t1 - t0;
+    search += t2 - t1;
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double anchorUs = std::chrono::duration<double, std::micro>(anchor).count() / n;
+  const double searchUs = std::chrono::duration<double, std::micro>(search).count() / n;
+  state.counters["dijkstra_us"] = anchorUs;
+  state.counters["search_us"] = searchUs;
+  state.counters["ratio"] = anchorUs > 0 ? searchUs / anchorUs : 0;
+}
+BENCHMARK(BM_PathSearchRatioToDijkstra)
+    ->ArgNames({"mode", "madrid", "route"})
+    ->ArgsProduct({{1, 2, 3, 5}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // Distances of a turn's worth of asks: from each of the first 40 land areas

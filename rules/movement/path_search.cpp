@@ -1,6 +1,7 @@
 #include "rules/movement/path_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,17 +48,28 @@ bool Listed(const PathNode& node, uint16_t area) {
   return false;
 }
 
+constexpr uint32_t kSlotsChanged = 0x10000;  // above every slot mask
+
 // The price (toll + cost) of each link, for the length of one search: an
 // area is expanded again for every predecessor that reaches it with the
 // same budget, and its links cost the same each time. An area's prices
 // belong to the search whose number it holds; bit k of `known` marks slot k
-// priced, -1 an impossible link.
+// priced, -1 an impossible link. `linked` holds, from an area's first
+// expansion in the search, the link table's counted slots of the area, or
+// kSlotsChanged when its neighbour list no longer matches the table.
 struct LinkPrices {
   uint32_t search = 0;
   uint32_t stamp[PATH_AREAS] = {};
   uint16_t known[PATH_AREAS] = {};
+  uint32_t linked[PATH_AREAS] = {};
   int16_t price[PATH_AREAS][AREA_NEIGHBOURS] = {};
 };
+
+// The area's neighbour list is the one the link table was built from.
+bool SlotsAsBuilt(const AreaLinkSlots& slots, const AreaRecord& area) {
+  static_assert(sizeof slots.neighbour == sizeof area.neighbours);
+  return std::memcmp(slots.neighbour, area.neighbours, sizeof slots.neighbour) == 0;
+}
 
 // The working storage of a cost table, one per level of nesting: the
 // interception test that prices a link may itself search a path.
@@ -68,27 +80,13 @@ struct CostTableScratch {
 std::vector<std::unique_ptr<CostTableScratch>> gScratch;
 uint32_t gCostTableDepth;
 
-// toll + cost of slot k of area a into n, -1 when impossible.
-int32_t PriceLink(StepMover& m, uint32_t mode, uint32_t to, uint32_t a, uint32_t n, uint32_t k, uint32_t flags) {
-  const int32_t link = static_cast<int32_t>(k);
-  // The toll is 0 but for a unit's strategic step.
-  const int32_t toll =
-      mode == MOVE_MODE_STRATEGIC && m.unit != 0 ? MoverEvaluateStep(m, mode, a, n, link, flags).second : 0;
-  const StepPrice price = MoverStepCost(m, mode, to != 0 ? to : n, a, n, link, flags, 0);
-  if (toll >= STEP_LIMIT || price.cost >= STEP_LIMIT) return -1;
-  return toll + price.cost;
-}
-
 // Fills the cost table. With `settle` (the destination) the search stops
 // once every area reached with at least the destination's budget is final:
 // those are all a route to it walks through, with the same values and
 // predecessors as the whole table.
 void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags,
                uint32_t settle) {
-  for (uint32_t a = 0; a < PATH_AREAS; ++a) {
-    nodes[a].value = -1;
-    nodes[a].count = 0;
-  }
+  for (uint32_t a = 0; a < PATH_AREAS; ++a) nodes[a] = PathNode{-1, 0, {}};
   if (!IsMapArea(from)) return;
   if (gScratch.size() <= gCostTableDepth) gScratch.push_back(std::make_unique<CostTableScratch>());
   CostTableScratch& scratch = *gScratch[gCostTableDepth];
@@ -100,6 +98,8 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     links.search = 1;
   }
   const AreaLinkSlots* slots = CurrentAreaLinks();
+  LinkPricer pricer;
+  MakeLinkPricer(&pricer, m, mode, flags);
   const bool ownAreas = (flags & MOVE_FLAG_OWN_AREAS) != 0;
   const PathNode* target = settle != 0 && settle < PATH_AREAS ? &nodes[settle] : nullptr;
   queue.Clear();
@@ -127,21 +127,38 @@ void CostTable(StepMover& m, uint32_t from, uint32_t to, PathNode* nodes, uint32
     if (links.stamp[a] != links.search) {
       links.stamp[a] = links.search;
       links.known[a] = 0;
+      links.linked[a] = SlotsAsBuilt(around, area) ? around.back : kSlotsChanged;
     }
-    for (uint32_t k = 0; k < AREA_NEIGHBOURS && area.neighbours[k] != 0; ++k) {
-      // A neighbour that does not list a back is never entered; prices are
-      // never negative, so one already holding this budget or more cannot
-      // gain. Neither is priced.
-      const uint32_t n = LinkedNeighbour(around, area, a, k);
-      if (n == 0 || v <= nodes[n].value) continue;
-      const uint16_t bit = static_cast<uint16_t>(1u << k);
-      if ((links.known[a] & bit) == 0) {
-        links.price[a][k] = static_cast<int16_t>(PriceLink(m, mode, to, a, n, k, flags));
-        links.known[a] = static_cast<uint16_t>(links.known[a] | bit);
+    // A neighbour that does not list a back is never entered; prices are
+    // never negative, so one already holding this budget or more cannot
+    // gain. Neither is priced; the others are priced together, once.
+    const uint16_t* neighbour = around.area;
+    uint16_t looked[AREA_NEIGHBOURS];
+    uint32_t gaining = 0;
+    if (links.linked[a] != kSlotsChanged) {
+      for (uint32_t bits = links.linked[a]; bits != 0; bits &= bits - 1) {
+        const auto k = static_cast<uint32_t>(std::countr_zero(bits));
+        if (v > nodes[neighbour[k]].value) gaining |= 1u << k;
       }
+    } else {
+      for (uint32_t k = 0; k < AREA_NEIGHBOURS && area.neighbours[k] != 0; ++k) {
+        const uint32_t n = LinkedNeighbour(around, area, a, k);
+        looked[k] = static_cast<uint16_t>(n);
+        if (n != 0 && v > nodes[n].value) gaining |= 1u << k;
+      }
+      neighbour = looked;
+    }
+    const uint32_t unpriced = gaining & ~static_cast<uint32_t>(links.known[a]);
+    if (unpriced != 0) {
+      PriceLinks(pricer, to, a, neighbour, unpriced, links.price[a]);
+      links.known[a] = static_cast<uint16_t>(links.known[a] | unpriced);
+    }
+    for (uint32_t bits = gaining; bits != 0; bits &= bits - 1) {
+      const auto k = static_cast<uint32_t>(std::countr_zero(bits));
       const int32_t price = links.price[a][k];
       if (price < 0) continue;
       const int32_t w = v - price;
+      const uint32_t n = neighbour[k];
       if (w < 0 || w <= nodes[n].value) continue;
       queue.Push(static_cast<uint16_t>(n), a, w);
     }
@@ -255,7 +272,7 @@ void KeepPath(const UnitPath& path, bool whole) {
   if (unit == 0 || unit >= UNIT_SLOTS) return;
   std::unique_ptr<KeptPath>& kept = gKeptPaths[unit];
   if (!kept) {
-    kept = std::make_unique<KeptPath>();
+    kept = std::make_unique_for_overwrite<KeptPath>();  // every field is written below
     ++gKeptCount;
   }
   kept->mode = path.mode;
@@ -313,8 +330,13 @@ uint32_t ChooseMode(const StepMover& m, uint32_t mode, uint32_t from, uint32_t t
 // runs through, not the rest of the cost table.
 int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath* path, uint32_t flags,
                bool routeOnly) {
-  std::memset(path, 0, sizeof *path);
-  if (from == to || from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) return 0;
+  // The cost table (searched or reused) writes every node and the route
+  // every step: only a search that ends before them clears them here.
+  std::memset(path, 0, offsetof(UnitPath, nodes));
+  if (from == to || from == 0 || to == 0 || !IsMapArea(from) || !IsMapArea(to)) {
+    std::memset(path, 0, sizeof *path);
+    return 0;
+  }
   const InterceptorMemoScope memo;
   const uint32_t unit = m.unit;
   // Only the route is wanted unless the caller asked for the cost table.
@@ -324,7 +346,7 @@ int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath
     mode = ChooseMode(m, mode, from, to, flags);
     if (m.type != UNIT_TRANSPORT_FLEET && (flags & MOVE_FLAG_PARTIAL) == 0 && mode < MOVE_MODE_STRATEGIC &&
         m.movesLeft < AreaDistance(from, to, mode, 1, 0)) {
-      path->steps.count = 0;
+      std::memset(path, 0, sizeof *path);
       path->steps.budgetLeft = PATH_BEYOND_MOVES;
       return 0;
     }
@@ -341,7 +363,10 @@ int32_t Search(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, UnitPath
     path->mode = mode;
     path->flags = flags;
   }
-  if ((flags & MOVE_FLAG_COSTS_ONLY) != 0) return 0;
+  if ((flags & MOVE_FLAG_COSTS_ONLY) != 0) {
+    std::memset(&path->steps, 0, sizeof path->steps);
+    return 0;
+  }
   const int32_t count = RebuildRoute(m, path->nodes, &path->steps, from, to, mode, static_cast<int32_t>(path->budget),
                                      flags, &path->furthest);
   if (count < 1) path->steps.budgetLeft = -1;

@@ -83,7 +83,7 @@ int32_t FindPlayerRoute(uint32_t player, uint32_t mode, uint32_t from, uint32_t 
 // A unit-less path of the player exists (the economy's reach of an area).
 bool FindPathWithin(uint32_t player, uint32_t from, uint32_t to, uint32_t mode, uint32_t flags);
 
-// Fills the cost table of a search.
+// Fills the cost table of a search (every node whole: unused predecessor slots 0).
 void ComputePathCosts(uint32_t unit, uint32_t from, uint32_t to, PathNode* nodes, uint32_t mode, uint32_t flags);
 // Rebuilds the route from the cost table and prices it; returns its steps.
 int32_t TryPathStep(uint32_t unit, const PathNode* nodes, PathSteps* steps, uint32_t from, uint32_t to,

@@ -33,7 +33,8 @@ class SearchQueue {
   size_t Peak() const { return peak_; }
 
   // Values outside 0..1000 are not queued.
-  void Push(uint16_t area, uint16_t predecessor, int32_t value) {
+  // Both are inlined into the searches' inner loops.
+  [[gnu::always_inline]] void Push(uint16_t area, uint16_t predecessor, int32_t value) {
     if (value < 0 || value > kTop) return;
     if (value > top_) {
       for (int32_t v = top_ + 1; v <= value; ++v) head_[v] = -1;
@@ -48,7 +49,7 @@ class SearchQueue {
   }
 
   // Takes the entry with the highest value, the last one put in among equals.
-  bool Pop(uint16_t* area, uint16_t* predecessor, int32_t* value) {
+  [[gnu::always_inline]] bool Pop(uint16_t* area, uint16_t* predecessor, int32_t* value) {
     if (top_ >= 0 && head_[top_] < 0) top_ = HighestFilled(top_);
     if (top_ < 0) return false;
     const int32_t slot = head_[top_];

@@ -1,6 +1,7 @@
 #include "rules/movement/step_cost.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 #include <cstring>
 
@@ -89,7 +90,7 @@ bool MovedOnlyBySeaLift(const StepMover& m) {
   return true;
 }
 
-StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
+[[gnu::always_inline]] inline StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
   if (kind == 5) return Priced(0, MOVE_MODE_NAVAL);
   int32_t cost = STEP_IMPOSSIBLE;
   const AreaRecord& t = gAreas[to];
@@ -108,7 +109,7 @@ StepPrice NavalCost(StepMover& m, uint32_t from, uint32_t to, uint32_t kind) {
   return Priced(cost, MOVE_MODE_NAVAL);
 }
 
-StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind, uint32_t flags) {
+[[gnu::always_inline]] inline StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind, uint32_t flags) {
   const uint32_t toKind = gAreas[to].kind;
   if (toKind < 2 || toKind > 5) return Priced(STEP_IMPOSSIBLE, MOVE_MODE_LAND);
   const bool ownTo = gAreas[to].owner == m.player;
@@ -129,7 +130,7 @@ StepPrice LandCost(const StepMover& m, uint32_t from, uint32_t to, uint32_t kind
   }
 }
 
-StepPrice StrategicCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to,
+[[gnu::noinline]] StepPrice StrategicCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to,
                         uint32_t kind, uint32_t flags, int32_t demand, int32_t defaultCost) {
   const StepPrice impossible = Priced(STEP_IMPOSSIBLE, mode);
   const bool fromLand = LandArea(from);
@@ -263,34 +264,41 @@ void MakeStepMover(StepMover* m, uint32_t unit, uint32_t player) {
   MakeFrozenMover(&m->frozen, unit);
 }
 
-StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to, int32_t link,
-                        uint32_t flags, int32_t defaultCost) {
-  if (!IsMapArea(from) || !IsMapArea(to)) return kImpossible;
-  if (link < 0 || link >= static_cast<int32_t>(AREA_NEIGHBOURS) || gAreas[from].neighbours[link] == 0) {
-    return kImpossible;
-  }
-  if (!IsMapArea(destination)) destination = to;
-  if (m.unit != 0) {
-    if (mode >= MOVE_MODE_STRATEGIC && m.ownMode == MOVE_MODE_NAVAL) mode = MOVE_MODE_NAVAL;
-    if ((flags & MOVE_FLAG_PLAN) == 0 && FrozenMoverBlocked(m.frozen, to, from, mode)) return kImpossible;
-  }
+namespace {
+
+// The frozen-area rules can only refuse a step into or out of a frozen area,
+// or out of a Neutral land area.
+inline bool MayBeFrozenOut(uint32_t from, uint32_t to) {
+  const AreaRecord& f = gAreas[from];
+  return gAreas[to].frozen != 0 || f.frozen != 0 || (f.owner == PLAYER_NEU && f.kind != AREA_KIND_SEA);
+}
+
+// Any mode: the pricer's mode is read at each link.
+constexpr uint32_t kPricerMode = ~0u;
+
+// MoverStepCost for a link already checked: from and to map areas, link a
+// filled slot of from, destination a map area. kMode is the pricer's mode
+// when it is known where the link is priced, else kPricerMode.
+template <uint32_t kMode>
+[[gnu::always_inline]] inline StepPrice CheckedLinkCost(const LinkPricer& p, uint32_t destination, uint32_t from,
+                                                        uint32_t to, uint32_t link, int32_t defaultCost) {
+  StepMover& m = *p.mover;
+  const uint32_t mode = kMode == kPricerMode ? p.mode : kMode;
+  const uint32_t flags = p.flags;
+  if (p.frozenTest && MayBeFrozenOut(from, to) && FrozenMoverBlocked(m.frozen, to, from, mode)) return kImpossible;
   const uint32_t kind = gAreas[from].sideKinds[link];
 
-  if ((flags & (MOVE_FLAG_AVOID_INTERCEPT | MOVE_FLAG_AVOID_INTERCEPT_AHEAD)) != 0) {
+  if (p.interceptTest) {
     const bool atStart = (flags & MOVE_FLAG_PLAN) != 0 && m.unit != 0 && (from == m.standsIn || to == m.standsIn);
     if (!atStart) {
-      const bool fog = PlayerOptionWord(gCurrentPlayer, OPTION_FOG_OF_WAR) != 0;
       const bool ahead = (flags & MOVE_FLAG_AVOID_INTERCEPT_AHEAD) != 0;
-      if (gMovementHooks.MoveStep(m.unit, destination, from, to, mode, false, fog, ahead, true) > 0) {
+      if (gMovementHooks.MoveStep(m.unit, destination, from, to, mode, false, p.fog, ahead, true) > 0) {
         return StepPrice{STEP_INTERCEPTED, STEP_IMPOSSIBLE, 0, 0};
       }
     }
   }
   if (kind == 8 && mode != MOVE_MODE_AIR) return kImpossible;
-
-  int32_t demand = m.weight;
-  if ((flags & MOVE_FLAG_ANY_CAPACITY) != 0) demand = -1;
-  if (m.unit != 0 && m.unitClass == 5 && SeaArea(to)) return StepPrice{STEP_IMMOBILE_INTO_SEA, STEP_IMPOSSIBLE, 0, 0};
+  if (p.immobileAtSea && SeaArea(to)) return StepPrice{STEP_IMMOBILE_INTO_SEA, STEP_IMPOSSIBLE, 0, 0};
 
   StepPrice price;
   switch (mode) {
@@ -309,16 +317,81 @@ StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint3
     case MOVE_MODE_STRATEGIC:
     case MOVE_MODE_AI_STRATEGIC:
     case MOVE_MODE_AUTO:
-      return StrategicCost(m, mode, destination, from, to, kind, flags, demand, defaultCost);
+      return StrategicCost(m, mode, destination, from, to, kind, flags, p.demand, defaultCost);
     default:
       return Priced(STEP_IMPOSSIBLE, mode);
   }
   // A unit that has not moved can always take one step out of its home area.
-  if ((mode == MOVE_MODE_AIR || mode == MOVE_MODE_LAND) && price.cost == 2 && m.unit != 0 && m.movesLeft < 2 &&
-      m.moveSteps == 0 && m.homeArea == from) {
+  if ((mode == MOVE_MODE_AIR || mode == MOVE_MODE_LAND) && price.cost == 2 && from == p.oneStepHome) {
     price.cost = 1;
   }
   return price;
+}
+
+}  // namespace
+
+void MakeLinkPricer(LinkPricer* p, StepMover& m, uint32_t mode, uint32_t flags) {
+  p->mover = &m;
+  p->searchMode = mode;
+  if (m.unit != 0 && mode >= MOVE_MODE_STRATEGIC && m.ownMode == MOVE_MODE_NAVAL) mode = MOVE_MODE_NAVAL;
+  p->mode = mode;
+  p->flags = flags;
+  p->demand = (flags & MOVE_FLAG_ANY_CAPACITY) != 0 ? -1 : m.weight;
+  p->toll = p->searchMode == MOVE_MODE_STRATEGIC && m.unit != 0;
+  p->frozenTest = m.unit != 0 && (flags & MOVE_FLAG_PLAN) == 0 && m.frozen.live;
+  p->interceptTest = (flags & (MOVE_FLAG_AVOID_INTERCEPT | MOVE_FLAG_AVOID_INTERCEPT_AHEAD)) != 0;
+  p->fog = p->interceptTest && PlayerOptionWord(gCurrentPlayer, OPTION_FOG_OF_WAR) != 0;
+  p->immobileAtSea = m.unit != 0 && m.unitClass == 5;
+  // Map areas are never 0, so 0 matches no step.
+  p->oneStepHome = m.unit != 0 && m.movesLeft < 2 && m.moveSteps == 0 ? m.homeArea : 0;
+}
+
+namespace {
+
+template <uint32_t kMode>
+void PriceLinksIn(const LinkPricer& p, uint32_t destination, uint32_t from, const uint16_t* to, uint32_t slots,
+                  int16_t* prices) {
+  const bool towardEach = !IsMapArea(destination);
+  for (uint32_t bits = slots; bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<uint32_t>(std::countr_zero(bits));
+    const uint32_t n = to[k];
+    const int32_t toll =
+        p.toll ? MoverEvaluateStep(*p.mover, p.searchMode, from, n, static_cast<int32_t>(k), p.flags).second : 0;
+    const StepPrice price = CheckedLinkCost<kMode>(p, towardEach ? n : destination, from, n, k, 0);
+    prices[k] = static_cast<int16_t>(toll >= STEP_LIMIT || price.cost >= STEP_LIMIT ? -1 : toll + price.cost);
+  }
+}
+
+}  // namespace
+
+void PriceLinks(const LinkPricer& p, uint32_t destination, uint32_t from, const uint16_t* to, uint32_t slots,
+                int16_t* prices) {
+  // Every mode but the strategic ones in a loop of its own, its price
+  // inlined.
+  switch (p.mode) {
+    case MOVE_MODE_ANY:
+      return PriceLinksIn<MOVE_MODE_ANY>(p, destination, from, to, slots, prices);
+    case MOVE_MODE_AIR:
+      return PriceLinksIn<MOVE_MODE_AIR>(p, destination, from, to, slots, prices);
+    case MOVE_MODE_LAND:
+      return PriceLinksIn<MOVE_MODE_LAND>(p, destination, from, to, slots, prices);
+    case MOVE_MODE_NAVAL:
+      return PriceLinksIn<MOVE_MODE_NAVAL>(p, destination, from, to, slots, prices);
+    default:
+      return PriceLinksIn<kPricerMode>(p, destination, from, to, slots, prices);
+  }
+}
+
+StepPrice MoverStepCost(StepMover& m, uint32_t mode, uint32_t destination, uint32_t from, uint32_t to, int32_t link,
+                        uint32_t flags, int32_t defaultCost) {
+  if (!IsMapArea(from) || !IsMapArea(to)) return kImpossible;
+  if (link < 0 || link >= static_cast<int32_t>(AREA_NEIGHBOURS) || gAreas[from].neighbours[link] == 0) {
+    return kImpossible;
+  }
+  if (!IsMapArea(destination)) destination = to;
+  LinkPricer pricer;
+  MakeLinkPricer(&pricer, m, mode, flags);
+  return CheckedLinkCost<kPricerMode>(pricer, destination, from, to, static_cast<uint32_t>(link), defaultCost);
 }
 
 StepPrice MoverEvaluateStep(StepMover& m, uint32_t mode, uint32_t from, uint32_t to, int32_t link, uint32_t flags) {
@@ -326,10 +399,11 @@ StepPrice MoverEvaluateStep(StepMover& m, uint32_t mode, uint32_t from, uint32_t
   StepPrice toll{0, 0, static_cast<int32_t>(mode), 0};
   if (mode != MOVE_MODE_STRATEGIC || m.unit == 0 || !LandArea(from) || !IsMapArea(to)) return toll;
   const int32_t demand = (flags & MOVE_FLAG_ANY_CAPACITY) != 0 ? -1 : m.weight;
-  bool test = SeaStepAllowed(from, to, from, m.unit);
-  if (LandArea(to) && (flags & MOVE_FLAG_ANY_CAPACITY) == 0 && !(m.moveSteps > 0 && m.standsIn == from)) {
-    test = true;
-  }
+  // The step's own balance test is asked only when the step into land does
+  // not already call for the capacity test.
+  const bool intoLand =
+      LandArea(to) && (flags & MOVE_FLAG_ANY_CAPACITY) == 0 && !(m.moveSteps > 0 && m.standsIn == from);
+  const bool test = intoLand || SeaStepAllowed(from, to, from, m.unit);
   if (test && !CanEnterArea(from, m.player, demand, flags)) toll.second = STEP_IMPOSSIBLE;
   if (SeaArea(to) && gAreas[from].owner != m.player) toll.second = STEP_IMPOSSIBLE;
   return toll;

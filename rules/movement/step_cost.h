@@ -149,3 +149,29 @@ StepPrice MoverStepCost(StepMover& mover, uint32_t mode, uint32_t destination, u
                         int32_t link, uint32_t flags, int32_t defaultCost);
 StepPrice MoverEvaluateStep(StepMover& mover, uint32_t mode, uint32_t from, uint32_t to, int32_t link,
                             uint32_t flags);
+
+// What the prices of one search's links depend on besides the two areas and
+// the link, read once per search: the mode as priced (a naval unit's
+// strategic search is priced naval), the flags and which of the unit's
+// tests apply at all.
+struct LinkPricer {
+  StepMover* mover = nullptr;
+  uint32_t mode = 0;             // the mode priced in
+  uint32_t searchMode = 0;       // the mode the search was asked for
+  uint32_t flags = 0;
+  int32_t demand = 0;            // strategic capacity asked (-1 any)
+  bool toll = false;             // a unit's strategic search: the capacity toll applies
+  bool frozenTest = false;       // the frozen-area rules apply
+  bool interceptTest = false;    // an intercepted link is refused
+  bool fog = false;              // fog of war, for the interception test
+  bool immobileAtSea = false;    // Class 5: never into a sea area
+  uint32_t oneStepHome = 0;      // the home area a two-point step out of costs 1; 0 none
+};
+void MakeLinkPricer(LinkPricer* pricer, StepMover& mover, uint32_t mode, uint32_t flags);
+// toll + cost of the links of from in the slots set in `slots` (bit k: slot
+// k, a filled slot whose neighbour to[k] is a map area), on a move toward
+// destination (one that is no map area: each link's own neighbour), into
+// prices[k]: -1 when impossible. The same prices as MoverEvaluateStep and
+// MoverStepCost give one link at a time.
+void PriceLinks(const LinkPricer& pricer, uint32_t destination, uint32_t from, const uint16_t* to, uint32_t slots,
+                int16_t* prices);
