@@ -122,6 +122,11 @@ bool NetSession::CreatePeer() {
   }
   peer = std::move(made);
   nextSequence = 1;
+  // A new peer starts a new session: no machine of an earlier one stays
+  // listed (or named) in its table.
+  std::lock_guard<std::recursive_mutex> hold(lock);
+  for (NetPlayer& entry : players) entry = NetPlayer{};
+  playerCount = 0;
   return true;
 }
 

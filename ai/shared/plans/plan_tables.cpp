@@ -99,8 +99,14 @@ void AiCheckChain(const AiPlanChain& chain, std::vector<AiPlanTableFault>& fault
   for (uint32_t i = 0; i < chain.count; ++i) {
     const AiPlanLink& l = chain.links[i];
     if (LinkRow(chain, l.from) != i) AddFault(faults, chain.name, i, l.from, "a second link from the same area");
-    if (!IsMapArea(l.from) || !IsMapArea(l.to)) {
+    // A link to 0 is a chain's end.
+    const bool end = l.to == 0;
+    if (!IsMapArea(l.from) || (!end && !IsMapArea(l.to))) {
       AddFault(faults, chain.name, i, IsMapArea(l.from) ? l.to : l.from, "not an area of the map");
+      continue;
+    }
+    if (end) {
+      if (IsSea(l.from)) AddFault(faults, chain.name, i, l.from, "a sea area in a land chain");
       continue;
     }
     if (IsSea(l.from) || IsSea(l.to)) AddFault(faults, chain.name, i, IsSea(l.to) ? l.to : l.from, "a sea area in a land chain");

@@ -372,6 +372,11 @@ TEST_F(SessionTest, AfterCloseSessionEventsAreIgnoredAndANewPeerStartsAfresh) {
   EXPECT_EQ(NetSession::NetMessageHandler(nullptr, NET_EVENT_RECEIVE, nullptr), -1);
   ASSERT_TRUE(session.CreatePeer());
   EXPECT_EQ(session.nextSequence, 1u);
+  EXPECT_EQ(session.playerCount, 0);
+  for (const NetPlayer& entry : session.players) {
+    EXPECT_EQ(entry.connected, 0) << "no machine of the last session stays listed";
+    EXPECT_EQ(entry.name[0], u'\0');
+  }
   EXPECT_FALSE(session.CreatePeer());  // one peer at a time
 }
 
