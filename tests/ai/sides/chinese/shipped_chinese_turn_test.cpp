@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +131,35 @@ TEST_F(ShippedChineseTurn, TheOpeningMovesAndOnlyTheEndPass) {
     for (uint32_t t = UNIT_CARRIER_AIRGROUP; t <= UNIT_SUPPLY; ++t) EXPECT_EQ(after.china[a][t], 0) << a << " " << t;
   }
   EXPECT_EQ(gAiNationFilter, AI_NATION_CHINA);
+}
+
+// In the spring 1940 game China's turn runs its war step with the
+// program's operations: the presets' wants are set (Japan is not at war
+// with the Western Allies) and filled where China has surplus, and the end
+// pass leaves no Chinese unit in land it does not hold.
+TEST_F(ShippedChineseTurn, ASpring1940TurnSetsThePresetsAndEndsClean) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(1));
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  Snapshot before;
+  ASSERT_TRUE(PlayToChinasFirstMovementEnd(before));
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+  ASSERT_EQ(gYear, 1940u);
+  ASSERT_EQ(gNations[AI_NATION_JAPAN].atWar[PLAYER_UN], 0);
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  EXPECT_EQ(gAiGarrisonTable[197].words[UNIT_INFANTRY], 5);
+  EXPECT_EQ(gAiGarrisonTable[344].words[UNIT_ARTILLERY], 1);
+  EXPECT_EQ(gAiGarrisonTable[167].words[UNIT_FLAK], 2);
+  const Snapshot after = Take();
+  int32_t moved = 0;
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    for (uint32_t t = UNIT_CARRIER_AIRGROUP; t <= UNIT_SUPPLY; ++t) moved += std::abs(after.china[a][t] - before.china[a][t]);
+    if (after.owner[a] == PLAYER_CHI || !IsMapArea(a) || gAreas[a].kind == AREA_KIND_SEA) continue;
+    for (uint32_t t = UNIT_CARRIER_AIRGROUP; t <= UNIT_SUPPLY; ++t) EXPECT_EQ(after.china[a][t], 0) << a << " " << t;
+  }
+  EXPECT_GT(moved, 0) << "China moved";
+  EXPECT_GE(after.china[197][UNIT_INFANTRY], std::min(5, before.china[197][UNIT_INFANTRY])) << "197 kept its garrison";
 }
 
 // The tables of these plans against the shipped map, as the check at the
