@@ -1,6 +1,9 @@
 #include "ai/shared/frame/side_plans.h"
 
+#include <iterator>
+
 #include "ai/shared/frame/turn_entry.h"
+#include "ai/shared/naval/submarine_war.h"
 #include "ai/shared/plans/side_helpers.h"
 #include "ai/shared/repair/repairs.h"
 #include "game/records/ai_tables.h"
@@ -12,9 +15,23 @@ namespace {
 // its own, so that its movement phase ends on the first pass.
 constexpr AiScriptStepFn kStandInSteps[] = {AiReloadCarriersStep, AiRepairPassStep, AiEndOfTurnCleanupStep};
 
+bool SpreadSubmarinesStep(uint32_t player, uint32_t[10]) {
+  AiSpreadSubmarines(player);
+  return true;
+}
+
+// Germany and the Western Allies spread their submarines before the reload,
+// as their own closing sequences do.
+constexpr AiScriptStepFn kStandInStepsWithSubmarines[] = {SpreadSubmarinesStep, AiReloadCarriersStep,
+                                                          AiRepairPassStep, AiEndOfTurnCleanupStep};
+
 template <uint32_t Player>
 void StandInScript(uint32_t state[10]) {
-  AiRunScript(Player, 0, state, kStandInSteps, sizeof kStandInSteps / sizeof kStandInSteps[0]);
+  if (Player == PLAYER_GER || Player == PLAYER_UN) {
+    AiRunScript(Player, 0, state, kStandInStepsWithSubmarines, std::size(kStandInStepsWithSubmarines));
+    return;
+  }
+  AiRunScript(Player, 0, state, kStandInSteps, std::size(kStandInSteps));
 }
 
 uint32_t NoChain(uint32_t) { return 0; }

@@ -4,6 +4,9 @@
 #include "ai/shared/frame/turn_entry.h"
 #include "ai/shared/repair/repairs.h"
 #include "ai/shared/scratch/turn_scratch.h"
+#include "ai/shared/theatres/theatres.h"
+#include "game/records/area_record.h"
+#include "game/records/ids.h"
 #include "rules/war_end/surrender.h"
 
 namespace {
@@ -100,3 +103,34 @@ AiStepEnd AiEndPassSideStep(uint32_t player, uint32_t[10]) {
   AiEndOfTurnCleanup(player);
   return AiStepEnd::Next;
 }
+
+bool AiGermanBeforeHead(uint32_t[10]) {
+  AssignAiTheatres();
+  return !AiSideIsOut(PLAYER_GER);
+}
+
+bool AiJapanBeforeHead(uint32_t[10]) { return !AiSideIsOut(PLAYER_JAP); }
+
+void AiGermanHeadGlobals() {
+  gAiReturnArea = 66;
+  gAiFocusArea = 66;
+}
+
+void AiJapanHeadGlobals() {
+  gAiNationFilter = AI_NATION_JAPAN;
+  gAiReturnArea = 209;
+  gAiFocusArea = 206;
+}
+
+void AiSovietHeadGlobals() {
+  gAiNationFilter = AI_NATION_SOVIET;
+  if (IsMapArea(103) && gAreas[103].owner == PLAYER_SOV) {
+    gAiReturnArea = 103;
+    gAiFocusArea = 103;
+    return;
+  }
+  gAiReturnArea = AI_HOME_SOVIET;
+  gAiFocusArea = 0;
+}
+
+void AiChinaHeadGlobals() { gAiNationFilter = AI_NATION_CHINA; }

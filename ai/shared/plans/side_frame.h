@@ -103,3 +103,19 @@ AiStepEnd AiEndPassSideStep(uint32_t player, uint32_t state[10]);
 // Sets the steering of one return pass: focus and return area, nation and
 // theatre filters.
 void AiSetReturnSteering(uint32_t focus, uint32_t returnArea, uint32_t nation, uint32_t theatre);
+
+// --- Each side's test before the head and the globals its head sets -----------
+// Germany: the area theatres are written on every pass; false when Germany
+// is out.
+bool AiGermanBeforeHead(uint32_t state[10]);
+// False when Japan is out.
+bool AiJapanBeforeHead(uint32_t state[10]);
+// Return and focus area 66.
+void AiGermanHeadGlobals();
+// Nation 2, return area 209, focus 206.
+void AiJapanHeadGlobals();
+// Nation 8; return and focus area 103 while it is Soviet, else focus 0 and
+// the return area the Soviet home area (no other side's area is left in it).
+void AiSovietHeadGlobals();
+// Nation 13.
+void AiChinaHeadGlobals();

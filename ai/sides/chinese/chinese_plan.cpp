@@ -219,8 +219,6 @@ void WalkRoutes(std::span<const AiPlanIdList> routes, bool ownedOnly) {
 
 // --- The script ----------------------------------------------------------------------
 
-void ChineseHeadGlobals() { gAiNationFilter = AI_NATION_CHINA; }
-
 // The opening; in 1939 nothing follows but the end pass.
 AiStepEnd OpeningStep(uint32_t, uint32_t*) {
   ChineseOpening1939();
@@ -252,7 +250,7 @@ AiStepEnd EndPassStep(uint32_t, uint32_t*) {
 
 constexpr AiSideStepFn kSteps[] = {OpeningStep, WarStep};
 constexpr AiSideStepFn kTail[] = {EndPassStep};
-constexpr AiSideScript kScript = {PLAYER_CHI, AI_HOME_CHINA, nullptr, ChineseHeadGlobals,
+constexpr AiSideScript kScript = {PLAYER_CHI, AI_HOME_CHINA, nullptr, AiChinaHeadGlobals,
                                   kSteps,     std::size(kSteps), kTail, std::size(kTail)};
 
 }  // namespace

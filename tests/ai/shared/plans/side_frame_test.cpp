@@ -13,6 +13,7 @@
 #include "ai/shared/plans/side_frame.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "game/records/records.h"
+#include "rules/war_end/surrender.h"
 #include "tests/ai/shared/ai_map_fixture.h"
 
 namespace {
@@ -200,6 +201,53 @@ TEST_F(SideFrame, NothingOfOneSidesSteeringReachesTheNextSide) {
   EXPECT_EQ(gAiStagingArea, 0u);
   EXPECT_EQ(gAiTheatreFilter, 0u);
   EXPECT_EQ(gAiGarrisonTable[1].words[UNIT_INFANTRY], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SideFrame, EachSidesHeadSetsItsOwnGlobals) {
+  Area(103, PLAYER_SOV, 2);
+  struct Case {
+    const char* side;
+    void (*head)();
+    uint32_t owner103;
+    uint32_t nation, returnArea, focus;
+  };
+  const Case cases[] = {
+      {"Germany", AiGermanHeadGlobals, PLAYER_SOV, 0, 66, 66},
+      {"Japan", AiJapanHeadGlobals, PLAYER_SOV, 2, 209, 206},
+      {"Soviet Union holding 103", AiSovietHeadGlobals, PLAYER_SOV, 8, 103, 103},
+      {"Soviet Union without 103", AiSovietHeadGlobals, PLAYER_GER, 8, 114, 0},
+      {"China", AiChinaHeadGlobals, PLAYER_SOV, 13, 0, 0},
+  };
+  for (const Case& c : cases) {
+    gAiNationFilter = 37;
+    gAiReturnArea = 25;
+    gAiFocusArea = 25;
+    gAreas[103].owner = c.owner103;
+    script_.headGlobals = c.head;
+    script_.stepCount = 0;
+    script_.tailCount = 0;
+    state_[0] = 0;
+    Run();
+    EXPECT_EQ(gAiNationFilter, c.nation) << c.side;
+    EXPECT_EQ(gAiReturnArea, c.returnArea) << c.side;
+    EXPECT_EQ(gAiFocusArea, c.focus) << c.side;
+  }
+}
+
+TEST_F(SideFrame, GermanyAndJapanStopBeforeTheHeadOnceOut) {
+  uint32_t state[10] = {};
+  EXPECT_TRUE(AiGermanBeforeHead(state));
+  EXPECT_TRUE(AiJapanBeforeHead(state));
+  gPlayerOut[PLAYER_GER] = 1;
+  gPlayerOut[PLAYER_JAP] = 1;
+  EXPECT_FALSE(AiGermanBeforeHead(state));
+  EXPECT_FALSE(AiJapanBeforeHead(state));
+  gPlayerOut[PLAYER_GER] = 0;
+  gPlayerOut[PLAYER_JAP] = 0;
 }
 
 }  // namespace
