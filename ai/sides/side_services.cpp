@@ -1,0 +1,18 @@
+#include "ai/sides/side_services.h"
+
+#include "ai/shared/frame/side_plans.h"
+#include "ai/shared/plans/plan_tables.h"
+#include "ai/sides/chinese/chinese_plan.h"
+#include "ai/sides/german/german_defence_chain.h"
+#include "ai/sides/german/german_gathering.h"
+#include "ai/sides/soviet/soviet_defence_chain.h"
+
+void InstallSideScriptServices() {
+  gAiSidePlans.ChineseTurnScript = ChineseTurnScript;
+  gAiSidePlans.GermanDefenceChain = GermanDefenceChain;
+  gAiSidePlans.SovietDefenceChain = SovietDefenceChain;
+  gAiSidePlans.GermanGatherToArea = GermanGatherToArea;
+  AiRegisterPlanChain(&kGermanDefenceChain);
+  AiRegisterPlanChain(&kSovietDefenceChain);
+  RegisterChinesePlanTables();
+}
