@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -47,6 +48,23 @@ class InstalledNetwork : public ::testing::Test {
   }
   NetSession guest;
 };
+
+// The program's installation leaves no network hook on its stand-in (the
+// stand-ins stay only as what the lower layers' own tests run with).
+TEST(NetServicesInstallation, EveryNetworkHookIsTheProgramsOwn) {
+  static_assert(sizeof(NetHooks) % sizeof(void (*)()) == 0, "the table holds only function pointers");
+  constexpr size_t kSlots = sizeof(NetHooks) / sizeof(void (*)());
+  ResetNetHooks();
+  void (*standIns[kSlots])();
+  std::memcpy(standIns, &gNetHooks, sizeof gNetHooks);
+  InstallNetServices();
+  void (*installed[kSlots])();
+  std::memcpy(installed, &gNetHooks, sizeof gNetHooks);
+  for (size_t i = 0; i < kSlots; ++i) {
+    EXPECT_NE(installed[i], standIns[i]) << "network hook " << i << " (in declaration order) holds its stand-in";
+  }
+  ResetNetHooks();
+}
 
 TEST_F(InstalledNetwork, TheHooksHostFindJoinSendAndLog) {
   // Outside a session the installed hooks answer as the stand-ins did.

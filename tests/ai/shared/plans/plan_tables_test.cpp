@@ -78,6 +78,8 @@ TEST_F(PlanTables, AChainMustEndJoinNeighboursStayOnLandAndLinkEachAreaOnce) {
   };
   const Case cases[] = {
       {"a sound chain 1 > 2 > 3", {{1, 2}, {2, 3}}, {}},
+      {"a chain that ends in 0", {{1, 2}, {2, 0}}, {}},
+      {"an end in a sea area", {{10, 0}}, {"0:10 a sea area in a land chain"}},
       {"a cycle", {{1, 2}, {2, 3}, {3, 2}}, {"0:1 the walk from here comes back to 2"}},
       {"not neighbours", {{1, 3}}, {"0:3 not a neighbour of 1"}},
       {"a sea area", {{3, 10}}, {"0:10 a sea area in a land chain"}},
