@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ai/shared/frame/ai_services.h"
+#include "ai/shared/plans/side_plan_services.h"
 #include "net/frame/net_services.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/ui_hooks.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   InstallInterfaceServices();
   InstallAiServices();
+  InstallSidePlanServices();
   InstallNetServices();
   return RunGame(arguments);
 }

@@ -1,6 +1,7 @@
 #include "ai/shared/frame/side_plans.h"
 
 #include "ai/shared/frame/turn_entry.h"
+#include "ai/shared/plans/side_helpers.h"
 #include "ai/shared/repair/repairs.h"
 #include "game/records/ai_tables.h"
 #include "game/records/ids.h"
@@ -16,20 +17,9 @@ void StandInScript(uint32_t state[10]) {
   AiRunScript(Player, 0, state, kStandInSteps, sizeof kStandInSteps / sizeof kStandInSteps[0]);
 }
 
-bool NoCoreAttacks() { return false; }
 uint32_t NoChain(uint32_t) { return 0; }
 int32_t NoGathering(uint32_t) { return 0; }
-void NoCoastalWants(uint32_t, uint32_t, uint32_t) {}
 void NoCarrierRaid(uint32_t, uint32_t) {}
-
-void ClearWantsKeepMilitia(uint32_t area) {
-  if (area == 0 || area >= AREA_SLOTS) return;
-  AiGarrisonRow& row = gAiGarrisonTable[area];
-  const int32_t militia = row.words[UNIT_MILITIA];
-  row = AiGarrisonRow{};
-  row.words[UNIT_MILITIA] = militia;
-  if (militia >= 1) row.words[UNIT_SUPPLY] = 1;
-}
 
 constexpr AiSidePlans kStandIns = {
     StandInScript<PLAYER_GER>,  // GermanTurnScript
@@ -39,12 +29,12 @@ constexpr AiSidePlans kStandIns = {
     StandInScript<PLAYER_UN>,   // WaTurnScript
     StandInScript<PLAYER_UN>,   // WaTurnScriptVsSoviet
     StandInScript<PLAYER_CHI>,  // ChineseTurnScript
-    NoCoreAttacks,              // GermanClearCoreAreas
+    GermanClearCoreAreas,
     NoChain,                    // GermanDefenceChain
     NoChain,                    // SovietDefenceChain
     NoGathering,                // GermanGatherToArea
-    ClearWantsKeepMilitia,      // AiClearWantsKeepMilitia
-    NoCoastalWants,             // AiCoastalThreatWants
+    AiClearWantsKeepMilitia,
+    AiCoastalThreatWants,
     NoCarrierRaid,              // WaCarrierAirRaid
 };
 

@@ -6,8 +6,10 @@
 //     gAiSidePlans.GermanTurnScript = GermanTurnScript;
 // Until a side's plan lands its script is a stand-in that runs the frame's
 // head and common tail and moves nothing of its own, so that its movement
-// phase ends; each callback holds the least behaviour its owner promises.
-// ResetAiSidePlans() puts every stand-in back.
+// phase ends; each callback not built yet holds the least behaviour its
+// owner promises. The shared helpers of the side plans (ai/shared/plans)
+// are the defaults of their entries. ResetAiSidePlans() puts the defaults
+// back.
 
 #include <cstdint>
 
@@ -23,8 +25,8 @@ struct AiSidePlans {
   AiTurnScriptFn WaTurnScript;
   AiTurnScriptFn WaTurnScriptVsSoviet;   // the post-war game against the Soviet Union
   AiTurnScriptFn ChineseTurnScript;
-  // The German attacks on its lost core areas; whether they held.
-  // Stand-in: false (no attack made).
+  // The German attacks on its lost core areas; whether they held
+  // (ai/shared/plans/side_helpers.h).
   bool (*GermanClearCoreAreas)();
   // The side's chain of defensive attacks from the area; an area of the
   // chain, 0 when none. Stand-ins: 0.
@@ -34,10 +36,10 @@ struct AiSidePlans {
   // potential on it afterwards. Stand-in: 0, nothing gathered.
   int32_t (*GermanGatherToArea)(uint32_t area);
   // Clears the area's wants but its militia; with militia wanted, one
-  // supply unit is wanted. The stand-in does exactly that.
+  // supply unit is wanted (ai/shared/plans/side_helpers.h).
   void (*AiClearWantsKeepMilitia)(uint32_t area);
-  // Raises the area's wants by the threat of the enemy's units in the
-  // neighbouring sea areas. Stand-in: nothing.
+  // Raises the area's wants by the landing threat of the enemy from the
+  // neighbouring sea areas (ai/shared/plans/side_helpers.h).
   void (*AiCoastalThreatWants)(uint32_t area, uint32_t player, uint32_t enemy);
   // The Western Allied carrier raid on the defender's coastal area.
   // Stand-in: nothing.

@@ -1,6 +1,8 @@
 #include "ai/shared/frame/turn_entry.h"
 
 #include "ai/shared/frame/side_plans.h"
+#include "ai/shared/plans/side_frame.h"
+#include "ai/shared/plans/plan_tables.h"
 #include "ai/shared/scratch/turn_scratch.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/shared/theatres/theatres.h"
@@ -82,6 +84,7 @@ bool AiSliceSpent(uint32_t examined) {
 uint32_t AiSliceWork() { return gSliceWork; }
 
 void AiScriptHead(uint32_t homeArea) {
+  AiResetSteeringGlobals();
   if (IsMapArea(homeArea)) gInterfaceHooks.CenterViewOnRegion(homeArea, 1, -1);
   RecomputeAreaStatus(0);
   AiClearTurnScratch();
@@ -146,6 +149,7 @@ uint32_t AiTakeTurn(uint32_t player, uint32_t state[10]) {
   SetScreenLayerById(kUnitBox2, 0);
   SetScreenLayerById(kUnitBox1, 0);
   gInterfaceHooks.ClearHoveredUnit();
+  if (state[0] == 0) AiCheckPlanTablesOnce();
   if (gTurn == 1 && state[0] == 0) AssignAiTheatres();
   const AiTurnScriptFn script = ScriptOf(player);
   if (script == nullptr) return state[0];

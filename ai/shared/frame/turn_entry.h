@@ -27,8 +27,8 @@ using AiScriptStepFn = bool (*)(uint32_t player, uint32_t state[10]);
 void AiRunScript(uint32_t player, uint32_t homeArea, uint32_t state[10], const AiScriptStepFn* steps,
                  uint32_t count);
 
-// The head of every side script: the map view centres on the home area (0:
-// it stays), every area's status is recomputed, the turn scratch and the
+// The head of every side script: every steering global back to 0, the map
+// view centres on the home area (0: it stays), every area's status is recomputed, the turn scratch and the
 // wanted-garrison table are cleared.
 void AiScriptHead(uint32_t homeArea);
 
