@@ -2,10 +2,10 @@
 
 namespace {
 
-void NoSeaBalance() {}
+void NoShipment() {}
 
 constexpr WaPlanHooks kStandIns = {
-    NoSeaBalance,  // WaPacificSeaBalance
+    NoShipment,    // WaShipToJointTarget
 };
 
 }  // namespace

@@ -4,9 +4,8 @@
 // step lands and replaces it. ResetWaPlanHooks() puts the stand-ins back.
 
 struct WaPlanHooks {
-  // The Pacific sea balance of the convoy plan's Pacific half. Stand-in:
-  // nothing.
-  void (*WaPacificSeaBalance)();
+  // The shipment of a Pacific force to the joint target. Stand-in: nothing.
+  void (*WaShipToJointTarget)();
 };
 
 extern WaPlanHooks gWaPlanHooks;

@@ -1,5 +1,7 @@
 #include "ai/westernallies/convoys/convoy_plan.h"
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "ai/shared/gather/gather.h"
@@ -11,6 +13,7 @@
 #include "ai/shared/transport/transfers.h"
 #include "ai/shared/transport/transport_tasks.h"
 #include "ai/westernallies/supply/supply_shipments.h"
+#include "ai/westernallies/pacific/sea_balance.h"
 #include "ai/westernallies/wa_hooks.h"
 #include "game/records/ai_tables.h"
 #include "game/records/area_record.h"
@@ -314,11 +317,13 @@ void SendTransportTowardTarget(uint32_t target) {
 
 void PacificHalf() {
   UpdateSupplyNetwork(PLAYER_UN);
-  gWaPlanHooks.WaPacificSeaBalance();
+  WaPacificSeaBalance();
   const uint32_t t1 = gAiJointTargets[0];
   if (GermanyIn() || IsPlayerOut(PLAYER_JAP) != 0) {
+    // With no usable sea area near it the target stays as it is, rather
+    // than every later step being left without a joint target.
     const uint32_t t = AiNearestUsableSeaArea(t1, 295, PLAYER_UN);
-    if (t != t1) {
+    if (t >= 1 && t != t1) {
       gAiJointTargets[0] = t;
       gAiJointTargets[1] = AiLandNeighbourToward(t, 295, PLAYER_UN);
     }
