@@ -184,3 +184,39 @@ TEST_F(ConvoyLanes, TheJapanPassWantsTransportsInItsSeasButTheLastTwoInJuly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Western Allied 294 beside 65 and 63, both Western.
+class LateRoutes : public GarrisonMap {
+ protected:
+  void SetUp() override {
+    GarrisonMap::SetUp();
+    gCurrentPlayer = PLAYER_UN;
+    gYear = 1943;
+    SetTypeValue(UNIT_INFANTRY, ATTR_SPEED, 6);
+    for (uint32_t a : {294u, 65u, 63u}) Area(a, PLAYER_UN, 2);
+    Link(294, 65);
+    Link(294, 63);
+    infantry_ = Units(UNIT_INFANTRY, PLAYER_UN, 294, 3);
+    Recount();
+  }
+  int32_t InfantryIn(uint32_t area) const {
+    int32_t n = 0;
+    for (uint32_t id : infantry_) n += gUnits[id].area == area;
+    return n;
+  }
+  std::vector<uint32_t> infantry_;
+};
+
+TEST_F(LateRoutes, OnlyAfterVichyAndOnlyTheFirstTargetThatApplies) {
+  gVichyCreated = 0;
+  WaLateRoutes();
+  EXPECT_EQ(InfantryIn(294), 3);
+  gVichyCreated = 1;
+  WaLateRoutes();
+  EXPECT_EQ(InfantryIn(65), 3) << "65 comes before 63";
+  EXPECT_EQ(InfantryIn(63), 0);
+}
+
+}  // namespace
