@@ -14,7 +14,6 @@
 #include "ai/shared/transport/transport_tasks.h"
 #include "ai/westernallies/supply/supply_shipments.h"
 #include "ai/westernallies/pacific/sea_balance.h"
-#include "ai/westernallies/wa_hooks.h"
 #include "game/records/ai_tables.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"

@@ -9,8 +9,8 @@
 #include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/transport/transport_tasks.h"
 #include "ai/westernallies/bases/axis_fleets.h"
+#include "ai/westernallies/pacific/joint_target_shipment.h"
 #include "ai/westernallies/pacific/sea_balance.h"
-#include "ai/westernallies/wa_hooks.h"
 #include "game/records/ai_tables.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
@@ -144,7 +144,7 @@ void WaReleasePacificTransports() {
   if (GermanyIn() && gYear <= 1944) return;
   UpdateSupplyNetwork(PLAYER_UN);
   WaPacificSeaBalance();
-  gWaPlanHooks.WaShipToJointTarget();
+  WaShipToJointTarget();
   const uint32_t t2 = gAiJointTargets[1];
   if (Count(t2, PLAYER_UN, UNIT_SUPPLY) < 30 && GermanyIn()) return;
   for (uint32_t unit = 1; unit < UnitLimit(); ++unit) {

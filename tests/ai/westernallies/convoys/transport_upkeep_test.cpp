@@ -8,7 +8,6 @@
 
 #include "ai/westernallies/bases/axis_fleets.h"
 #include "ai/westernallies/convoys/transport_upkeep.h"
-#include "ai/westernallies/wa_hooks.h"
 #include "game/records/ai_tables.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
@@ -22,7 +21,6 @@ class TransportUpkeep : public GarrisonMap {
  protected:
   void SetUp() override {
     GarrisonMap::SetUp();
-    ResetWaPlanHooks();
     gCurrentPlayer = PLAYER_UN;
     gYear = 1942;
     SetTypeValue(UNIT_TRANSPORT_FLEET, ATTR_SPEED, 20);
@@ -34,10 +32,6 @@ class TransportUpkeep : public GarrisonMap {
     Link(30, 12, 5);
     gAreas[30].portCount = 1;
     gAreas[30].ports[0] = 12;
-  }
-  void TearDown() override {
-    ResetWaPlanHooks();
-    GarrisonMap::TearDown();
   }
   static int32_t In(const std::vector<uint32_t>& ids, uint32_t area) {
     return static_cast<int32_t>(std::count_if(ids.begin(), ids.end(), [&](uint32_t id) { return gUnits[id].area == area; }));
