@@ -6,6 +6,7 @@
 #include "ai/shared/frame/ai_services.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/sides/side_services.h"
+#include "ai/westernallies/wa_services.h"
 #include "net/frame/net_services.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/ui_hooks.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   InstallAiServices();
   InstallSidePlanServices();
   InstallSideScriptServices();
+  InstallWesternAlliedServices();
   InstallNetServices();
   return RunGame(arguments);
 }

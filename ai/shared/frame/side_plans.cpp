@@ -36,7 +36,6 @@ void StandInScript(uint32_t state[10]) {
 
 uint32_t NoChain(uint32_t) { return 0; }
 int32_t NoGathering(uint32_t) { return 0; }
-void NoCarrierRaid(uint32_t, uint32_t) {}
 
 constexpr AiSidePlans kStandIns = {
     StandInScript<PLAYER_GER>,  // GermanTurnScript
@@ -52,7 +51,7 @@ constexpr AiSidePlans kStandIns = {
     NoGathering,                // GermanGatherToArea
     AiClearWantsKeepMilitia,
     AiCoastalThreatWants,
-    NoCarrierRaid,              // WaCarrierAirRaid
+    nullptr,                    // WaCarrierAirRaid: ai/westernallies installs it
 };
 
 }  // namespace

@@ -42,8 +42,8 @@ struct AiSidePlans {
   // Raises the area's wants by the landing threat of the enemy from the
   // neighbouring sea areas (ai/shared/plans/side_helpers.h).
   void (*AiCoastalThreatWants)(uint32_t area, uint32_t player, uint32_t enemy);
-  // The Western Allied carrier raid on the defender's coastal area.
-  // Stand-in: nothing.
+  // The Western Allied carrier raid on the defender's coastal area
+  // (ai/westernallies installs it; empty until then, and callers skip it).
   void (*WaCarrierAirRaid)(uint32_t area, uint32_t defender);
 };
 

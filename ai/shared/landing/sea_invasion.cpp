@@ -100,7 +100,9 @@ class Invasion {
 
   // The cheaper means of the post-war game; true when they settled it.
   bool SettledBeforeTheLanding() {
-    if (player_ == PLAYER_UN && AiCountLand(target_, defender_) > 0) gAiSidePlans.WaCarrierAirRaid(target_, defender_);
+    if (player_ == PLAYER_UN && AiCountLand(target_, defender_) > 0 && gAiSidePlans.WaCarrierAirRaid != nullptr) {
+      gAiSidePlans.WaCarrierAirRaid(target_, defender_);
+    }
     if (AiCountLandCombat(target_, defender_) > 0) return true;
     if (AiCountLand(target_, defender_) == 0) AiAirborneAssault(target_, player_);
     return Taken();
