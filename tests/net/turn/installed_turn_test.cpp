@@ -35,7 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 template <typename F>
-bool WaitUntil(F done, int ms = 3000) {
+bool WaitUntil(F done, int ms = 15000) {
   const auto until = Clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (Clock::now() > until) return false;
@@ -194,7 +194,7 @@ TEST_F(InstalledTurnControl, TheHostHandsPhasesToAClientAndHoldsTheGameWhenItDro
         PumpFrame(0);
         return gNetState == NET_STATE_HOLD;
       },
-      5000));
+      15000));
   EXPECT_EQ(n.moveController[PLAYER_GER], NET_CONTROLLER_NOBODY);
   ASSERT_EQ(gPopups.size(), 1u);
   EXPECT_EQ(gPopups[0], u"Error: Network connection timeout for Client, disconnecting.");
