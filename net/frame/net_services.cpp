@@ -5,6 +5,7 @@
 
 #include "engine/fatal.h"
 #include "net/session/net_session.h"
+#include "net/turn/net_turn.h"
 #include "rules/hooks/net_hooks.h"
 
 namespace {
@@ -126,5 +127,6 @@ void InstallNetServices() {
   gNetHooks.GetEnumeratedHost = FoundHost;
   gNetHooks.ConnectToHost = Join;
   gNetHooks.CloseSession = Close;
+  InstallNetTurnControl();
   SetSessionShutdownHook(CloseAllNetSessions);
 }

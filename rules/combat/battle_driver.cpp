@@ -57,8 +57,10 @@ void SetDisplayWords(uint32_t value) {
 // The side's machine recomputes after a refused order (host only).
 void SendRecompute() {
   if (gNetGameActive == 0 || gNetHost == 0) return;
-  const uint32_t player = gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0;
-  gNetHooks.SendToPlayerId(static_cast<uint32_t>(gNetGameState.sidePlayer[player]), NET_MSG_RECOMPUTE, 0, nullptr, 0);
+  // A side no machine plays (the host's computer) has nobody to tell; id 0
+  // would address every machine.
+  const uint32_t id = NetSideControllerId(gCurrentPlayer);
+  if (id != 0) gNetHooks.SendToPlayerId(id, NET_MSG_RECOMPUTE, 0, nullptr, 0);
 }
 
 // The nation of the defender's first unit in the area, else (land) the
@@ -327,7 +329,7 @@ int32_t ResolveAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint3
   }
   if (!sea && kind == ATTACK_GENERAL) AddBombardingShips(area, attacker, amphibious, list);
 
-  gCombatHooks.NetRequestUnitsFromController();
+  gCombatHooks.NetRequestUnitsFromController(static_cast<uint32_t>(list.size()), list.data());
   SetupBattle(battle, static_cast<uint32_t>(list.size()), list.data(), attacker, defender, true);
   gPlayerStates[attacker].firedAtCount = 0;
   gPlayerStates[defender].firedAtCount = 0;
@@ -580,9 +582,10 @@ void SendMarkedUnits() {
     message.push_back(UnitSyncChecksum(unit));
   }
   if (gNetGameActive == 0 || gNetHost == 0) return;
-  const uint32_t player = gCurrentPlayer < PLAYER_COUNT ? gCurrentPlayer : 0;
-  gNetHooks.SendToPlayerId(static_cast<uint32_t>(gNetGameState.sidePlayer[player]), NET_MSG_UNIT_CHECKSUMS_49, 0,
-                           message.data(), static_cast<uint32_t>(message.size() * sizeof(uint32_t)));
+  const uint32_t id = NetSideControllerId(gCurrentPlayer);
+  if (id == 0) return;
+  gNetHooks.SendToPlayerId(id, NET_MSG_UNIT_CHECKSUMS_49, 0, message.data(),
+                           static_cast<uint32_t>(message.size() * sizeof(uint32_t)));
 }
 
 bool NoPanelScreenShown() {

@@ -12,6 +12,7 @@ void InvasionResponse(uint32_t nation, uint32_t attacker, uint32_t area, int32_t
 }
 void NoArea(uint32_t) {}
 void NoAction() {}
+void NoUnitRequest(uint32_t, const uint32_t*) {}
 void NoReport(bool) {}
 uint32_t NoTutorial() { return 0; }
 void NoCue(uint32_t, uint32_t, uint32_t) {}
@@ -33,7 +34,7 @@ constexpr CombatHooks kStandIns = {
     NoAction,         // NetSendBattleBlock
     NoSound,          // NetSendCombatSound
     NoAction,         // NetSendPoliticalBlock
-    NoAction,         // NetRequestUnitsFromController
+    NoUnitRequest,    // NetRequestUnitsFromController
 };
 
 }  // namespace

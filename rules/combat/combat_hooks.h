@@ -50,7 +50,8 @@ struct CombatHooks {
   void (*NetSendBattleBlock)();                                                   // message 19
   void (*NetSendCombatSound)(int32_t category, int32_t kind, int32_t variant, int32_t flag);  // message 26
   void (*NetSendPoliticalBlock)();                                                // message 63
-  void (*NetRequestUnitsFromController)();
+  // Host, in a battle a client ordered: the battle's units from that machine.
+  void (*NetRequestUnitsFromController)(uint32_t count, const uint32_t* units);
 };
 
 extern CombatHooks gCombatHooks;

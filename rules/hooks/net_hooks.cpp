@@ -1,10 +1,12 @@
 #include "rules/hooks/net_hooks.h"
 
+#include "engine/printf.h"
 #include "game/records/records.h"
 
 namespace {
 
 void NoStep() {}
+void NoDuties(uint32_t) {}
 void NoForce(int32_t) {}
 void PhaseOnly(uint32_t phase) { gPhase = phase; }
 int32_t ControlledHere(uint32_t, int32_t) { return 1; }
@@ -69,6 +71,7 @@ constexpr NetHooks kStandIns = {
     NoHostFound,     // GetEnumeratedHost
     NotJoined,       // ConnectToHost
     NoStep,          // CloseSession
+    NoDuties,        // NetPumpDuties
 };
 
 }  // namespace
@@ -78,6 +81,9 @@ uint32_t gNetGameActive;
 uint32_t gNetState;
 uint8_t gNetHost;
 NetGameState gNetGameState;
+uint32_t gNetSyncStep[NET_PLAYER_COPIES];
+uint32_t gNetSyncAck[NET_PLAYER_COPIES];
+uint8_t gNetStartedFromSave;
 PendingNetUnits gPendingNetUnits;
 
 bool QueuePendingNetUnit(uint32_t unit, uint32_t now) {
@@ -93,3 +99,9 @@ bool QueuePendingNetUnit(uint32_t unit, uint32_t now) {
 }
 
 void ResetNetHooks() { gNetHooks = kStandIns; }
+
+const char16_t* FormatMinutesSeconds(uint32_t ms) {
+  static char16_t text[32];
+  FormatN(32, text, u"%d:%2.2d", static_cast<int32_t>(ms / 60000), static_cast<int32_t>((ms / 1000) % 60));
+  return text;
+}

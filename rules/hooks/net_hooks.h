@@ -96,18 +96,30 @@ struct NetHooks {
   bool (*GetEnumeratedHost)(int32_t index, char16_t* name, int32_t maxChars);
   bool (*ConnectToHost)(int32_t index, const char16_t* playerName, const char16_t* password);
   void (*CloseSession)();
+  // Turn control: the frame pump's network duties after its dispatch, flush
+  // and chat (the phase timer, the keep-alive, the time-outs and lost
+  // controllers), given the pump's clock reading. Stand-in: nothing.
+  void (*NetPumpDuties)(uint32_t now);
 };
 
 extern NetHooks gNetHooks;
 
-// The network game state that the pump and the phase machine read.
+// The network game state that the pump and the phase machine read. Its first
+// 160 bytes are the turn-control record of message 13, field for field
+// (net/protocol checks the layout); arrays of seven are indexed by side 1..6,
+// playerId by players-table index 0..6. The timer is on this machine's clock.
+inline constexpr uint32_t NET_TABLE_ENTRIES = 7;  // players-table entries the record covers
 struct NetGameState {
-  int32_t sidePlayer[7];       // the network player id of each side
-  int32_t moveController[7];   // NET_CONTROLLER_COMPUTER = the computer
-  uint32_t timerStart;         // ms
-  uint32_t timerEnd;           // ms; 0 = no time limit
-  uint8_t catchUpRequested[7];
-  uint8_t catchUpDone[7];
+  uint32_t side;                                     // the side to move
+  uint32_t phase;                                    // its phase, 1..13
+  uint32_t controllerId;                             // id of the machine moving the side now
+  uint32_t moveController[NET_TABLE_ENTRIES];        // table index 0..6; 100 computer; 101 nobody
+  uint32_t productionController[NET_TABLE_ENTRIES];  // the same codes for production
+  uint32_t sideHolderId[NET_TABLE_ENTRIES];          // id of the machine holding the side
+  uint32_t playerId[NET_TABLE_ENTRIES];              // id per players-table index
+  uint32_t turnLimit[NET_TABLE_ENTRIES];             // ms per phase; 0 none
+  uint32_t timerStart;                               // ms
+  uint32_t timerEnd;                                 // ms; 0 = no time limit
   uint8_t areaRefresh;         // set by received messages
   uint8_t chatTeamMode;
   uint8_t chatBlinkOn;
@@ -117,10 +129,32 @@ struct NetGameState {
   char16_t chatInput[256];
 };
 
+// The id of the machine that plays the side's movement; 0 when the code is
+// not a players-table index (the computer, or nobody). A code of 7 or above
+// is never used as an index.
+inline uint32_t NetSideControllerId(uint32_t side);
+
 extern uint32_t gNetGameActive;  // a network game runs
 extern uint32_t gNetState;       // the phase machine's network switch
 extern uint8_t gNetHost;         // this machine hosts
 extern NetGameState gNetGameState;
+
+// The host's start-up sync per players-table index (the phase machine's
+// state 9 counts the players still waiting for a resent game): step 0 none,
+// 1 started or game sent, 2 area check due, 3 unit check due, 4 done; the
+// acknowledgement last received: 1 (11 or 12), 3 (52), 4 (48).
+inline constexpr uint32_t NET_PLAYER_COPIES = 16;
+extern uint32_t gNetSyncStep[NET_PLAYER_COPIES];
+extern uint32_t gNetSyncAck[NET_PLAYER_COPIES];
+// Host: the game was started from a saved game, so the start sends the game
+// (NetSendSavedGame) instead of running the sync check.
+extern uint8_t gNetStartedFromSave;
+
+inline uint32_t NetSideControllerId(uint32_t side) {
+  if (side >= NET_TABLE_ENTRIES) return 0;
+  const uint32_t code = gNetGameState.moveController[side];
+  return code < NET_TABLE_ENTRIES ? gNetGameState.playerId[code] : 0;
+}
 
 // Units a client has moved, whose whole records go to the host a while
 // later (NetFlushPendingUnits sends the due ones and takes them out).
@@ -142,3 +176,7 @@ extern PendingNetUnits gPendingNetUnits;
 bool QueuePendingNetUnit(uint32_t unit, uint32_t now);
 
 void ResetNetHooks();
+
+// The time left of a phase as "%d:%2.2d" (minutes, seconds) in a static
+// buffer; the game bar shows it.
+const char16_t* FormatMinutesSeconds(uint32_t ms);

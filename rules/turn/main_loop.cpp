@@ -186,7 +186,7 @@ void SendChat() {
       for (const NetPlayerInfo& info : table) {
         if (!info.isLocal) continue;
         for (uint32_t s = 1; s <= 5; ++s) {
-          if (static_cast<uint32_t>(net.sidePlayer[s]) == info.id) {
+          if (NetSideControllerId(s) == info.id) {
             local = s;
             break;
           }
@@ -196,7 +196,7 @@ void SendChat() {
       for (const NetPlayerInfo& info : table) {
         if (info.isLocal || !info.connected) continue;
         for (uint32_t s = 1; s <= 5; ++s) {
-          if (SameSide(s, local) && static_cast<uint32_t>(net.sidePlayer[s]) == info.id) {
+          if (SameSide(s, local) && NetSideControllerId(s) == info.id) {
             gNetHooks.SendToPlayerId(info.id, NET_MSG_CHAT, 0, text, bytes);
             break;
           }
@@ -210,62 +210,6 @@ void SendChat() {
   net.chatInput[0] = 0;
   net.chatEntered = 0;
   gInterfaceHooks.AddChatLine(gNetPlayerName, sent);
-}
-
-void NetworkTimers(uint32_t now) {
-  NetGameState& net = gNetGameState;
-  const uint32_t player = gCurrentPlayer;
-  if ((gNetHost || gPhase == 2 || gPhase == 4) && TimeReached(now, gTimers.turnTimerTick + 1000)) {
-    if (gNetState != 0 && net.timerEnd != 0) net.timerEnd += now - gTimers.turnTimerTick;
-    gTimers.turnTimerTick = now;
-    gMapDirty = 1;
-    if (gNetHooks.IsLocallyControlled(player, 0)) {
-      const uint32_t left = net.timerEnd != 0 && TimeBefore(now, net.timerEnd) ? net.timerEnd - now : 0;
-      gNetHooks.SendToAll(NET_MSG_TURN_TIMER, left, nullptr, 0);
-    }
-  }
-  if (gNetHooks.IsLocallyControlled(player, 0) && net.timerEnd != 0 && TimeReached(now, net.timerEnd) &&
-      !gInterfaceHooks.MoveOrderPending() && !Shown(kEventPopupScreen) && !Shown(kYesNoScreen)) {
-    AddMessage(u"@2000@You have run out of time.");
-    AddMessage(u"@2001@This phase has ended.");
-    net.timerEnd = 0;
-    gInterfaceHooks.ConfirmEndPhase(9999);
-  }
-  if (TimeReached(now, gTimers.keepAlive + 5000)) {
-    gTimers.keepAlive = now;
-    gNetHooks.SendToAll(NET_MSG_KEEP_ALIVE, 0, nullptr, 0);
-  }
-  if (!TimeReached(now, gTimers.timeoutCheck + 10000)) return;
-  gTimers.timeoutCheck = now;
-  const int32_t players = gNetHooks.GetNetPlayerCount();
-  for (int32_t i = 0; i < players; ++i) {
-    NetPlayerInfo info{};
-    if (!ReadNetPlayer(i, &info) || info.isLocal || !info.connected) continue;
-    const uint32_t silent = now - info.lastHeard;
-    if (gNetHost) {
-      const bool lost = (gNetState == 0 && silent > 60000) || (gNetState == 6 && silent > 300000);
-      if (!lost) continue;
-      char16_t text[FORMAT_BUFFER_SIZE];
-      FormatN(FORMAT_BUFFER_SIZE, text, u"@2002@Error: Network connection timeout for %s, disconnecting.",
-              info.name);
-      gInterfaceHooks.ShowMessagePopup(text);
-      gNetHooks.DestroyPeer(info.id);
-      for (uint32_t s = 1; s <= 5; ++s) {
-        if (static_cast<uint32_t>(net.moveController[s]) == info.id) net.moveController[s] = NET_CONTROLLER_COMPUTER;
-      }
-    } else if (info.isHost) {
-      const bool lost = (gNetState == 0 && silent > 60000) || (gNetState == 7 && silent > 300000);
-      if (!lost) continue;
-      gInterfaceHooks.ShowMessagePopup(u"@2003@Error: Network connection timeout, disconnecting.");
-      gNetHooks.LeaveNetworkGame(999);
-      gInterfaceHooks.SwitchToScreen(1, 0);
-      gPhase = 9;
-      for (int32_t id : {2, 3, 37, 22, 14, 8, 13, 9, 10}) SetScreenLayerById(id, 0);
-      ShowScreen(1);
-      gMapDirty = 1;
-      return;
-    }
-  }
 }
 
 void EdgeScroll() {
@@ -381,7 +325,7 @@ void PumpFrame(int32_t callerCode) {
     gMapDirty = 1;
   }
   if (UpdateAnimations()) gMapDirty = 1;
-  if (gNetGameActive) NetworkTimers(now);
+  if (gNetGameActive) gNetHooks.NetPumpDuties(now);
 
   if (!inFront) {
     StopEverySound();

@@ -515,16 +515,22 @@ bool NetworkAllowsStep() {
       return false;
     case 3:
       gNetState = 0;
+      SetMouseCursor(IDC_ARROW, true);
       gNetHooks.NetNextPhase(gPhase);
       return false;
     case 6:
       SetMouseCursor(IDC_WAIT, true);
-      gNetHooks.RunHostSyncCheck();
+      if (gNetStartedFromSave) {
+        gNetHooks.NetSendSavedGame(-1, 0, 0);
+      } else {
+        gNetHooks.RunHostSyncCheck();
+      }
       return false;
     case 9: {
+      // The game is held once no player still waits for the resent game.
       bool pending = false;
-      for (uint32_t p = 0; p < PLAYER_COUNT; ++p) {
-        if (gNetGameState.catchUpRequested[p] && !gNetGameState.catchUpDone[p]) pending = true;
+      for (uint32_t i = 0; i < NET_PLAYER_COPIES; ++i) {
+        if (gNetSyncStep[i] == 1 && gNetSyncAck[i] == 0) pending = true;
       }
       if (!pending) gNetState = 8;
       return false;

@@ -543,7 +543,7 @@ void ChangeDifficultyLevel(int32_t value) {
   gPlayers[PLAYER_NEU].words[OPTION_COMPUTER_CONTROLLED] = 1;
   for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
     const bool computer = gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] != 0 &&
-                          (gGameKind != 2 || gNetGameState.moveController[p] == NET_CONTROLLER_COMPUTER);
+                          (gGameKind != 2 || gNetGameState.moveController[p] >= NET_TABLE_ENTRIES);
     if (computer) {
       const int32_t* supply = p == PLAYER_UN ? kSupplyHelpWesternAllies : (p == PLAYER_CHI ? kSupplyHelpChina : kSupplyHelp);
       SetupWord(p, OPTION_ATTACK_HELP) = kAttackHelp[column];

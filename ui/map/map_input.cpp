@@ -758,7 +758,7 @@ void DrawNetworkTimer() {
   char16_t text[128];
   const bool mine = gNetHooks.IsLocallyControlled(gCurrentPlayer, 0) != 0;
   if (left > 0) {
-    FormatN(128, text, u"%d:%2.2d", left / 60000, (left / 1000) % 60);
+    WideCopyN(text, 128, FormatMinutesSeconds(static_cast<uint32_t>(left)));
     SetFontColour(kTimerColour);
   } else {
     if (mine) {

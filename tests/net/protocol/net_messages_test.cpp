@@ -171,7 +171,8 @@ TEST_F(TableUsers, TheRulesSendWhatTheReceiversAccept) {
   SendGameStateBytes(&gGameState.neutralTradeReceived, sizeof gGameState.neutralTradeReceived);
   SendGameStateBytes(&gGameState.lossCount, sizeof gGameState.lossCount + sizeof gGameState.repairCount);
   gCurrentPlayer = PLAYER_GER;
-  gNetGameState.sidePlayer[PLAYER_GER] = 321;
+  gNetGameState.moveController[PLAYER_GER] = 0;
+  gNetGameState.playerId[0] = 321;
   const uint32_t a = AllocUnit(PLAYER_GER, UNIT_INFANTRY);
   const uint32_t b = AllocUnit(PLAYER_GER, UNIT_ARMOR);
   gUnits[a].attackCount = 1;

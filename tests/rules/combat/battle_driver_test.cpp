@@ -50,6 +50,7 @@ class BattleDriver : public CombatMap {
   void TearDown() override {
     gNetGameActive = 0;
     gNetHost = 0;
+    gNetGameState = NetGameState{};
     ResetLoadProgressHooks();
     ResetScenarioHooks();
     ResetSaveHooks();
@@ -106,6 +107,8 @@ TEST_F(BattleDriver, OrdersThatCannotBeCarriedOutChangeNothing) {
   Fighting(UNIT_INFANTRY, PLAYER_SOV, 2);
   gNetGameActive = 1;
   gNetHost = 1;
+  gNetGameState = NetGameState{};
+  gNetGameState.playerId[0] = 9;  // every side is played by the machine at table index 0
   // Not the player to move.
   gCurrentPlayer = PLAYER_SOV;
   AttackArea(2, PLAYER_GER, PLAYER_SOV, 0);
@@ -321,6 +324,8 @@ TEST_F(BattleDriver, SettlingDamageAndReportingTheMarkedUnits) {
   };
   gNetGameActive = 1;
   gNetHost = 1;
+  gNetGameState = NetGameState{};
+  gNetGameState.playerId[0] = 9;  // every side is played by the machine at table index 0
   gUnits[hurt].attackCount = 1;
   SendMarkedUnits();
   EXPECT_EQ(gUnits[firer].takenAreaFlag, 1);  // the current player's
