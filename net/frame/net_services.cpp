@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/fatal.h"
+#include "net/chat/net_chat.h"
+#include "net/lobby/net_lobby.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
 #include "rules/hooks/net_hooks.h"
@@ -129,4 +131,6 @@ void InstallNetServices() {
   gNetHooks.CloseSession = Close;
   InstallNetTurnControl();
   SetSessionShutdownHook(CloseAllNetSessions);
+  InstallNetLobby();
+  InstallNetChat();
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The way into and out of a network game: hosting a session or joining one
+// found by a search with the lobby settings, the host's start of a new or a
+// saved game, the transfer of the saved game to the clients, and leaving.
+// The interface's online set-up screen (43) and chat window (44) reach these
+// through gNetHooks; the screens show and hide themselves.
+
+#include <cstdint>
+
+// A saved game sent to the peers is at most this large.
+inline constexpr int64_t NET_SAVED_GAME_LIMIT = 64LL << 20;
+// The name under which the host saves the game it sends.
+inline constexpr char16_t NET_SAVED_GAME_NAME[] = u"tcpipsave";
+
+// Hosts with the lobby settings: a session name or player name shorter than
+// two characters gets its default, port 0 the default port; the network
+// game is reset, every side's phase limit is 15 minutes and, once the
+// session is up, every side is played by the computer until the host assigns
+// it. True when the session is up.
+bool HostNetworkGame();
+// Joins found session buttonId - 100 with the lobby's player name (its
+// default when shorter than two characters) and password.
+bool JoinNetworkGame(int32_t buttonId);
+// The host's start (the chat window clears its log first): the start
+// announced, the sync set up, the game started (or the saved game loaded) on the host, the players
+// table copied into the record, and the record, the scenario and (for a
+// saved game) the resume sent to all.
+void StartNetworkGame(uint8_t savedGame);
+// Host: sends the saved game to all (target below 0) or to players-table
+// index target. With a name the file is "name.sav" of the save folder; else,
+// with saveFirst, the game is saved as "tcpipsave" first and that file
+// sent; else the file of the game being played. A missing file for all ends
+// the network game for everybody.
+void NetSendSavedGame(int32_t target, bool saveFirst, const char16_t* name);
+// Leaves the network game: the chat window hidden, the leaving notice (57
+// from the host, 62 from a client, with the player name) sent, the network
+// state cleared and the session closed (which flushes what is queued, for a
+// bounded time, before the connections close).
+void LeaveNetworkGame(int32_t code);
+
+// Clears the turn-control record and the copies of the players table.
+void ClearNetGame();
+
+// Installs the operations above into gNetHooks.
+void InstallNetLobby();
