@@ -46,7 +46,7 @@ constexpr uint32_t kDefaultOpacityColour = 0xC0FFFFFFu;
 constexpr uint32_t kRowButton = ROW_HAS_TEXT | ROW_SELECTABLE;
 constexpr uint32_t kRowPictureButton = ROW_HAS_PICTURES | ROW_HAS_TEXT | ROW_SELECTABLE;
 constexpr int32_t kFont = 4;
-constexpr int32_t kMargin = 16;         // left and right of the rows
+constexpr int32_t kMargin = 24;         // left and right of the rows, inside the frame
 constexpr int32_t kTopMargin = 10;
 constexpr int32_t kInputMargin = 20;    // the input row from the right and bottom edges
 constexpr int32_t kBarWidth = 19;       // the list's scroll bar
@@ -267,7 +267,8 @@ void InputRow(ListWidget* w, int32_t screen, const Rect& rect) {
   const int32_t lh = LineHeight();
   const int32_t width = rect.right - rect.left - 2 * kInputMargin;
   const int32_t y = rect.bottom - rect.top - kInputMargin - lh;
-  SetRowColours(w, GetListRowCount(w), kInputMargin, y);
+  const int32_t n = GetListRowCount(w);
+  SetRowColours(w, n, kInputMargin, y);
   const char16_t* input = gNetGameState.chatInput;
   if (gNetGameState.chatTeamMode) {
     AddTextCell(w, u"@2107@Team>%s", LiteralText{input});
@@ -279,8 +280,9 @@ void InputRow(ListWidget* w, int32_t screen, const Rect& rect) {
   SetCurrentRowCallback(w, OpenChatInput);
   SetCurrentRowExtra(w, ROW_EXTRA_FIXED);
   RemeasureRow(w);
-  ListRow* row = GetListRow(w, GetCurrentRow(w));
-  if (row != nullptr) row->content = Rect{0, 0, width, lh};
+  // The whole line takes the click, however short the typed text.
+  ListRow* row = GetListRow(w, n);
+  if (row != nullptr) row->content = Rect{row->posX, row->posY, row->posX + width, row->posY + lh};
   SetHelpText(screen, CHAT_INPUT_ROW, u"@2108@Send a message to other players.");
 }
 

@@ -31,6 +31,7 @@ constexpr uint32_t kYellow = 0xFFFFFF00u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kRowButton = ROW_HAS_TEXT | ROW_SELECTABLE;
 constexpr int32_t kFont = 6;
+constexpr int32_t kPromptFont = 4;
 // The two columns of the picture: hosting on the left, joining on the right.
 constexpr int32_t kHostX = 90;
 constexpr int32_t kJoinX = 630;
@@ -142,17 +143,23 @@ void Refresh() {
 // setting (cut as every lobby text is).
 void AskSetting(char16_t (&field)[NET_LOBBY_TEXT_CHARS], const char16_t* prompt, bool masked) {
   char16_t answer[ENTRY_TEXT_CHARACTERS] = {};
+  const int32_t font = gTextEntryDialog.font;
+  SetDialogFont(&gTextEntryDialog, kPromptFont);
   if (masked) SetDialogMasked(&gTextEntryDialog, true);
   const bool accepted = AskText(&gTextEntryDialog, answer, prompt, field, ENTRY_TEXT_CHARACTERS);
   if (masked) {
     SetDialogMasked(&gTextEntryDialog, false);
     WipeEntryText(&gTextEntryDialog);
   }
+  gTextEntryDialog.font = font;
   if (accepted) SetLobbyText(field, answer);
 }
 
 void AskPort() {
+  const int32_t font = gTextEntryDialog.font;
+  SetDialogFont(&gTextEntryDialog, kPromptFont);
   const int32_t answer = AskInteger(&gTextEntryDialog, u"@2074@Enter port number:", static_cast<int32_t>(gNetPort));
+  gTextEntryDialog.font = font;
   if (gTextEntryDialog.result != 0) return;
   if (answer >= 0 && static_cast<uint32_t>(answer) <= NET_HIGHEST_PORT) gNetPort = static_cast<uint32_t>(answer);
 }
