@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/fatal.h"
 #include "net/chat/net_chat.h"
+#include "net/dispatch/net_dispatch.h"
 #include "net/lobby/net_lobby.h"
+#include "net/senders/net_senders.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
 #include "rules/hooks/net_hooks.h"
@@ -42,12 +45,16 @@ bool PlayerInfo(int32_t index, NetPlayerInfo* out) {
 
 bool SendAll(uint32_t type, uint32_t subtype, const void* data, uint32_t size) {
   if (size > static_cast<uint32_t>(INT32_MAX)) return false;
-  return gNetSession.SendToAll(type, subtype, data, static_cast<int32_t>(size));
+  std::vector<uint8_t> scratch;
+  const void* payload = NetOutgoingPayload(type, data, size, &scratch);
+  return gNetSession.SendToAll(type, subtype, payload, static_cast<int32_t>(size));
 }
 
 bool SendOne(uint32_t id, uint32_t type, uint32_t subtype, const void* data, uint32_t size) {
   if (size > static_cast<uint32_t>(INT32_MAX)) return false;
-  return gNetSession.SendToPlayerId(id, type, subtype, data, static_cast<int32_t>(size));
+  std::vector<uint8_t> scratch;
+  const void* payload = NetOutgoingPayload(type, data, size, &scratch);
+  return gNetSession.SendToPlayerId(id, type, subtype, payload, static_cast<int32_t>(size));
 }
 
 void RemovePeer(uint32_t id) { gNetSession.DestroyPeer(id); }
@@ -131,6 +138,8 @@ void InstallNetServices() {
   gNetHooks.CloseSession = Close;
   InstallNetTurnControl();
   SetSessionShutdownHook(CloseAllNetSessions);
+  InstallNetSenders();
+  InstallNetDispatcher();
   InstallNetLobby();
   InstallNetChat();
 }

@@ -12,6 +12,7 @@
 #include "game/records/records.h"
 #include "game/save/save_game.h"
 #include "game/scenario/scenario_list.h"
+#include "net/dispatch/net_dispatch.h"
 #include "net/protocol/net_protocol.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
@@ -187,11 +188,11 @@ void NetSendSavedGame(int32_t target, bool saveFirst, const char16_t* name) {
     path = gLastLoadedPath;
   }
   std::vector<uint8_t> file;
-  const bool read = !path.empty() && ReadFileBytes(path.c_str(), NET_SAVED_GAME_LIMIT, &file);
+  const bool read = !path.empty() && ReadFileBytes(path.c_str(), NET_SAVED_GAME_MAX_BYTES, &file);
   if (!read || file.empty()) {
     if (!toAll) return;
     gNetHooks.SendToAll(NET_MSG_GAME_ENDED, 0, nullptr, 0);
-    LeaveNetworkGame(0);
+    gNetHooks.LeaveNetworkGame(0);
     gPhase = 9;
     gNetState = NET_STATE_RUNNING;
     return;
@@ -208,28 +209,10 @@ void NetSendSavedGame(int32_t target, bool saveFirst, const char16_t* name) {
   gNetSyncStep[target] = 1;
 }
 
-void LeaveNetworkGame(int32_t) {
-  if (GetScreenLayerById(kChatScreen) > 0) SetScreenLayerById(kChatScreen, 0);
-  if (gNetGameActive != 0) {
-    char16_t name[NET_NAME_BYTES / sizeof(char16_t)] = {};
-    static_assert(sizeof name == sizeof gNetPlayerName);
-    std::memcpy(name, gNetPlayerName, sizeof name);
-    gNetHooks.SendToAll(gNetHost ? NET_MSG_GAME_ENDED : NET_MSG_DISCONNECTING, 0, name, sizeof name);
-  }
-  gNetState = NET_STATE_RUNNING;
-  gInterfaceHooks.SetArrowCursor();
-  gNetGameActive = 0;
-  ClearNetGame();
-  gNetHooks.CloseSession();
-  gNetHost = 0;
-  gMapDirty = 1;
-}
-
 void InstallNetLobby() {
   gNetHooks.HostNetworkGame = HostNetworkGameHook;
   gNetHooks.JoinNetworkGame = JoinNetworkGameHook;
   gNetHooks.StartNetworkGame = StartNetworkGame;
   gNetHooks.NetSendSavedGame = SendSavedGameHook;
-  gNetHooks.LeaveNetworkGame = LeaveNetworkGame;
   gNetHooks.ListLocalAddresses = LocalAddresses;
 }

@@ -1,16 +1,12 @@
 #pragma once
-// The way into and out of a network game: hosting a session or joining one
-// found by a search with the lobby settings, the host's start of a new or a
-// saved game, the transfer of the saved game to the clients, and leaving.
+// The way into a network game: hosting a session or joining one found by a
+// search with the lobby settings, the host's start of a new or a saved game,
+// and the transfer of the saved game to the clients. Leaving is turn
+// control's LeaveNetworkGame (net/turn).
 // The interface's online set-up screen (43) and chat window (44) reach these
 // through gNetHooks; the screens show and hide themselves.
 
 #include <cstdint>
-
-// A saved game sent to the peers is at most this large.
-inline constexpr int64_t NET_SAVED_GAME_LIMIT = 64LL << 20;
-// The name under which the host saves the game it sends.
-inline constexpr char16_t NET_SAVED_GAME_NAME[] = u"tcpipsave";
 
 // Hosts with the lobby settings: a session name or player name shorter than
 // two characters gets its default, port 0 the default port; the network
@@ -32,12 +28,6 @@ void StartNetworkGame(uint8_t savedGame);
 // sent; else the file of the game being played. A missing file for all ends
 // the network game for everybody.
 void NetSendSavedGame(int32_t target, bool saveFirst, const char16_t* name);
-// Leaves the network game: the chat window hidden, the leaving notice (57
-// from the host, 62 from a client, with the player name) sent, the network
-// state cleared and the session closed (which flushes what is queued, for a
-// bounded time, before the connections close).
-void LeaveNetworkGame(int32_t code);
-
 // Clears the turn-control record and the copies of the players table.
 void ClearNetGame();
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "engine/language.h"
@@ -17,6 +18,7 @@
 #include "game/records/unit_types.h"
 #include "game/save/save_game.h"
 #include "game/state/hooks.h"
+#include "net/turn/pending_units.h"
 #include "platform/input.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/hooks/interface_hooks.h"
@@ -173,8 +175,10 @@ void AnnouncePhase(const char16_t* format, uint32_t side, uint32_t phase) {
   gNetHooks.NetSendLogLine(text, 0);
 }
 
+// A line of this machine's own in the chat, under the name it plays by.
 void LocalChatLine(const char16_t* text) {
-  gInterfaceHooks.AddChatLine(gNetPlayerName, text);
+  NetPlayerInfo self;
+  gInterfaceHooks.AddChatLine(NetLocalEntry(&self) ? self.name : u"", text);
 }
 
 // Merges every side's free-standing supply units area by area, so that the
@@ -236,7 +240,8 @@ void ReportLostPlayer(const NetPlayerInfo& info) {
 }
 
 void LeaveAfterHostLost() {
-  gInterfaceHooks.ShowMessagePopup(u"@2003@Error: Network connection timeout, disconnecting.");
+  gInterfaceHooks.ShowMessagePopup(
+      ResolveTextId(gLanguageTable, u"@2003@Error: Network connection timeout, disconnecting.", true));
   gNetHooks.LeaveNetworkGame(999);
   gInterfaceHooks.SwitchToScreen(kMainMenuScreen, 0);
   gPhase = 9;
@@ -307,10 +312,22 @@ void HostTimeouts(uint32_t now) {
 
 // Client: the host silent too long, or gone from the session.
 bool ClientLostHost(uint32_t now) {
+  // The waits for the host's answer (end of phase, attack, unit check) end
+  // like the running game when the host is gone.
   uint32_t limit = 0;
-  if (gNetState == NET_STATE_RUNNING) limit = NET_SILENCE_LIMIT_MS;
-  if (gNetState == NET_STATE_CLIENT_STARTING) limit = NET_START_SILENCE_LIMIT_MS;
-  if (limit == 0) return false;
+  switch (gNetState) {
+    case NET_STATE_RUNNING:
+    case NET_STATE_CLIENT_ENDED:
+    case NET_STATE_ATTACK_WAIT:
+    case NET_STATE_UNIT_CHECK:
+      limit = NET_SILENCE_LIMIT_MS;
+      break;
+    case NET_STATE_CLIENT_STARTING:
+      limit = NET_START_SILENCE_LIMIT_MS;
+      break;
+    default:
+      return false;
+  }
   const int32_t count = TableSize();
   bool hostSeen = false;
   for (int32_t i = 0; i < count; ++i) {
@@ -322,26 +339,49 @@ bool ClientLostHost(uint32_t now) {
   return !hostSeen;
 }
 
+// Keeps the copies in step: a copy whose machine is no longer in the session
+// says not connected (its name stays for the reports), and a copy that says
+// not connected takes the table's entry at its index.
+void TrackPlayerCopies() {
+  const int32_t count = TableSize();
+  for (uint32_t i = 0; i < NET_PLAYER_COPIES; ++i) {
+    NetPlayerInfo& copy = gNetPlayerCopies[i];
+    if (copy.connected) {
+      NetPlayerInfo live;
+      if (!EntryOfId(copy.id, &live) || !live.connected) copy.connected = 0;
+    }
+    NetPlayerInfo fresh;
+    if (!copy.connected && static_cast<int32_t>(i) < count && ReadEntry(static_cast<int32_t>(i), &fresh) &&
+        fresh.connected) {
+      copy = fresh;
+    }
+  }
+}
+
+// What is known of the machine: its entry, else the last copy of it.
+NetPlayerInfo KnownMachine(uint32_t id) {
+  NetPlayerInfo info;
+  if (EntryOfId(id, &info)) return info;
+  for (const NetPlayerInfo& copy : gNetPlayerCopies) {
+    if (id != 0 && copy.id == id) return copy;
+  }
+  return NetPlayerInfo{};
+}
+
 // Host: a machine that plays a side and whose connection dropped is handled
 // as if it had timed out.
-void HostDroppedControllers(uint32_t now) {
+void HostDroppedControllers() {
   if (gNetState == NET_STATE_HOST_STARTING) return;
   const NetGameState& n = gNetGameState;
   const uint32_t self = NetLocalId();
   for (uint32_t i = 0; i < NET_TABLE_ENTRIES; ++i) {
     const uint32_t id = n.playerId[i];
     if (id == 0 || id == self || !HoldsSide(i)) continue;
-    NetPlayerInfo info;
-    const bool known = EntryOfId(id, &info);
-    if (known && info.connected) continue;
-    if (!known) {
-      info = NetPlayerInfo{};
-      if (i < NET_PLAYER_COPIES) info = gNetPlayerCopies[i];
-    }
+    const NetPlayerInfo info = KnownMachine(id);
+    if (info.id == id && info.connected) continue;
     ReportLostPlayer(info);
     NetMarkPlayerLeft(i);
   }
-  (void)now;
 }
 
 }  // namespace
@@ -385,13 +425,18 @@ int32_t NetTableIndexOfId(uint32_t id) {
   return -1;
 }
 
-uint32_t NetLocalId() {
+bool NetLocalEntry(NetPlayerInfo* out) {
   const int32_t n = TableSize();
-  NetPlayerInfo info;
   for (int32_t i = 0; i < n; ++i) {
-    if (ReadEntry(i, &info) && info.isLocal) return info.id;
+    if (ReadEntry(i, out) && out->isLocal) return true;
   }
-  return 0;
+  *out = NetPlayerInfo{};
+  return false;
+}
+
+uint32_t NetLocalId() {
+  NetPlayerInfo info;
+  return NetLocalEntry(&info) ? info.id : 0;
 }
 
 bool NetMachineAlive(uint32_t id, uint32_t now, uint32_t silenceMs) {
@@ -443,6 +488,7 @@ void NetNextPhase(uint32_t phase) {
   }
   NetGameState& n = gNetGameState;
   const uint32_t now = Now();
+  TrackPlayerCopies();  // the names of the machines the phase goes to
   n.side = side;
   n.controllerId = NetControllerIdOf(side, ProductionPhase(phase));
   gNetState = NET_STATE_RUNNING;
@@ -612,10 +658,8 @@ void NetRequestUnitsFromController(uint32_t count, const uint32_t* units) {
   if (WaitForMachine(id, kNoLimit, [] { return gNetState != NET_STATE_UNIT_CHECK; })) return;
   // The machine went away while the battle waited for it: as its time-out.
   if (gNetState == NET_STATE_UNIT_CHECK) gNetState = NET_STATE_RUNNING;
-  NetPlayerInfo info;
-  if (!EntryOfId(id, &info)) info = NetPlayerInfo{};
   if (gNetGameActive != 0) {
-    ReportLostPlayer(info);
+    ReportLostPlayer(KnownMachine(id));
     const int32_t index = NetTableIndexOfId(id);
     if (index >= 0) NetMarkPlayerLeft(static_cast<uint32_t>(index));
   }
@@ -651,7 +695,8 @@ void NetMarkPlayerLeft(uint32_t index) {
 void NetPumpDuties(uint32_t now) {
   if (gNetGameActive == 0) return;
   PhaseTimer(now);
-  if (gNetHost) HostDroppedControllers(now);
+  if (gNetHost) HostDroppedControllers();
+  TrackPlayerCopies();
   if (!Reached(now, gDuty.keepAlive + kKeepAliveMs)) return;
   gDuty.keepAlive = now;
   KeepAlive(now);
@@ -664,6 +709,26 @@ void NetPumpDuties(uint32_t now) {
   }
 }
 
+void LeaveNetworkGame(int32_t) {
+  constexpr int32_t kChatScreen = 44;
+  SetScreenLayerById(kChatScreen, 0);
+  if (gNetGameActive != 0) {
+    // The name as 32 UTF-16 units with its terminator, zero-filled.
+    char16_t name[NET_NAME_BYTES / sizeof(char16_t)] = {};
+    NetPlayerInfo self;
+    if (NetLocalEntry(&self)) WideCopyN(name, static_cast<int32_t>(std::size(name)), self.name);
+    gNetHooks.SendToAll(gNetHost ? NET_MSG_GAME_ENDED : NET_MSG_DISCONNECTING, 0, name, sizeof name);
+  }
+  gNetState = NET_STATE_RUNNING;
+  SetMouseCursor(IDC_ARROW, true);
+  gNetGameActive = 0;
+  gNetGameState = NetGameState{};
+  ResetNetTurnControl();
+  // The transport sends what is queued (bounded) before the connection closes.
+  gNetHooks.CloseSession();
+  gMapDirty = 1;
+}
+
 void ResetNetTurnControl() {
   gDuty = DutyTimers{};
   gAskedMachine = 0;
@@ -672,7 +737,10 @@ void ResetNetTurnControl() {
   std::memset(gNetAttackOrder, 0, sizeof gNetAttackOrder);
   std::memset(gNetPlayerCopies, 0, sizeof gNetPlayerCopies);
   gNetSyncTarget = NET_SYNC_TARGET;
-  gNetWaitPump = PumpFrame;
+  std::memset(gNetSyncStep, 0, sizeof gNetSyncStep);
+  std::memset(gNetSyncAck, 0, sizeof gNetSyncAck);
+  gNetStartedFromSave = 0;
+  ResetPendingUnitFlush();
 }
 
 namespace {
@@ -685,6 +753,8 @@ uint32_t SavedNetworkPhase() { return gNetGameActive != 0 ? gNetGameState.phase 
 
 void InstallNetTurnControl() {
   gNetHooks.NetNextPhase = NetNextPhase;
+  gNetHooks.NetFlushPendingUnits = NetFlushPendingUnits;
+  gNetHooks.LeaveNetworkGame = LeaveNetworkGame;
   gNetHooks.IsLocallyControlled = LocallyControlledHook;
   gNetHooks.RunHostSyncCheck = RunHostSyncCheck;
   gNetHooks.NetPumpDuties = NetPumpDuties;

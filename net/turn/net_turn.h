@@ -69,6 +69,9 @@ void NetSetTimeLeft(uint32_t msLeft, uint32_t now);
 uint32_t NetControllerIdOf(uint32_t side, bool production);
 // The players-table index 0..6 whose id is given in the record; -1 none.
 int32_t NetTableIndexOfId(uint32_t id);
+// This machine's entry of the session's table; false (and an empty entry)
+// when there is none.
+bool NetLocalEntry(NetPlayerInfo* out);
 // This machine's id; 0 when the session has no local entry.
 uint32_t NetLocalId();
 // Whether the machine of that id is in the session, connected and heard
@@ -104,6 +107,11 @@ void NetRequestUnitsFromController(uint32_t count, const uint32_t* units);
 // controls the side to move and may end its phase.
 bool NetSenderMovesSide(uint32_t senderId);
 
+// Leaves the network game (the code is not used): the chat window closes,
+// the others are told (the host sends 57, a client 62, with this machine's
+// name), the network state is cleared and the session closed.
+void LeaveNetworkGame(int32_t code);
+
 // Host: the machine at players-table index left or went silent: its sides
 // become NET_CONTROLLER_NOBODY and the game is held until the host assigns
 // them and resumes. No-op on a client.
@@ -117,7 +125,8 @@ void NetPumpDuties(uint32_t now);
 // The frame step a wait runs (PumpFrame; tests may drive their own).
 extern void (*gNetWaitPump)(int32_t callerCode);
 
-// Forgets the waits, the open question and the pump's timers (a new game, tests).
+// Forgets the waits, the open question, the copies, the sync steps and the
+// pump's timers (leaving a game, tests).
 void ResetNetTurnControl();
 
 // Installs the operations above into the rules' hook tables.

@@ -24,6 +24,8 @@ void NoButtons(int32_t, int32_t) {}
 void NoCursor(bool) {}
 void NoChat(const char16_t*, const char16_t*) {}
 void NoChoice(uint32_t) {}
+bool NoGameStarted(int32_t, const char16_t*) { return false; }
+bool NoVideo(const void*, int32_t) { return false; }
 void PlainPopup(const char16_t* text);
 int32_t NoMoveAnimation(int32_t, uint32_t, uint32_t, uint32_t, int32_t, int32_t, const int16_t*) { return 0; }
 
@@ -63,6 +65,9 @@ constexpr InterfaceHooks kStandIns = {
     NoText,           // ShowAiMessagePopup
     NoChoice,         // SetMoveModeChoice
     NoStep,           // ClearHoveredUnit
+    NoStep,           // ClearChatLog
+    NoGameStarted,    // StartNetworkGame
+    NoVideo,          // ReceiveEventVideo
 };
 
 // The pop-up, its text also written to the message log.

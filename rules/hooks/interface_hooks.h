@@ -85,6 +85,18 @@ struct InterfaceHooks {
   void (*SetMoveModeChoice)(uint32_t choice);
   // The unit boxes forget the unit under the mouse. Stand-in: nothing.
   void (*ClearHoveredUnit)();
+  // --- what network play, above the rules beside the interface, needs of
+  // it ---
+  // Empties the chat log. Stand-in: nothing.
+  void (*ClearChatLog)();
+  // Starts the game the host started on this machine: scenario (a row of
+  // the scenario list) when saveName is null, else the saved game of that
+  // name in the saved-game folder. False when nothing was started (a
+  // scenario the list lacks). Stand-in: false.
+  bool (*StartNetworkGame)(int32_t scenario, const char16_t* saveName);
+  // The event video a peer named (message 41): queued only when the payload
+  // names an entry of the game's own video table. Stand-in: false.
+  bool (*ReceiveEventVideo)(const void* payload, int32_t size);
 };
 
 extern InterfaceHooks gInterfaceHooks;

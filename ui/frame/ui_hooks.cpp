@@ -1,10 +1,13 @@
 #include "ui/frame/ui_hooks.h"
 
+#include <cstring>
+
 #include "engine/fatal.h"
 #include "engine/wide.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/scenario/scenario_hooks.h"
+#include "game/scenario/scenario_list.h"
 #include "game/startup/startup_data.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/main_loop.h"
@@ -68,6 +71,23 @@ void TriggerVideo(int32_t kind, int32_t id, int32_t force) {
   TriggerEventVideo(static_cast<uint32_t>(kind), static_cast<uint32_t>(id), force != 0);
 }
 
+void ClearChatLog() { std::memset(gChatLog, 0, sizeof gChatLog); }
+
+// A network game the host started: its scenario or its saved game, started
+// as the lobby's start button starts one.
+bool StartNetworkGameHere(int32_t scenario, const char16_t* saveName) {
+  if (saveName == nullptr) {
+    if (scenario < 0 || static_cast<uint32_t>(scenario) >= gScenarioCount) return false;
+    gMenuSelection = static_cast<uint32_t>(scenario);
+    gLoadSavedGame = 0;
+  } else {
+    WideCopyN(gSaveName, MENU_TEXT_CHARACTERS, saveName);
+    gLoadSavedGame = 1;
+  }
+  StartSelectedGame(MENU_LOBBY_START);
+  return true;
+}
+
 int32_t LoadTextureListNamingMissing(char16_t* missing) {
   const int32_t result = LoadTextureList();
   if (result > 0 && missing != nullptr) WideCopyN(missing, 256, kStartupTextures[result - 1].file);
@@ -100,6 +120,9 @@ void InstallInterfaceServices() {
   gInterfaceHooks.ShowAiMessagePopup = ShowAiMessageText;
   gInterfaceHooks.SetMoveModeChoice = SetMoveMode;
   gInterfaceHooks.ClearHoveredUnit = ClearHoveredUnit;
+  gInterfaceHooks.ClearChatLog = ClearChatLog;
+  gInterfaceHooks.StartNetworkGame = StartNetworkGameHere;
+  gInterfaceHooks.ReceiveEventVideo = ReceiveEventVideo;
   InstallScreenCallbacks();
   InstallCreditsAndLanguageScreens();
   InstallMainMenu();

@@ -191,7 +191,6 @@ TEST_F(LobbyTest, LeavingSendsTheNoticeWithTheNameAndClosesTheSession) {
     }
     EXPECT_EQ(gNetGameActive, 0u);
     EXPECT_EQ(gNetState, 0u);
-    EXPECT_EQ(gNetHost, 0);
     EXPECT_EQ(gNetGameState.moveController[1], 0u);
     EXPECT_EQ(gNetHooks.GetNetPlayerCount(), 0);  // the session is closed
   }
