@@ -54,7 +54,6 @@ constexpr int32_t kPrefShowAiCombatReports = 19;
 constexpr int32_t kPrefWord24 = 24;
 constexpr int32_t kPrefNonPlayerAnimationSpeed = 30;
 
-constexpr uint32_t kBattleAnimation = 2;
 constexpr uint32_t kLastSide = 6;
 constexpr uint32_t kLastNation = 49;
 constexpr uint32_t kMenuPhase = 9;
@@ -190,6 +189,8 @@ bool MoverOnly(uint32_t type) {
     case NET_MSG_PHASE_3:
     case NET_MSG_PHASE_5:
     case NET_MSG_UNIT_CHECKSUMS:
+    case NET_MSG_UNIT_REQUEST_DONE:  // the answers the host waits for from the mover
+    case NET_MSG_CHECK_END_ACK:
     case NET_MSG_ANIMATION:
     case NET_MSG_STATE_BYTES:
     case NET_MSG_TURN_TIMER:
@@ -200,7 +201,7 @@ bool MoverOnly(uint32_t type) {
   }
 }
 
-bool SenderAllowed(const Incoming& m) {
+bool SenderAllowed(const Incoming& m, const NetMessageRule& rule) {
   const uint32_t self = NetLocalId();
   if (m.senderId != 0 && m.senderId == self) return true;  // a message to oneself
   const bool fromMover = m.senderId != 0 && m.senderId == gNetGameState.controllerId;
@@ -209,6 +210,8 @@ bool SenderAllowed(const Incoming& m) {
     return m.senderIndex >= 0 && PeerMaySend(m.type, fromMover);
   }
   if (m.senderIndex < 0) return false;
+  // What only a host sends never comes from a client.
+  if ((rule.sentBy & NET_SENT_BY_CLIENT) == 0) return false;
   return !MoverOnly(m.type) || fromMover;
 }
 
@@ -522,7 +525,14 @@ NetDrop CheckEnd(const Incoming&) {
 NetDrop Nation(const Incoming& m) {
   const uint32_t nation = m.Word(0);
   if (nation > kLastNation) return NetDrop::FIELD;
-  std::memcpy(&gNations[nation], m.data + 4, sizeof(NationRecord));
+  NationRecord record;
+  std::memcpy(&record, m.data + 4, sizeof record);
+  // The fields the rules index with: players and the multiplier list.
+  if (record.controller >= PLAYER_COUNT || record.originalController >= PLAYER_COUNT || record.facMultCount < 0 ||
+      record.facMultCount > 5) {
+    return NetDrop::FIELD;
+  }
+  gNations[nation] = record;
   MarkAllAreasDirty();
   Redraw();
   return NetDrop::NONE;
@@ -873,7 +883,7 @@ NetDrop Gate(const Incoming& m) {
   if (rule == nullptr) return NetDrop::UNKNOWN_TYPE;
   if (!NetAppliesHere(*rule, m.host)) return NetDrop::ROLE;
   if (!NetPayloadFits(*rule, m.subtype, m.size) || (m.size > 0 && m.data == nullptr)) return NetDrop::SIZE;
-  if (!SenderAllowed(m)) return NetDrop::SENDER;
+  if (!SenderAllowed(m, *rule)) return NetDrop::SENDER;
   return NetDrop::NONE;
 }
 

@@ -39,13 +39,6 @@ inline constexpr uint32_t NET_LOG_DROPPED = 3;
 inline constexpr int32_t NET_DISPATCH_SLICE_MESSAGES = 64;
 inline constexpr uint32_t NET_DISPATCH_SLICE_MS = 2;
 
-// Largest saved game a host may send (message 53).
-inline constexpr uint32_t NET_SAVED_GAME_MAX_BYTES = 64u << 20;
-// The saved game a client receives, in the saved-game folder, and the name
-// it is loaded by.
-inline constexpr char16_t NET_SAVED_GAME_FILE[] = u"tcpipsave.sav";
-inline constexpr char16_t NET_SAVED_GAME_NAME[] = u"tcpipsave";
-
 // The last drop, for the log and for tests.
 struct NetDropRecord {
   uint32_t count;   // messages dropped since the start

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine_dx9.h"
+#include "engine/files.h"
 #include "engine/textures.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
@@ -12,6 +13,7 @@
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
 #include "game/save/battle_state.h"
+#include "game/save/save_game.h"
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
@@ -30,6 +32,7 @@ constexpr uint32_t kLastNation = 49;
 constexpr uint32_t kNeutral = 0;
 constexpr uint32_t kPoliticalOffset = kNetStateRanges[0].offset;
 constexpr uint32_t kPoliticalBytes = kNetStateRanges[0].size;
+constexpr uint32_t kMenuPhase = 9;
 // Longest log line sent, in UTF-16 units without the terminator.
 constexpr size_t kLogLineChars = 1535;
 
@@ -300,7 +303,42 @@ void NetSyncUnit(uint32_t unit) {
   }
 }
 
+void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t) {
+  if (!Active() || gNetHost == 0) return;
+  const int32_t players = gNetHooks.GetNetPlayerCount();
+  const int32_t limit = players < static_cast<int32_t>(NET_PLAYER_COPIES) ? players : static_cast<int32_t>(NET_PLAYER_COPIES);
+  if (target < 0 && gNetSyncStep[0] != 0) {
+    // Sent already: the game goes on once every client has confirmed.
+    for (int32_t i = 0; i < limit; ++i) {
+      NetPlayerInfo p{};
+      if (ReadPlayer(i, &p) && p.connected != 0 && p.isHost == 0 && gNetSyncAck[i] == 0) return;
+    }
+    gNetState = NET_STATE_SYNC_DONE;
+    return;
+  }
+  if (target >= limit || (target >= 0 && gNetSyncStep[target] != 0)) return;
+  std::u16string path = gLastLoadedPath;
+  if (saveFirst != 0 && SaveGame(NET_SAVED_GAME_NAME)) path = SaveGamePath(NET_SAVED_GAME_NAME);
+  std::vector<uint8_t> file;
+  if (path.empty() || !ReadFileBytes(path.c_str(), NET_SAVED_GAME_MAX_BYTES, &file)) {
+    if (target >= 0) return;
+    gNetHooks.SendToAll(NET_MSG_GAME_ENDED, 0, nullptr, 0);
+    gNetHooks.LeaveNetworkGame(0);
+    gPhase = kMenuPhase;
+    gNetState = NET_STATE_RUNNING;
+    return;
+  }
+  const auto size = static_cast<uint32_t>(file.size());
+  if (target < 0) {
+    gNetHooks.SendToAll(NET_MSG_SAVED_GAME, 0, file.data(), size);
+    for (int32_t i = 0; i < limit; ++i) gNetSyncStep[i] = 1;
+  } else if (NetSendToIndex(target, NET_MSG_SAVED_GAME, 0, file.data(), size)) {
+    gNetSyncStep[target] = 1;
+  }
+}
+
 void InstallNetSenders() {
+  gNetHooks.NetSendSavedGame = NetSendSavedGame;
   gNetHooks.NetSendAreasOfPlayer = NetSendAreasOfPlayer;
   gNetHooks.NetSendAreaRecord = NetSendAreaRecord;
   gNetHooks.NetSendNationRecord = NetSendNationRecord;

@@ -21,6 +21,11 @@ inline constexpr int32_t NET_UNIT_TO_HOST = 3;
 inline constexpr int32_t NET_UNIT_TO_ALL = 4;
 inline constexpr int32_t NET_UNIT_PASS_ON = 5;     // host: every player but the excepted one and itself
 
+// The saved game of a network game (message 53), in the saved-game folder
+// of each machine, and the largest one sent or taken.
+inline constexpr char16_t NET_SAVED_GAME_NAME[] = u"tcpipsave";
+inline constexpr uint32_t NET_SAVED_GAME_MAX_BYTES = 64u << 20;
+
 // Routing helpers, also used by the dispatcher's answers. Each is a no-op
 // returning false outside a network game.
 bool NetSendRouted(uint32_t type, uint32_t subtype, const void* data, uint32_t size);  // host: all; client: host
@@ -52,6 +57,12 @@ void NetSendAreasToHost(uint32_t player);
 void NetSendUnitToAll(uint32_t unit);
 void NetBroadcastUnit(uint32_t unit);
 void NetSyncUnit(uint32_t unit);
+// Host: the saved game to the players-table index target (below 0: to all,
+// then, once sent, only a check whether every client has confirmed). With
+// saveFirst the running game is saved as "tcpipsave" and sent; otherwise
+// the saved game last loaded. A saved game that is missing or empty ends the
+// network game when it was meant for all.
+void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t unused);
 
 // What leaves this machine of a payload: a whole game-state block (message
 // 17) goes with every side's play-by-e-mail password zeroed, since those

@@ -74,7 +74,8 @@ void TriggerVideo(int32_t kind, int32_t id, int32_t force) {
 void ClearChatLog() { std::memset(gChatLog, 0, sizeof gChatLog); }
 
 // A network game the host started: its scenario or its saved game, started
-// as the lobby's start button starts one.
+// as the lobby's start button starts one. False when the scenario is not in
+// the list or the saved game was refused by the loader.
 bool StartNetworkGameHere(int32_t scenario, const char16_t* saveName) {
   if (saveName == nullptr) {
     if (scenario < 0 || static_cast<uint32_t>(scenario) >= gScenarioCount) return false;
@@ -84,8 +85,9 @@ bool StartNetworkGameHere(int32_t scenario, const char16_t* saveName) {
     WideCopyN(gSaveName, MENU_TEXT_CHARACTERS, saveName);
     gLoadSavedGame = 1;
   }
+  gLoadSucceeded = 0;
   StartSelectedGame(MENU_LOBBY_START);
-  return true;
+  return saveName == nullptr || gLoadSucceeded != 0;
 }
 
 int32_t LoadTextureListNamingMissing(char16_t* missing) {

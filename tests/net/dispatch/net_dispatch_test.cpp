@@ -48,6 +48,16 @@ std::vector<uint8_t> Bytes(const T& record) {
   return std::vector<uint8_t>(p, p + sizeof record);
 }
 
+// Message 32: nation n's record, held by the player.
+std::vector<uint8_t> Nation(uint32_t n, uint32_t controller) {
+  NationRecord record = gNations[n];
+  record.controller = controller;
+  std::vector<uint8_t> out = Words({n});
+  const auto bytes = Bytes(record);
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
 class Dispatcher : public SmallMap {
  protected:
   void SetUp() override {
@@ -57,11 +67,12 @@ class Dispatcher : public SmallMap {
     InstallNetTurnControl();
     AsHost();
     gCurrentPlayer = PLAYER_GER;
-    gMessageList.count = 0;
+    ClearMessages();
     gLastNetLogLine = -1;
     gNetLastDrop = NetDropRecord{};
   }
   void TearDown() override {
+    ClearMessages();
     gNetGameActive = 0;
     gNetState = 0;
     gNetHost = 0;
@@ -178,6 +189,8 @@ TEST_F(Dispatcher, EveryMessagePassesItsRoleSizeSenderAndFieldChecks) {
        NetDrop::FIELD},
       {"destroyed: id past the table", true, NET_MSG_UNIT_DESTROYED, 0, [] { return Words({0xffffffffu}); },
        kClientId, NetDrop::FIELD},
+      {"nation record", false, NET_MSG_NATION, 0, [] { return Nation(3, PLAYER_UN); }, kHostId, NetDrop::NONE},
+      {"nation held by player 9", false, NET_MSG_NATION, 0, [] { return Nation(3, 9); }, kHostId, NetDrop::FIELD},
       {"nation past the table", false, NET_MSG_NATION, 0, [] { return std::vector<uint8_t>(NET_NATION_BYTES, 0x77); },
        kHostId, NetDrop::FIELD},
       {"log line for player 9", false, NET_MSG_LOG_LINE, 9, [] { return Words({'a'}); }, kHostId, NetDrop::FIELD},
@@ -218,6 +231,10 @@ TEST_F(Dispatcher, EveryMessagePassesItsRoleSizeSenderAndFieldChecks) {
       {"hold from a client", false, NET_MSG_HOLD, 0, none, kOtherClientId, NetDrop::SENDER},
       {"game ended from a client", false, NET_MSG_GAME_ENDED, 0, none, kOtherClientId, NetDrop::SENDER},
       {"area image from a client", false, NET_MSG_AREA, 0, areaImage, kOtherClientId, NetDrop::SENDER},
+      {"game ended from a client to the host", true, NET_MSG_GAME_ENDED, 0, none, kClientId, NetDrop::SENDER},
+      {"recount from a client to the host", true, NET_MSG_RECOMPUTE, 0, none, kClientId, NetDrop::SENDER},
+      {"units sent from a client not asked", true, NET_MSG_UNIT_REQUEST_DONE, 0, none, kOtherClientId,
+       NetDrop::SENDER},
       {"chat from a stranger", true, NET_MSG_CHAT, 0, [] { return Words({'h'}); }, 999, NetDrop::SENDER},
       {"an answer nobody asked", true, NET_MSG_ANSWER, 0, [] { return Words({1}); }, kClientId, NetDrop::STATE},
   };
@@ -450,7 +467,7 @@ TEST_F(Dispatcher, LogLinesOfAnotherSideAreHiddenByTheFogOfWar) {
       {PLAYER_UN, true, 2, 0, true},             // for everyone
   };
   for (const Case& c : cases) {
-    gMessageList.count = 0;
+    ClearMessages();
     gViewingPlayer = c.viewer;
     gPhase = c.phase;
     gPlayers[c.viewer].words[OPTION_FOG_OF_WAR] = c.fog ? 1 : 0;

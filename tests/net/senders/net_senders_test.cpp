@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -14,7 +16,9 @@
 #include "game/records/sync_records.h"
 #include "game/records/unit_slots.h"
 #include "game/save/battle_state.h"
+#include "game/save/save_game.h"
 #include "game/state/hooks.h"
+#include "net/turn/net_turn.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/hooks/net_hooks.h"
@@ -340,6 +344,46 @@ TEST_F(Senders, LogLineCarriesItsTerminatorAndPoliticalBlockItsRange) {
   AsClient();
   NetSendCombatCue(3, 1, 4);  // the host's only
   EXPECT_TRUE(gSent.empty());
+}
+
+TEST_F(Senders, TheSavedGameGoesToAllOnceAndThenOnlyChecksTheConfirmations) {
+  const std::string folder = testing::TempDir() + "net_senders_save/";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "played.sav";
+  std::ofstream(file, std::ios::binary) << "SAVEDGAMEBYTES";
+  gLastLoadedPath = std::u16string(file.begin(), file.end());
+  std::fill(std::begin(gNetSyncStep), std::end(gNetSyncStep), 0u);
+  std::fill(std::begin(gNetSyncAck), std::end(gNetSyncAck), 0u);
+  gNetState = NET_STATE_HOST_STARTING;
+
+  NetSendSavedGame(-1, 0, 0);
+  const auto sent = OfType(NET_MSG_SAVED_GAME);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].to, -1);
+  EXPECT_EQ(std::string(sent[0].payload.begin(), sent[0].payload.end()), "SAVEDGAMEBYTES");
+  EXPECT_EQ(gNetSyncStep[1], 1u);
+
+  // Sent once: later calls wait for every connected client's confirmation.
+  gSent.clear();
+  gNetSyncAck[1] = 1;
+  NetSendSavedGame(-1, 0, 0);
+  EXPECT_TRUE(gSent.empty());
+  EXPECT_EQ(gNetState, NET_STATE_HOST_STARTING);
+  gNetSyncAck[2] = 1;
+  NetSendSavedGame(-1, 0, 0);
+  EXPECT_EQ(gNetState, NET_STATE_SYNC_DONE);
+
+  // Without the file the game cannot start: it ends for all.
+  std::fill(std::begin(gNetSyncStep), std::end(gNetSyncStep), 0u);
+  gLastLoadedPath = u"/nonexistent/none.sav";
+  NetSendSavedGame(1, 0, 0);  // for one player: nothing
+  EXPECT_TRUE(gSent.empty());
+  NetSendSavedGame(-1, 0, 0);
+  EXPECT_EQ(OfType(NET_MSG_GAME_ENDED).size(), 1u);
+  EXPECT_EQ(gPhase, 9u);
+  EXPECT_EQ(gNetState, NET_STATE_RUNNING);
+  gLastLoadedPath.clear();
+  std::filesystem::remove_all(folder);
 }
 
 TEST(OutgoingPayload, TheGameStateLeavesWithoutPasswords) {
