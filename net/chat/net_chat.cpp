@@ -5,7 +5,6 @@
 #include "engine/screens.h"
 #include "engine/wide.h"
 #include "game/records/records.h"
-#include "net/lobby/net_lobby.h"
 #include "net/protocol/net_protocol.h"
 #include "net/turn/net_turn.h"
 #include "rules/hooks/interface_hooks.h"
@@ -80,7 +79,7 @@ void RestartPlayer(uint32_t side) {
     gNetSyncAck[i] = 0;
   }
   gNetState = NET_STATE_RESENDING;
-  NetSendSavedGame(static_cast<int32_t>(gNetGameState.moveController[side]), true, nullptr);
+  gNetHooks.NetSendSavedGame(static_cast<int32_t>(gNetGameState.moveController[side]), 1, 0);
   gNetGameState.controllerId = NetControllerIdOf(gNetGameState.side, false);
   SendTurnRecord();
   gNetHooks.SendToAll(NET_MSG_RESUME, 0, nullptr, 0);

@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/files.h"
 #include "engine/language.h"
 #include "engine/printf.h"
 #include "engine/screens.h"
 #include "engine/wide.h"
 #include "game/records/records.h"
-#include "game/save/save_game.h"
 #include "game/scenario/scenario_list.h"
-#include "net/dispatch/net_dispatch.h"
 #include "net/protocol/net_protocol.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
@@ -55,19 +52,8 @@ void SendChatToAll(const char16_t* text) {
   gNetHooks.SendToAll(NET_MSG_CHAT, 0, text, bytes);
 }
 
-// The copy of entry i refreshed from the table while it says not connected.
-const NetPlayerInfo& FreshCopy(int32_t i) {
-  NetPlayerInfo& copy = gNetPlayerCopies[i];
-  if (copy.connected == 0) {
-    NetPlayerInfo entry{};
-    if (ReadEntry(i, &entry)) copy = entry;
-  }
-  return copy;
-}
-
 bool HostNetworkGameHook() { return HostNetworkGame(); }
 bool JoinNetworkGameHook(int32_t buttonId) { return JoinNetworkGame(buttonId); }
-void SendSavedGameHook(int32_t target, int32_t saveFirst, int32_t) { NetSendSavedGame(target, saveFirst != 0, nullptr); }
 
 bool LocalAddresses(char16_t* buffer, int32_t maxChars) {
   if (buffer == nullptr || maxChars < 1) return false;
@@ -123,6 +109,7 @@ bool JoinNetworkGame(int32_t buttonId) {
 
 void StartNetworkGame(uint8_t savedGame) {
   if (gNetHost == 0 || gNetGameActive != 0) return;
+  gInterfaceHooks.ClearChatLog();
   SendChatToAll(ResolveTextId(gLanguageTable, kGameStarted, true));
   gNetSyncTarget = NET_SYNC_TARGET;
   for (uint32_t i = 0; i < NET_TABLE_PLAYERS; ++i) {
@@ -162,57 +149,9 @@ void StartNetworkGame(uint8_t savedGame) {
   gMapDirty = 1;
 }
 
-void NetSendSavedGame(int32_t target, bool saveFirst, const char16_t* name) {
-  if (gNetGameActive == 0 || gNetHost == 0) return;
-  const bool toAll = target < 0;
-  if (toAll && gNetSyncStep[0] != 0) {
-    // Sent already: done once every connected client has confirmed.
-    const int32_t players = TablePlayers();
-    bool confirmed = true;
-    for (int32_t i = 0; i < players; ++i) {
-      const NetPlayerInfo& copy = FreshCopy(i);
-      if (copy.connected == 0 || copy.isLocal != 0) continue;
-      if (gNetSyncAck[i] == 0) confirmed = false;
-    }
-    if (confirmed) gNetState = NET_STATE_SYNC_DONE;
-    return;
-  }
-  // A controller code of 7 or above names no machine.
-  if (!toAll && (target >= static_cast<int32_t>(NET_TABLE_PLAYERS) || gNetSyncStep[target] != 0)) return;
-  std::u16string path;
-  if (name != nullptr && name[0] != 0) {
-    path = SaveGamePath(name);
-  } else if (saveFirst) {
-    if (SaveGame(NET_SAVED_GAME_NAME)) path = SaveGamePath(NET_SAVED_GAME_NAME);
-  } else {
-    path = gLastLoadedPath;
-  }
-  std::vector<uint8_t> file;
-  const bool read = !path.empty() && ReadFileBytes(path.c_str(), NET_SAVED_GAME_MAX_BYTES, &file);
-  if (!read || file.empty()) {
-    if (!toAll) return;
-    gNetHooks.SendToAll(NET_MSG_GAME_ENDED, 0, nullptr, 0);
-    gNetHooks.LeaveNetworkGame(0);
-    gPhase = 9;
-    gNetState = NET_STATE_RUNNING;
-    return;
-  }
-  const uint32_t bytes = static_cast<uint32_t>(file.size());
-  if (toAll) {
-    if (!gNetHooks.SendToAll(NET_MSG_SAVED_GAME, 0, file.data(), bytes)) return;
-    const int32_t players = TablePlayers();
-    for (int32_t i = 0; i < players; ++i) gNetSyncStep[i] = 1;
-    return;
-  }
-  const uint32_t id = gNetGameState.playerId[target];
-  if (id == 0 || !gNetHooks.SendToPlayerId(id, NET_MSG_SAVED_GAME, 0, file.data(), bytes)) return;
-  gNetSyncStep[target] = 1;
-}
-
 void InstallNetLobby() {
   gNetHooks.HostNetworkGame = HostNetworkGameHook;
   gNetHooks.JoinNetworkGame = JoinNetworkGameHook;
   gNetHooks.StartNetworkGame = StartNetworkGame;
-  gNetHooks.NetSendSavedGame = SendSavedGameHook;
   gNetHooks.ListLocalAddresses = LocalAddresses;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The way into a network game: hosting a session or joining one found by a
-// search with the lobby settings, the host's start of a new or a saved game,
-// and the transfer of the saved game to the clients. Leaving is turn
-// control's LeaveNetworkGame (net/turn).
+// search with the lobby settings, and the host's start of a new or a saved
+// game. The saved game goes to the clients by the senders' NetSendSavedGame
+// (net/senders); leaving is turn control's LeaveNetworkGame (net/turn).
 // The interface's online set-up screen (43) and chat window (44) reach these
 // through gNetHooks; the screens show and hide themselves.
 
@@ -17,17 +17,11 @@ bool HostNetworkGame();
 // Joins found session buttonId - 100 with the lobby's player name (its
 // default when shorter than two characters) and password.
 bool JoinNetworkGame(int32_t buttonId);
-// The host's start (the chat window clears its log first): the start
-// announced, the sync set up, the game started (or the saved game loaded) on the host, the players
+// The host's start: the chat log cleared, the start announced, the sync set
+// up, the game started (or the saved game loaded) on the host, the players
 // table copied into the record, and the record, the scenario and (for a
 // saved game) the resume sent to all.
 void StartNetworkGame(uint8_t savedGame);
-// Host: sends the saved game to all (target below 0) or to players-table
-// index target. With a name the file is "name.sav" of the save folder; else,
-// with saveFirst, the game is saved as "tcpipsave" first and that file
-// sent; else the file of the game being played. A missing file for all ends
-// the network game for everybody.
-void NetSendSavedGame(int32_t target, bool saveFirst, const char16_t* name);
 // Clears the turn-control record and the copies of the players table.
 void ClearNetGame();
 

@@ -488,10 +488,7 @@ void ToggleChatWindowSize(int32_t) {
 
 void ChatHoldRow(int32_t) { gNetHooks.ToggleNetHold(); }
 
-void ChatStartRow(int32_t) {
-  std::memset(gChatLog, 0, sizeof gChatLog);
-  gNetHooks.StartNetworkGame(gLoadSavedGame);
-}
+void ChatStartRow(int32_t) { gNetHooks.StartNetworkGame(gLoadSavedGame); }
 
 void ChatDisconnectRow(int32_t) { gNetHooks.LeaveNetworkGame(0); }
 

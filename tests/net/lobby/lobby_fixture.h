@@ -100,6 +100,13 @@ class LobbyTest : public ::testing::Test {
   }
   void TearDown() override {
     fake_.reset();
+    SetLobbyText(gNetPlayerName, u"");
+    SetLobbyText(gNetPassword, u"");
+    ResetNetTurnControl();
+    // The session's table keeps its entries past a session's end; the next
+    // test's session starts from none.
+    gNetSession.players.clear();
+    gNetSession.playerCapacity = 0;
     gNetGameActive = 0;
     gNetState = 0;
     gNetHost = 0;

@@ -1,5 +1,5 @@
-// Hosting, joining, the host's start, the saved game sent to the clients and
-// leaving, as the program installs them, over the session with a fake
+// Hosting, joining, the host's start and leaving, as the program installs
+// them, over the session with a fake
 // transport.
 #include <filesystem>
 #include <fstream>
@@ -86,7 +86,11 @@ TEST_F(LobbyTest, TheStartSendsTheRecordTheScenarioAndForASavedGameTheResume) {
     };
     for (uint32_t p = 1; p <= 6; ++p) gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
     gNetGameState.moveController[3] = 2;  // Bo plays side 3
+    static int cleared;
+    cleared = 0;
+    gInterfaceHooks.ClearChatLog = [] { ++cleared; };
     gNetHooks.StartNetworkGame(saved ? 1 : 0);
+    EXPECT_EQ(cleared, 1);
     EXPECT_EQ(gCalls.starts, 1);
     EXPECT_EQ(gNetGameActive, 1u);
     EXPECT_EQ(gNetState, NET_STATE_HOST_STARTING);
@@ -112,59 +116,10 @@ TEST_F(LobbyTest, TheStartSendsTheRecordTheScenarioAndForASavedGameTheResume) {
     gNetHooks.LeaveNetworkGame(0);
     gCalls = lobby_test::Calls{};
   }
-}
-
-TEST_F(LobbyTest, TheSavedGameGoesToAllOrOneAndAMissingFileEndsTheGame) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ostravo_lobby_saves";
-  std::filesystem::create_directories(folder);
-  const std::u16string saveFolder = (folder.u16string() + u"/");
-  WideCopyN(gSaveFolder, SAVE_FOLDER_CHARS, saveFolder.c_str());
-  std::ofstream(folder / "spring.sav", std::ios::binary) << std::string(3000, 'S');
-  struct Case {
-    const char* what;
-    int32_t target;
-    const char16_t* name;
-    std::vector<uint32_t> types;
-    bool stillRunning;
-  } cases[] = {
-      {"to all", -1, u"spring", {NET_MSG_SAVED_GAME}, true},
-      {"to player 2", 2, u"spring", {NET_MSG_SAVED_GAME}, true},
-      {"to a computer side's code", 100, u"spring", {}, true},
-      {"a missing file to one", 1, u"winter", {}, true},
-      {"a missing file to all", -1, u"winter", {NET_MSG_GAME_ENDED, NET_MSG_GAME_ENDED}, false},
-  };
-  for (const Case& c : cases) {
-    HostWith({{5, u"Anna"}, {9, u"Bo"}});
-    gNetGameActive = 1;
-    gNetGameState.playerId[2] = 9;
-    NetSendSavedGame(c.target, false, c.name);
-    EXPECT_EQ(SentTypes(), c.types) << c.what;
-    EXPECT_EQ(gNetGameActive != 0, c.stillRunning) << c.what;
-    if (!c.types.empty() && c.types[0] == NET_MSG_SAVED_GAME) {
-      const auto sent = Sent();
-      EXPECT_EQ(sent[0].payload.size(), 3000u) << c.what;
-      EXPECT_EQ(sent[0].target, c.target < 0 ? 0u : 9u) << c.what;
-      EXPECT_EQ(gNetSyncStep[c.target < 0 ? 0 : c.target], 1u) << c.what;
-    }
-    if (!c.stillRunning) {
-      EXPECT_EQ(gPhase, 9u);
-    }
-    gNetHooks.LeaveNetworkGame(0);
-    std::memset(gNetSyncStep, 0, sizeof gNetSyncStep);
-  }
-  // Sent to all already: once every connected client confirmed, the start is done.
-  HostWith({{5, u"Anna"}});
-  gNetGameActive = 1;
-  gNetState = NET_STATE_HOST_STARTING;
-  gNetSyncStep[0] = 1;
-  NetSendSavedGame(-1, false, nullptr);
-  EXPECT_EQ(gNetState, NET_STATE_HOST_STARTING);
-  gNetSyncAck[1] = 1;
-  NetSendSavedGame(-1, false, nullptr);
-  EXPECT_EQ(gNetState, NET_STATE_SYNC_DONE);
-  EXPECT_TRUE(SentTypes().empty());
-  gSaveFolder[0] = 0;
-  std::filesystem::remove_all(folder);
+  gSelectedScenario = 0;
+  gCurrentPlayer = 0;
+  gPhase = 0;
+  for (uint32_t p = 1; p <= 6; ++p) gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 0;
 }
 
 TEST_F(LobbyTest, LeavingSendsTheNoticeWithTheNameAndClosesTheSession) {

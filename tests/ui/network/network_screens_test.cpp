@@ -272,7 +272,6 @@ TEST_F(NetworkScreensTest, TheHostsChatWindowShowsSidesPlayersLimitsAndTheLog) {
   EXPECT_EQ(RowOf(&gChatList, CHAT_PLAYER_FIRST + 1)->state, 2) << "the picked player is green";
   ClickValue(CHAT_START);
   EXPECT_EQ(gNet.starts, 1);
-  EXPECT_EQ(gChatLog[0][0], 0) << "the start clears the log";
 }
 
 TEST_F(NetworkScreensTest, AClientSeesNoControlsAndAGameOnHoldShowsTheResumeButton) {
