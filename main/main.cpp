@@ -1,5 +1,6 @@
 // The game's entry point: the layers above the rules install their services
 // into the rules' hook tables, then start-up, the main loop and shutdown.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "net/frame/net_services.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/ui_hooks.h"
+#include "ui/network/lobby_autopilot.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
   InstallInterfaceServices();
   InstallAiServices();
   InstallNetServices();
+  // Tests that start several copies of the program drive their lobbies.
+  if (const char* script = std::getenv("OSTRAVO_LOBBY")) InstallLobbyAutopilot(script);
   return RunGame(arguments);
 }
