@@ -23,7 +23,6 @@
 #include "rules/combat/combat_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/politics/political_event_hooks.h"
-#include "rules/turn/lobby_settings.h"
 #include "rules/turn/main_loop.h"
 #include "rules/turn/message_log.h"
 #include "rules/turn/phase_machine.h"
