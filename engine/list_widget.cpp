@@ -430,7 +430,10 @@ void DrawRow(ListWidget* w, ListRow& row, const Rect& view) {
     if (cell.text != nullptr) {
       PushFont(cell.font);
       SetFontColour(text);
-      DrawTextFormat(baseX + row.posX + cell.x, baseY + row.posY + cell.y, &view, u"%s", cell.text);
+      // The cell holds its finished text (formatted and translated when it
+      // was set): drawn as it stands, so that a text of a peer is never
+      // taken for a numbered text.
+      DrawTextFormat(baseX + row.posX + cell.x, baseY + row.posY + cell.y, &view, u"%s", LiteralText{cell.text});
       RestoreFontColour();
       PopFont();
     }

@@ -1,5 +1,6 @@
 // The game's entry point: the layers above the rules install their services
 // into the rules' hook tables, then start-up, the main loop and shutdown.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "net/frame/net_services.h"
 #include "rules/turn/startup.h"
 #include "ui/frame/ui_hooks.h"
+#include "ui/network/lobby_autopilot.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
@@ -20,5 +22,7 @@ int main(int argc, char** argv) {
   InstallSideScriptServices();
   InstallWesternAlliedServices();
   InstallNetServices();
+  // Tests that start several copies of the program drive their lobbies.
+  if (const char* script = std::getenv("OSTRAVO_LOBBY")) InstallLobbyAutopilot(script);
   return RunGame(arguments);
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/fatal.h"
+#include "net/chat/net_chat.h"
 #include "net/dispatch/net_dispatch.h"
+#include "net/lobby/net_lobby.h"
 #include "net/senders/net_senders.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
@@ -138,4 +140,6 @@ void InstallNetServices() {
   SetSessionShutdownHook(CloseAllNetSessions);
   InstallNetSenders();
   InstallNetDispatcher();
+  InstallNetLobby();
+  InstallNetChat();
 }

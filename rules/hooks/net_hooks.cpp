@@ -32,6 +32,15 @@ bool NotHosted(const char16_t*, const char16_t*, uint32_t, const char16_t*) { re
 int32_t NoHostsFound(uint32_t, const char16_t*) { return 0; }
 bool NoHostFound(int32_t, char16_t*, int32_t) { return false; }
 bool NotJoined(int32_t, const char16_t*, const char16_t*) { return false; }
+bool NoLobby() { return false; }
+bool NoJoin(int32_t) { return false; }
+void NoStart(uint8_t) {}
+void NoSideChange(int32_t, uint32_t, int32_t) {}
+void NoTimeLimit(uint32_t, int32_t) {}
+bool NoAddresses(char16_t* buffer, int32_t maxChars) {
+  if (buffer != nullptr && maxChars > 0) buffer[0] = 0;
+  return false;
+}
 
 constexpr NetHooks kStandIns = {
     NoStep,          // NetDispatchMessages
@@ -72,6 +81,13 @@ constexpr NetHooks kStandIns = {
     NotJoined,       // ConnectToHost
     NoStep,          // CloseSession
     NoDuties,        // NetPumpDuties
+    NoLobby,         // HostNetworkGame
+    NoJoin,          // JoinNetworkGame
+    NoStart,         // StartNetworkGame
+    NoStep,          // ToggleNetHold
+    NoSideChange,    // ChangeSideController
+    NoTimeLimit,     // EditTurnTimeLimit
+    NoAddresses,     // ListLocalAddresses
 };
 
 }  // namespace

@@ -100,6 +100,22 @@ struct NetHooks {
   // and chat (the phase timer, the keep-alive, the time-outs and lost
   // controllers), given the pump's clock reading. Stand-in: nothing.
   void (*NetPumpDuties)(uint32_t now);
+  // The lobby and the chat window's controls, for the interface's screens
+  // 43 and 44 (the screens move themselves). Host or join found session
+  // buttonId - 100 with the lobby settings (rules/turn/lobby_settings.h):
+  // true when the session is up (stand-ins: false). The host's start of the
+  // game, savedGame when the main menu loads a saved game. The host's hold
+  // and resume. A side button (60 + side) or player button (90 + index) of
+  // the chat window with the player picked last, right for a right click.
+  // A side's phase time limit in seconds (negative: none). This machine's
+  // addresses with the port; false (and "") without a peer.
+  bool (*HostNetworkGame)();
+  bool (*JoinNetworkGame)(int32_t buttonId);
+  void (*StartNetworkGame)(uint8_t savedGame);
+  void (*ToggleNetHold)();
+  void (*ChangeSideController)(int32_t buttonId, uint32_t selectedPlayer, int32_t right);
+  void (*EditTurnTimeLimit)(uint32_t side, int32_t seconds);
+  bool (*ListLocalAddresses)(char16_t* buffer, int32_t maxChars);
 };
 
 extern NetHooks gNetHooks;

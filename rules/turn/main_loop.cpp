@@ -6,6 +6,7 @@
 
 #include "engine/animations.h"
 #include "engine/engine_dx9.h"
+#include "engine/entry_dialog.h"
 #include "engine/language.h"
 #include "engine/list_widget.h"
 #include "engine/media.h"
@@ -24,6 +25,7 @@
 #include "platform/utf8.h"
 #include "rules/economy/economy_util.h"
 #include "rules/hooks/interface_hooks.h"
+#include "rules/turn/lobby_settings.h"
 #include "rules/turn/message_log.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/turn/phase_machine.h"
@@ -140,6 +142,11 @@ bool ReadNetPlayer(int32_t index, NetPlayerInfo* info) {
 
 void SendChat() {
   NetGameState& net = gNetGameState;
+  // The chat window's entry dialog reports a finished line (Enter) once.
+  if (gChatEntryDialog.confirmed != 0 && !Shown(kChatEntryScreen)) {
+    gChatEntryDialog.confirmed = 0;
+    net.chatEntered = 1;
+  }
   if (!Shown(kChatScreen) || !net.chatEntered || net.chatInput[0] == 0) return;
   char16_t text[FORMAT_BUFFER_SIZE];
   WideCopyN(text, FORMAT_BUFFER_SIZE, net.chatInput);
@@ -154,12 +161,18 @@ void SendChat() {
     net.chatTeamMode = 0;
     std::memmove(text, text + allLength, sizeof(char16_t) * (WideLength(text) - allLength + 1));
   }
-  if (net.chatTeamMode && text[0] != 0) {
+  // A bare "/team" or "/all" only switches the mode: nothing is sent and
+  // the input stays as it was.
+  if (text[0] == 0) {
+    net.chatEntered = 0;
+    return;
+  }
+  if (net.chatTeamMode) {
     char16_t tagged[FORMAT_BUFFER_SIZE];
     FormatN(FORMAT_BUFFER_SIZE, tagged, u"@2006@[Team]%s", text);
     WideCopyN(text, FORMAT_BUFFER_SIZE, tagged);
   }
-  if (text[0] != 0) {
+  {
     const uint32_t bytes = static_cast<uint32_t>(sizeof(char16_t) * (WideLength(text) + 1));
     if (net.chatTeamMode) {
       const int32_t players = gNetHooks.GetNetPlayerCount();
@@ -196,10 +209,7 @@ void SendChat() {
   const char16_t* sent = text;
   net.chatInput[0] = 0;
   net.chatEntered = 0;
-  char16_t sender[65];
-  for (int32_t i = 0; i < 64; ++i) sender[i] = gPlayerName[i];
-  sender[64] = 0;
-  gInterfaceHooks.AddChatLine(sender, sent);
+  gInterfaceHooks.AddChatLine(gNetPlayerName, sent);
 }
 
 void EdgeScroll() {
@@ -284,7 +294,7 @@ void PumpFrame(int32_t callerCode) {
       gTimers.chatPlayersSeen = players;
     }
   }
-  if (Shown(kChatEntryScreen) || net.chatEntered) SendChat();
+  if (Shown(kChatEntryScreen) || net.chatEntered || gChatEntryDialog.confirmed != 0) SendChat();
 
   uint32_t checkTime = now;
   if (gNetGameActive && !gNetHost && gAnimationCount < 1 && gMessageList.count == 0) checkTime = Now() + 5000;

@@ -37,6 +37,7 @@
 #include "rules/economy/economy_hooks.h"
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/turn/lobby_settings.h"
 #include "rules/turn/message_log.h"
 #include "rules/politics/political_event_hooks.h"
 #include "rules/turn/replay_recorder.h"
@@ -55,9 +56,6 @@ uint8_t gAiAutoSave;
 char gLoadOnStart[LOAD_ON_START_CHARACTERS];
 char16_t gVersionText[VERSION_TEXT_CHARACTERS];
 uint32_t gScrollCalibration;
-uint8_t gPlayerName[64];
-uint8_t gHostAddress[64];
-uint32_t gHostPort;
 ListWidget* gProdDay[PROD_DAY_WIDGETS];
 uint32_t gUnitDisplayMode;
 EntryDialog gTextEntryDialog;
@@ -395,10 +393,7 @@ void ReadPreferenceFiles() {
 }
 
 void ReadNetworkSetupFiles() {
-  // The two text fields are always terminated, whatever the files hold.
-  ReadSetupText(u"playername.dat", gPlayerName, sizeof gPlayerName, 1);
-  ReadSetupText(u"ipaddress.dat", gHostAddress, sizeof gHostAddress, 1);
-  ReadSetupFile(u"ipport.dat", &gHostPort, sizeof gHostPort, true);
+  ReadLobbySettings();
 }
 
 void WritePreferenceFiles() {
@@ -406,9 +401,9 @@ void WritePreferenceFiles() {
   WriteOrLog(u"vunpref.dat", gPrefs.words, 800);
   WriteOrLog(u"ostravofps.dat", &gScrollCalibration, 4);
   WriteOrLog(u"vungame.dat", gPlayerSetup, 1400);
-  WriteOrLog(u"playername.dat", gPlayerName, sizeof gPlayerName);
-  WriteOrLog(u"ipaddress.dat", gHostAddress, sizeof gHostAddress);
-  if (gHostPort != 0) WriteOrLog(u"ipport.dat", &gHostPort, sizeof gHostPort);
+  WriteOrLog(u"playername.dat", gNetPlayerName, sizeof gNetPlayerName);
+  WriteOrLog(u"ipaddress.dat", gNetHostAddress, sizeof gNetHostAddress);
+  if (gNetPort != 0) WriteOrLog(u"ipport.dat", &gNetPort, sizeof gNetPort);
 }
 
 namespace {

@@ -28,9 +28,8 @@ extern char gLoadOnStart[LOAD_ON_START_CHARACTERS];  // "-load": a saved game to
 inline constexpr int32_t VERSION_TEXT_CHARACTERS = 256;
 extern char16_t gVersionText[VERSION_TEXT_CHARACTERS];
 extern uint32_t gScrollCalibration;  // "ostravofps.dat"
-extern uint8_t gPlayerName[64];      // "playername.dat"
-extern uint8_t gHostAddress[64];     // "ipaddress.dat"
-extern uint32_t gHostPort;           // "ipport.dat", 0 = none
+// The lobby's "playername.dat", "ipaddress.dat" and "ipport.dat":
+// rules/turn/lobby_settings.h.
 inline constexpr int32_t PROD_DAY_WIDGETS = 11;
 extern ListWidget* gProdDay[PROD_DAY_WIDGETS];
 extern uint32_t gUnitDisplayMode;

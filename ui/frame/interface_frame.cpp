@@ -504,7 +504,7 @@ void AddChatLine(const char16_t* sender, const char16_t* text) {
     line = CHAT_LINES - 1;
   }
   char16_t* out = gChatLog[line];
-  FormatN(CHAT_LINE_CHARACTERS, out, u"%s", sender);
+  FormatN(CHAT_LINE_CHARACTERS, out, u"%s", LiteralText{sender});
   if (text != nullptr) {
     const int32_t have = WideLength(out);
     const int32_t arrow = have > 0 ? 2 : 0;

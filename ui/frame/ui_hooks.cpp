@@ -44,6 +44,8 @@
 #include "ui/replay/replay_log.h"
 #include "ui/replay/replay_screen.h"
 #include "ui/frame/key_commands.h"
+#include "ui/network/chat_window.h"
+#include "ui/network/online_setup.h"
 #include "ui/tutorial/tutorial_interpreter.h"
 
 namespace {
@@ -150,4 +152,6 @@ void InstallInterfaceServices() {
   InstallCombatAnimation();
   InstallTutorial();
   InstallKeyCommands();
+  InstallOnlineSetupScreen();
+  InstallChatWindow();
 }

@@ -9,7 +9,9 @@
 #include "rules/hooks/interface_hooks.h"
 #include "rules/turn/message_log.h"
 #include "rules/hooks/net_hooks.h"
+#include "rules/turn/lobby_settings.h"
 #include "rules/turn/startup.h"
+#include "engine/entry_dialog.h"
 #include "engine/screens.h"
 #include "engine/wide.h"
 #include "game/records/records.h"
@@ -227,6 +229,35 @@ TEST_F(NetworkPumpTest, TeamPrefixSendsToTheSameSideUntilAllEndsIt) {
   EXPECT_EQ(gChat.shown, (std::vector<std::u16string>{u"[Team]hold the line", u"[Team]still team",
                                                       u"hello everyone"}));
   EXPECT_EQ(gNetGameState.chatInput[0], 0);
+}
+
+TEST_F(NetworkPumpTest, ABareCommandOnlySwitchesTheModeAndTheDialogsEnterSendsOnce) {
+  static std::vector<std::u16string> senders;
+  senders.clear();
+  gInterfaceHooks.AddChatLine = [](const char16_t* sender, const char16_t* text) {
+    senders.emplace_back(sender);
+    gChat.shown.emplace_back(text);
+  };
+  SetLobbyText(gNetPlayerName, u"Erika");
+  Type(u"/team");
+  EXPECT_TRUE(gChat.sent.empty());
+  EXPECT_TRUE(gChat.shown.empty());
+  EXPECT_EQ(std::u16string(gNetGameState.chatInput), u"/team");  // the input stays
+  EXPECT_EQ(gNetGameState.chatTeamMode, 1);
+  EXPECT_EQ(gNetGameState.chatEntered, 0);
+  // A command in the middle of a line is text; Enter in the chat's entry
+  // dialog sends the line on the next pass, once.
+  WideCopyN(gNetGameState.chatInput, 256, u"ask /all of them");
+  gChatEntryDialog.confirmed = 1;
+  gNextFrameTime = 0;
+  PumpFrame(0);
+  gNextFrameTime = 0;
+  PumpFrame(0);
+  using Sent = std::pair<int64_t, std::u16string>;
+  EXPECT_EQ(gChat.sent, (std::vector<Sent>{{5, u"[Team]ask /all of them"}}));
+  EXPECT_EQ(senders, (std::vector<std::u16string>{u"Erika"}));
+  EXPECT_EQ(gChatEntryDialog.confirmed, 0);
+  SetLobbyText(gNetPlayerName, u"");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/startup/startup_data.h"
 #include "game/state/hooks.h"
 #include "platform/input.h"
+#include "rules/turn/lobby_settings.h"
 #include "rules/turn/main_loop.h"
 #include "rules/hooks/turn_hooks.h"
 #include "tests/platform/media_test_files.h"
@@ -213,7 +214,7 @@ class StartupTest : public ::testing::Test {
     gInstallFolder[0] = 0;
     gRunning = 1;
     gConfirmExitArmed = 0;
-    gHostPort = 0;
+    gNetPort = 0;
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
@@ -259,8 +260,8 @@ TEST_F(StartupTest, RunsToTheMainMenuAndWritesThePreferencesBack) {
   EXPECT_TRUE(gStartupLog.mainMenuShown);
   EXPECT_EQ(gStartupLog.questions, 1);  // the close asked "Exit the game?"
   EXPECT_EQ(gRunning, 0);
-  EXPECT_EQ(gPlayerName[62], 'N');
-  EXPECT_EQ(gPlayerName[63], 0);
+  EXPECT_EQ(gNetPlayerName[30], 0x4E4E);
+  EXPECT_EQ(gNetPlayerName[31], 0);
 
   // The files written back, and nothing else.
   EXPECT_EQ(SaveFolder(), (std::vector<std::string>{"ipaddress.dat:64", "ostravofps.dat:4", "playername.dat:64",
@@ -318,12 +319,12 @@ TEST_F(StartupTest, ClosingDuringAnIntroVideoWritesNothing) {
 }
 
 TEST_F(StartupTest, ThePortIsWrittenOnlyWhenSet) {
-  WriteSave("ipport.dat", 4, '\x01');
+  std::ofstream(root_ / "dat" / "save" / "ipport.dat", std::ios::binary) << std::string("\x01\x01\0\0", 4);
   gInterfaceHooks.UpdateHistoryPlayback = CloseAtTheMainMenu;
   EXPECT_EQ(RunGame({}), 0);
-  EXPECT_EQ(gHostPort, 0x01010101u);
+  EXPECT_EQ(gNetPort, 0x0101u);
   std::filesystem::remove(root_ / "dat" / "save" / "ipport.dat");
-  gHostPort = 0;
+  gNetPort = 0;
   gStartupLog = StartupLog{};
   EXPECT_EQ(RunGame({}), 0);
   EXPECT_FALSE(std::filesystem::exists(root_ / "dat" / "save" / "ipport.dat"));

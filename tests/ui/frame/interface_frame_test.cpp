@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "game/records/unit_slots.h"
 #include "rules/turn/main_loop.h"
+#include "ui/network/chat_window.h"
 #include "rules/turn/message_log.h"
 #include "rules/turn/startup.h"
 #include "tests/ui/ui_fixture.h"
@@ -51,7 +52,7 @@ TEST_F(UiTest, ScreensTakeTheirSlotsLayersFlagsAndFrameCallbacks) {
       {SCREEN_RESEARCH, PassMouseMove, CloseResearchScreen},
       {SCREEN_PREFERENCES, PassMouseMove, CloseScreenDefault},
       {SCREEN_SAVE, ShowHoverHelp, CloseScreenDefault},
-      {SCREEN_CHAT, ShowHoverHelp, nullptr},
+      {SCREEN_CHAT, ShowHoverHelp, CloseChatWindow},
   };
   for (const Shared& s : shared) {
     const ScreenRecord* r = ScreenAt(FindScreen(s.id));

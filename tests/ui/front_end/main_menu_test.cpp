@@ -185,10 +185,15 @@ TEST_F(MainMenuTest, PbemNumbersThePeopleInTurnOrderAndGroupsWrap) {
   EXPECT_EQ(gGameKind, 0);
 }
 
-// Network play is not built: its choices say so, the kind stays, and the
-// menu keeps taking clicks (no empty set-up screen catches them).
+// Without network play's set-up screen its choices say so, the kind stays,
+// and the menu keeps taking clicks (no empty set-up screen catches them).
 TEST_F(MainMenuTest, NetworkChoicesSaySoWhileNetworkPlayIsMissingAndTheMenuStaysLive) {
   gPrefs.words[PREF_MESSAGE_DELAY] = 0;
+  ASSERT_TRUE(NetworkPlayAvailable()) << "the interface installs the set-up screen";
+  ScreenRecord* setup = ScreenAt(FindScreen(SCREEN_ONLINE_SETUP));
+  ASSERT_NE(setup, nullptr);
+  setup->OnOpen = nullptr;
+  setup->OnDraw = nullptr;
   ASSERT_FALSE(NetworkPlayAvailable());
   ClickValue(MENU_NETWORK);
   EXPECT_EQ(gGameKind, 0);

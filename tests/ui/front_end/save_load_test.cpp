@@ -349,9 +349,13 @@ TEST_F(SaveLoadTest, TypingIntoThePrefilledNamePromptReplacesTheName) {
   EXPECT_EQ(ListedNames().size(), 2u);
 }
 
-// Until network play exists the load screen's network box says so and the
-// screen goes on answering.
+// Without network play's set-up screen the load screen's network box says
+// so and the screen goes on answering.
 TEST_F(SaveLoadTest, TheNetworkBoxSaysNetworkPlayIsMissingAndTheScreenStaysLive) {
+  ScreenRecord* setup = ScreenAt(FindScreen(SCREEN_ONLINE_SETUP));
+  ASSERT_NE(setup, nullptr);
+  setup->OnOpen = nullptr;
+  setup->OnDraw = nullptr;
   ConfirmExitToMainMenu(-1);
   ClickValue(MENU_SAVED_GAMES);
   ASSERT_GT(GetScreenLayerById(SCREEN_LOAD), 0);

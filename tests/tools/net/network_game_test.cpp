@@ -1,0 +1,165 @@
+// Three copies of the whole program on one machine (the offscreen video
+// driver, loopback only): a host and two clients whose lobbies are driven by
+// the program's lobby script. The host hosts, the clients find and join it,
+// the host gives Germany and the Soviet Union to the two clients, leaves the
+// rest to the computer and starts the 1939 game; as the game starts all
+// three hold the same units and areas, and once the host's start-up sync is
+// over still the same units. Every child is ended by its pid.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path kDat = OSTRAVO_MAP_DAT;
+constexpr int kGiveUpSeconds = 240;  // generous: the sanitizer build is slow
+
+// One copy of the program with its own save folder, its output read line by
+// line.
+class Game {
+ public:
+  Game(const std::string& script, const fs::path& saves) {
+    fs::create_directories(saves);
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      if (chdir(kDat.parent_path().c_str()) != 0) _exit(127);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("OSTRAVO_LOBBY", script.c_str(), 1);
+      const std::string savePath = "-savepath=" + saves.string() + "/";
+      execl(OSTRAVO_GAME, OSTRAVO_GAME, "-w", savePath.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    from_ = out[0];
+    fcntl(from_, F_SETFL, fcntl(from_, F_GETFL) | O_NONBLOCK);
+  }
+  ~Game() { End(); }
+  void End() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(from_);
+    pid_ = -1;
+  }
+  bool Started() const { return pid_ > 0; }
+  // The lines written since the last call.
+  std::vector<std::string> Lines() {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = read(from_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+    std::vector<std::string> lines;
+    for (size_t end; (end = buffer_.find('\n')) != std::string::npos;) {
+      lines.push_back(buffer_.substr(0, end));
+      buffer_.erase(0, end + 1);
+    }
+    return lines;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int from_ = -1;
+  std::string buffer_;
+};
+
+struct Seen {
+  bool announced = false;        // hosting / joined
+  std::string atStart;           // units and areas of the first report, as the game starts
+  std::string units;             // units of the last report
+  bool synced = false;           // a report in network state 0 (the host: the start-up sync is over)
+  int reports = 0;
+  int reportsAtSync = -1;        // reports made before the host's sync was over
+  std::vector<std::string> all;  // every line, for the failure message
+};
+
+TEST(NetworkGame, AHostAndTwoClientsStartThe1939GameWithTheSameUnitsAndAreas) {
+  const fs::path root = fs::temp_directory_path() / ("ostravo_netgame_" + std::to_string(getpid()));
+  const int port = 20000 + getpid() % 20000;
+  const std::string p = std::to_string(port);
+  Game host("host:" + p + ":0:2:1=1,3=2", root / "host");
+  ASSERT_TRUE(host.Started());
+  // The clients join one after the other, so that the first is table index 1.
+  std::vector<Seen> seen(3);
+  auto readLines = [&](Game& g, Seen& s, const char* word) {
+    for (const std::string& line : g.Lines()) {
+      s.all.push_back(line);
+      if (line.find(word) != std::string::npos) s.announced = true;
+      const size_t at = line.find("lobby sums ");
+      if (at == std::string::npos) continue;
+      if (s.atStart.empty()) s.atStart = line.substr(at + 11, line.find(" phase=") - at - 11);
+      s.units = line.substr(at + 11, line.find(" areas=") - at - 11);
+      ++s.reports;
+      if (line.find("state=0") != std::string::npos) s.synced = true;
+    }
+  };
+  const auto until = Clock::now() + std::chrono::seconds(kGiveUpSeconds);
+  auto waitFor = [&](auto done) {
+    while (!done()) {
+      if (Clock::now() > until) return false;
+      usleep(20000);
+    }
+    return true;
+  };
+  ASSERT_TRUE(waitFor([&] {
+    readLines(host, seen[0], "lobby hosting");
+    return seen[0].announced;
+  })) << "the host never hosted";
+  Game first("join:" + p, root / "first");
+  ASSERT_TRUE(waitFor([&] {
+    readLines(host, seen[0], "lobby hosting");
+    readLines(first, seen[1], "lobby joined");
+    return seen[1].announced;
+  })) << "the first client never joined";
+  Game second("join:" + p, root / "second");
+  bool same = false;
+  waitFor([&] {
+    readLines(host, seen[0], "lobby hosting");
+    readLines(first, seen[1], "lobby joined");
+    readLines(second, seen[2], "lobby joined");
+    if (seen[0].synced) {
+      for (Seen& m : seen) {
+        if (m.reportsAtSync < 0) m.reportsAtSync = m.reports;
+      }
+    }
+    // Each machine has reported twice since the host's sync was over.
+    same = seen[0].synced;
+    for (const Seen& m : seen) {
+      same = same && m.reportsAtSync >= 0 && m.reports >= m.reportsAtSync + 2;
+      same = same && !m.atStart.empty() && m.atStart == seen[0].atStart && m.units == seen[0].units;
+    }
+    return same;
+  });
+  std::string log;
+  for (size_t k = 0; k < seen.size(); ++k) {
+    log += "machine " + std::to_string(k) + ":\n";
+    for (const std::string& line : seen[k].all) log += "  " + line + "\n";
+  }
+  EXPECT_TRUE(seen[2].announced) << log;
+  EXPECT_TRUE(same) << log;
+  host.End();
+  first.End();
+  second.End();
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+}
+
+}  // namespace
