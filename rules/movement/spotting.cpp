@@ -63,7 +63,9 @@ bool UpdateSpotting(uint32_t player, uint32_t area, bool reset, uint32_t reportP
   const uint32_t firstPlayer = player != 0 ? player : 1;
   const uint32_t lastPlayer = player != 0 ? player : PLAYER_COUNT - 1;
   const uint32_t firstArea = area != 0 ? area : 1;
-  const uint32_t lastArea = area != 0 ? area : (gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS) - 1;
+  const uint32_t areas = gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
+  // No map (no areas) spots nothing: the last area is then 0, before the first.
+  const uint32_t lastArea = area != 0 ? area : (areas > 0 ? areas - 1 : 0);
   if (reset) {
     for (uint32_t p = firstPlayer; p <= lastPlayer; ++p) {
       for (uint32_t a = firstArea; a <= lastArea; ++a) {

@@ -156,6 +156,13 @@ TEST_F(MoveExecutionTest, SpottingKeepsWhatSpiesRevealedAndReachesByAir) {
   UpdateSpotting(0, 0, true, 0);
   EXPECT_EQ(gAreas[40].visibleTo[PLAYER_GER], 1) << "two air steps from 9";
   EXPECT_EQ(gAreas[41].visibleTo[PLAYER_GER], 0);
+  // Without a map (a load screen's viewing before any game) nothing is spotted
+  // and no area record is touched.
+  const uint32_t areas = gAreaCount;
+  gAreaCount = 0;
+  EXPECT_FALSE(UpdateSpotting(0, 0, true, 0));
+  gAreaCount = areas;
+  EXPECT_EQ(gAreas[40].visibleTo[PLAYER_GER], 1);
 }
 
 // What a move shows and tells: each executed step's glide (step index and
