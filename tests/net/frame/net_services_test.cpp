@@ -12,31 +12,14 @@
 
 #include "engine/fatal.h"
 #include "net/session/net_session.h"
+#include "../loopback_waits.h"
 #include "rules/hooks/net_hooks.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-template <typename F>
-bool WaitUntil(F done, int ms = 3000) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-uint32_t HostedPort() {
-  char16_t text[NET_LOCAL_ADDRESS_CHARS];
-  const std::u16string s = gNetSession.ListLocalAddresses(text, NET_LOCAL_ADDRESS_CHARS, true);
-  uint32_t port = 0;
-  for (size_t i = s.find(u':') + 1; i > 0 && i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-    port = port * 10 + (s[i] - u'0');
-  }
-  return port;
-}
+using net_test::HostedPort;
+using net_test::WaitUntil;
 
 class InstalledNetwork : public ::testing::Test {
  protected:

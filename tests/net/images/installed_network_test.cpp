@@ -16,6 +16,7 @@
 #include "net/frame/net_services.h"
 #include "net/images/record_images.h"
 #include "net/session/net_session.h"
+#include "../loopback_waits.h"
 #include "rules/hooks/net_hooks.h"
 #include "rules/hooks/net_messages.h"
 #include "tests/game/small_map_fixture.h"
@@ -23,28 +24,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-template <typename F>
-bool WaitUntil(F done, int ms = 3000) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-uint32_t HostedPort() {
-  char16_t text[NET_LOCAL_ADDRESS_CHARS];
-  const std::u16string s = gNetSession.ListLocalAddresses(text, NET_LOCAL_ADDRESS_CHARS, true);
-  const size_t colon = s.find(u':');
-  uint32_t port = 0;
-  for (size_t i = colon + 1; colon != std::u16string::npos && i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-    port = port * 10 + (s[i] - u'0');
-  }
-  return port;
-}
+using net_test::HostedPort;
+using net_test::WaitUntil;
 
 class InstalledBulkLists : public SmallMap {
  protected:
