@@ -19,6 +19,7 @@
 #include "net/protocol/net_protocol.h"
 #include "net/session/net_session.h"
 #include "../loopback_waits.h"
+#include "net/dispatch/net_dispatch.h"
 #include "net/turn/net_turn.h"
 #include "platform/clock.h"
 #include "rules/combat/combat_hooks.h"
@@ -148,7 +149,9 @@ TEST_F(InstalledTurnControl, TheHostHandsPhasesToAClientAndHoldsTheGameWhenItDro
     gNextFrameTime = 0;
     PumpFrame(0);
     return gNetGameState.phase == PHASE_PRODUCTION_START;
-  }));
+  })) << "drops " << gNetLastDrop.count << ", last of type " << gNetLastDrop.type << " from " << gNetLastDrop.sender
+      << " for " << static_cast<int>(gNetLastDrop.reason) << "; state " << gNetState << ", phase " << gPhase
+      << ", received " << gNetHooks.GetReceivedCount();
   EXPECT_EQ(gPhase, PHASE_PRODUCTION_START);
   types.clear();
   std::vector<uint32_t> phases;
