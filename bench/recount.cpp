@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ai_1939_bench.h"
 #include "engine/files.h"
 #include "engine/wide.h"
 #include "game/records/area_record.h"
@@ -54,40 +55,8 @@ void InstallHooks() {
 // A new July 1939 game with every side at the computer's controls, as the
 // main menu starts it.
 bool Start1939() {
-  std::memset(&gGameState, 0, sizeof gGameState);
-  std::memset(&gTurnState, 0, sizeof gTurnState);
-  std::memset(gUnits, 0, sizeof gUnits);
-  std::memset(gAreas, 0, sizeof gAreas);
-  std::memset(gNations, 0, sizeof gNations);
-  std::memset(gPlayerStates, 0, sizeof gPlayerStates);
-  std::memset(gUnitTypes, 0, sizeof gUnitTypes);
-  std::memset(&gSelection, 0, sizeof gSelection);
-  ClearPoliticalEvents();
-  ClearMessages();
-  InitReplayRecorder();
-  gUnitCount = 0;
-  gUnitFreeHead = 0;
-  gPopMultiplier = 1;
-  const fs::path dat = OSTRAVO_MAP_DAT;
-  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, fs::absolute(dat).parent_path().u16string().c_str());
-  gScenarioHooks.AddMessage = AddMessage;
-  gPoliticalEventHooks.AddMessage = AddMessage;
-  std::memset(gScenarioFiles, 0, sizeof gScenarioFiles);
-  gScenarioCount = 0;
-  LoadScenarioList();
-  if (gScenarioCount == 0) return false;
-  gAreaCount = AREA_SLOTS;
-  std::memset(gPlayerSetup, 0, sizeof gPlayerSetup);
-  SetDefaultPlayerSetup();
-  std::memcpy(gPlayers, gPlayerSetup, sizeof gPlayerSetup);
-  for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) {
-    gPlayers[p].words[OPTION_COMPUTER_CONTROLLED] = 1;
-    gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
-  }
-  const uint32_t order[] = {1, 2, 3, 4, 5, 6, 0};
-  std::memcpy(gPlayerOrder, order, sizeof gPlayerOrder);
-  gSelectedScenario = 0;
-  if (!NewGame()) return false;
+  if (!ai_bench::StartComputer1939(PLAYER_GER)) return false;
+  for (uint32_t p = PLAYER_GER; p <= PLAYER_NEU; ++p) gPlayers[p].words[OPTION_COMPUTER_PRODUCTION] = 1;
   // Without a window nobody reads the event messages and the phases would
   // wait for them up to their time limits: the clock runs a second a look.
   static uint32_t clock = 0;
