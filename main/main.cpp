@@ -4,24 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "ai/shared/frame/ai_services.h"
-#include "ai/shared/plans/side_plan_services.h"
-#include "ai/sides/side_services.h"
-#include "ai/westernallies/wa_services.h"
-#include "net/frame/net_services.h"
+#include "main/program_services.h"
 #include "rules/turn/startup.h"
-#include "ui/frame/ui_hooks.h"
 #include "ui/network/lobby_autopilot.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  InstallInterfaceServices();
-  InstallAiServices();
-  InstallSidePlanServices();
-  InstallSideScriptServices();
-  InstallWesternAlliedServices();
-  InstallNetServices();
+  InstallProgramServices();
   // Tests that start several copies of the program drive their lobbies.
   if (const char* script = std::getenv("OSTRAVO_LOBBY")) InstallLobbyAutopilot(script);
   return RunGame(arguments);

@@ -96,9 +96,14 @@ bool HashOf(const char16_t* password, const uint8_t* salt, uint8_t* hash) {
   return ok;
 }
 
+uint64_t gFixedFileTime = 0;
+
 }  // namespace
 
+void FixFileTimeForTesting(uint64_t fixed) { gFixedFileTime = fixed; }
+
 uint64_t NowAsFileTime() {
+  if (gFixedFileTime != 0) return gFixedFileTime;
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const int64_t steps = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
   return kFileTimeOfUnixEpoch + static_cast<uint64_t>(steps);

@@ -35,6 +35,10 @@ enum SaveSummaryWord : uint32_t {
 // The current time as a FILETIME: 100-nanosecond steps since 1601-01-01 UTC.
 uint64_t NowAsFileTime();
 
+// Tests only: NowAsFileTime gives `fixed` from now on (0: the clock again),
+// so that two runs of one game can be compared save for save, byte for byte.
+void FixFileTimeForTesting(uint64_t fixed);
+
 // The summary in a saved file's header; false (out zero) when the file
 // cannot be read or is shorter than a header.
 bool ReadSaveSummary(const char16_t* path, SaveSummary* out);

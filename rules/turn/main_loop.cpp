@@ -253,6 +253,7 @@ void ResetFrameTimers() {
 }
 
 void PumpFrame(int32_t callerCode) {
+  HeedStopSignal();
   const uint32_t now = Now();
   gPumpCaller = callerCode;
   if (TimeBefore(now, gNextFrameTime)) {
@@ -360,7 +361,7 @@ void RunMainLoop() {
     gLoadOnStart[0] = 0;
     gInterfaceHooks.StartOrLoadGame(1);
   }
-  while (gRunning && gEngine.windowAlive) {
+  for (HeedStopSignal(); gRunning && gEngine.windowAlive; HeedStopSignal()) {
     if (PreferenceWord(PREF_LANGUAGE_CHOSEN) == 0 && !Shown(kLanguageScreen)) {
       ShowScreenAndRedraw(kLanguageScreen);
       gMapDirty = 1;

@@ -247,8 +247,16 @@ bool RestoreReplayRecorder(const ReplayRecorderImage& image, const ReplayEvent* 
 int32_t ReplayRecorderChunk(uint32_t, SaveStream& stream, uint32_t op, const SaveChunkHeader& head) {
   ReplayRecorder& r = gReplayRecorder;
   if (op == SAVE_CHUNK_CLEAR) {
+    // A save made before anything was recorded: the loaded game's history
+    // starts afresh, at time 0, whatever game ran before it.
     r.eventCount = 0;
     r.snapshotCount = 0;
+    r.shownTime = 0;
+    r.shownTurn = r.shownMonth = r.shownYear = r.shownPlayer = 0;
+    std::memset(r.shownPoints, 0, sizeof r.shownPoints);
+    std::memset(r.shownOwner, 0, sizeof r.shownOwner);
+    r.recordingTime = 0;
+    r.seeked = 0;
     return 1;
   }
   if (op == SAVE_CHUNK_WRITE) {

@@ -32,6 +32,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "platform/utf8.h"
 #include "rules/economy/economy_hooks.h"
@@ -348,6 +349,10 @@ void SetUpEntryDialogArt() {
   }
 }
 
+void HeedStopSignal() {
+  if (PlatformStopSignalled()) gRunning = 0;
+}
+
 bool ConfirmExit() {
   if (!gConfirmExitArmed) {
     gRunning = 0;
@@ -423,7 +428,10 @@ void SaveLoadCursor(bool wait) {
 void InstallRulesHooks() {
   // The load progress bar runs on the frame pump and stops with the program;
   // a step that comes before the next frame is due does not wait for it.
-  gLoadProgressHooks.Running = [] { return gRunning != 0; };
+  gLoadProgressHooks.Running = [] {
+    HeedStopSignal();
+    return gRunning != 0;
+  };
   gLoadProgressHooks.PumpFrame = [] {
     if (TimeReached(gGameHooks.Milliseconds(), gNextFrameTime)) PumpFrame(0);
   };
@@ -443,6 +451,7 @@ void InstallRulesHooks() {
 // --- the program ------------------------------------------------------------
 
 int RunGame(const std::vector<std::string>& arguments) {
+  PlatformWatchStopSignals();
   InstallRulesHooks();
   gRunning = 1;
   WideCopyN(gWindowTitle, WINDOW_NAME_CHARACTERS, kWindowTitle);
@@ -502,6 +511,7 @@ int RunGame(const std::vector<std::string>& arguments) {
       RunInputFrame(0, 1);
       DispatchMouse(0, 1);
       DispatchKeys();
+      HeedStopSignal();
       if (!gRunning || !gEngine.windowAlive) {
         StopVideo();
         ReleaseResources();

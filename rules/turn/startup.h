@@ -103,3 +103,8 @@ void InstallRulesHooks();
 
 // The whole program: start-up, main loop, shutdown. Returns the exit code.
 int RunGame(const std::vector<std::string>& arguments);
+
+// A stop signal from outside (SIGTERM, SIGINT) ends the run as closing the
+// window does, without the question: gRunning becomes 0. The loops that
+// run the game call it.
+void HeedStopSignal();

@@ -604,6 +604,13 @@ void StartSelectedGame(int32_t value) {
 
 void StartOrLoadGame(int32_t nameIsFullPath) {
   ForgetUnitBoxSlots();
+  // A whole path comes only from the start-up ("-load"): that file is loaded,
+  // whatever the menu had chosen.
+  if (nameIsFullPath != 0 && gChosenSaveName[0] != 0) {
+    WideCopyN(gSaveName, MENU_TEXT_CHARACTERS, gChosenSaveName);
+    gChosenSaveName[0] = 0;
+    gLoadSavedGame = 1;
+  }
   if (gLoadSavedGame == 0) {
     gCombatControlArea = 0;
     StartNewGame();

@@ -172,6 +172,23 @@ TEST_F(ReplayRecorderTest, SavedImageRestoresWithinTheListsGiven) {
   EXPECT_EQ(r.snapshots[2].month, 12u);
 }
 
+// The game as a saved file in memory: a header, then the packed body; empty
+// when the body cannot be written.
+std::vector<uint8_t> SaveFile() {
+  std::vector<uint8_t> body;
+  if (!WriteSaveBody(&body)) return {};
+  std::vector<uint8_t> file(SAVE_HEADER_BYTES, 0);
+  SaveHeader header{};
+  header.turn = gTurn;
+  header.year = gYear;
+  header.currentPlayer = gCurrentPlayer;
+  std::memcpy(file.data(), &header, sizeof header);
+  std::vector<uint8_t> packed;
+  if (!PlatformGzipCompress(body.data(), body.size(), 1, &packed)) return {};
+  file.insert(file.end(), packed.begin(), packed.end());
+  return file;
+}
+
 }  // namespace
 
 // The recorder goes into the saved game (its image, events and snapshots) and
@@ -195,17 +212,8 @@ TEST_F(ReplayRecorderTest, ASavedGameKeepsTheHistory) {
   const int32_t snapshots = gReplayRecorder.snapshotCount;
   ASSERT_GE(events.size(), 2u);
 
-  std::vector<uint8_t> body;
-  ASSERT_TRUE(WriteSaveBody(&body));
-  std::vector<uint8_t> file(SAVE_HEADER_BYTES, 0);
-  SaveHeader header{};
-  header.turn = gTurn;
-  header.year = gYear;
-  header.currentPlayer = gCurrentPlayer;
-  std::memcpy(file.data(), &header, sizeof header);
-  std::vector<uint8_t> packed;
-  ASSERT_TRUE(PlatformGzipCompress(body.data(), body.size(), 1, &packed));
-  file.insert(file.end(), packed.begin(), packed.end());
+  const std::vector<uint8_t> file = SaveFile();
+  ASSERT_FALSE(file.empty());
 
   InitReplayRecorder();
   ASSERT_TRUE(LoadGameFromMemory(file.data(), file.size(), false, nullptr)) << static_cast<uint32_t>(gLastSaveLoadError);
@@ -215,6 +223,41 @@ TEST_F(ReplayRecorderTest, ASavedGameKeepsTheHistory) {
   }
   EXPECT_EQ(gReplayRecorder.snapshotCount, snapshots);
   EXPECT_EQ(ReplayGetTime(), 3);
+  ResetSaveHooks();
+  ResetGameState();
+}
+
+// A game saved before anything was recorded loads with an empty history at
+// time 0, whatever the game played before it had recorded: its turns are
+// recorded from time 0 on, as in the game that made the save.
+TEST_F(ReplayRecorderTest, ASaveMadeBeforeAnyEventStartsTheHistoryAfresh) {
+  ResetGameState();
+  gSaveHooks.ReplayRecorderChunk = ReplayRecorderChunk;
+  gAreaCount = 5;
+  gAreas[1].owner = 1;
+  gAreas[2].owner = 4;
+  gPhase = 2;
+  gCurrentPlayer = 1;
+  gYear = 1939;
+  gMonth = 9;
+  gTurn = 1;
+  InitReplayRecorder();
+  const std::vector<uint8_t> fresh = SaveFile();
+  ASSERT_FALSE(fresh.empty());
+
+  // Another game has run since and recorded up to time 3.
+  RecordTurnStartHistory(1);
+  ReplayAppendEvent(1, 1, 7);
+  ReplaySetTime(3);
+  ReplayTakeSnapshot();
+
+  ASSERT_TRUE(LoadGameFromMemory(fresh.data(), fresh.size(), false, nullptr)) << static_cast<uint32_t>(gLastSaveLoadError);
+  EXPECT_EQ(gReplayRecorder.eventCount, 0);
+  EXPECT_EQ(gReplayRecorder.snapshotCount, 0);
+  EXPECT_EQ(ReplayGetTime(), 0);
+  RecordTurnStartHistory(1);
+  ASSERT_GT(gReplayRecorder.eventCount, 0);
+  EXPECT_EQ(gReplayRecorder.events[gReplayRecorder.eventCount - 1].time, 1) << "the first turn start after the load";
   ResetSaveHooks();
   ResetGameState();
 }

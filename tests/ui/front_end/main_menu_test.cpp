@@ -5,6 +5,7 @@
 #include "ui/front_end/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,9 @@
 #include "engine/list_widget.h"
 #include "engine/wide.h"
 #include "platform/clock.h"
+#include "platform/stop_signals.h"
+#include "rules/turn/main_loop.h"
+#include "rules/turn/startup.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/save/save_game.h"
@@ -343,6 +347,44 @@ TEST_F(MainMenuTest, AFailedLoadLeavesTheMenuUpWithTheReason) {
   EXPECT_GT(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
   EXPECT_EQ(GetScreenLayerById(SCREEN_GAME_BAR), 0);
   EXPECT_EQ(gPhase, 7u) << "the parked game stays parked";
+}
+
+}  // namespace
+
+namespace {
+
+// The start-up's "-load" switch and a stop signal, through the main loop
+// itself: the file named on the command line is loaded, whatever the menu
+// had chosen, and a SIGTERM ends the loop at once, without a question.
+TEST_F(MainMenuTest, TheStartUpLoadsTheFileNamedByItsSwitchAndAStopSignalEndsTheLoop) {
+  ClickValue(MENU_START);
+  ASSERT_EQ(gPhase, 1u);
+  gTurn = 5;
+  ASSERT_TRUE(SaveGame(u"fifth")) << static_cast<int>(gLastSaveLoadError);
+  const std::string path = std::filesystem::path(SaveGamePath(u"fifth")).string();
+  ConfirmExitToMainMenu(-1);
+  gTurn = 1;
+  gLoadSavedGame = 0;  // the menu had chosen a new game
+  ASSERT_LT(path.size(), static_cast<size_t>(LOAD_ON_START_CHARACTERS));
+  std::memcpy(gLoadOnStart, path.c_str(), path.size() + 1);
+
+  struct sigaction term {}, interrupt {};
+  sigaction(SIGTERM, nullptr, &term);
+  sigaction(SIGINT, nullptr, &interrupt);
+  PlatformWatchStopSignals();
+  raise(SIGTERM);
+  RunMainLoop();
+  sigaction(SIGTERM, &term, nullptr);
+  sigaction(SIGINT, &interrupt, nullptr);
+  const bool signalled = PlatformStopSignalled();
+  PlatformClearStopSignalForTesting();
+
+  EXPECT_TRUE(signalled);
+  EXPECT_EQ(gRunning, 0) << "the stop signal ends the main loop";
+  EXPECT_EQ(gTurn, 5u) << "the saved game was loaded, not a new one started";
+  EXPECT_EQ(gLoadOnStart[0], 0);
+  EXPECT_GT(GetScreenLayerById(SCREEN_GAME_BAR), 0);
+  EXPECT_EQ(GetScreenLayerById(SCREEN_MAIN_MENU), 0);
 }
 
 }  // namespace
