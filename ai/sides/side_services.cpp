@@ -6,6 +6,8 @@
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
+#include "ai/sides/soviet/soviet_fronts.h"
+#include "ai/sides/soviet/soviet_moves.h"
 
 void InstallSideScriptServices() {
   gAiSidePlans.ChineseTurnScript = ChineseTurnScript;
@@ -15,4 +17,6 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
+  RegisterSovietFrontTables();
+  RegisterSovietMoveTables();
 }
