@@ -4,6 +4,7 @@
 #include "ai/shared/plans/plan_tables.h"
 #include "ai/sides/chinese/chinese_plan.h"
 #include "ai/sides/german/german_defence_chain.h"
+#include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/german/german_sea_control.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
@@ -17,4 +18,5 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
   RegisterGermanSeaControlTables();
+  RegisterGermanFrontTables();
 }
