@@ -16,6 +16,7 @@
 #include "ai/shared/plans/side_frame.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
+#include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_sea_control.h"
 #include "ai/sides/side_services.h"
 #include "game/records/area_record.h"
@@ -129,6 +130,30 @@ TEST_F(ShippedGermanSteps, SeaControlAndFleetDeploymentIn1939) {
   const int32_t warshipsIn96 = after.german[96][UNIT_HEAVY_FLEET] + after.german[96][UNIT_LIGHT_FLEET];
   EXPECT_GT(warshipsIn96, before.german[96][UNIT_HEAVY_FLEET] + before.german[96][UNIT_LIGHT_FLEET]);
   EXPECT_EQ(gAiGarrisonTable[96].words[UNIT_TRANSPORT_FLEET], 1) << "the Baltic station";
+}
+
+// Before the war with the Soviet Union the fronts take nothing from it: the
+// eastern passes and blows are refused by the rules of war; with 63 in
+// Western Allied hands the western defence does nothing and the
+// south-eastern walk is the fleet deployment alone.
+TEST_F(ShippedGermanSteps, TheFrontsIn1939TakeNothingFromTheSovietUnion) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  ASSERT_TRUE(PlayToGermanMovement());
+  ASSERT_EQ(gNations[AI_NATION_GERMANY].atWar[PLAYER_SOV], 0);
+  const Snapshot before = Take();
+  GermanWesternDefence();
+  for (int32_t mode = 1; mode <= 5; ++mode) GermanEasternFrontPass(mode);
+  GermanEastAttacks();
+  GermanEastSeaAndDefence();
+  const Snapshot after = Take();
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    if (before.owner[a] != PLAYER_SOV) continue;
+    EXPECT_EQ(after.owner[a], PLAYER_SOV) << "area " << a;
+  }
+  EXPECT_LE(StrandedGermans(after), StrandedGermans(before));
+  EXPECT_EQ(gAiGarrisonTable[100].words[UNIT_INFANTRY], 5) << "every front pass wants 5 infantry in 100";
+  ASSERT_EQ(gAreas[63].owner, PLAYER_UN) << "the western defence and the south-eastern walk wait for 63";
 }
 
 }  // namespace
