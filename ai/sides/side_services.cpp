@@ -7,6 +7,7 @@
 #include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/german/german_sea_control.h"
+#include "ai/sides/german/german_west_campaign.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
 void InstallSideScriptServices() {
@@ -19,4 +20,5 @@ void InstallSideScriptServices() {
   RegisterChinesePlanTables();
   RegisterGermanSeaControlTables();
   RegisterGermanFrontTables();
+  RegisterGermanWestCampaignTables();
 }
