@@ -4,7 +4,10 @@
 #include "ai/shared/plans/plan_tables.h"
 #include "ai/sides/chinese/chinese_plan.h"
 #include "ai/sides/german/german_defence_chain.h"
+#include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_gathering.h"
+#include "ai/sides/german/german_sea_control.h"
+#include "ai/sides/german/german_west_campaign.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 #include "ai/sides/soviet/soviet_fronts.h"
 #include "ai/sides/soviet/soviet_moves.h"
@@ -19,4 +22,7 @@ void InstallSideScriptServices() {
   RegisterChinesePlanTables();
   RegisterSovietFrontTables();
   RegisterSovietMoveTables();
+  RegisterGermanSeaControlTables();
+  RegisterGermanFrontTables();
+  RegisterGermanWestCampaignTables();
 }
