@@ -5,6 +5,7 @@
 #include "ai/sides/chinese/chinese_plan.h"
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
+#include "ai/sides/japanese/japanese_offensive.h"
 #include "ai/sides/japanese/japanese_opening.h"
 #include "ai/sides/japanese/japanese_southern_front.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
@@ -19,4 +20,5 @@ void InstallSideScriptServices() {
   RegisterChinesePlanTables();
   RegisterJapaneseChinaTables();
   RegisterJapaneseSouthernTables();
+  RegisterJapaneseOffensiveTables();
 }
