@@ -393,10 +393,10 @@ void FrontPass(int32_t mode) {
   uint32_t limit = 0;
   for (uint32_t i = 0; i < kJapaneseChinaFront.count; ++i) {
     const uint32_t area = kJapaneseChinaFront.ids[i];
+    if (area == 0) return;
+    if (!AiPlanIdUsable(kJapaneseChinaFront, i)) continue;  // not on this map: neither worked nor counted as lost
     if (i < kFrontLimitAt && LimitsFront(area)) limit = kFrontLimitAt;
     if (i == kFrontLimitAt && LimitsFront(area)) limit = kFrontLimitAt + 1;
-    if (area == 0) return;
-    if (!AiPlanIdUsable(kJapaneseChinaFront, i)) continue;
     FrontArea(i, area, limit, mode);
   }
 }
