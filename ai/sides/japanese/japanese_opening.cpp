@@ -199,7 +199,7 @@ int32_t ChineseUnits(uint32_t area, uint32_t type) { return IsMapArea(area) ? gA
 int32_t Factories(uint32_t area) { return AllUnits(area, UNIT_FACTORY); }
 
 // The attack order after a successful assault or a scripted strike: only on
-// an area of a player at war with Japan; then both sides' frozen status.
+// an area the defender still holds and is at war with Japan over.
 void OrderAttack(uint32_t area, uint32_t defender, uint32_t kind) {
   if (!JapanMayAttack(area) || gAreas[area].owner != defender) return;
   Ops().AttackArea(area, J, defender, kind);
