@@ -8,6 +8,9 @@
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/german/german_sea_control.h"
 #include "ai/sides/german/german_west_campaign.h"
+#include "ai/sides/japanese/japanese_offensive.h"
+#include "ai/sides/japanese/japanese_opening.h"
+#include "ai/sides/japanese/japanese_southern_front.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 #include "ai/sides/soviet/soviet_fronts.h"
 #include "ai/sides/soviet/soviet_moves.h"
@@ -25,4 +28,7 @@ void InstallSideScriptServices() {
   RegisterGermanSeaControlTables();
   RegisterGermanFrontTables();
   RegisterGermanWestCampaignTables();
+  RegisterJapaneseChinaTables();
+  RegisterJapaneseSouthernTables();
+  RegisterJapaneseOffensiveTables();
 }
