@@ -6,6 +6,7 @@
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
+#include "ai/sides/soviet/soviet_fleet_far_east.h"
 
 void InstallSideScriptServices() {
   gAiSidePlans.ChineseTurnScript = ChineseTurnScript;
@@ -15,4 +16,5 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
+  RegisterSovietFleetTables();
 }
