@@ -7,6 +7,8 @@
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 #include "ai/sides/soviet/soviet_fleet_far_east.h"
+#include "ai/sides/soviet/soviet_fronts.h"
+#include "ai/sides/soviet/soviet_moves.h"
 
 void InstallSideScriptServices() {
   gAiSidePlans.ChineseTurnScript = ChineseTurnScript;
@@ -17,4 +19,6 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
   RegisterSovietFleetTables();
+  RegisterSovietFrontTables();
+  RegisterSovietMoveTables();
 }
