@@ -9,16 +9,20 @@
 #include "ai/sides/soviet/soviet_fleet_far_east.h"
 #include "ai/sides/soviet/soviet_fronts.h"
 #include "ai/sides/soviet/soviet_moves.h"
+#include "ai/sides/soviet/soviet_turn_script.h"
 
 void InstallSideScriptServices() {
   gAiSidePlans.ChineseTurnScript = ChineseTurnScript;
   gAiSidePlans.GermanDefenceChain = GermanDefenceChain;
   gAiSidePlans.SovietDefenceChain = SovietDefenceChain;
   gAiSidePlans.GermanGatherToArea = GermanGatherToArea;
+  gAiSidePlans.SovietTurnScript = SovietTurnScript;
+  gAiSidePlans.SovietTurnScriptVsWa = SovietTurnScriptVsWa;
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
   RegisterSovietFleetTables();
   RegisterSovietFrontTables();
   RegisterSovietMoveTables();
+  RegisterSovietScriptTables();
 }
