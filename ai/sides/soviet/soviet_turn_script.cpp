@@ -561,7 +561,10 @@ void SovietEspionageSpending() {
 
 void SovietWarReadinessDeployment() {
   if (SovietsAtWarWith(PLAYER_GER)) return;
-  const auto allowance = [] { return int64_t{gFrozenMovers.count[kSoviet]}; };
+  // The rules let at most as many frozen units move as their list holds.
+  const auto allowance = [] {
+    return int64_t{std::min<uint32_t>(gFrozenMovers.count[kSoviet], std::size(gFrozenMovers.units[kSoviet]))};
+  };
   if (allowance() < 1) return;
   int64_t moved = 0;
   bool stuck = false;

@@ -432,6 +432,12 @@ TEST_F(SovietReadiness, AnAllowanceOfThreeWhereNothingMovesEndsAfterFourCycles) 
   gSendAnswer = 1;
   SovietWarReadinessDeployment();
   EXPECT_EQ(Sends(), 3u);
+  // No more than the rules' list of frozen movers holds (8).
+  gLog.clear();
+  gFrozenMovers.count[PLAYER_SOV] = 20;
+  SovietWarReadinessDeployment();
+  EXPECT_EQ(Sends(), 8u);
+  gFrozenMovers.count[PLAYER_SOV] = 3;
   // At war with Germany, or with no allowance, nothing at all.
   gLog.clear();
   SovietWar(PLAYER_GER, 1);

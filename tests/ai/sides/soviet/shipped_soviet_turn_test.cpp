@@ -1,0 +1,161 @@
+// The Soviet Union's first movement phase in a new game of the 1939
+// scenario, with the program's own hook installation (rules, interface,
+// computer opponent, side plans) and every side left to the computer: the
+// posture is 70, no more frozen units leave their areas than the turn's
+// allowance of strategic moves, and the phase ends after one pass. The
+// Soviet plan's fixed tables hold against the shipped map.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "ai/shared/frame/ai_services.h"
+#include "ai/shared/plans/plan_tables.h"
+#include "ai/shared/plans/side_plan_services.h"
+#include "ai/shared/tables/ai_tables.h"
+#include "ai/sides/side_services.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/records/unit_slots.h"
+#include "game/startup/preferences.h"
+#include "game/state/area_status.h"
+#include "rules/hooks/ai_hooks.h"
+#include "rules/turn/phase_machine.h"
+#include "rules/turn/startup.h"
+#include "rules/turn/unit_dice.h"
+#include "tests/tools/game/shipped_game_fixture.h"
+#include "ui/frame/ui_hooks.h"
+
+namespace {
+
+struct Snapshot {
+  std::array<uint32_t, UNIT_SLOTS> area{};
+  std::array<bool, AREA_SLOTS> frozen{};
+};
+
+Snapshot Take() {
+  Snapshot s;
+  for (uint32_t u = 1; u < UnitLimit(); ++u) s.area[u] = gUnits[u].owner == PLAYER_SOV ? gUnits[u].area : 0;
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) s.frozen[a] = IsMapArea(a) && gAreas[a].frozen != 0;
+  return s;
+}
+
+class ShippedSovietTurn : public shipped_game::ShippedGameFixture {
+ protected:
+  void InstallHooks() override {
+    ShippedGameFixture::InstallHooks();
+    gGameHooks.RefillUnitDice = RefillUnitDice;
+  }
+  void InstallTheProgram() {
+    InstallRulesHooks();
+    InstallInterfaceServices();
+    InstallAiServices();
+    InstallSidePlanServices();
+    InstallSideScriptServices();
+  }
+  // Runs the game from its start until the Soviet Union's first movement
+  // phase has handed on; `before` is taken as that phase begins. The passes
+  // of the phase (calls of the computer's turn) are counted.
+  bool PlayToTheSovietFirstMovementEnd(Snapshot& before, int& passes, void (*atStart)() = nullptr) {
+    bool began = false;
+    passes = 0;
+    for (int step = 0; step < 4000 && gPhase != PHASE_GAME_OVER && !HasFatalFailure(); ++step) {
+      const uint32_t player = gCurrentPlayer;
+      const uint32_t phase = gPhase;
+      if (!began && player == PLAYER_SOV && phase == PHASE_MOVEMENT) {
+        before = Take();
+        allowance_ = gFrozenMovers.count[PLAYER_SOV];
+        if (atStart != nullptr) atStart();
+        began = true;
+      }
+      if (began && player == PLAYER_SOV && phase == PHASE_MOVEMENT) ++passes;
+      UpdateGamePhase();
+      if (began && phase == PHASE_MOVEMENT && gCurrentPlayer == PLAYER_SOV && gPhase != PHASE_MOVEMENT) return true;
+    }
+    return false;
+  }
+  uint32_t allowance_ = 0;
+};
+
+TEST_F(ShippedSovietTurn, The1939PhaseKeepsThePostureAndTheAllowanceInOnePass) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  Snapshot before;
+  int passes = 0;
+  ASSERT_TRUE(PlayToTheSovietFirstMovementEnd(before, passes));
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+  ASSERT_EQ(gYear, 1939u);
+  ASSERT_EQ(gTurn, 1u);
+  ASSERT_EQ(gNations[8].atWar[PLAYER_GER], 0) << "the Soviet Union is at peace in the first turn";
+  EXPECT_EQ(gAiPosture[PLAYER_SOV], 70);
+  EXPECT_EQ(passes, 1) << "nothing spreads over passes before the war with Germany";
+  EXPECT_EQ(gAiTurnState[0], 0u);
+
+  // Every Soviet unit that moved is a frozen unit on a strategic move to the
+  // depot or a front area of the readiness deployment, and no more moved
+  // than the allowance; an allowance is spent.
+  const Snapshot after = Take();
+  uint32_t moved = 0;
+  for (uint32_t u = 1; u < UnitLimit(); ++u) {
+    if (before.area[u] == 0 || after.area[u] == before.area[u]) continue;
+    ++moved;
+    EXPECT_TRUE(before.frozen[before.area[u]]) << "unit " << u << " from " << before.area[u];
+    const uint32_t to = after.area[u];
+    EXPECT_TRUE(to == 94 || to == 103 || to == 108 || to == 93 || to == 307 || to == 360) << "unit " << u << " to " << to;
+  }
+  ASSERT_EQ(allowance_, 1u) << "the scenario's allowance in the first turn";
+  EXPECT_EQ(moved, 1u);
+}
+
+// With the war against Germany begun (and peace with Japan), the phase
+// spreads the Far East scan over passes by units examined: 201 and 165 keep
+// no more than their wants of each moving type, their surplus went west,
+// and the phase ends.
+TEST_F(ShippedSovietTurn, AtWarWithGermanyTheFarEastSurplusGoesWestOverPasses) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  Snapshot before;
+  int passes = 0;
+  ASSERT_TRUE(PlayToTheSovietFirstMovementEnd(before, passes, [] {
+    gNations[8].atWar[PLAYER_GER] = 1;
+    gNations[1].atWar[PLAYER_SOV] = 1;
+    // A surplus in 201, thawed, and a late-war count of unit ids for the
+    // scan to look at.
+    for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
+      for (int i = 0; i < 3; ++i) CreateUnits(type, PLAYER_SOV, 8, 201, false, true, 0);
+    }
+    for (int i = 0; i < 1500; ++i) CreateUnits(UNIT_INFANTRY, PLAYER_SOV, 8, 114, false, true, 0);
+    gAreas[201].frozen = 0;
+    RecomputeAreaStatus(0);
+  }));
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+  EXPECT_GT(passes, 1) << "the scan of " << UnitLimit() << " ids spreads over passes";
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
+    EXPECT_LE(gAreas[201].unitCount[type][PLAYER_SOV], gAiGarrisonTable[201].words[type]) << type;
+  }
+}
+
+// The Soviet plan's tables against the shipped map, as the check at the
+// start of a game sees them.
+TEST_F(ShippedSovietTurn, TheFixedTablesHoldAgainstTheShippedMap) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  std::vector<std::string> found;
+  for (const AiPlanTableFault& f : AiCheckPlanTables()) {
+    if (f.table.rfind("Soviet", 0) != 0 || f.table.find("defence chain") != std::string::npos) continue;
+    found.push_back(f.table + " " + std::to_string(f.id) + ": " + f.what);
+  }
+  EXPECT_EQ(found, std::vector<std::string>{});
+  // The Far East surplus draw passes over 118, a sea area inside 113-120.
+  EXPECT_TRUE(IsMapArea(118) && gAreas[118].kind == AREA_KIND_SEA);
+}
+
+}  // namespace
