@@ -159,12 +159,13 @@ bool FarEastSlice(uint32_t examined) {
   return gFarEastBudget != 0 && gFarEastExamined >= gFarEastBudget;
 }
 
-// At war with Germany and at peace with Japan; the Soviet Far East holds
-// its garrisons and a surplus of every moving type beyond them.
+// At war with Germany and at peace with Japan; the Soviet Far East, thawed,
+// holds a surplus of infantry, armour, artillery, fighters and militia.
 void FarEastAtWar() {
   gNations[8].atWar[PLAYER_GER] = 1;
   gNations[8].atWar[PLAYER_JAP] = 0;
   for (const uint32_t area : {201u, 165u}) {
+    gAreas[area].frozen = 0;  // thawed, so that the surplus may leave
     for (const uint32_t type : {UNIT_INFANTRY, UNIT_ARMOR, UNIT_ARTILLERY, UNIT_FIGHTER, UNIT_MILITIA}) {
       for (int i = 0; i < 6; ++i) CreateUnits(type, PLAYER_SOV, 8, area, false, true, 0);
     }
