@@ -82,7 +82,7 @@ constexpr SovietFrontOperations kOperations = {
     AiGatherDefenders,      AiSetFrontWants,      AiSetSupplyWant,           AiRepairRail,
     AiAssaultArea,          AiAssaultAreaByMajority, AiAssaultAreaAndNeighbour, AiAssaultAreaWithReach,
     AiAirStrikeSequence,    AiOccupyEmptyArea,    AiOccupyEmptyNeighbours,   AiAdvanceAlongRoute,
-    AiAttackEnemyNeighbours, SovietDefenceChain,
+    AiAttackEnemyNeighbours, SovietDefenceChain,   SovietEvacuateFactory,
 };
 
 SovietFrontOperations& Ops() { return gSovietFrontOperations; }
@@ -298,10 +298,7 @@ void EvacuateFactories(uint32_t area, uint32_t refuge) {
   for (uint32_t unit = 1; unit < UnitLimit(); ++unit) {
     const UnitRecord& u = gUnits[unit];
     if (u.type != UNIT_FACTORY || u.owner != PLAYER_SOV || u.area != area) continue;
-    int32_t mode = 5;
-    if (!CanMoveUnit(unit, area, refuge, &mode, nullptr, nullptr, 2048, nullptr)) continue;
-    PlaceUnit(unit, refuge, false, true);
-    gGameHooks.NetSendUnitMove(unit, refuge);  // a placement the peers must see
+    Ops().SovietEvacuateFactory(unit, area, refuge);
   }
 }
 
@@ -387,6 +384,14 @@ void SovietFrontPassVsWa(int32_t pass) {
     }
     return i;
   });
+}
+
+bool SovietEvacuateFactory(uint32_t unit, uint32_t from, uint32_t refuge) {
+  int32_t mode = 5;  // strategic
+  if (!CanMoveUnit(unit, from, refuge, &mode, nullptr, nullptr, 2048, nullptr)) return false;
+  PlaceUnit(unit, refuge, false, true);
+  gGameHooks.NetSendUnitMove(unit, refuge);  // a placement the peers must see
+  return true;
 }
 
 void SovietHomeDefence() {

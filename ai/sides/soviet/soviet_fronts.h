@@ -56,6 +56,9 @@ void SovietGuardAgainstWa();
 // Registers the fixed tables for the check against the map.
 void RegisterSovietFrontTables();
 
+// The factory's evacuation as the rules allow it (SovietFrontOperations).
+bool SovietEvacuateFactory(uint32_t unit, uint32_t from, uint32_t refuge);
+
 // The operations the passes call, in one table so that a test can record
 // the order of the calls; ResetSovietFrontOperations() puts back the
 // shared operations.
@@ -79,6 +82,9 @@ struct SovietFrontOperations {
   void (*AiAdvanceAlongRoute)(uint32_t area, uint32_t player, uint32_t enemy, uint32_t destination);
   void (*AiAttackEnemyNeighbours)(uint32_t area, uint32_t player, uint32_t enemy);
   uint32_t (*SovietDefenceChain)(uint32_t area);
+  // A factory's evacuation: placed in the refuge when a strategic move there
+  // would be allowed (the peers are told); true when it went.
+  bool (*SovietEvacuateFactory)(uint32_t unit, uint32_t from, uint32_t refuge);
 };
 extern SovietFrontOperations gSovietFrontOperations;
 void ResetSovietFrontOperations();
