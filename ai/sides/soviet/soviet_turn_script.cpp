@@ -589,7 +589,10 @@ void SovietWarReadinessDeployment() {
 }
 
 uint32_t SovietFarEastGarrisonMoves(uint32_t state[10]) {
-  if (!SovietsAtWarWith(PLAYER_GER) || SovietsAtWarWith(PLAYER_JAP)) return 0;
+  if (!SovietsAtWarWith(PLAYER_GER) || SovietsAtWarWith(PLAYER_JAP)) {
+    if (state[0] != 0) ClearResumePoint(state);  // a scan the war has ended
+    return 0;
+  }
   uint32_t record = 0;
   uint32_t firstType = UNIT_CARRIER_AIRGROUP;
   uint32_t firstUnit = 1;

@@ -633,8 +633,12 @@ TEST_F(SovietFarEast, FreshStartWantsMilitiaFromTheRicherSourceAndSendsTheSurplu
   for (const auto& [g, j] : {std::pair{1, 1}, std::pair{0, 0}}) {
     SovietWar(PLAYER_GER, static_cast<uint8_t>(g));
     SovietWar(PLAYER_JAP, static_cast<uint8_t>(j));
+    state[0] = AI_STEP_PENDING;
+    state[AI_WORD_STEP_TYPE] = UNIT_ARMOR;
+    state[AI_WORD_STEP_NEXT] = 7;
     EXPECT_EQ(Moves(state), 0u);
     EXPECT_TRUE(gLog.empty());
+    EXPECT_EQ(state[AI_WORD_STEP_TYPE], 0u) << "no resume point is left";
   }
 }
 
