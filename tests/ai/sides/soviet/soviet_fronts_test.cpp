@@ -244,6 +244,36 @@ TEST_F(SovietFronts, OutOfRangePassesDoNothing) {
   EXPECT_EQ(gAiGarrisonTable[100].words[UNIT_INFANTRY], 5) << "Finland's infantry want, every pass";
 }
 
+TEST_F(SovietFronts, TheHomeAndCoreGarrisons) {
+  for (const uint32_t a : {114u, 362u, 116u, 103u, 113u, 307u, 120u, 121u, 112u, 102u}) Area(a, PLAYER_SOV, 2);
+  Area(100, PLAYER_NEU, 2);
+  Area(110, PLAYER_GER, 2);
+  Link(114, 110);
+  Units(UNIT_INFANTRY, PLAYER_GER, 110, 1);
+  gAreas[116].owner = PLAYER_GER;  // a lost core area is passed over
+  gAiGarrisonTable[114].words[UNIT_INFANTRY] = 3;
+  gAiGarrisonTable[362].words[UNIT_INFANTRY] = 3;
+  Ready();
+  SovietHomeDefence();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"needs 114 3 1", "defenders 114 3 1", "needs 362 3 1", "defenders 362 3 1",
+                                            "needs 103 3 1", "defenders 103 3 1"}));
+  EXPECT_EQ(gAiGarrisonTable[114].words[UNIT_INFANTRY], 6) << "doubled beside German forces";
+  EXPECT_EQ(gAiGarrisonTable[362].words[UNIT_INFANTRY], 3);
+
+  gLog.clear();
+  SovietCoreGarrisons();
+  EXPECT_TRUE(Calls("fillOwner 102").empty()) << "Finland is not frozen";
+  EXPECT_EQ(Calls("fillOwner"), (std::vector<std::string>{"fillOwner 113 9", "fillOwner 307 9", "fillOwner 120 9",
+                                                          "fillOwner 121 9", "fillOwner 112 9"}));
+  EXPECT_EQ(Calls("needs 307"), (std::vector<std::string>{"needs 307 3 1", "needs 307 3 2"}));
+  gLog.clear();
+  gAreas[100].frozen = 1;
+  SovietCoreGarrisons();
+  EXPECT_EQ(gLog.front(), "fillOwner 102 9");
+  EXPECT_EQ(gAiGarrisonTable[102].words[UNIT_MILITIA], 1);
+  EXPECT_EQ(gAiGarrisonTable[102].words[UNIT_INFANTRY], 1);
+}
+
 // The Western Allied border once Germany is out: the wants by rail and by
 // Manchuria's owner, then the fills from growing distances.
 TEST_F(SovietFronts, TheGuardAgainstTheAlliesOnceGermanyIsOut) {

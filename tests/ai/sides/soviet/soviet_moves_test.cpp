@@ -263,6 +263,47 @@ TEST_F(SovietMoves, TheShiftInto364AgainstTheAlliesShipsWhatTheForcesLack) {
   EXPECT_EQ(Calls("send"), (std::vector<std::string>{"send 364 307 3 11 3", "send 364 119 3 11 3", "send 364 120 3 11 3"}));
 }
 
+// The build-up's second pass by the defence chain's answer: a front area
+// with no chain end is garrisoned where it stands; one whose chain ends at
+// a gravely threatened link sends its forces there, else computes its own
+// needs.
+TEST_F(SovietMoves, TheBuildUpAgainstTheAlliesFollowsTheChain) {
+  struct Case {
+    const char* name;
+    uint32_t chainEnd;  // the chain's answer for 92
+    int32_t threat;     // the Allies' potential there
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"no chain end", 0, 0, {"needs 92 3 4", "fill 92 3 4 27", "fill 92 3 4 2"}},
+      {"a grave threat at 343", 343, 61, {"fill 92 3 4 27", "stratTransfer 3 92 343", "transfer 3 92 343"}},
+      {"a threat of 60 at 343", 343, 60, {"fill 92 3 4 27", "needs 92 3 4"}},
+  };
+  static uint32_t chainEnd = 0;
+  for (const Case& c : cases) {
+    SetUp();
+    chainEnd = c.chainEnd;
+    gSovietMoveOperations.SovietDefenceChain = [](uint32_t a) { return a == 92 ? chainEnd : 0u; };
+    gNations[kSovietNation].atWar[PLAYER_UN] = 1;
+    Area(70, PLAYER_UN, 2);
+    Link(92, 70);
+    Units(UNIT_INFANTRY, PLAYER_UN, 70, 2);
+    Units(UNIT_INFANTRY, PLAYER_SOV, 92, 3);
+    gSideThreats.winAt[343] = c.threat;
+    Ready();
+    SovietBuildUpVsWa();
+    // The second pass's calls on 92 come before the third pass's defenders.
+    std::vector<std::string> second;
+    for (const std::string& s : gLog) {
+      if (s.rfind("defenders 92", 0) == 0) break;
+      if (s.find(" 92 ") != std::string::npos && s.rfind("chain", 0) != 0) second.push_back(s);
+    }
+    EXPECT_EQ(second, c.calls) << c.name;
+    EXPECT_EQ(gAiGarrisonTable[92].words[UNIT_SUPPLY], 3) << c.name << ": supply for its strength";
+    TearDown();
+  }
+}
+
 TEST_F(SovietMoves, TheWestBuildUpAgainstAGerman67) {
   for (const bool czechSoviet : {false, true}) {
     SetUp();
