@@ -2,12 +2,15 @@
 // scenario, with the program's own hook installation (rules, interface,
 // computer opponent, side plans) and every side left to the computer: the
 // posture is 70, no more frozen units leave their areas than the turn's
-// allowance of strategic moves, and the phase ends after one pass. The
+// allowance of strategic moves, and the phase ends after one pass. With the
+// war against Germany begun the Far East scan spreads over passes, and a game
+// saved between two of them ends the phase as the unsaved one does. The
 // Soviet plan's fixed tables hold against the shipped map.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,10 @@
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
+#include "game/save/save_game.h"
+#include "engine/random.h"
+#include "engine/wide.h"
+#include "tests/game/game_fixture.h"
 #include "game/startup/preferences.h"
 #include "game/state/area_status.h"
 #include "rules/hooks/ai_hooks.h"
@@ -41,6 +48,34 @@ Snapshot Take() {
   for (uint32_t u = 1; u < UnitLimit(); ++u) s.area[u] = gUnits[u].owner == PLAYER_SOV ? gUnits[u].area : 0;
   for (uint32_t a = 1; a < AREA_SLOTS; ++a) s.frozen[a] = IsMapArea(a) && gAreas[a].frozen != 0;
   return s;
+}
+
+// The war with Germany begun as the Soviet phase starts (peace with Japan),
+// a surplus in 201, thawed, and a late-war count of unit ids for the Far
+// East scan to look at.
+void BeginTheWarWithAFarEastSurplus() {
+  gNations[8].atWar[PLAYER_GER] = 1;
+  gNations[1].atWar[PLAYER_SOV] = 1;
+  for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
+    for (int i = 0; i < 3; ++i) CreateUnits(type, PLAYER_SOV, 8, 201, false, true, 0);
+  }
+  for (int i = 0; i < 1500; ++i) CreateUnits(UNIT_INFANTRY, PLAYER_SOV, 8, 114, false, true, 0);
+  gAreas[201].frozen = 0;
+  RecomputeAreaStatus(0);
+}
+
+// What a Soviet movement phase changes, as bytes.
+std::vector<uint8_t> PhaseBytes() {
+  std::vector<uint8_t> bytes;
+  const auto add = [&](const void* p, size_t n) {
+    bytes.insert(bytes.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+  };
+  add(gUnits, sizeof gUnits);
+  add(gAreas, sizeof gAreas);
+  add(&gAiWorkState, sizeof gAiWorkState);
+  add(gAiTurnState, sizeof gAiTurnState);
+  add(&gRandom, sizeof gRandom);
+  return bytes;
 }
 
 class ShippedSovietTurn : public shipped_game::ShippedGameFixture {
@@ -123,24 +158,54 @@ TEST_F(ShippedSovietTurn, AtWarWithGermanyTheFarEastSurplusGoesWestOverPasses) {
   gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
   Snapshot before;
   int passes = 0;
-  ASSERT_TRUE(PlayToTheSovietFirstMovementEnd(before, passes, [] {
-    gNations[8].atWar[PLAYER_GER] = 1;
-    gNations[1].atWar[PLAYER_SOV] = 1;
-    // A surplus in 201, thawed, and a late-war count of unit ids for the
-    // scan to look at.
-    for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
-      for (int i = 0; i < 3; ++i) CreateUnits(type, PLAYER_SOV, 8, 201, false, true, 0);
-    }
-    for (int i = 0; i < 1500; ++i) CreateUnits(UNIT_INFANTRY, PLAYER_SOV, 8, 114, false, true, 0);
-    gAreas[201].frozen = 0;
-    RecomputeAreaStatus(0);
-  }));
+  ASSERT_TRUE(PlayToTheSovietFirstMovementEnd(before, passes, BeginTheWarWithAFarEastSurplus));
   gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
   EXPECT_GT(passes, 1) << "the scan of " << UnitLimit() << " ids spreads over passes";
   EXPECT_EQ(gAiTurnState[0], 0u);
   for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
     EXPECT_LE(gAreas[201].unitCount[type][PLAYER_SOV], gAiGarrisonTable[201].words[type]) << type;
   }
+}
+
+// A game saved between two passes of the Far East scan goes on after a load
+// from the stored resume point and ends the phase as the game that was not
+// saved does.
+TEST_F(ShippedSovietTurn, APhaseSavedBetweenPassesEndsAsItWouldHave) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  for (int step = 0; step < 4000 && !(gCurrentPlayer == PLAYER_SOV && gPhase == PHASE_MOVEMENT); ++step) {
+    UpdateGamePhase();
+  }
+  ASSERT_EQ(gPhase, PHASE_MOVEMENT);
+  BeginTheWarWithAFarEastSurplus();
+  UpdateGamePhase();
+  ASSERT_EQ(gPhase, PHASE_MOVEMENT);
+  ASSERT_EQ(gAiTurnState[0], AI_STEP_PENDING) << "the scan stopped between two passes";
+
+  char16_t install[FOLDER_NAME_CHARACTERS];
+  WideCopyN(install, FOLDER_NAME_CHARACTERS, gInstallFolder);
+  TempInstallFolder folder("soviet_save_", {"dat/save"});
+  ASSERT_TRUE(SaveGame(u"farEast")) << static_cast<int>(gLastSaveLoadError);
+  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, install);
+  const std::vector<uint8_t> atTheSave = PhaseBytes();
+
+  const auto finishPhase = [] {
+    for (int pass = 0; pass < 100 && gCurrentPlayer == PLAYER_SOV && gPhase == PHASE_MOVEMENT; ++pass) UpdateGamePhase();
+    EXPECT_NE(gPhase, PHASE_MOVEMENT);
+    return PhaseBytes();
+  };
+  const std::vector<uint8_t> unbroken = finishPhase();
+  EXPECT_FALSE(unbroken == atTheSave) << "the passes after the save moved units";
+
+  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, folder.Root().u16string().c_str());
+  ASSERT_TRUE(LoadGame(u"farEast", false, nullptr, false)) << static_cast<int>(gLastSaveLoadError);
+  WideCopyN(gInstallFolder, FOLDER_NAME_CHARACTERS, install);
+  EXPECT_EQ(gPhase, PHASE_MOVEMENT);
+  EXPECT_EQ(gAiTurnState[0], AI_STEP_PENDING);
+  EXPECT_TRUE(finishPhase() == unbroken);
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
 }
 
 // The Soviet plan's tables against the shipped map, as the check at the
