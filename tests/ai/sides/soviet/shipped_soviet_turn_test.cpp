@@ -4,8 +4,9 @@
 // posture is 70, no more frozen units leave their areas than the turn's
 // allowance of strategic moves, and the phase ends after one pass. With the
 // war against Germany begun the Far East scan spreads over passes, and a game
-// saved between two of them ends the phase as the unsaved one does. The
-// Soviet plan's fixed tables hold against the shipped map.
+// saved between two of them ends the phase as the unsaved one does. The 1946
+// game plays the post-war script. The Soviet plan's fixed tables hold
+// against the shipped map.
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ class ShippedSovietTurn : public shipped_game::ShippedGameFixture {
   // Runs the game from its start until the Soviet Union's first movement
   // phase has handed on; `before` is taken as that phase begins. The passes
   // of the phase (calls of the computer's turn) are counted.
-  bool PlayToTheSovietFirstMovementEnd(Snapshot& before, int& passes, void (*atStart)() = nullptr) {
+  bool PlayToTheSovietFirstMovementEnd(Snapshot& before, int& passes, void (*atStart)() = nullptr,
+                                       uint8_t* postureAtStart = nullptr) {
     bool began = false;
     passes = 0;
     for (int step = 0; step < 4000 && gPhase != PHASE_GAME_OVER && !HasFatalFailure(); ++step) {
@@ -104,6 +106,7 @@ class ShippedSovietTurn : public shipped_game::ShippedGameFixture {
         before = Take();
         allowance_ = gFrozenMovers.count[PLAYER_SOV];
         if (atStart != nullptr) atStart();
+        if (postureAtStart != nullptr) *postureAtStart = gAiPosture[PLAYER_SOV];
         began = true;
       }
       if (began && player == PLAYER_SOV && phase == PHASE_MOVEMENT) ++passes;
@@ -164,6 +167,36 @@ TEST_F(ShippedSovietTurn, AtWarWithGermanyTheFarEastSurplusGoesWestOverPasses) {
   EXPECT_EQ(gAiTurnState[0], 0u);
   for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
     EXPECT_LE(gAreas[201].unitCount[type][PLAYER_SOV], gAiGarrisonTable[201].words[type]) << type;
+  }
+}
+
+// The 1946 game: AiTakeTurn runs the post-war script (the Soviet Union is
+// at war with the Western Allies), which leaves the posture alone, moves
+// Soviet units, leaves none in land it does not hold and ends in one pass.
+TEST_F(ShippedSovietTurn, The1946PhasePlaysThePostwarScriptInOnePass) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(2));
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  Snapshot before;
+  int passes = 0;
+  uint8_t posture = 0;
+  ASSERT_TRUE(PlayToTheSovietFirstMovementEnd(before, passes, nullptr, &posture));
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+  ASSERT_EQ(gYear, 1946u);
+  ASSERT_NE(gNations[8].atWar[PLAYER_UN], 0);
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  EXPECT_EQ(gAiPosture[PLAYER_SOV], posture) << "the post-war script sets no posture (the scenario gives 51)";
+  const Snapshot after = Take();
+  uint32_t moved = 0;
+  for (uint32_t u = 1; u < UnitLimit(); ++u) moved += before.area[u] != 0 && after.area[u] != before.area[u] ? 1 : 0;
+  EXPECT_GT(moved, 0u);
+  for (uint32_t u = 1; u < UnitLimit(); ++u) {
+    const UnitRecord& r = gUnits[u];
+    if (r.owner != PLAYER_SOV || !IsMapArea(r.area) || gAreas[r.area].kind == AREA_KIND_SEA) continue;
+    if (r.type > UNIT_SUPPLY) continue;
+    EXPECT_EQ(gAreas[r.area].owner, PLAYER_SOV) << "unit " << u << " in " << r.area;
   }
 }
 
