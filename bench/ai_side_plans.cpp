@@ -143,10 +143,14 @@ void ChainFrom120(benchmark::State& state) {
 BENCHMARK(ChainFrom120)->Name("BM_GermanDefenceChainFrom120")->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void SovietTurn1939(benchmark::State& state) {
-  Measure(state, PLAYER_SOV, [] {}, [] {
-    uint32_t words[10] = {};
-    SovietTurnScript(words);
-  });
+  // The scenario's first-turn allowance of frozen units' strategic moves, as
+  // the phase machine sets it at the turn start.
+  Measure(
+      state, PLAYER_SOV, [] { gFrozenMovers.count[PLAYER_SOV] = 1; },
+      [] {
+        uint32_t words[10] = {};
+        SovietTurnScript(words);
+      });
 }
 BENCHMARK(SovietTurn1939)->Name("BM_SovietTurnScript1939")->Iterations(5)->Unit(benchmark::kMillisecond);
 
