@@ -10,6 +10,10 @@
 // - GermanDefenceChain (120), the longest German walk (to 68 through six
 //   links), with the Soviet areas 361, 116, 109, 105 and 94 handed to
 //   Germany so that the walk tests every link;
+// - the Soviet war script's first movement phase of 1939 (one pass);
+// - the Soviet Far East garrison step at war with Germany, with 201 and 165
+//   holding a surplus: one pass's slice of units examined (a pass should
+//   stay within 20 ms), and the whole scan in one pass;
 // - the anchor: one AiAttackPotential of the Western Allies on area 66.
 // Each reports the combat estimates and the units it moved. A side-turn
 // should stay well within 10 s.
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "bench/ai_1939_bench.h"
+#include "ai/shared/frame/turn_entry.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/shared/threat/threat_measures.h"
@@ -28,6 +33,7 @@
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/side_services.h"
+#include "ai/sides/soviet/soviet_turn_script.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/startup/preferences.h"
@@ -135,6 +141,64 @@ void ChainFrom120(benchmark::State& state) {
       [] { benchmark::DoNotOptimize(GermanDefenceChain(120)); });
 }
 BENCHMARK(ChainFrom120)->Name("BM_GermanDefenceChainFrom120")->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void SovietTurn1939(benchmark::State& state) {
+  // The scenario's first-turn allowance of frozen units' strategic moves, as
+  // the phase machine sets it at the turn start.
+  Measure(
+      state, PLAYER_SOV, [] { gFrozenMovers.count[PLAYER_SOV] = 1; },
+      [] {
+        uint32_t words[10] = {};
+        SovietTurnScript(words);
+      });
+}
+BENCHMARK(SovietTurn1939)->Name("BM_SovietTurnScript1939")->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The Far East step's budget as a pass spends it, counted here so that each
+// iteration starts a fresh pass; 0 means no budget (the whole scan).
+uint32_t gFarEastBudget = 0;
+uint32_t gFarEastExamined = 0;
+bool FarEastSlice(uint32_t examined) {
+  gFarEastExamined += examined;
+  return gFarEastBudget != 0 && gFarEastExamined >= gFarEastBudget;
+}
+
+// At war with Germany and at peace with Japan; the Soviet Far East, thawed,
+// holds a surplus of infantry, armour, artillery, fighters and militia.
+void FarEastAtWar() {
+  gNations[8].atWar[PLAYER_GER] = 1;
+  gNations[8].atWar[PLAYER_JAP] = 0;
+  for (const uint32_t area : {201u, 165u}) {
+    gAreas[area].frozen = 0;  // thawed, so that the surplus may leave
+    for (const uint32_t type : {UNIT_INFANTRY, UNIT_ARMOR, UNIT_ARTILLERY, UNIT_FIGHTER, UNIT_MILITIA}) {
+      for (int i = 0; i < 6; ++i) CreateUnits(type, PLAYER_SOV, 8, area, false, true, 0);
+    }
+  }
+  RecomputeAreaStatus(0);
+  gSovietScriptOps.AiSliceSpent = FarEastSlice;
+  gFarEastExamined = 0;
+}
+
+void FarEastStep(benchmark::State& state, uint32_t budget) {
+  uint32_t examined = 0;
+  Measure(
+      state, PLAYER_SOV,
+      [budget] {
+        FarEastAtWar();
+        gFarEastBudget = budget;
+      },
+      [&examined] {
+        uint32_t words[10] = {};
+        SovietFarEastGarrisonMoves(words);
+        examined = gFarEastExamined;
+      });
+  ResetSovietScriptOperations();
+  state.counters["units_examined"] = examined;
+}
+void FarEastOneSlice(benchmark::State& state) { FarEastStep(state, AI_SLICE_UNITS); }
+void FarEastWholeScan(benchmark::State& state) { FarEastStep(state, 0); }
+BENCHMARK(FarEastOneSlice)->Name("BM_SovietFarEastGarrisonOneSlice")->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(FarEastWholeScan)->Name("BM_SovietFarEastGarrisonWholeScan")->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The anchor: one attack potential of the Western Allies on 66.
 void OneAttackPotential(benchmark::State& state) {

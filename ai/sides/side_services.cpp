@@ -12,17 +12,22 @@
 #include "ai/sides/japanese/japanese_opening.h"
 #include "ai/sides/japanese/japanese_southern_front.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
+#include "ai/sides/soviet/soviet_fleet_far_east.h"
 #include "ai/sides/soviet/soviet_fronts.h"
 #include "ai/sides/soviet/soviet_moves.h"
+#include "ai/sides/soviet/soviet_turn_script.h"
 
 void InstallSideScriptServices() {
   gAiSidePlans.ChineseTurnScript = ChineseTurnScript;
   gAiSidePlans.GermanDefenceChain = GermanDefenceChain;
   gAiSidePlans.SovietDefenceChain = SovietDefenceChain;
   gAiSidePlans.GermanGatherToArea = GermanGatherToArea;
+  gAiSidePlans.SovietTurnScript = SovietTurnScript;
+  gAiSidePlans.SovietTurnScriptVsWa = SovietTurnScriptVsWa;
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
+  RegisterSovietFleetTables();
   RegisterSovietFrontTables();
   RegisterSovietMoveTables();
   RegisterGermanSeaControlTables();
@@ -31,4 +36,5 @@ void InstallSideScriptServices() {
   RegisterJapaneseChinaTables();
   RegisterJapaneseSouthernTables();
   RegisterJapaneseOffensiveTables();
+  RegisterSovietScriptTables();
 }

@@ -40,8 +40,8 @@ int32_t NoGathering(uint32_t) { return 0; }
 constexpr AiSidePlans kStandIns = {
     StandInScript<PLAYER_GER>,  // GermanTurnScript
     StandInScript<PLAYER_JAP>,  // JapaneseTurnScript
-    StandInScript<PLAYER_SOV>,  // SovietTurnScript
-    StandInScript<PLAYER_SOV>,  // SovietTurnScriptVsWa
+    nullptr,                    // SovietTurnScript: ai/sides installs it
+    nullptr,                    // SovietTurnScriptVsWa: ai/sides installs it
     StandInScript<PLAYER_UN>,   // WaTurnScript
     StandInScript<PLAYER_UN>,   // WaTurnScriptVsSoviet
     StandInScript<PLAYER_CHI>,  // ChineseTurnScript

@@ -8,7 +8,9 @@
 // head and common tail (Germany and the Western Allies spread their
 // submarines first) and moves nothing else of its own, so that its movement
 // phase ends; each callback not built yet holds the least behaviour its
-// owner promises. The shared helpers of the side plans (ai/shared/plans)
+// owner promises. A side whose script has landed has no stand-in: its entry
+// is empty until ai/sides installs it, and AiTakeTurn then moves nothing and
+// ends the phase. The shared helpers of the side plans (ai/shared/plans)
 // are the defaults of their entries. ResetAiSidePlans() puts the defaults
 // back.
 
