@@ -21,8 +21,11 @@ constexpr uint32_t kPasses = 2;
 int32_t Transports(uint32_t area, uint32_t enemy) { return Units(area, enemy, UNIT_TRANSPORT_FLEET); }
 
 // A convoy of the enemy at sea with fewer than k warships and no air cover.
+// The open sea belongs to nobody on the map, so a sea held by nobody counts
+// as well as one the enemy holds.
 bool UndefendedConvoy(uint32_t area, uint32_t enemy, int32_t k) {
-  if (!IsSeaArea(area) || wa::Own(area) != enemy || Transports(area, enemy) < 1) return false;
+  if (!IsSeaArea(area) || Transports(area, enemy) < 1) return false;
+  if (wa::Own(area) != enemy && wa::Own(area) != PLAYER_NONE) return false;
   const int32_t warships = Units(area, enemy, UNIT_CARRIER_FLEET) + Units(area, enemy, UNIT_HEAVY_FLEET) +
                            Units(area, enemy, UNIT_LIGHT_FLEET);
   if (warships >= k) return false;
