@@ -36,7 +36,9 @@ bool SurplusShip(uint32_t id) {
   const UnitRecord& u = gUnits[id];
   if (!IsLiveUnit(id) || u.owner != PLAYER_UN || !IsMapArea(u.area)) return false;
   if (!(GermanyOut() || u.nation == kUsNation || u.type == UNIT_SUBMARINE_FLEET)) return false;
-  if (GetUnitAttribute(id, ATTR_TYPE_OF_UNIT) != kShipKind) return false;
+  // Submarines are of a kind of their own in the unit data; they are ships
+  // here all the same (any nation's go), as are the fleets of kind 3.
+  if (GetUnitAttribute(id, ATTR_TYPE_OF_UNIT) != kShipKind && u.type != UNIT_SUBMARINE_FLEET) return false;
   return Spare(u.area, u.type) > 0;
 }
 

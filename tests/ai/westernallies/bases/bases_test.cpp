@@ -61,6 +61,8 @@ class FleetBases : public Bases {
     Link(285, 284, 3);
     gAreas[285].portCount = 1;
     gAiJointTargets[0] = 284;
+    // Submarines are of a kind of their own, as in the shipped unit data.
+    SetTypeValue(UNIT_SUBMARINE_FLEET, ATTR_TYPE_OF_UNIT, 4);
   }
 };
 
