@@ -239,4 +239,66 @@ TEST_F(FleetControl, ResupplyServesOnlyTheOwnersUnitsOutOfSupplyThere) {
   EXPECT_EQ(Here(31, PLAYER_UN, UNIT_SUPPLY), 3) << "nothing is taken from another area";
 }
 
+// The northern sea: the Norwegian Sea (19) and the Barents Sea (349) beside
+// each other and the Faroes Gap (20), a German submarine in 350 between
+// them; the Western Allied carrier, two heavy fleets and a light fleet in
+// sea 360 beside both; a convoy waits in 20 (its lane's task). The
+// light fleet shows the northern block: the escort of a bare convoy in 349
+// sends a heavy fleet but no light one against a single submarine. With 65 Western
+// and no North Sea on this map the station at 20 stays out of the way.
+class NorthernSea : public GarrisonMap {
+ protected:
+  void SetUp() override {
+    GarrisonMap::SetUp();
+    gCurrentPlayer = PLAYER_UN;
+    gYear = 1941;
+    for (uint32_t s : {19u, 349u, 350u, 20u, 360u}) Area(s, PLAYER_NONE, AREA_KIND_SEA);
+    Link(19, 349);
+    Link(19, 350);
+    Link(349, 350);
+    Link(19, 20);
+    Link(360, 19);
+    Link(360, 349);
+    Area(65, PLAYER_UN, 2);
+    Area(112, PLAYER_SOV, 2);
+    for (uint32_t t = UNIT_CARRIER_FLEET; t <= UNIT_SUBMARINE_FLEET; ++t) SetTypeValue(t, ATTR_SPEED, 6);
+    SetTypeValue(UNIT_CARRIER_AIRGROUP, ATTR_SPEED, 4);
+    LoadOnto(Unit(UNIT_CARRIER_FLEET, PLAYER_UN, 360), Unit(UNIT_CARRIER_AIRGROUP, PLAYER_UN, 360));
+    Units(UNIT_HEAVY_FLEET, PLAYER_UN, 360, 2);
+    Unit(UNIT_LIGHT_FLEET, PLAYER_UN, 360);
+    Unit(UNIT_SUBMARINE_FLEET, PLAYER_GER, 350);
+    gAiTransportTasks[20] = AiTransportTask{9, 1};
+    gWaFleetSeaArea = 27;
+  }
+};
+
+TEST_F(NorthernSea, TheNorthernSeaNeedsThreeEscortsUnlessAConvoyToArchangelIsThere) {
+  const struct {
+    const char* name;
+    bool germanyAtWarWithSoviets;  // the northern sea is 349, else 19
+    uint32_t archangelOwner;
+    bool convoyIn349;
+    int32_t escortsIn20;
+    uint32_t sea;
+    bool lightComes;
+  } cases[] = {
+      {"19 with three escorts", false, PLAYER_SOV, false, 3, 19, true},
+      {"19 without them", false, PLAYER_SOV, true, 0, 19, false},
+      {"349 with the convoy, Archangel Soviet", true, PLAYER_SOV, true, 0, 349, true},
+      {"349 without the convoy", true, PLAYER_SOV, false, 0, 349, false},
+      {"349 with the convoy, Archangel not Soviet", true, PLAYER_UN, true, 0, 349, false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    gNations[PLAYER_GER].atWar[PLAYER_SOV] = c.germanyAtWarWithSoviets ? 1 : 0;
+    gAreas[112].owner = c.archangelOwner;
+    if (c.convoyIn349) Unit(UNIT_TRANSPORT_FLEET, PLAYER_UN, 349);
+    Units(UNIT_LIGHT_FLEET, PLAYER_UN, 20, static_cast<uint32_t>(c.escortsIn20));
+    Recount();
+    WaFleetControl();
+    EXPECT_EQ(Here(c.sea, PLAYER_UN, UNIT_LIGHT_FLEET) >= 1, c.lightComes) << c.name;
+  }
+  gNations[PLAYER_GER].atWar[PLAYER_SOV] = 0;
+}
+
 }  // namespace
