@@ -219,6 +219,24 @@ TEST_F(FaroesGap, AGermanFighterBesideTheLowCountriesKeepsTheStationAt20) {
   EXPECT_EQ(Here(20, PLAYER_UN, UNIT_CARRIER_FLEET), 1);
 }
 
+TEST_F(FaroesGap, OnTheFirstTurnOf1940TheSubmarinesInTheGapPutIntoEngland) {
+  const struct {
+    int32_t year, turn, left;
+  } cases[] = {{1940, 1, 0}, {1940, 2, 3}, {1941, 1, 3}};
+  for (const auto& c : cases) {
+    SetUp();
+    Area(25, PLAYER_UN, 2);
+    Link(25, 20, 3);
+    gAreas[25].portCount = 1;
+    Units(UNIT_SUBMARINE_FLEET, PLAYER_UN, 20, 3);
+    Recount();
+    gYear = c.year;
+    gTurn = c.turn;
+    WaFleetControl();
+    EXPECT_EQ(Here(20, PLAYER_UN, UNIT_SUBMARINE_FLEET), c.left) << c.year << " turn " << c.turn;
+  }
+}
+
 TEST_F(FleetControl, ResupplyServesOnlyTheOwnersUnitsOutOfSupplyThere) {
   Area(30, PLAYER_UN, 2);
   Area(31, PLAYER_UN, 2);
