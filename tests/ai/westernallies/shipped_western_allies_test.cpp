@@ -220,4 +220,38 @@ TEST_F(ShippedWesternAllies, ThePacificStepsMoveOnlyWesternAlliedUnits) {
   EXPECT_TRUE(gAiFocusArea == 285 || gAiFocusArea == 295) << gAiFocusArea;
 }
 
+TEST_F(ShippedWesternAllies, TheAtlanticFleetMovesUpTheChainAsTheConvoysAdvance) {
+  // A German submarine in the Adriatic draws the fleet, and two British
+  // carriers with their airgroups lie at Gibraltar; each run finds the
+  // convoy of the sea behind the next fleet area.
+  const uint32_t sub = AllocUnit(PLAYER_GER, UNIT_SUBMARINE_FLEET);
+  ASSERT_NE(sub, 0u);
+  gUnits[sub].nation = 1;
+  PlaceUnit(sub, 333, true, false);
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t carrier = AllocUnit(PLAYER_UN, UNIT_CARRIER_FLEET);
+    const uint32_t air = AllocUnit(PLAYER_UN, UNIT_CARRIER_AIRGROUP);
+    ASSERT_TRUE(carrier != 0 && air != 0);
+    gUnits[carrier].nation = gUnits[air].nation = 37;
+    PlaceUnit(carrier, 56, true, false);
+    PlaceUnit(air, 56, true, false);
+    LoadOnto(carrier, air);
+  }
+  RecomputeAreaStatus(0);
+  units_.assign(gUnits, gUnits + UNIT_SLOTS);
+  gWaFleetSeaArea = 27;
+  const struct {
+    uint32_t convoy, fleetArea;
+  } runs[] = {{27, 371}, {371, 59}, {59, 74}};
+  for (const auto& r : runs) {
+    gAiTransportTasks[r.convoy] = AiTransportTask{10, 1};
+    WaFleetControl();
+    EXPECT_EQ(gWaFleetSeaArea, r.fleetArea) << "after the convoy in " << r.convoy;
+    int32_t ships = 0;
+    for (uint32_t t = UNIT_CARRIER_FLEET; t <= UNIT_LIGHT_FLEET; ++t) ships += gAreas[r.fleetArea].unitCount[t][PLAYER_UN];
+    EXPECT_GE(ships, 1) << r.fleetArea;
+  }
+  ExpectOnlyWesternAlliedMoves();
+}
+
 }  // namespace
