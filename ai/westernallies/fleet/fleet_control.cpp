@@ -51,6 +51,8 @@ int32_t FlyBomberFrom(uint32_t sea, std::initializer_list<uint32_t> bases) {
 void Want(uint32_t area, uint32_t type, int32_t n) { SetAiGarrisonWant(area, type, std::max(n, 0)); }
 bool Task(uint32_t area) { return IsMapArea(area) && gAiTransportTasks[area].task != 0; }
 void Nation(uint32_t nation) { gAiNationFilter = nation; }
+// Light fleets to meet what Germany can bring to the sea: one for every two
+// submarines and one for each light fleet in reach, and `plus` more.
 int32_t HalfSubsPlus(uint32_t sea, int32_t plus) { return RG(sea, UNIT_SUBMARINE_FLEET) / 2 + plus + RG(sea, UNIT_LIGHT_FLEET); }
 // Only transports of ours in the sea area.
 bool BareConvoy(uint32_t sea) {
