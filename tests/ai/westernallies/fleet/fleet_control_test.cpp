@@ -107,6 +107,20 @@ TEST_F(FleetControl, EachTurnStartsAgainFromTheRear) {
   EXPECT_GE(AiGarrisonWant(27, UNIT_CARRIER_FLEET), 1);
 }
 
+TEST_F(FleetControl, AStrongGermanFleetIn371KeepsTheChainBackAndLeaves74Unfought) {
+  Units(UNIT_HEAVY_FLEET, PLAYER_GER, 371, 10);
+  const uint32_t at74 = Unit(UNIT_LIGHT_FLEET, PLAYER_GER, 74);
+  Recount();
+  Task(27);
+  Task(371);
+  Task(59);
+  WaFleetControl();
+  EXPECT_EQ(gWaFleetSeaArea, 27u);
+  EXPECT_EQ(gUnits[at74].area, 74u);
+  EXPECT_EQ(gUnits[at74].damage, 0);
+  EXPECT_EQ(Fleets(74) + Fleets(59), 0);
+}
+
 TEST_F(FleetControl, WithoutGermanFleetsInTheWatchedAreasTheChainStays) {
   DeleteUnit(german_, false, false);
   Recount();
