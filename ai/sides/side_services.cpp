@@ -5,6 +5,8 @@
 #include "ai/sides/chinese/chinese_plan.h"
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
+#include "ai/sides/german/german_openings.h"
+#include "ai/sides/german/german_operations73.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
 void InstallSideScriptServices() {
@@ -15,4 +17,6 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
+  RegisterGermanOperations73Tables();
+  RegisterGermanOpeningsTables();
 }
