@@ -7,6 +7,7 @@
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/german/german_openings.h"
 #include "ai/sides/german/german_operations73.h"
+#include "ai/sides/german/german_turn_script.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
 void InstallSideScriptServices() {
@@ -14,9 +15,11 @@ void InstallSideScriptServices() {
   gAiSidePlans.GermanDefenceChain = GermanDefenceChain;
   gAiSidePlans.SovietDefenceChain = SovietDefenceChain;
   gAiSidePlans.GermanGatherToArea = GermanGatherToArea;
+  gAiSidePlans.GermanTurnScript = GermanTurnScript;
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
   RegisterGermanOperations73Tables();
   RegisterGermanOpeningsTables();
+  RegisterGermanTurnScriptTables();
 }
