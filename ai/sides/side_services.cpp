@@ -4,9 +4,11 @@
 #include "ai/shared/plans/plan_tables.h"
 #include "ai/sides/chinese/chinese_plan.h"
 #include "ai/sides/german/german_defence_chain.h"
+#include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/german/german_openings.h"
 #include "ai/sides/german/german_operations73.h"
+#include "ai/sides/german/german_sea_control.h"
 #include "ai/sides/german/german_turn_script.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
@@ -22,4 +24,6 @@ void InstallSideScriptServices() {
   RegisterGermanOperations73Tables();
   RegisterGermanOpeningsTables();
   RegisterGermanTurnScriptTables();
+  RegisterGermanSeaControlTables();
+  RegisterGermanFrontTables();
 }
