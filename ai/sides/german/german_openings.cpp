@@ -143,6 +143,7 @@ void OpeningWestLater() {
     if (German(63)) {
       WreckedRail(63);
       WreckedRail(64);
+      Ops().GermanWesternDefence();
     }
     return;
   }
@@ -153,6 +154,7 @@ void OpeningWestLater() {
     WreckedRail(64);
     Move(63, 64, UNIT_ARMOR, 2);
     Move(65, 64, UNIT_ARMOR, 2);
+    Ops().GermanWesternDefence();
   }
 }
 
@@ -165,6 +167,7 @@ void OpeningWest1940() {
   if (German(63)) {
     WreckedRail(63);
     WreckedRail(64);
+    Ops().GermanWesternDefence();
   }
   Ops().GermanNavalWar(1);
 }

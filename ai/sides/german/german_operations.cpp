@@ -14,6 +14,7 @@
 #include "ai/shared/sea/sea_control.h"
 #include "ai/shared/threat/threat_measures.h"
 #include "ai/shared/transport/transfers.h"
+#include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_operations73.h"
 #include "game/state/area_status.h"
 #include "rules/combat/battle_driver.h"
@@ -61,6 +62,7 @@ constexpr GermanOperations kOperations = {
     AiHoldBuilds,
     RecomputeAreaStatus,
     GermanNavalWar,
+    GermanWesternDefence,
 };
 
 }  // namespace

@@ -52,6 +52,7 @@ struct GermanOperations {
   void (*RecomputeAreaStatus)(uint32_t area);
   // --- Steps of the plan's other topics and of the shared naval war ----------------
   void (*GermanNavalWar)(uint32_t stage);
+  void (*GermanWesternDefence)();
 };
 
 extern GermanOperations gGermanOperations;

@@ -25,10 +25,12 @@
 #include "ai/shared/theatres/theatres.h"
 #include "ai/shared/threat/neighbour_tests.h"
 #include "ai/shared/threat/threat_measures.h"
+#include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/german/german_openings.h"
 #include "ai/sides/german/german_operations.h"
 #include "ai/sides/german/german_operations73.h"
+#include "ai/sides/german/german_sea_control.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
@@ -235,10 +237,10 @@ AiStepEnd HomeStep(uint32_t, uint32_t* state) {
   if (!HomeEmergency()) return AiStepEnd::Next;
   S().GermanReinforceWest();
   S().AiRepairPass(PLAYER_GER);
-  // Missing: GermanSeaControl.
+  S().GermanSeaControl();
   S().GermanNavalWar(1);
   S().GermanStrikes(state);
-  // Missing: GermanFleetDeployment.
+  S().GermanFleetDeployment();
   S().GermanNavalWar(2);
   S().GermanNavalWar(3);
   S().GermanGatherToArea(kEastHome);
@@ -251,10 +253,15 @@ AiStepEnd FrontsStep(uint32_t, uint32_t* state) {
   if (Vichy()) S().GermanPostVichyCampaign();
   if (gTurn >= 2) S().AiGarrisonPartisanAreas(PLAYER_GER, state);
   S().GermanEspionageSpending();
-  if (!AtWarWithSoviets() && Vichy() && (gYear < 1941 || gMonth < 7)) {
+  S().GermanCoastalDefence();
+  if (AtWarWithSoviets() && gYear >= 1944) {
+    S().GermanWesternDefence();
+  } else if (AtWarWithSoviets()) {
+    if (gMonth < 4) S().AiRepairPass(PLAYER_GER);
+    S().GermanWesternDefence();
+  } else if (Vichy() && (gYear < 1941 || gMonth < 7)) {
     if (Attackable(65)) S().AiAttackArea(65, PLAYER_GER);
-  } else if (AtWarWithSoviets() && gYear < 1944 && gMonth < 4) {
-    S().AiRepairPass(PLAYER_GER);
+    S().GermanWesternDefence();
   }
   S().GermanAssignAirTheatre();
   S().GermanCoreGarrisons();
@@ -288,9 +295,10 @@ AiStepEnd LaterYearsStep(uint32_t, uint32_t*) {
 }
 
 AiStepEnd SeaAndStrikesStep(uint32_t, uint32_t* state) {
-  // Missing: GermanSeaControl before the naval war.
+  S().GermanSeaControl();
   S().GermanNavalWar(1);
   S().GermanStrikes(state);
+  S().GermanFleetTo371();
   const uint32_t posture = Posture();
   if (posture >= 25 && posture <= 65) {
     S().GermanOperations73();
@@ -306,6 +314,7 @@ AiStepEnd SeaAndStrikesStep(uint32_t, uint32_t* state) {
       S().AiFrontPass(PLAYER_GER, PLAYER_UN, mode);
     }
   }
+  S().GermanFleetDeployment();
   S().GermanNavalWar(2);
   S().GermanNavalWar(3);
   return AiStepEnd::Next;
@@ -313,6 +322,7 @@ AiStepEnd SeaAndStrikesStep(uint32_t, uint32_t* state) {
 
 AiStepEnd ClosingStep(uint32_t, uint32_t*) {
   S().AiSpreadSubmarines(PLAYER_GER);
+  S().GermanFleetTo74();
   AiSetReturnSteering(kWestHome, kWestHome, AI_NATION_GERMANY, 0);
   S().AiReturnUnits(PLAYER_GER);
   uint32_t italian = 0;
@@ -326,6 +336,7 @@ AiStepEnd ClosingStep(uint32_t, uint32_t*) {
     S().AiReturnUnits(PLAYER_GER);
   }
   S().AiReloadCarriers(PLAYER_GER);
+  S().GermanFleetAirCover();
   S().GermanCancelBuilds();
   S().AiRepairPass(PLAYER_GER);
   S().AiEndOfTurnCleanup(PLAYER_GER);
@@ -344,7 +355,9 @@ constexpr GermanScriptSteps kSteps0 = {
     GermanHomeDefence,       GermanCoreGarrisons,  GermanEspionageSpending, GermanAssignAirTheatre,
     GermanReinforceWest,     GermanStrikes,        GermanCancelBuilds,      GermanGatherToArea,
     GermanOpening1939,       GermanOpeningWest,    GermanAttack63And64,     GermanPostVichyCampaign,
-    GermanOperations73,      GermanStrikeAndAssault, GermanNavalWar,        AiSpreadSubmarines,
+    GermanOperations73,      GermanStrikeAndAssault, GermanNavalWar,        GermanWesternDefence,
+    GermanSeaControl,        GermanCoastalDefence, GermanFleetDeployment,   GermanFleetTo371,
+    GermanFleetTo74,         GermanFleetAirCover,  AiSpreadSubmarines,
     AiRepairPass,            AiGarrisonPartisanAreas, AiAttackArea,         AiFrontPass,
     AiReturnUnits,           AiClearSeaArea,       AiReloadCarriers,        AiEndOfTurnCleanup,
     WaitForAnimations,

@@ -52,6 +52,13 @@ struct GermanScriptSteps {
   void (*GermanOperations73)();
   int32_t (*GermanStrikeAndAssault)(int32_t mode, uint32_t state[10]);
   void (*GermanNavalWar)(uint32_t stage);
+  void (*GermanWesternDefence)();
+  void (*GermanSeaControl)();
+  void (*GermanCoastalDefence)();
+  void (*GermanFleetDeployment)();
+  void (*GermanFleetTo371)();
+  void (*GermanFleetTo74)();
+  void (*GermanFleetAirCover)();
   void (*AiSpreadSubmarines)(uint32_t player);
   void (*AiRepairPass)(uint32_t player);
   int32_t (*AiGarrisonPartisanAreas)(uint32_t player, const uint32_t state[10]);
