@@ -7,6 +7,7 @@
 #include "ai/shared/repair/repairs.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/sides/german/german_operations.h"
+#include "ai/sides/german/german_step_ops.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
@@ -21,13 +22,14 @@ constexpr uint32_t kBuildArea = 66;
 constexpr uint32_t kHeldTypes[] = {UNIT_HEAVY_FLEET, UNIT_SUBMARINE_FLEET, UNIT_HEAVY_BOMBER};
 
 GermanOperations& Ops() { return gGermanOperations; }
+GermanStepOps& Shared() { return gGermanStepOps; }
 
 bool German(uint32_t area) { return IsMapArea(area) && gAreas[area].owner == PLAYER_GER; }
 uint32_t Owner(uint32_t area) { return IsMapArea(area) ? gAreas[area].owner : 0; }
 int32_t Count(uint32_t area, uint32_t type, uint32_t player = PLAYER_GER) { return AiUnitCountOf(area, player, type); }
 
 int32_t Move(uint32_t to, uint32_t from, uint32_t type, int32_t n) {
-  return Ops().AiSendUnits(to, from, PLAYER_GER, type, n);
+  return Shared().AiSendUnits(to, from, PLAYER_GER, type, n);
 }
 
 // An attack goes only against another side Germany fights, or a neutral
@@ -39,26 +41,26 @@ bool Attackable(uint32_t area) {
 }
 
 void AttackOrder(uint32_t area) {
-  if (Attackable(area)) Ops().AttackArea(area, PLAYER_GER, Owner(area), 0);
+  if (Attackable(area)) Shared().AttackArea(area, PLAYER_GER, Owner(area), 0);
 }
 
 void FromOne(uint32_t source, uint32_t target) {
-  if (Attackable(target)) Ops().AiAttackFromOneArea(source, target);
+  if (Attackable(target)) Shared().AiAttackFromOneArea(source, target);
 }
 void FromTwo(uint32_t s1, uint32_t s2, uint32_t target) {
-  if (Attackable(target)) Ops().AiAttackFromTwoAreas(s1, s2, target);
+  if (Attackable(target)) Shared().AiAttackFromTwoAreas(s1, s2, target);
 }
 void AssaultFrom(uint32_t source, uint32_t target) {
-  if (Attackable(target)) Ops().AiAssaultFromArea(source, target);
+  if (Attackable(target)) Shared().AiAssaultFromArea(source, target);
 }
 void CombinedFrom(uint32_t source, uint32_t target) {
   if (Attackable(target)) Ops().AiCombinedAssaultFromArea(source, target);
 }
 void AirStrike(uint32_t area) {
-  if (Attackable(area)) Ops().AiAirStrikeSequence(area, PLAYER_GER);
+  if (Attackable(area)) Shared().AiAirStrikeSequence(area, PLAYER_GER);
 }
 
-void Rail(uint32_t area) { Ops().AiRepairRail(area, PLAYER_GER, 2); }
+void Rail(uint32_t area) { Shared().AiRepairRail(area, PLAYER_GER, 2); }
 void WreckedRail(uint32_t area) { Ops().AiRepairWreckedRail(area, PLAYER_GER, 2); }
 
 // Germany's infantry, artillery and armour in the area.
@@ -103,13 +105,13 @@ void Moves(const OpeningMove* rows, size_t n) {
 
 // The fleets of 23 sail for 96 once the sea is cleared of the neutral's.
 void FleetsFrom23() {
-  Ops().AiClearSeaArea(23, PLAYER_GER, PLAYER_NEU);
+  Shared().AiClearSeaArea(23, PLAYER_GER, PLAYER_NEU);
   Move(96, 23, UNIT_HEAVY_FLEET, 3);
   Move(96, 23, UNIT_LIGHT_FLEET, 3);
 }
 
 void TransfersToward66(std::initializer_list<uint32_t> sources) {
-  for (const uint32_t from : sources) Ops().AiStratTransferForces(PLAYER_GER, from, 66);
+  for (const uint32_t from : sources) Shared().AiStratTransferForces(PLAYER_GER, from, 66);
   WantInfantryIn68();
   Ops().AiStratTransferSurplus(PLAYER_GER, 68, 66);
 }
@@ -127,7 +129,7 @@ void OpeningWestTurn3() {
   Ops().AiStratMoveUnits(65, 66, PLAYER_GER, UNIT_INFANTRY, 4);
   Ops().AiStratMoveUnits(65, 66, PLAYER_GER, UNIT_FIGHTER, 2);
   // Each supply unit in its own mode, reserved units included.
-  if (German(65)) Ops().AiMoveUnits(65, 66, PLAYER_GER, UNIT_SUPPLY, 20);
+  if (German(65)) Shared().AiMoveUnits(65, 66, PLAYER_GER, UNIT_SUPPLY, 20);
 }
 
 void OpeningWestLater() {
@@ -137,7 +139,7 @@ void OpeningWestLater() {
     return;
   }
   WantInfantryIn68();
-  if (Ops().AiAttackPotential(63, PLAYER_GER, 1) > Ops().AiAttackPotential(64, PLAYER_GER, 1)) {
+  if (Shared().AiAttackPotential(63, PLAYER_GER, 1) > Shared().AiAttackPotential(64, PLAYER_GER, 1)) {
     FromTwo(66, 65, 63);
     FromTwo(66, 65, 97);
     if (German(63)) {
@@ -176,7 +178,7 @@ void CommonEnd() {
   if (Owner(97) == PLAYER_UN && AiCountLand(97, PLAYER_UN) > 0) {
     SetAiGarrisonWant(67, UNIT_INFANTRY, 2);
     SetAiGarrisonWant(67, UNIT_ARTILLERY, 1);
-    Ops().AiFillGarrison(67, PLAYER_GER, PLAYER_UN, 12);
+    Shared().AiFillGarrison(67, PLAYER_GER, PLAYER_UN, 12);
   }
   GermanHoldBuilds();
 }
@@ -190,8 +192,8 @@ void After64Taken() {
 void Moves2From65() {
   AssaultFrom(65, 63);
   if (!German(63)) {
-    Ops().AiFillOwnerGarrison(65, 6);
-    if (Attackable(63)) Ops().AiAttackFromThreeAreas(65, 66, 343, 63);
+    Shared().AiFillOwnerGarrison(65, 6);
+    if (Attackable(63)) Shared().AiAttackFromThreeAreas(65, 66, 343, 63);
   }
   Rail(63);
   Move(63, 66, UNIT_INFANTRY, 2);
@@ -269,7 +271,7 @@ void GermanOpening1939() {
   AttackOrder(97);
   for (const OpeningMove& m : kStrategic) Ops().AiStratMoveUnits(m.to, m.from, PLAYER_GER, m.type, m.n);
   if (German(68)) {
-    Ops().AiRepairRail(68, PLAYER_GER, 1);
+    Shared().AiRepairRail(68, PLAYER_GER, 1);
     Ops().AiRepairResources(68, PLAYER_GER, 2);
   }
   GermanHoldBuilds();
@@ -301,10 +303,10 @@ void GermanOpeningMoves1() {
     FromTwo(66, 67, 65);
   } else if (Owner(65) == PLAYER_NEU) {
     assault65 = true;
-  } else if (Ops().AiPickAttackForce(66, 65, false, false, true) > kPickNeeded &&
-             Ops().AiPickAttackForce(66, 63, true, true, false) > kPickNeeded) {
+  } else if (Shared().AiPickAttackForce(66, 65, false, false, true) > kPickNeeded &&
+             Shared().AiPickAttackForce(66, 63, true, true, false) > kPickNeeded) {
     assault65 = true;
-  } else if (Ops().AiPickAttackForce(66, 65, true, true, true) > kPickNeeded) {
+  } else if (Shared().AiPickAttackForce(66, 65, true, true, true) > kPickNeeded) {
     FromOne(66, 65);
   } else {
     CombinedFrom(66, 64);
@@ -322,14 +324,14 @@ void GermanOpeningMoves2() {
     Moves2From65();
     return;
   }
-  if (!German(63) && !German(65) && Ops().AiPickAttackForce(66, 63, true, true, false) >= kPickEnough) {
+  if (!German(63) && !German(65) && Shared().AiPickAttackForce(66, 63, true, true, false) >= kPickEnough) {
     Moves2Against63();
     return;
   }
-  if (Ops().AiPickAttackForce(66, 64, true, true, false) >= kPickEnough) {
+  if (Shared().AiPickAttackForce(66, 64, true, true, false) >= kPickEnough) {
     CombinedFrom(66, 64);
     if (German(64)) After64Taken();
-  } else if (Ops().AiPickAttackForce(66, 64, true, true, true) >= kPickEnough) {
+  } else if (Shared().AiPickAttackForce(66, 64, true, true, true) >= kPickEnough) {
     FromTwo(66, 67, 64);
   }
 }
@@ -356,10 +358,10 @@ void GermanAttack63And64() {
   gAiFocusArea = 66;
   AirStrike(63);
   AirStrike(64);
-  if (Attackable(64)) Ops().AiAttackArea(64, PLAYER_GER);
-  if (Attackable(63)) Ops().AiAttackArea(63, PLAYER_GER);
+  if (Attackable(64)) Shared().AiAttackArea(64, PLAYER_GER);
+  if (Attackable(63)) Shared().AiAttackArea(63, PLAYER_GER);
   Move(66, 67, UNIT_INFANTRY, 4);
-  Ops().WaitForAnimations(kWaitMs);
+  Shared().WaitForAnimations(kWaitMs);
   for (const WantRow& row : kWesternWants) {
     for (uint32_t t = 0; t < AI_GARRISON_WORDS; ++t) gAiGarrisonTable[row.area].words[t] = 0;
     if (!German(row.area)) continue;
@@ -367,7 +369,7 @@ void GermanAttack63And64() {
       if (w.type != 0) SetAiGarrisonWant(row.area, w.type, w.n);
     }
   }
-  for (const uint16_t area : kWantAreas) Ops().AiFillGarrisonAnyDistance(area, PLAYER_GER, PLAYER_UN);
+  for (const uint16_t area : kWantAreas) Shared().AiFillGarrisonAnyDistance(area, PLAYER_GER, PLAYER_UN);
   Ops().RecomputeAreaStatus(0);
 }
 

@@ -11,6 +11,7 @@
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/sides/german/german_operations.h"
+#include "ai/sides/german/german_step_ops.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
@@ -52,6 +53,7 @@ constexpr uint16_t kFixedAreas[] = {48, 49, 50, 51, 53, 63, 64, 66, 70, 72, 73, 
 constexpr uint16_t kFixedSeas[] = {74, 77, 333};
 
 GermanOperations& Ops() { return gGermanOperations; }
+GermanStepOps& Shared() { return gGermanStepOps; }
 
 bool OwnedBy(uint32_t area, uint32_t player) { return IsMapArea(area) && gAreas[area].owner == player; }
 bool German(uint32_t area) { return OwnedBy(area, PLAYER_GER); }
@@ -67,14 +69,14 @@ int32_t CountTypes(uint32_t area, uint32_t player, uint32_t first, uint32_t last
 void Want(uint32_t area, uint32_t type, int32_t n) { SetAiGarrisonWant(area, type, n); }
 
 int32_t Send(uint32_t to, uint32_t from, uint32_t type, int32_t n) {
-  return Ops().AiSendUnits(to, from, PLAYER_GER, type, n);
+  return Shared().AiSendUnits(to, from, PLAYER_GER, type, n);
 }
 
 // n supply units from one area to another while the source can spare them
 // (the group move stops at the first unit it cannot spare).
 int32_t Supply(int32_t n, uint32_t from, uint32_t to) { return Send(to, from, UNIT_SUPPLY, n); }
 
-bool SeaClear(uint32_t sea) { return Ops().AiClearSeaArea(sea, PLAYER_GER, PLAYER_UN) != 0; }
+bool SeaClear(uint32_t sea) { return Shared().AiClearSeaArea(sea, PLAYER_GER, PLAYER_UN) != 0; }
 
 // An attack order may go only against another side that Germany fights,
 // or against a neutral area (the order is the invasion).
@@ -131,13 +133,13 @@ void CampaignAttacks() {
     if (!AiPlanIdUsable(kGermanCampaignList, i)) continue;
     const uint32_t x = kCampaign[i];
     if (!OwnedBy(x, PLAYER_UN) && !OwnedBy(x, PLAYER_SOV)) continue;
-    Ops().AiFillReachLandAir(x, PLAYER_UN, PLAYER_GER);
+    Shared().AiFillReachLandAir(x, PLAYER_UN, PLAYER_GER);
     const int32_t p = ReachPower(x, PLAYER_GER);
     if (p <= 0) continue;
     if (i >= 1 && i <= 3 && !SupplyHeavy(kCampaign[i - 1])) continue;
-    Ops().AiFillReachLandAir(x, PLAYER_GER, PLAYER_UN);
-    Ops().AiFillReachLandAir(x, PLAYER_GER, PLAYER_SOV);
-    if (p > ReachPower(x, PLAYER_UN) + ReachPower(x, PLAYER_SOV)) Ops().AiAttackArea(x, PLAYER_GER);
+    Shared().AiFillReachLandAir(x, PLAYER_GER, PLAYER_UN);
+    Shared().AiFillReachLandAir(x, PLAYER_GER, PLAYER_SOV);
+    if (p > ReachPower(x, PLAYER_UN) + ReachPower(x, PLAYER_SOV)) Shared().AiAttackArea(x, PLAYER_GER);
   }
 }
 
@@ -161,8 +163,8 @@ void Evacuation() {
   for (uint32_t i = 0; i < kGermanCampaignList.count; ++i) {
     const uint32_t x = kCampaign[i];
     if (!AiPlanIdUsable(kGermanCampaignList, i) || !German(x)) continue;
-    const bool threatened = Ops().AiAttackPotential(x, PLAYER_UN, 1) > kGraveThreat ||
-                            Ops().AiAttackPotential(x, PLAYER_SOV, 1) > kGraveThreat;
+    const bool threatened = Shared().AiAttackPotential(x, PLAYER_UN, 1) > kGraveThreat ||
+                            Shared().AiAttackPotential(x, PLAYER_SOV, 1) > kGraveThreat;
     if (!threatened) continue;
     Ops().AiEvacuateThreatenedArea(x, PLAYER_GER, PLAYER_UN);
     Ops().AiEvacuateThreatenedArea(x, PLAYER_GER, PLAYER_SOV);
@@ -236,7 +238,7 @@ void BridgeheadJuly1940() {
   const int32_t supply = Count(kBridgehead, UNIT_SUPPLY);
   if (supply < 15) {
     Want(kBridgehead, UNIT_SUPPLY, 15);
-    Ops().AiFillGarrison(kBridgehead, PLAYER_GER, PLAYER_UN, 18);
+    Shared().AiFillGarrison(kBridgehead, PLAYER_GER, PLAYER_UN, 18);
   }
   if (supply > 9) {
     Want(kBridgehead, UNIT_INFANTRY, 4);
@@ -244,7 +246,7 @@ void BridgeheadJuly1940() {
     Want(kBridgehead, UNIT_FIGHTER, 1);
     Want(kBridgehead, UNIT_TACTICAL_BOMBER, 1);
     Want(kBridgehead, UNIT_MILITIA, 1);
-    Ops().AiFillGarrison(kBridgehead, PLAYER_GER, PLAYER_UN, 30);
+    Shared().AiFillGarrison(kBridgehead, PLAYER_GER, PLAYER_UN, 30);
   }
 }
 
@@ -315,23 +317,23 @@ void GatherInto74() {
   Ops().GermanGatherPass(kSea, UNIT_LIGHT_FLEET, 3);
   gAiNationFilter = 0;
   Ops().GermanGatherPass(kSea, UNIT_TRANSPORT_FLEET, 2);
-  Ops().AiGatherInRings(kSea, PLAYER_GER, UNIT_FIGHTER, 1);
-  Ops().AiGatherInRings(kSea, PLAYER_GER, UNIT_TACTICAL_BOMBER, 1);
+  Shared().AiGatherInRings(kSea, PLAYER_GER, UNIT_FIGHTER, 1);
+  Shared().AiGatherInRings(kSea, PLAYER_GER, UNIT_TACTICAL_BOMBER, 1);
   if (German(80) && SeaClear(kLandingSea)) Ops().GermanGatherPass(kLandingSea, UNIT_TRANSPORT_FLEET, 1);
   Want(kSea, UNIT_HEAVY_FLEET, 3);
   Want(kSea, UNIT_LIGHT_FLEET, 3);
-  Ops().AiFillOwnerGarrison(kSea, 9);
+  Shared().AiFillOwnerGarrison(kSea, 9);
   Want(kSea, UNIT_TACTICAL_BOMBER, 1);
   Want(kSea, UNIT_FIGHTER, 1);
-  Ops().AiFlyUnitsOffCarriers(kSea, kPort, PLAYER_GER, UNIT_FIGHTER, 1);
-  Ops().AiFlyUnitsOffCarriers(kSea, kPort, PLAYER_GER, UNIT_TACTICAL_BOMBER, 1);
+  Shared().AiFlyUnitsOffCarriers(kSea, kPort, PLAYER_GER, UNIT_FIGHTER, 1);
+  Shared().AiFlyUnitsOffCarriers(kSea, kPort, PLAYER_GER, UNIT_TACTICAL_BOMBER, 1);
 }
 
 void MilitiaAttacks() {
   for (const uint32_t area : {82u, 84u, 85u}) {
     if (!Attackable(area)) continue;
     Send(area, kLanding, UNIT_MILITIA, 1);
-    if (Attackable(area)) Ops().AttackArea(area, PLAYER_GER, gAreas[area].owner, 0);
+    if (Attackable(area)) Shared().AttackArea(area, PLAYER_GER, gAreas[area].owner, 0);
   }
 }
 
@@ -408,18 +410,18 @@ bool WaInstallations(uint32_t area) { return CountTypes(area, PLAYER_UN, UNIT_RA
 void TakeBareArea(uint32_t area, int32_t mode) {
   if (!OwnedBy(area, PLAYER_UN) || !WaBareOfLand(area) || !Attackable(area)) return;
   if (mode == AI_ASSAULT_ALL_ARMS && WaInstallations(area) && WaBareOfAir(area)) {
-    Ops().AiOccupyEmptyArea(area, PLAYER_GER);
+    Shared().AiOccupyEmptyArea(area, PLAYER_GER);
   }
-  if (OwnedBy(area, PLAYER_UN) && WaBareOfLand(area) && WaBareOfAir(area)) Ops().AiAirborneAssault(area, PLAYER_GER);
+  if (OwnedBy(area, PLAYER_UN) && WaBareOfLand(area) && WaBareOfAir(area)) Shared().AiAirborneAssault(area, PLAYER_GER);
 }
 
 void AssaultTarget(uint32_t area, int32_t mode) {
-  if (!Attackable(area) || !Ops().AiAssault(area, PLAYER_GER, mode, kAssaultDistance)) return;
+  if (!Attackable(area) || !Shared().AiAssault(area, PLAYER_GER, mode, kAssaultDistance)) return;
   const uint32_t owner = gAreas[area].owner;
-  Ops().AttackArea(area, PLAYER_GER, owner, 0);
-  Ops().UpdateFrozenStatus(PLAYER_GER);
-  Ops().UpdateFrozenStatus(owner);
-  if (German(area)) Ops().AiRepairRail(area, PLAYER_GER, 4);
+  Shared().AttackArea(area, PLAYER_GER, owner, 0);
+  Shared().UpdateFrozenStatus(PLAYER_GER);
+  Shared().UpdateFrozenStatus(owner);
+  if (German(area)) Shared().AiRepairRail(area, PLAYER_GER, 4);
 }
 
 // --- Gathering pass ---------------------------------------------------------------------
@@ -529,7 +531,7 @@ int32_t GermanStrikeAndAssault(int32_t mode, uint32_t[10]) {
     if (OwnedBy(area, PLAYER_NEU) && area != kNeutralTarget) continue;
     TakeBareArea(area, mode);
     AssaultTarget(area, mode);
-    if (mode == AI_ASSAULT_INFANTRY_FIRST && Attackable(area)) Ops().AiAirStrikeSequence(area, PLAYER_GER);
+    if (mode == AI_ASSAULT_INFANTRY_FIRST && Attackable(area)) Shared().AiAirStrikeSequence(area, PLAYER_GER);
   }
   return 0;
 }
@@ -547,7 +549,7 @@ int32_t GermanGatherPassWith(uint32_t area, uint32_t type, int32_t n, bool recom
       if (++moved >= n) return moved;
     }
   }
-  Ops().WaitForAnimations(kWaitMs);
+  Shared().WaitForAnimations(kWaitMs);
   return moved;
 }
 

@@ -29,6 +29,7 @@
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/german/german_openings.h"
 #include "ai/sides/german/german_operations.h"
+#include "ai/sides/german/german_step_ops.h"
 #include "ai/sides/german/german_operations73.h"
 #include "ai/sides/german/german_sea_control.h"
 #include "game/records/area_record.h"
@@ -54,6 +55,7 @@ constexpr int32_t kFleetBuildLimit = 4;
 
 GermanScriptSteps& S() { return gGermanScriptSteps; }
 GermanOperations& Ops() { return gGermanOperations; }
+GermanStepOps& Shared() { return gGermanStepOps; }
 
 bool OwnedBy(uint32_t area, uint32_t player) { return IsMapArea(area) && gAreas[area].owner == player; }
 bool German(uint32_t area) { return OwnedBy(area, PLAYER_GER); }
@@ -101,45 +103,45 @@ bool Bare64(uint32_t defender) {
 void Attack64() {
   const uint32_t defender = gAreas[64].owner;
   if (!Attackable(64)) return;
-  if (Bare64(defender) && Ops().AiOccupyEmptyArea(64, PLAYER_GER)) return;
-  Ops().AiFillReachLandAir(64, defender, PLAYER_GER);
-  if (defender != PLAYER_NEU) Ops().AiAirStrikeSequence(64, PLAYER_GER);
+  if (Bare64(defender) && Shared().AiOccupyEmptyArea(64, PLAYER_GER)) return;
+  Shared().AiFillReachLandAir(64, defender, PLAYER_GER);
+  if (defender != PLAYER_NEU) Shared().AiAirStrikeSequence(64, PLAYER_GER);
   const int64_t defence = AiCountLandCombat(64, defender) + AiHomelandValue(64, defender) / 2;
   if (defence <= AiLandWeightPlusReach(64, PLAYER_GER) && Attackable(64)) {
     gAiNeighbourMajority = 1;
-    if (Ops().AiAssault(64, PLAYER_GER, AI_ASSAULT_ALL_ARMS, 12)) {
-      Ops().WaitForAnimations(kWaitMs);
+    if (Shared().AiAssault(64, PLAYER_GER, AI_ASSAULT_ALL_ARMS, 12)) {
+      Shared().WaitForAnimations(kWaitMs);
       const uint32_t owner = gAreas[64].owner;
-      Ops().AttackArea(64, PLAYER_GER, owner, 0);
-      Ops().UpdateFrozenStatus(PLAYER_GER);
-      Ops().UpdateFrozenStatus(owner);
-      if (German(64)) Ops().AiRepairRail(64, PLAYER_GER, 4);
+      Shared().AttackArea(64, PLAYER_GER, owner, 0);
+      Shared().UpdateFrozenStatus(PLAYER_GER);
+      Shared().UpdateFrozenStatus(owner);
+      if (German(64)) Shared().AiRepairRail(64, PLAYER_GER, 4);
     }
     gAiNeighbourMajority = 0;
   }
-  Ops().WaitForAnimations(kWaitMs);
+  Shared().WaitForAnimations(kWaitMs);
 }
 
 void GuardWest(uint32_t area) {
-  Ops().AiComputeGarrisonNeeds(area, PLAYER_GER, PLAYER_UN);
-  Ops().AiFillGarrison(area, PLAYER_GER, PLAYER_UN, 9);
+  Shared().AiComputeGarrisonNeeds(area, PLAYER_GER, PLAYER_UN);
+  Shared().AiFillGarrison(area, PLAYER_GER, PLAYER_UN, 9);
 }
 
 void WesternFlank() {
   if (!German(64) || !German(65)) {
-    if (Attackable(65)) Ops().AiAttackArea(65, PLAYER_GER);
+    if (Attackable(65)) Shared().AiAttackArea(65, PLAYER_GER);
     if (!German(64)) Attack64();
     if (German(65)) GuardWest(65);
   } else if (!German(63)) {
-    if (Attackable(63)) Ops().AiAttackArea(63, PLAYER_GER);
+    if (Attackable(63)) Shared().AiAttackArea(63, PLAYER_GER);
     GuardWest(65);
     GuardWest(64);
   }
 }
 
 bool Threatened(uint32_t area) {
-  return Ops().AiAttackPotential(area, PLAYER_UN, 1) > kGraveThreat ||
-         Ops().AiAttackPotential(area, PLAYER_SOV, 1) > kGraveThreat;
+  return Shared().AiAttackPotential(area, PLAYER_UN, 1) > kGraveThreat ||
+         Shared().AiAttackPotential(area, PLAYER_SOV, 1) > kGraveThreat;
 }
 
 // --- Reinforcing the west ------------------------------------------------------------
@@ -189,8 +191,8 @@ bool SendPairs(uint32_t target, uint32_t source) {
   constexpr Pair kPairs[] = {{UNIT_ARMOR, 4, UNIT_INFANTRY, 4}, {UNIT_AIRBORNE, 2, UNIT_ARTILLERY, 2},
                              {UNIT_FLAK, 2, UNIT_MILITIA, 4}};
   for (const Pair& p : kPairs) {
-    const int32_t moved = Ops().AiSendUnits(target, source, PLAYER_GER, p.a, p.na) +
-                          Ops().AiSendUnits(target, source, PLAYER_GER, p.b, p.nb);
+    const int32_t moved = Shared().AiSendUnits(target, source, PLAYER_GER, p.a, p.na) +
+                          Shared().AiSendUnits(target, source, PLAYER_GER, p.b, p.nb);
     if (moved > 0 && Outweighs(target)) return true;
   }
   return false;
@@ -245,7 +247,7 @@ AiStepEnd HomeStep(uint32_t, uint32_t* state) {
   S().GermanNavalWar(3);
   S().GermanGatherToArea(kEastHome);
   S().GermanGatherToArea(kWestHome);
-  S().WaitForAnimations(kWaitMs);
+  Shared().WaitForAnimations(kWaitMs);
   return AiStepEnd::Tail;
 }
 
@@ -260,7 +262,7 @@ AiStepEnd FrontsStep(uint32_t, uint32_t* state) {
     if (gMonth < 4) S().AiRepairPass(PLAYER_GER);
     S().GermanWesternDefence();
   } else if (Vichy() && (gYear < 1941 || gMonth < 7)) {
-    if (Attackable(65)) S().AiAttackArea(65, PLAYER_GER);
+    if (Attackable(65)) Shared().AiAttackArea(65, PLAYER_GER);
     S().GermanWesternDefence();
   }
   S().GermanAssignAirTheatre();
@@ -288,7 +290,7 @@ AiStepEnd OpeningsStep(uint32_t, uint32_t*) {
 
 AiStepEnd LaterYearsStep(uint32_t, uint32_t*) {
   if (AtWarWithSoviets()) {
-    S().WaitForAnimations(kWaitMs);
+    Shared().WaitForAnimations(kWaitMs);
     gAiTheatreFilter = 0;
   }
   return AiStepEnd::Next;
@@ -329,7 +331,7 @@ AiStepEnd ClosingStep(uint32_t, uint32_t*) {
   if (German(56) && German(58)) {
     italian = kItalianHome;
   } else if (German(73)) {
-    italian = S().AiClearSeaArea(74, PLAYER_GER, PLAYER_UN) != 0 ? 74 : 73;
+    italian = Shared().AiClearSeaArea(74, PLAYER_GER, PLAYER_UN) != 0 ? 74 : 73;
   }
   if (italian != 0) {
     AiSetReturnSteering(italian, italian, AI_NATION_ITALY, 0);
@@ -358,9 +360,8 @@ constexpr GermanScriptSteps kSteps0 = {
     GermanOperations73,      GermanStrikeAndAssault, GermanNavalWar,        GermanWesternDefence,
     GermanSeaControl,        GermanCoastalDefence, GermanFleetDeployment,   GermanFleetTo371,
     GermanFleetTo74,         GermanFleetAirCover,  AiSpreadSubmarines,
-    AiRepairPass,            AiGarrisonPartisanAreas, AiAttackArea,         AiFrontPass,
-    AiReturnUnits,           AiClearSeaArea,       AiReloadCarriers,        AiEndOfTurnCleanup,
-    WaitForAnimations,
+    AiRepairPass,            AiGarrisonPartisanAreas, AiFrontPass,          AiReturnUnits,
+    AiReloadCarriers,        AiEndOfTurnCleanup,
 };
 
 }  // namespace
@@ -381,22 +382,22 @@ void GermanHomeDefence() {
   if (gYear < 1942) return;
   if (German(66)) {
     const uint32_t enemy = Borders(66, PLAYER_SOV) && !Borders(66, PLAYER_UN) ? PLAYER_SOV : PLAYER_UN;
-    Ops().AiComputeGarrisonNeeds(66, PLAYER_GER, enemy);
+    Shared().AiComputeGarrisonNeeds(66, PLAYER_GER, enemy);
   }
-  if (German(67)) Ops().AiComputeGarrisonNeeds(67, PLAYER_GER, PLAYER_SOV);
+  if (German(67)) Shared().AiComputeGarrisonNeeds(67, PLAYER_GER, PLAYER_SOV);
   if (German(66)) {
-    Ops().AiFillGarrison(66, PLAYER_GER, PLAYER_UN, 9);
+    Shared().AiFillGarrison(66, PLAYER_GER, PLAYER_UN, 9);
     if (Threatened(66)) {
-      AiTripleGarrisonWant(66);
-      Ops().AiFillGarrison(66, PLAYER_GER, PLAYER_UN, 18);
+      Shared().AiTripleGarrisonWant(66);
+      Shared().AiFillGarrison(66, PLAYER_GER, PLAYER_UN, 18);
     }
   }
   if (German(67) && (Borders(67, PLAYER_SOV) || AiReach(67, PLAYER_SOV, UNIT_ARMOR) >= 2)) {
     AiDoubleGarrisonWant(67);
-    Ops().AiFillGarrison(67, PLAYER_GER, PLAYER_SOV, 9);
-    if (Ops().AiAttackPotential(67, PLAYER_SOV, 1) > kGraveThreat) {
+    Shared().AiFillGarrison(67, PLAYER_GER, PLAYER_SOV, 9);
+    if (Shared().AiAttackPotential(67, PLAYER_SOV, 1) > kGraveThreat) {
       AiDoubleGarrisonWant(67);
-      Ops().AiFillGarrison(67, PLAYER_GER, PLAYER_SOV, 18);
+      Shared().AiFillGarrison(67, PLAYER_GER, PLAYER_SOV, 18);
     }
   }
   WesternFlank();
@@ -406,7 +407,7 @@ void GermanHomeDefence() {
     for (const uint8_t t : g.types) {
       if (t != 0) Want(g.area, t, 1);
     }
-    Ops().AiFillGarrison(g.area, PLAYER_GER, PLAYER_UN, 9);
+    Shared().AiFillGarrison(g.area, PLAYER_GER, PLAYER_UN, 9);
   }
 }
 
@@ -414,17 +415,17 @@ void GermanCoreGarrisons() {
   if (gYear < 1942) return;
   for (const uint32_t area : {66u, 67u, 91u, 68u}) {
     if (!German(area)) continue;
-    Ops().AiComputeGarrisonNeeds(area, PLAYER_GER, PLAYER_UN);
-    Ops().AiComputeGarrisonNeeds(area, PLAYER_GER, PLAYER_SOV);
-    Ops().AiFillOwnerGarrison(area, 9);
+    Shared().AiComputeGarrisonNeeds(area, PLAYER_GER, PLAYER_UN);
+    Shared().AiComputeGarrisonNeeds(area, PLAYER_GER, PLAYER_SOV);
+    Shared().AiFillOwnerGarrison(area, 9);
   }
   if (German(97)) {
     for (const uint32_t t : {UNIT_FIGHTER, UNIT_ARTILLERY, UNIT_FLAK}) Want(97, t, 1);
-    Ops().AiFillOwnerGarrison(97, 9);
+    Shared().AiFillOwnerGarrison(97, 9);
   }
   if (German(56) && German(58) && German(65) && German(63)) {
     for (const uint32_t t : {UNIT_ARTILLERY, UNIT_FIGHTER, UNIT_FLAK, UNIT_INFANTRY}) Want(56, t, 1);
-    Ops().AiFillOwnerGarrison(56, 9);
+    Shared().AiFillOwnerGarrison(56, 9);
   }
 }
 
@@ -450,11 +451,11 @@ void GermanAssignAirTheatre() {
 
 void GermanReinforceWest() {
   if (AiSideIsOut(PLAYER_GER) || !SovietsAtWarWithUs()) return;
-  if (gAiSidePlans.GermanClearCoreAreas()) return;
+  if (Shared().GermanClearCoreAreas()) return;
   const uint32_t target = ReinforcementTarget();
-  for (const uint32_t a : {67u, 65u, 66u, 70u, 72u}) Ops().AiComputeGarrisonNeeds(a, PLAYER_GER, PLAYER_UN);
+  for (const uint32_t a : {67u, 65u, 66u, 70u, 72u}) Shared().AiComputeGarrisonNeeds(a, PLAYER_GER, PLAYER_UN);
   if (QuietWest()) return;
-  Ops().AiFillReachLandAir(target, PLAYER_GER, PLAYER_UN);
+  Shared().AiFillReachLandAir(target, PLAYER_GER, PLAYER_UN);
   for (uint32_t i = 0; i < kWestSourceList.count; ++i) {
     const uint32_t source = kWestSources[i];
     if (!AiPlanIdUsable(kWestSourceList, i) || source == target || !German(source)) continue;
@@ -462,8 +463,8 @@ void GermanReinforceWest() {
     if (SendPairs(target, source)) break;
   }
   RaiseTargetWants(target);
-  Ops().AiFillGarrison(target, PLAYER_GER, PLAYER_UN, 12);
-  for (const uint32_t a : {66u, 67u, 65u, 70u, 72u}) Ops().AiFillGarrison(a, PLAYER_GER, PLAYER_UN, 12);
+  Shared().AiFillGarrison(target, PLAYER_GER, PLAYER_UN, 12);
+  for (const uint32_t a : {66u, 67u, 65u, 70u, 72u}) Shared().AiFillGarrison(a, PLAYER_GER, PLAYER_UN, 12);
 }
 
 int32_t GermanStrikes(uint32_t[10]) {
@@ -475,7 +476,7 @@ int32_t GermanStrikes(uint32_t[10]) {
   if (German(56)) {
     gAiFocusArea = kItalianHome;
     gAiReturnArea = kItalianHome;
-    Ops().AiClearSeaArea(27, PLAYER_GER, PLAYER_UN);
+    Shared().AiClearSeaArea(27, PLAYER_GER, PLAYER_UN);
     Ops().AiStrikeEnemyPlayer(PLAYER_GER, PLAYER_UN);
   } else if (German(72)) {
     gAiFocusArea = 72;

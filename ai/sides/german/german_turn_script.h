@@ -34,8 +34,9 @@ int32_t GermanStrikes(uint32_t state[10]);
 // are cancelled, half their paid cost refunded to their build area.
 void GermanCancelBuilds();
 
-// The steps and operations the script calls, in one table so that a test
-// can record their order. ResetGermanScriptSteps() puts the defaults back.
+// The steps the script calls and the operations it calls that neither the
+// German step table nor the plan's own table holds, in one table so that a
+// test can record their order. ResetGermanScriptSteps() puts the defaults back.
 struct GermanScriptSteps {
   void (*GermanHomeDefence)();
   void (*GermanCoreGarrisons)();
@@ -62,13 +63,10 @@ struct GermanScriptSteps {
   void (*AiSpreadSubmarines)(uint32_t player);
   void (*AiRepairPass)(uint32_t player);
   int32_t (*AiGarrisonPartisanAreas)(uint32_t player, const uint32_t state[10]);
-  uint32_t (*AiAttackArea)(uint32_t area, uint32_t player);
   void (*AiFrontPass)(uint32_t player, uint32_t enemy, uint32_t mode);
   void (*AiReturnUnits)(uint32_t player);
-  uint8_t (*AiClearSeaArea)(uint32_t sea, uint32_t player, uint32_t enemy);
   void (*AiReloadCarriers)(uint32_t player);
   void (*AiEndOfTurnCleanup)(uint32_t player);
-  void (*WaitForAnimations)(uint32_t maxMs);
 };
 extern GermanScriptSteps gGermanScriptSteps;
 void ResetGermanScriptSteps();

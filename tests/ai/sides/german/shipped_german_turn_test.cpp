@@ -15,7 +15,7 @@
 #include "ai/shared/plans/plan_tables.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
-#include "ai/sides/german/german_operations.h"
+#include "ai/sides/german/german_step_ops.h"
 #include "ai/sides/german/german_turn_script.h"
 #include "ai/sides/side_services.h"
 #include "game/records/area_record.h"
@@ -37,7 +37,7 @@ struct Seen {
   int into68From69 = 0;
 };
 Seen gSeen;
-GermanOperations gReal;
+GermanStepOps gReal;
 AiTurnScriptFn gRealScript = nullptr;
 
 int32_t WatchedSend(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n) {
@@ -65,7 +65,7 @@ class ShippedGermanTurn : public shipped_game::ShippedGameFixture {
     gGameHooks.RefillUnitDice = RefillUnitDice;
   }
   void TearDown() override {
-    ResetGermanOperations();
+    ResetGermanStepOps();
     ShippedGameFixture::TearDown();
   }
   void InstallTheProgram() {
@@ -78,9 +78,9 @@ class ShippedGermanTurn : public shipped_game::ShippedGameFixture {
   // Watches the real operations: each call goes on to them.
   static void Watch() {
     gSeen = Seen{};
-    gReal = gGermanOperations;
-    gGermanOperations.AiSendUnits = WatchedSend;
-    gGermanOperations.AttackArea = WatchedAttack;
+    gReal = gGermanStepOps;
+    gGermanStepOps.AiSendUnits = WatchedSend;
+    gGermanStepOps.AttackArea = WatchedAttack;
     gRealScript = gAiSidePlans.GermanTurnScript;
     gAiSidePlans.GermanTurnScript = WatchedScript;
   }
