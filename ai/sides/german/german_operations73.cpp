@@ -132,7 +132,7 @@ void CampaignAttacks() {
   for (uint32_t i = 0; i < kGermanCampaignList.count; ++i) {
     if (!AiPlanIdUsable(kGermanCampaignList, i)) continue;
     const uint32_t x = kCampaign[i];
-    if (!OwnedBy(x, PLAYER_UN) && !OwnedBy(x, PLAYER_SOV)) continue;
+    if ((!OwnedBy(x, PLAYER_UN) && !OwnedBy(x, PLAYER_SOV)) || !Attackable(x)) continue;
     Shared().AiFillReachLandAir(x, PLAYER_UN, PLAYER_GER);
     const int32_t p = ReachPower(x, PLAYER_GER);
     if (p <= 0) continue;

@@ -288,10 +288,19 @@ AiStepEnd OpeningsStep(uint32_t, uint32_t*) {
   return AiStepEnd::Next;
 }
 
+// July 1941 or later within 1941, April or later in the later years.
+bool EasternCampaignSeason() { return (gMonth > 6 && gYear > 1940) || (gYear > 1941 && gMonth > 3); }
+
 AiStepEnd LaterYearsStep(uint32_t, uint32_t*) {
   if (AtWarWithSoviets()) {
     Shared().WaitForAnimations(kWaitMs);
     gAiTheatreFilter = 0;
+  } else if (German(88) && German(89)) {
+    if (EasternCampaignSeason()) {
+      S().GermanWesternDefence();
+    } else {
+      S().GermanFleetTo371();
+    }
   }
   return AiStepEnd::Next;
 }

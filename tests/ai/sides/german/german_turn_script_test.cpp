@@ -157,6 +157,42 @@ TEST_F(GermanScript, TheFrontPassesRunOnceTheSovietUnionFightsGermanyAfterVichy)
                                        "frontpass 1 3 3", "frontpass 1 4 3"}));
 }
 
+TEST_F(GermanScript, TheLaterYearsFollowTheWarAndTheBalkans) {
+  struct Case {
+    const char* name;
+    bool atWar;
+    bool balkans;  // 88 and 89 German
+    uint32_t year;
+    uint32_t month;
+    Lines between;  // what runs between the reinforcement of the west and the sea control
+  };
+  const Case cases[] = {
+      {"at war", true, true, 1942, 7, {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "wait 30000"}},
+      {"the Balkans held, July 1941", false, true, 1941, 7,
+       {"airtheatre", "coregarrisons", "reinforcewest", "westerndefence"}},
+      // Before July the western defence also runs after Vichy (65 is German: no attack on it).
+      {"the Balkans held, April 1942", false, true, 1942, 4,
+       {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "westerndefence"}},
+      {"the Balkans held, April 1941", false, true, 1941, 4,
+       {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "fleetto371"}},
+      {"the Balkans held, January 1942", false, true, 1942, 1,
+       {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "fleetto371"}},
+      {"the Balkans not held", false, false, 1942, 7, {"airtheatre", "coregarrisons", "reinforcewest"}},
+  };
+  gVichyCreated = 1;
+  Area(88, PLAYER_GER, 2);
+  Area(89, PLAYER_GER, 2);
+  for (const Case& c : cases) {
+    gNations[AI_NATION_GERMANY].atWar[PLAYER_SOV] = c.atWar ? 1 : 0;
+    gAreas[89].owner = c.balkans ? PLAYER_GER : PLAYER_SOV;
+    const Lines turn = Turn(c.year, c.month, 2);
+    const int from = Index("coastaldefence") + 1;
+    const int to = Index("seacontrol");
+    ASSERT_GT(to, from) << c.name;
+    EXPECT_EQ(Lines(turn.begin() + from, turn.begin() + to), c.between) << c.name;
+  }
+}
+
 // --- The script's own steps ---------------------------------------------------------------
 
 class GermanScriptOwnSteps : public GermanScript {};
