@@ -10,6 +10,7 @@
 #include "ai/sides/german/german_operations73.h"
 #include "ai/sides/german/german_sea_control.h"
 #include "ai/sides/german/german_turn_script.h"
+#include "ai/sides/german/german_west_campaign.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
 void InstallSideScriptServices() {
@@ -26,4 +27,5 @@ void InstallSideScriptServices() {
   RegisterGermanTurnScriptTables();
   RegisterGermanSeaControlTables();
   RegisterGermanFrontTables();
+  RegisterGermanWestCampaignTables();
 }

@@ -13,6 +13,9 @@
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_types.h"
+#include "game/state/state_queries.h"
+#include "ai/shared/plans/side_helpers.h"
+#include "ai/shared/threat/threat_measures.h"
 
 namespace {
 
@@ -33,9 +36,47 @@ constexpr uint32_t kStartAdriatic = 1;   // position 2, area 72
 constexpr uint32_t kStartHome = 3;       // position 4, area 67
 constexpr uint32_t kNeverCoastal = 89;   // the coastal walk always passes over it
 
+// --- The south-eastern list and the eastern front lists ---------------------------
+constexpr uint16_t kSouthEast[] = {100, 99, 98, 99, 98, 100, 103, 100, 102, 112, 91, 90, 88, 70, 89, 88,
+                                   324, 343, 92, 91, 90, 87, 86, 70, 72, 73, 66, 64, 62, 25, 24};
+static_assert(std::size(kSouthEast) == 31);
+// Between 89 and 88 stands 324, the one area beside both (342 lies far
+// from this front, beside no area of the list).
+constexpr uint16_t kEast1[] = {67,  343, 70,  72,  68,  92,  89,  324, 88,  94,  91,  90,  69,  95,
+                               104, 105, 106, 103, 93,  100, 111, 110, 109, 108, 354, 102, 113, 114,
+                               362, 116, 117, 360, 307, 112, 363, 115, 361, 122, 121, 120, 119};
+constexpr uint16_t kEast2[] = {67,  68,  69,  94,  95,  104, 103, 104, 111, 113, 363, 115,
+                               121, 105, 110, 114, 362, 106, 108, 109, 116, 361, 120, 119,
+                               110, 109, 116, 361, 70,  343, 92,  91,  117, 360, 307};
+constexpr uint16_t kEast3[] = {67,  68,  94,  105, 110, 114, 362, 115, 121, 104, 111, 113, 363, 106, 108, 109,
+                               110, 116, 361, 120, 119, 70,  343, 92,  91,  117, 360, 307, 69,  95,  104, 103};
+constexpr uint16_t kEast4[] = {67,  70,  343, 92,  91,  106, 108, 110, 109, 116, 361, 117,
+                               360, 307, 67,  68,  94,  105, 116, 361, 120, 119, 104, 110,
+                               114, 362, 115, 121, 69,  95,  103, 111, 113, 363};
+static_assert(std::size(kEast1) == 41 && std::size(kEast2) == 35 && std::size(kEast3) == 32 &&
+              std::size(kEast4) == 34);
+const AiPlanIdList kSouthEastList = GERMAN_LIST("German south-eastern walk", kSouthEast);
+const AiPlanIdList kEastLists[] = {
+    GERMAN_LIST("German eastern front E1", kEast1),
+    GERMAN_LIST("German eastern front E2", kEast2),
+    GERMAN_LIST("German eastern front E3", kEast3),
+    GERMAN_LIST("German eastern front E4", kEast4),
+};
+constexpr uint16_t kEastAttackIds[] = {68, 69, 91, 93, 94, 95, 105, 106};
+const AiPlanIdList kEastAttackList = GERMAN_LIST("German eastern attacks", kEastAttackIds);
+constexpr uint16_t kEastSeaIds[] = {107, 370, 96, 345};
+const AiPlanIdList kEastSeaList = {"German eastern sea lanes", kEastSeaIds,
+                                   static_cast<uint32_t>(std::size(kEastSeaIds)), AiIdKind::Sea};
+
 #undef GERMAN_LIST
 
 constexpr uint32_t kEastHome = 67;
+constexpr uint32_t kWestHome = 66;
+constexpr uint32_t kFrontWantArea = 100;
+constexpr int32_t kFrontWantInfantry = 5;
+constexpr int32_t kGraveThreat = 60;
+constexpr int32_t kDigInSovietLand = 3;
+constexpr int32_t kSupplyGatherDistance = 18;
 constexpr int32_t kReserveGatherNear = 9;
 constexpr int32_t kReserveGatherFar = 27;
 constexpr int32_t kTakenWeight = 80;
@@ -166,9 +207,216 @@ uint32_t ReserveTarget() {
   return best;
 }
 
+bool Soviet(uint32_t area) { return HeldBy(area, PLAYER_SOV); }
+bool GermanLandNear(uint32_t area) { return AiHasAdjacentLandForces(area, PLAYER_GER); }
+bool Adjacent(uint32_t a, uint32_t b) { return a != 0 && b != 0 && AreasAdjacent(a, b); }
+
+void GatherSupply(uint32_t area) {
+  const int32_t n = WantOf(area, UNIT_SUPPLY) - UnitsOf(area, UNIT_SUPPLY, PLAYER_GER);
+  if (n >= 1) gGermanStepOps.AiGatherUnits(area, UNIT_SUPPLY, PLAYER_GER, PLAYER_SOV, n, kSupplyGatherDistance);
+}
+
+const AiPlanIdList& EastList(int32_t mode) {
+  if (mode == 1) return kEastLists[0];
+  switch (gAiPosture[PLAYER_GER] % 3) {
+    case 1:
+      return kEastLists[1];
+    case 2:
+      return kEastLists[2];
+    default:
+      return kEastLists[3];
+  }
+}
+
+// One walk of an eastern list: the position, the area of the step, the
+// element that followed it when it was taken, and the last German-held area.
+class EastWalk {
+ public:
+  EastWalk(const AiPlanIdList& list, int32_t mode) : list_(list), mode_(mode) {}
+  void Run() {
+    while (TakeNext(area_)) {
+      next_ = row_ < list_.count ? list_.ids[row_] : 0;
+      Step();
+      if (ended_) return;
+      handled_ = area_;
+    }
+  }
+
+ private:
+  // The next usable element of the list; false at the end.
+  bool TakeNext(uint32_t& area) {
+    while (row_ < list_.count) {
+      const uint32_t r = row_++;
+      if (AiPlanIdUsable(list_, r)) {
+        area = list_.ids[r];
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Step() {
+    GermanStepOps& ops = gGermanStepOps;
+    if (handled_ != 0 && GermanHeld(handled_)) {
+      prev_ = handled_;
+      if (mode_ == 5) {
+        ops.AiOccupyEmptyNeighbours(prev_, PLAYER_GER, PLAYER_SOV);
+        ops.AiOccupyEmptyNeighbours(prev_, PLAYER_GER, PLAYER_UN);
+      }
+    }
+    OwnStep();
+    if (mode_ == 1) return;
+    if (Soviet(area_)) {
+      TakeSovietArea();
+      if (ended_) return;
+    }
+    if (mode_ >= 4) HoldFacingArea();
+  }
+
+  void OwnStep() {
+    GermanStepOps& ops = gGermanStepOps;
+    const uint32_t a = area_;
+    switch (mode_) {
+      case 1:
+        if (GermanHeld(a) && AiCountCombatUnits(a, PLAYER_GER) > 0 && AiAreaCutOff(a)) {
+          ops.AiAdvanceAlongRoute(a, PLAYER_GER, PLAYER_SOV, kWestHome);
+          ops.GermanDefenceChain(a);
+        } else if (Soviet(a) && AiCountCombatUnits(a, PLAYER_SOV) > 0) {
+          ops.AiAssaultAreaAndNeighbour(a, PLAYER_GER);
+        }
+        if (Soviet(a) && GermanLandNear(a) && AiHoldsNeighbourMajority(a, PLAYER_GER, PLAYER_SOV)) {
+          ops.AiAssaultAreaByMajority(a, PLAYER_GER);
+        }
+        break;
+      case 2:
+        if (GermanHeld(a) && (AiBordersPlayerLand(a, PLAYER_SOV) != 0 || AiArmorThreatNear(a, PLAYER_GER, PLAYER_SOV))) {
+          if (ops.GermanDefenceChain(a) == 0) ops.AiComputeGarrisonNeeds(a, PLAYER_GER, PLAYER_SOV);
+        }
+        break;
+      case 4:
+      case 5:
+        if (GermanHeld(a) && a != kEastHome && gMonth >= 4) ops.AiAttackEnemyNeighbours(a, PLAYER_GER, PLAYER_SOV);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Steps 5.1-5.4: a Soviet area of the list taken, and the line behind it.
+  void TakeSovietArea() {
+    GermanStepOps& ops = gGermanStepOps;
+    if (mode_ >= 4) ops.AiOccupyEmptyArea(area_, PLAYER_GER);
+    if (Soviet(area_) && GermanLandNear(area_)) {
+      if (mode_ == 2 && AiHoldsNeighbourMajority(area_, PLAYER_GER, PLAYER_SOV)) {
+        ops.AiAssaultAreaByMajority(area_, PLAYER_GER);
+      } else if (mode_ == 3) {
+        ops.AiAssaultArea(area_, PLAYER_GER);
+        if (Soviet(area_)) {
+          ops.AiAirStrikeSequence(area_, PLAYER_GER);
+          ops.AiAssaultArea(area_, PLAYER_GER);
+        }
+      }
+    }
+    if (GermanHeld(area_)) {
+      Consolidate();
+      prev_ = area_;
+      // The walk moves on at once: the next element is this step's area for
+      // the rest of the step.
+      if (!TakeNext(area_)) {
+        ended_ = true;
+        return;
+      }
+      if (Soviet(area_) && Adjacent(area_, prev_)) ops.AiAssaultAreaByMajority(area_, PLAYER_GER);
+    }
+    if (mode_ >= 3 && prev_ != 0 && Soviet(area_) && Adjacent(area_, prev_) &&
+        AiCountLand(area_, PLAYER_SOV) > kDigInSovietLand) {
+      DigIn();
+    }
+  }
+
+  // A taken area next to the last German one: both garrisoned.
+  void Consolidate() {
+    if (!Adjacent(area_, prev_)) return;
+    GermanStepOps& ops = gGermanStepOps;
+    ops.AiClearWantsKeepMilitia(prev_);
+    ops.AiComputeGarrisonNeeds(prev_, PLAYER_GER, PLAYER_SOV);
+    ops.AiComputeGarrisonNeeds(area_, PLAYER_GER, PLAYER_SOV);
+    ops.AiSetSupplyWant(area_, PLAYER_GER, PLAYER_SOV);
+    GatherSupply(area_);
+    ops.AiTripleAirWant(area_);
+    ops.AiFillGarrison(area_, PLAYER_GER, PLAYER_SOV, 6);
+  }
+
+  // The last German area faces a strong Soviet area: it digs in, and so
+  // does a second line behind it.
+  void DigIn() {
+    GermanStepOps& ops = gGermanStepOps;
+    ops.AiClearWantsKeepMilitia(prev_);
+    ops.AiComputeGarrisonNeeds(prev_, PLAYER_GER, PLAYER_SOV);
+    ops.AiRepairRail(prev_, PLAYER_GER, 2);
+    ops.AiFillOwnerGarrison(prev_, 12);
+    WantOf(prev_, UNIT_SUPPLY) = UnitsOf(prev_, 0, PLAYER_GER);
+    ops.AiTripleAirWant(prev_);
+    ops.AiFillOwnerGarrison(prev_, 18);
+    uint32_t g = AiGridNeighbour(area_, PLAYER_GER, PLAYER_SOV);
+    if (g == 0) g = AiOwnNeighbourIfThreatened(prev_, PLAYER_GER, PLAYER_SOV);
+    prev_ = g;
+    if (g == 0) return;
+    ops.AiClearWantsKeepMilitia(g);
+    ops.AiComputeGarrisonNeeds(g, PLAYER_GER, PLAYER_SOV);
+    ops.AiRepairRail(g, PLAYER_GER, 2);
+    ops.AiFillOwnerGarrison(g, 12);
+    ops.AiSetSupplyWant(g, PLAYER_GER, PLAYER_SOV);
+    ops.AiFillOwnerGarrison(g, 18);
+  }
+
+  // Step 6 of modes 4 and 5: a German area facing Soviet land forces.
+  void HoldFacingArea() {
+    if (!GermanHeld(area_) || !SovietLandNear(area_)) return;
+    GermanStepOps& ops = gGermanStepOps;
+    ops.AiComputeGarrisonNeeds(area_, PLAYER_GER, PLAYER_SOV);
+    ops.AiSetSupplyWant(area_, PLAYER_GER, PLAYER_SOV);
+    ops.AiFillGarrison(area_, PLAYER_GER, PLAYER_SOV, 2);
+    if (ops.AiAttackPotential(area_, PLAYER_SOV, 1) > kGraveThreat || !Soviet(next_)) return;
+    ops.AiRepairRail(area_, PLAYER_GER, 2);
+    GatherSupply(area_);
+    ops.AiTripleGarrisonWant(area_);
+    ops.AiFillGarrison(area_, PLAYER_GER, PLAYER_SOV, 6);
+  }
+
+  const AiPlanIdList& list_;
+  const int32_t mode_;
+  uint32_t row_ = 0;
+  uint32_t area_ = 0;
+  uint32_t next_ = 0;
+  uint32_t handled_ = 0;
+  uint32_t prev_ = 0;
+  bool ended_ = false;
+};
+
+// The German area behind a south-eastern area the assault did not take
+// holds against the enemy there.
+void HoldBehind(uint32_t prev, uint32_t area, uint32_t enemy) {
+  if (!HeldBy(area, enemy) || !Adjacent(prev, area) || !AiHasAdjacentLandForces(prev, enemy) || !GermanHeld(prev)) {
+    return;
+  }
+  const int32_t n = UnitsOf(area, UNIT_INFANTRY, enemy) + UnitsOf(area, UNIT_MILITIA, enemy) +
+                    UnitsOf(area, UNIT_AIRBORNE, enemy) + 1;
+  WantOf(prev, UNIT_INFANTRY) = n;
+  WantOf(prev, UNIT_MILITIA) = n;
+  gGermanStepOps.AiFillGarrison(prev, PLAYER_GER, enemy, 3);
+  gGermanStepOps.AiFillGarrison(prev, PLAYER_GER, enemy, 6);
+}
+
 }  // namespace
 
-void RegisterGermanFrontTables() { AiRegisterPlanIdList(&kWestList); }
+void RegisterGermanFrontTables() {
+  AiRegisterPlanIdList(&kWestList);
+  AiRegisterPlanIdList(&kSouthEastList);
+  for (const AiPlanIdList& list : kEastLists) AiRegisterPlanIdList(&list);
+  AiRegisterPlanIdList(&kEastAttackList);
+  AiRegisterPlanIdList(&kEastSeaList);
+}
 
 void GermanWesternDefence() {
   if (HeldBy(63, PLAYER_UN) || HeldBy(65, PLAYER_UN)) return;
@@ -204,4 +452,73 @@ void GermanEastReserve() {
          kReserveGatherNear);
   Gather(t, UNIT_TACTICAL_BOMBER, WantOf(t, UNIT_TACTICAL_BOMBER) - UnitsOf(t, UNIT_TACTICAL_BOMBER, PLAYER_GER),
          kReserveGatherNear);
+}
+
+void GermanEasternFrontPass(int32_t mode) {
+  if (mode < 1 || mode > 5) return;
+  WantOf(kFrontWantArea, UNIT_INFANTRY) = kFrontWantInfantry;
+  EastWalk(EastList(mode), mode).Run();
+}
+
+void GermanEastSeaAndDefence() {
+  if (HeldBy(63, PLAYER_UN) || HeldBy(65, PLAYER_UN)) {
+    GermanFleetDeployment();
+    return;
+  }
+  GermanStepOps& ops = gGermanStepOps;
+  uint32_t prev = 0;
+  uint32_t left = 0;  // the area of the previous step
+  for (uint32_t row = 0; row < kSouthEastList.count; ++row) {
+    if (!AiPlanIdUsable(kSouthEastList, row)) continue;
+    if (left != 0 && GermanHeld(left)) prev = left;
+    const uint32_t a = kSouthEast[row];
+    left = a;
+    if (GermanHeld(a)) {
+      if (UnitsOfTypes(a, UNIT_CARRIER_AIRGROUP, UNIT_FLAK, PLAYER_GER) > 0) ops.GermanDefenceChain(a);
+      continue;
+    }
+    const uint32_t enemy = gAreas[a].owner;
+    if (enemy != PLAYER_UN && enemy != PLAYER_SOV) continue;
+    ops.AiAssaultArea(a, PLAYER_GER);
+    if (prev != 0) HoldBehind(prev, a, enemy);
+    if (GermanHeld(a)) prev = a;
+  }
+  for (const uint16_t s : kEastSeaIds) ops.AiClearSeaArea(s, PLAYER_GER, PLAYER_SOV);
+}
+
+void GermanEastAttacks() {
+  GermanStepOps& ops = gGermanStepOps;
+  // Every blow is struck only at an area Germany does not hold yet.
+  const auto from1 = [&](uint32_t source, uint32_t target) {
+    if (!GermanHeld(target)) ops.AiAssaultFromArea(source, target);
+  };
+  const auto from2 = [&](uint32_t s1, uint32_t s2, uint32_t target) {
+    if (!GermanHeld(target)) ops.AiAttackFromTwoAreas(s1, s2, target);
+  };
+  const auto from3 = [&](uint32_t s1, uint32_t s2, uint32_t s3, uint32_t target) {
+    if (!GermanHeld(target)) ops.AiAttackFromThreeAreas(s1, s2, s3, target);
+  };
+  from1(68, 94);
+  if (GermanHeld(94)) ops.AiRepairRail(94, PLAYER_GER, 4);
+  if (GermanHeld(91)) {
+    from3(91, 68, 69, 105);
+    from1(91, 93);
+    from3(91, 68, 69, 106);
+  } else {
+    from2(68, 69, 106);
+  }
+  if (GermanHeld(106)) ops.AiRepairRail(106, PLAYER_GER, 4);
+  from2(68, 69, 95);
+  from3(91, 68, 69, 105);
+  if (!GermanHeld(105)) ops.AiAssaultArea(105, PLAYER_GER);
+  if (GermanHeld(105)) {
+    ops.AiMoveUnits(105, 68, PLAYER_GER, UNIT_ARMOR, 9);
+    ops.AiRepairRail(105, PLAYER_GER, 4);
+    ops.AiTransferForces(PLAYER_GER, 68, 105);
+  }
+  if (GermanHeld(95)) {
+    ops.AiRepairRail(95, PLAYER_GER, 4);
+    ops.AiTransferForces(PLAYER_GER, 69, 95);
+  }
+  ops.AiTransferForces(PLAYER_GER, 68, 94);
 }

@@ -102,13 +102,21 @@ void BalticFleetBattle() {
   SendWarships(96, 345);
 }
 
+// The nation whose transports keep a port's station: the port's own nation
+// when it is Germany or Italy, else Germany (a port taken from another
+// nation has no transports of that nation on Germany's side).
+uint32_t PortFleetNation(uint32_t port) {
+  const uint32_t nation = gAreas[port].nation;
+  return nation == AI_NATION_ITALY ? AI_NATION_ITALY : AI_NATION_GERMANY;
+}
+
 // One station of the loop: a transport fleet kept in the sea area, the
 // Western Allies fought first when they contest it.
 void Station(const StationPair& pair) {
   const uint32_t s = pair.sea;
   if (!AiIdFits(s, AiIdKind::Sea) || !AiIdFits(pair.port, AiIdKind::Port)) return;
   gAiReturnArea = pair.port;
-  gAiNationFilter = gAreas[pair.port].nation;
+  gAiNationFilter = PortFleetNation(pair.port);
   WantOf(s, UNIT_TRANSPORT_FLEET) = 1;
   const int32_t w = WaContesting(s);
   if (UnitsOf(s, UNIT_TRANSPORT_FLEET, PLAYER_GER) > 0 && w <= 0) return;

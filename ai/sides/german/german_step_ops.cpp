@@ -14,6 +14,7 @@
 #include "ai/shared/sea/sea_control.h"
 #include "ai/shared/threat/threat_measures.h"
 #include "ai/shared/transport/transfers.h"
+#include "ai/sides/german/german_defence_chain.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/movement/move_execution.h"
 #include "rules/turn/main_loop.h"
@@ -55,6 +56,7 @@ GermanStepOps Defaults() {
   ops.AiTransferForces = AiTransferForces;
   ops.AiAttackPotential = AiAttackPotential;
   ops.GermanClearCoreAreas = ClearCoreAreas;
+  ops.GermanDefenceChain = GermanDefenceChain;
   ops.AttackArea = AttackArea;
   ops.AiAttackArea = AiAttackArea;
   ops.AiAssaultArea = AiAssaultArea;

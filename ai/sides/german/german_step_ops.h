@@ -44,6 +44,7 @@ struct GermanStepOps {
   int32_t (*AiAttackPotential)(uint32_t area, uint32_t player, int32_t mode);
   // Attacks and assaults.
   bool (*GermanClearCoreAreas)();
+  uint32_t (*GermanDefenceChain)(uint32_t area);
   void (*AttackArea)(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind);
   uint32_t (*AiAttackArea)(uint32_t area, uint32_t player);
   uint32_t (*AiAssaultArea)(uint32_t area, uint32_t player);

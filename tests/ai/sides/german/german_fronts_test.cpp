@@ -266,4 +266,243 @@ TEST_F(GermanReserve, GathersFightersAndBombersIntoTheTarget) {
   EXPECT_TRUE(Calls("gather 73 4 ").empty());
 }
 
+// --- The eastern front pass -------------------------------------------------------------
+
+constexpr uint32_t kE1[] = {67,  343, 70,  72,  68,  92,  89,  324, 88,  94,  91,  90,  69,  95,
+                            104, 105, 106, 103, 93,  100, 111, 110, 109, 108, 354, 102, 113, 114,
+                            362, 116, 117, 360, 307, 112, 363, 115, 361, 122, 121, 120, 119};
+constexpr uint32_t kE2[] = {67,  68,  69,  94,  95,  104, 103, 104, 111, 113, 363, 115,
+                            121, 105, 110, 114, 362, 106, 108, 109, 116, 361, 120, 119,
+                            110, 109, 116, 361, 70,  343, 92,  91,  117, 360, 307};
+constexpr uint32_t kE3[] = {67,  68,  94,  105, 110, 114, 362, 115, 121, 104, 111, 113, 363, 106, 108, 109,
+                            110, 116, 361, 120, 119, 70,  343, 92,  91,  117, 360, 307, 69,  95,  104, 103};
+constexpr uint32_t kE4[] = {67,  70,  343, 92,  91,  106, 108, 110, 109, 116, 361, 117,
+                            360, 307, 67,  68,  94,  105, 116, 361, 120, 119, 104, 110,
+                            114, 362, 115, 121, 69,  95,  103, 111, 113, 363};
+
+class GermanEast : public GermanStepMap {
+ protected:
+  void SetUp() override {
+    GermanStepMap::SetUp();
+    gMonth = 6;
+    gAiPosture[PLAYER_GER] = 34;  // E2
+    Area(499, PLAYER_NONE, 2);    // the map reaches every id of the lists
+  }
+  static std::vector<uint32_t> AreasOf(const std::string& prefix) {
+    std::vector<uint32_t> out;
+    for (const std::string& c : Calls(prefix)) {
+      out.push_back(static_cast<uint32_t>(std::stoul(c.substr(prefix.size()))));
+    }
+    return out;
+  }
+  // Every area of the lists held by the owner, each beside Soviet-held 400
+  // (with Soviet infantry when `armed`).
+  static void EveryListArea(uint32_t owner, bool armed) {
+    Area(400, PLAYER_SOV, 2);
+    std::vector<uint32_t> all(std::begin(kE1), std::end(kE1));
+    all.insert(all.end(), std::begin(kE2), std::end(kE2));
+    all.insert(all.end(), std::begin(kE3), std::end(kE3));
+    all.insert(all.end(), std::begin(kE4), std::end(kE4));
+    {
+      for (const uint32_t a : all) {
+        if (gAreas[a].owner == owner) continue;
+        Area(a, owner, 2);
+        Link(a, 400);
+        if (armed) Units(UNIT_INFANTRY, owner, a, 1);
+      }
+    }
+    Ready();
+  }
+};
+
+TEST_F(GermanEast, EachModeWalksItsList) {
+  struct Case {
+    int32_t mode;
+    uint8_t posture;
+    std::vector<uint32_t> list;
+  };
+  const Case cases[] = {{1, 33, {std::begin(kE1), std::end(kE1)}}, {1, 34, {std::begin(kE1), std::end(kE1)}},
+                        {2, 33, {std::begin(kE4), std::end(kE4)}}, {2, 34, {std::begin(kE2), std::end(kE2)}},
+                        {2, 35, {std::begin(kE3), std::end(kE3)}}};
+  for (const Case& c : cases) {
+    SetUp();
+    gAiPosture[PLAYER_GER] = c.posture;
+    // Mode 1 clears Soviet units from the Soviet areas; mode 2 holds German
+    // areas bordering Soviet land through the chain.
+    EveryListArea(c.mode == 1 ? PLAYER_SOV : PLAYER_GER, true);
+    GermanEasternFrontPass(c.mode);
+    EXPECT_EQ(AreasOf(c.mode == 1 ? "andneighbour " : "chain "), c.list) << c.mode << " " << int{c.posture};
+    EXPECT_EQ(WantOf(100, UNIT_INFANTRY), 5);
+    TearDown();
+  }
+}
+
+TEST_F(GermanEast, ModeOneBreaksACutOffPocketOutToward66) {
+  Areas({91, 92}, PLAYER_SOV);
+  Area(94, PLAYER_GER, 2);
+  Link(94, 91);
+  Link(94, 92);
+  Units(UNIT_INFANTRY, PLAYER_GER, 94, 1);
+  Ready();
+  GermanEasternFrontPass(1);
+  EXPECT_EQ(Index("advance 94 1 3 66") + 1, Index("chain 94"));
+  EXPECT_FALSE(Called("andneighbour 91 1")) << "no Soviet units there";
+  EXPECT_TRUE(Called("majority 91 1")) << "German land forces beside it and the neighbour majority";
+}
+
+// E2 from its start: 67 German, 68 Soviet and empty (it falls), 69 Soviet
+// with four infantry, 94 Soviet apart from them.
+class GermanEastMoveOn : public GermanEast {
+ protected:
+  void SetUp() override {
+    GermanEast::SetUp();
+    Area(67, PLAYER_GER, 2);
+    Areas({68, 69, 94}, PLAYER_SOV);
+    Link(67, 68);
+    Link(68, 69);
+    Units(UNIT_INFANTRY, PLAYER_GER, 67, 2);
+    Units(UNIT_INFANTRY, PLAYER_SOV, 69, 4);
+    Ready();
+    gStep.falls.insert(68);
+  }
+};
+
+TEST_F(GermanEastMoveOn, ATakenAreaConsolidatesAndTheNextElementIsHandledInTheSameStep) {
+  GermanEasternFrontPass(4);
+  const std::vector<std::string> expected = {
+      "occupy 68 1",
+      // 68 taken beside 67: both garrisoned.
+      "keepmilitia 67", "needs 67 1 3", "needs 68 1 3", "supplywant 68 1 3", "tripleair 68", "fill 68 1 3 6",
+      // The walk moves on to 69 in the same step: a majority assault.
+      "majority 69 1",
+      // 69 holds four Soviet land units beside 68: 68 digs in, and 67
+      // behind it (threatened through 68) is the second line.
+      "keepmilitia 68", "needs 68 1 3", "repair 68 1 2", "fillowner 68 12", "tripleair 68", "fillowner 68 18",
+      "keepmilitia 67", "needs 67 1 3", "repair 67 1 2", "fillowner 67 12", "supplywant 67 1 3",
+      "fillowner 67 18",
+      // 94 is its own step: occupied when empty.
+      "occupy 94 1"};
+  EXPECT_EQ(Log(), expected);
+  EXPECT_FALSE(Called("occupy 69 1")) << "69 is never a step of its own";
+}
+
+TEST_F(GermanEastMoveOn, ModeThreeAssaultsStrikesAndAssaultsOncePerVisit) {
+  gStep.falls.clear();
+  Link(67, 69);
+  GermanEasternFrontPass(3);
+  EXPECT_EQ(Calls("assault 68 1").size(), 2u);
+  EXPECT_EQ(Index("assault 68 1") + 1, Index("strike 68 1"));
+  EXPECT_EQ(Calls("assault 69 1").size(), 2u);
+  EXPECT_EQ(Calls("strike ").size(), 2u);
+  EXPECT_TRUE(Called("fillowner 67 12")) << "69's four infantry beside 67: it digs in";
+
+  TearDown();
+  SetUp();
+  GermanEasternFrontPass(3);
+  EXPECT_EQ(Calls("assault 68 1").size(), 1u) << "taken at the first assault";
+  EXPECT_FALSE(Called("strike 68 1"));
+  EXPECT_TRUE(Called("majority 69 1")) << "the move-on";
+}
+
+TEST_F(GermanEastMoveOn, AttacksFromGermanAreasWaitForAprilAndNeverLeave67) {
+  Area(104, PLAYER_GER, 2);  // E2's sixth element
+  Link(104, 94);
+  Units(UNIT_INFANTRY, PLAYER_SOV, 94, 1);
+  Ready();
+  for (const uint32_t month : {3u, 4u}) {
+    gStep.log.clear();
+    gMonth = month;
+    gStep.falls.clear();
+    GermanEasternFrontPass(4);
+    EXPECT_EQ(Called("attackneighbours 104 1 3"), month >= 4) << month;
+    EXPECT_FALSE(Called("attackneighbours 67 1 3")) << month;
+    EXPECT_TRUE(Called("occupy 68 1")) << month;
+  }
+}
+
+TEST_F(GermanEastMoveOn, ModeFiveOccupiesTheEmptyNeighboursOfEveryGermanAreaWalked) {
+  gStep.falls.clear();
+  GermanEasternFrontPass(5);
+  EXPECT_EQ(Log()[0], "occupyneighbours 67 1 3") << "at the start of the step after 67's";
+  EXPECT_EQ(Log()[1], "occupyneighbours 67 1 4");
+}
+
+TEST_F(GermanEastMoveOn, AGermanAreaFacingASovietNextAreaIsStrengthenedUnlessGravelyThreatened) {
+  struct Case {
+    int32_t potential;
+    bool strengthened;
+  };
+  for (const Case& c : {Case{60, true}, Case{61, false}}) {
+    SetUp();
+    gStep.falls.clear();
+    Units(UNIT_INFANTRY, PLAYER_SOV, 68, 1);
+    Ready();
+    gStep.potential[67] = c.potential;
+    GermanEasternFrontPass(4);
+    EXPECT_EQ(Index("needs 67 1 3"), 0);
+    EXPECT_EQ(Log()[1], "supplywant 67 1 3");
+    EXPECT_EQ(Log()[2], "fill 67 1 3 2");
+    EXPECT_EQ(Called("triple 67"), c.strengthened) << c.potential;
+    EXPECT_EQ(Called("fill 67 1 3 6"), c.strengthened) << c.potential;
+    TearDown();
+  }
+}
+
+// --- The south-eastern walk and the first eastern blows ---------------------------------
+
+TEST_F(GermanEast, TheSouthEasternWalkAssaultsAndGarrisonsTheAreaBehind) {
+  Area(100, PLAYER_GER, 2);
+  Area(99, PLAYER_SOV, 2);
+  Area(98, PLAYER_UN, 2);
+  Link(100, 99);
+  Link(100, 98);
+  Link(99, 98);
+  Units(UNIT_INFANTRY, PLAYER_GER, 100, 1);
+  Units(UNIT_INFANTRY, PLAYER_SOV, 99, 2);
+  Units(UNIT_MILITIA, PLAYER_SOV, 99, 1);
+  Ready();
+  gStep.falls.insert(98);
+  GermanEastSeaAndDefence();
+  const std::vector<std::string> expected = {
+      "chain 100",
+      "assault 99 1", "fill 100 1 3 3", "fill 100 1 3 6",   // 99 holds: 100 behind it
+      "assault 98 1",                                       // 98 falls and is the area behind
+      "assault 99 1", "fill 98 1 3 3", "fill 98 1 3 6",     // 98 has no German units: no chain
+      "chain 100", "chain 100",                             // 100 at positions 6 and 8
+      "clear 107 1 3", "clear 370 1 3", "clear 96 1 3", "clear 345 1 3"};
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(WantOf(98, UNIT_INFANTRY), 4) << "two infantry and a militia in 99, plus one";
+  EXPECT_EQ(WantOf(98, UNIT_MILITIA), 4);
+}
+
+TEST_F(GermanEast, TheSouthEasternWalkIsOnlyTheFleetDeploymentOnceTheWestIsLost) {
+  Area(100, PLAYER_GER, 2);
+  Units(UNIT_INFANTRY, PLAYER_GER, 100, 1);
+  Area(65, PLAYER_UN, 2);
+  Ready();
+  GermanEastSeaAndDefence();
+  EXPECT_FALSE(Called("chain 100"));
+  EXPECT_TRUE(Calls("clear 107").empty());
+  EXPECT_TRUE(Called("potential 66 3 1")) << "the fleet deployment's western test";
+}
+
+TEST_F(GermanEast, TheFirstBlowsOfTheEasternCampaign) {
+  Areas({68, 69}, PLAYER_GER);
+  Areas({91, 93, 94, 95, 105, 106}, PLAYER_SOV);
+  GermanEastAttacks();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"fromarea 68 94", "fromtwo 68 69 106", "fromtwo 68 69 95",
+                                             "fromthree 91 68 69 105", "assault 105 1", "transfer 1 68 94"}));
+
+  gStep.log.clear();
+  gAreas[91].owner = PLAYER_GER;
+  gStep.falls = {93, 94, 95, 105, 106};
+  GermanEastAttacks();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"fromarea 68 94", "repair 94 1 4", "fromthree 91 68 69 105",
+                                             "fromarea 91 93", "fromthree 91 68 69 106", "repair 106 1 4",
+                                             "fromtwo 68 69 95", "move 105 68 1 8 9", "repair 105 1 4",
+                                             "transfer 1 68 105", "repair 95 1 4", "transfer 1 69 95",
+                                             "transfer 1 68 94"}))
+      << "105, once taken, is not attacked again";
+}
+
 }  // namespace

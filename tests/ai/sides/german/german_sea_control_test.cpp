@@ -198,7 +198,12 @@ TEST_F(GermanSeas, ABalticStationThatGetsNoTransportSendsOneFrom66) {
 }
 
 TEST_F(GermanSeas, TheStationLoopSteersByTheHomePortAndTheStepEndsOnTheItalianFilter) {
+  German({25, 49});
+  gAreas[65].nation = 12;  // a port taken from another nation
   GermanSeaControl();
+  EXPECT_EQ(gStep.deployFilter[96], AI_NATION_GERMANY);
+  EXPECT_EQ(gStep.deployFilter[74], AI_NATION_ITALY) << "73's station: Italian transports";
+  EXPECT_EQ(gStep.deployFilter[23], AI_NATION_GERMANY) << "65's station: German transports";
   EXPECT_EQ(gAiNationFilter, AI_NATION_ITALY);
   EXPECT_EQ(gAiReturnArea, 73u);
   const int clear351 = Index("clear 351 1 4");

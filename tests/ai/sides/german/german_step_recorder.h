@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/shared/tables/ai_tables.h"
 #include "ai/sides/german/german_step_ops.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
@@ -29,6 +30,7 @@ struct GermanStepScript {
   std::map<uint32_t, int32_t> potential;                   // area -> attack potential (default 0)
   std::set<uint32_t> falls;                                // areas an attack or assault takes
   std::map<uint32_t, int32_t> pick;                        // target -> pick score (default 0)
+  std::map<uint32_t, uint32_t> deployFilter;               // area -> nation filter at its last deployment
   bool coreCleared = true;
   bool moveFails = false;
 };
@@ -55,6 +57,7 @@ inline uint32_t Fall(uint32_t area, uint32_t player) {
 
 inline int32_t Deploy(uint32_t a, uint32_t p, uint32_t t, int32_t n) {
   Rec("deploy", {a, p, t, n});
+  gStep.deployFilter[a] = gAiNationFilter;
   return Moved(a, t);
 }
 inline int32_t Send(uint32_t to, uint32_t from, uint32_t p, uint32_t t, int32_t n) {
@@ -115,6 +118,10 @@ inline int32_t Potential(uint32_t a, uint32_t p, int32_t m) {
 inline bool CoreAreas() {
   Rec("core", {});
   return gStep.coreCleared;
+}
+inline uint32_t Chain(uint32_t a) {
+  Rec("chain", {a});
+  return 0;
 }
 inline void Attack(uint32_t a, uint32_t at, uint32_t d, uint32_t k) {
   Rec("attackarea", {a, at, d, k});
@@ -218,6 +225,7 @@ inline GermanStepOps Recorder() {
   o.AiTransferForces = Transfer;
   o.AiAttackPotential = Potential;
   o.GermanClearCoreAreas = CoreAreas;
+  o.GermanDefenceChain = Chain;
   o.AttackArea = Attack;
   o.AiAttackArea = AttackAi;
   o.AiAssaultArea = Assault;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "ai/shared/plans/side_frame.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
+#include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_sea_control.h"
+#include "ai/sides/german/german_west_campaign.h"
 #include "ai/sides/side_services.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
@@ -129,6 +132,65 @@ TEST_F(ShippedGermanSteps, SeaControlAndFleetDeploymentIn1939) {
   const int32_t warshipsIn96 = after.german[96][UNIT_HEAVY_FLEET] + after.german[96][UNIT_LIGHT_FLEET];
   EXPECT_GT(warshipsIn96, before.german[96][UNIT_HEAVY_FLEET] + before.german[96][UNIT_LIGHT_FLEET]);
   EXPECT_EQ(gAiGarrisonTable[96].words[UNIT_TRANSPORT_FLEET], 1) << "the Baltic station";
+}
+
+// Before the war with the Soviet Union the fronts take nothing from it: the
+// eastern passes and blows are refused by the rules of war; with 63 in
+// Western Allied hands the western defence does nothing and the
+// south-eastern walk is the fleet deployment alone.
+TEST_F(ShippedGermanSteps, TheFrontsIn1939TakeNothingFromTheSovietUnion) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  ASSERT_TRUE(PlayToGermanMovement());
+  ASSERT_EQ(gNations[AI_NATION_GERMANY].atWar[PLAYER_SOV], 0);
+  const Snapshot before = Take();
+  GermanWesternDefence();
+  for (int32_t mode = 1; mode <= 5; ++mode) GermanEasternFrontPass(mode);
+  GermanEastAttacks();
+  GermanEastSeaAndDefence();
+  const Snapshot after = Take();
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    if (before.owner[a] != PLAYER_SOV) continue;
+    EXPECT_EQ(after.owner[a], PLAYER_SOV) << "area " << a;
+  }
+  EXPECT_LE(StrandedGermans(after), StrandedGermans(before));
+  EXPECT_EQ(gAiGarrisonTable[100].words[UNIT_INFANTRY], 5) << "every front pass wants 5 infantry in 100";
+  ASSERT_EQ(gAreas[63].owner, PLAYER_UN) << "the western defence and the south-eastern walk wait for 63";
+}
+
+// The spring 1940 game: the western campaign and both invasions run with the
+// program's operations in Germany's first movement phase and end, taking
+// nothing from the Soviet Union and leaving no German unit in land it does
+// not hold.
+TEST_F(ShippedGermanSteps, TheWesternCampaignAndInvasionsInSpring1940) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(1));
+  ASSERT_TRUE(PlayToGermanMovement());
+  ASSERT_EQ(gYear, 1940u);
+  const Snapshot before = Take();
+  GermanWestCampaign();
+  GermanInvadeArea25();
+  GermanInvadeArea24();
+  const Snapshot after = Take();
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    if (before.owner[a] != PLAYER_SOV) continue;
+    EXPECT_EQ(after.owner[a], PLAYER_SOV) << "area " << a;
+  }
+  EXPECT_LE(StrandedGermans(after), StrandedGermans(before));
+  // 65 is neutral in this game: the campaign is the two assault passes,
+  // which take Western Allied areas of the list and nothing else.
+  ASSERT_NE(before.owner[65], PLAYER_GER);
+  int32_t moved = 0;
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    for (uint32_t t = UNIT_CARRIER_AIRGROUP; t <= UNIT_SUBMARINE_FLEET; ++t) {
+      moved += std::abs(after.german[a][t] - before.german[a][t]);
+    }
+    if (after.owner[a] == PLAYER_GER && before.owner[a] != PLAYER_GER) {
+      EXPECT_EQ(before.owner[a], PLAYER_UN) << "area " << a;
+    }
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_EQ(gAiGarrisonTable[72].words[UNIT_INFANTRY], 0) << "no want table";
 }
 
 }  // namespace
