@@ -32,6 +32,7 @@
 #include "ai/sides/german/german_step_ops.h"
 #include "ai/sides/german/german_operations73.h"
 #include "ai/sides/german/german_sea_control.h"
+#include "ai/sides/german/german_west_campaign.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
@@ -258,11 +259,20 @@ AiStepEnd FrontsStep(uint32_t, uint32_t* state) {
   S().GermanCoastalDefence();
   if (AtWarWithSoviets() && gYear >= 1944) {
     S().GermanWesternDefence();
+    S().GermanEasternFrontPass(1);
+    S().GermanEasternFrontPass(2);
+    S().GermanEastSeaAndDefence();
   } else if (AtWarWithSoviets()) {
     if (gMonth < 4) S().AiRepairPass(PLAYER_GER);
+    S().GermanEasternFrontPass(1);
+    S().GermanEasternFrontPass(2);
     S().GermanWesternDefence();
+    S().GermanEastSeaAndDefence();
   } else if (Vichy() && (gYear < 1941 || gMonth < 7)) {
     if (Attackable(65)) Shared().AiAttackArea(65, PLAYER_GER);
+    S().GermanWestCampaign();
+    S().GermanInvadeArea25();
+    S().GermanInvadeArea24();
     S().GermanWesternDefence();
   }
   S().GermanAssignAirTheatre();
@@ -293,14 +303,27 @@ bool EasternCampaignSeason() { return (gMonth > 6 && gYear > 1940) || (gYear > 1
 
 AiStepEnd LaterYearsStep(uint32_t, uint32_t*) {
   if (AtWarWithSoviets()) {
+    S().GermanEastSeaAndDefence();
+    S().GermanSeaControl();
     Shared().WaitForAnimations(kWaitMs);
     gAiTheatreFilter = 0;
+    for (const int32_t mode : {3, 4, 5}) S().GermanEasternFrontPass(mode);
+  } else if (German(88) && German(89) && EasternCampaignSeason()) {
+    S().GermanEastAttacks();
+    S().GermanWesternDefence();
+    for (const int32_t mode : {2, 3, 4, 5}) S().GermanEasternFrontPass(mode);
+    S().GermanInvadeArea25();
+    S().GermanInvadeArea24();
+    S().GermanEastSeaAndDefence();
   } else if (German(88) && German(89)) {
-    if (EasternCampaignSeason()) {
-      S().GermanWesternDefence();
-    } else {
-      S().GermanFleetTo371();
-    }
+    S().GermanFleetTo371();
+    S().GermanInvadeArea25();
+    S().GermanInvadeArea24();
+    S().GermanArmourMoves();
+  } else {
+    S().GermanWestCampaign();
+    S().GermanInvadeArea25();
+    S().GermanInvadeArea24();
   }
   return AiStepEnd::Next;
 }
@@ -368,7 +391,9 @@ constexpr GermanScriptSteps kSteps0 = {
     GermanOpening1939,       GermanOpeningWest,    GermanAttack63And64,     GermanPostVichyCampaign,
     GermanOperations73,      GermanStrikeAndAssault, GermanNavalWar,        GermanWesternDefence,
     GermanSeaControl,        GermanCoastalDefence, GermanFleetDeployment,   GermanFleetTo371,
-    GermanFleetTo74,         GermanFleetAirCover,  AiSpreadSubmarines,
+    GermanFleetTo74,         GermanFleetAirCover,  GermanEasternFrontPass,  GermanEastSeaAndDefence,
+    GermanEastAttacks,       GermanWestCampaign,   GermanInvadeArea25,      GermanInvadeArea24,
+    GermanArmourMoves,       AiSpreadSubmarines,
     AiRepairPass,            AiGarrisonPartisanAreas, AiFrontPass,          AiReturnUnits,
     AiReloadCarriers,        AiEndOfTurnCleanup,
 };

@@ -60,6 +60,13 @@ struct GermanScriptSteps {
   void (*GermanFleetTo371)();
   void (*GermanFleetTo74)();
   void (*GermanFleetAirCover)();
+  void (*GermanEasternFrontPass)(int32_t mode);
+  void (*GermanEastSeaAndDefence)();
+  void (*GermanEastAttacks)();
+  void (*GermanWestCampaign)();
+  void (*GermanInvadeArea25)();
+  void (*GermanInvadeArea24)();
+  void (*GermanArmourMoves)();
   void (*AiSpreadSubmarines)(uint32_t player);
   void (*AiRepairPass)(uint32_t player);
   int32_t (*AiGarrisonPartisanAreas)(uint32_t player, const uint32_t state[10]);

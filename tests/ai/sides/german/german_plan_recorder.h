@@ -82,6 +82,13 @@ inline GermanScriptSteps ScriptSteps() {
   s.GermanFleetTo371 = GERMAN_STEP("fleetto371");
   s.GermanFleetTo74 = GERMAN_STEP("fleetto74");
   s.GermanFleetAirCover = GERMAN_STEP("aircover");
+  s.GermanEasternFrontPass = [](int32_t m) { Rec("eastfront", {m}); };
+  s.GermanEastSeaAndDefence = GERMAN_STEP("eastsea");
+  s.GermanEastAttacks = GERMAN_STEP("eastattacks");
+  s.GermanWestCampaign = GERMAN_STEP("westcampaign");
+  s.GermanInvadeArea25 = GERMAN_STEP("invade25");
+  s.GermanInvadeArea24 = GERMAN_STEP("invade24");
+  s.GermanArmourMoves = GERMAN_STEP("armourmoves");
   s.AiSpreadSubmarines = [](uint32_t p) { Rec("submarines", {p}); };
   s.AiRepairPass = [](uint32_t p) { Rec("repairpass", {p}); };
   s.AiGarrisonPartisanAreas = [](uint32_t p, const uint32_t*) {

@@ -93,9 +93,9 @@ TEST_F(GermanScript, AfterVichyTheWholeTurnAndTheClosingSequence) {
   const Lines turn = Turn(1940, 7, 3);
   gNations[9].atWar[PLAYER_GER] = 0;
   EXPECT_EQ(turn, Join({{"homedefence", "postvichy", "partisans 1", "espionage", "coastaldefence", "attack 65 1",
-                         "westerndefence"},
+                         "westcampaign", "invade25", "invade24", "westerndefence"},
                         kMiddle,
-                        {"seacontrol", "navalwar 1", "strikes", "fleetto371", "fleetdeployment", "navalwar 2",
+                        {"westcampaign", "invade25", "invade24", "seacontrol", "navalwar 1", "strikes", "fleetto371", "fleetdeployment", "navalwar 2",
                          "navalwar 3"},
                         kClosing}));
 }
@@ -164,20 +164,33 @@ TEST_F(GermanScript, TheLaterYearsFollowTheWarAndTheBalkans) {
     bool balkans;  // 88 and 89 German
     uint32_t year;
     uint32_t month;
-    Lines between;  // what runs between the reinforcement of the west and the sea control
+    Lines before;  // the fronts before the air theatre
+    Lines after;   // after the reinforcement of the west, before the sea control and the naval war
   };
+  const Lines west = {"westcampaign", "invade25", "invade24", "westerndefence"};
+  const Lines east = {"eastattacks", "westerndefence", "eastfront 2", "eastfront 3", "eastfront 4",
+                      "eastfront 5", "invade25",       "invade24",    "eastsea"};
+  const Lines quiet = {"fleetto371", "invade25", "invade24", "armourmoves"};
   const Case cases[] = {
-      {"at war", true, true, 1942, 7, {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "wait 30000"}},
-      {"the Balkans held, July 1941", false, true, 1941, 7,
-       {"airtheatre", "coregarrisons", "reinforcewest", "westerndefence"}},
-      // Before July the western defence also runs after Vichy (65 is German: no attack on it).
-      {"the Balkans held, April 1942", false, true, 1942, 4,
-       {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "westerndefence"}},
-      {"the Balkans held, April 1941", false, true, 1941, 4,
-       {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "fleetto371"}},
-      {"the Balkans held, January 1942", false, true, 1942, 1,
-       {"westerndefence", "airtheatre", "coregarrisons", "reinforcewest", "fleetto371"}},
-      {"the Balkans not held", false, false, 1942, 7, {"airtheatre", "coregarrisons", "reinforcewest"}},
+      {"at war in 1942",
+       true,
+       true,
+       1942,
+       7,
+       {"eastfront 1", "eastfront 2", "westerndefence", "eastsea"},
+       {"eastsea", "seacontrol", "wait 30000", "eastfront 3", "eastfront 4", "eastfront 5"}},
+      {"at war in 1944, January",
+       true,
+       true,
+       1944,
+       1,
+       {"westerndefence", "eastfront 1", "eastfront 2", "eastsea"},
+       {"eastsea", "seacontrol", "wait 30000", "eastfront 3", "eastfront 4", "eastfront 5"}},
+      {"the Balkans held, July 1941", false, true, 1941, 7, {}, east},
+      {"the Balkans held, April 1942", false, true, 1942, 4, west, east},
+      {"the Balkans held, April 1941", false, true, 1941, 4, west, quiet},
+      {"the Balkans held, January 1942", false, true, 1942, 1, west, quiet},
+      {"the Balkans not held", false, false, 1942, 7, {}, {"westcampaign", "invade25", "invade24"}},
   };
   gVichyCreated = 1;
   Area(88, PLAYER_GER, 2);
@@ -186,10 +199,14 @@ TEST_F(GermanScript, TheLaterYearsFollowTheWarAndTheBalkans) {
     gNations[AI_NATION_GERMANY].atWar[PLAYER_SOV] = c.atWar ? 1 : 0;
     gAreas[89].owner = c.balkans ? PLAYER_GER : PLAYER_SOV;
     const Lines turn = Turn(c.year, c.month, 2);
-    const int from = Index("coastaldefence") + 1;
-    const int to = Index("seacontrol");
-    ASSERT_GT(to, from) << c.name;
-    EXPECT_EQ(Lines(turn.begin() + from, turn.begin() + to), c.between) << c.name;
+    const int coastal = Index("coastaldefence");
+    const int air = Index("airtheatre");
+    const int reinforce = Index("reinforcewest");
+    const int naval = Index("navalwar 1");
+    ASSERT_TRUE(coastal >= 0 && air > coastal && reinforce > air && naval > reinforce) << c.name;
+    EXPECT_EQ(Lines(turn.begin() + coastal + 1, turn.begin() + air), c.before) << c.name;
+    // Step 11's sea control stands right before the naval war.
+    EXPECT_EQ(Lines(turn.begin() + reinforce + 1, turn.begin() + naval - 1), c.after) << c.name;
   }
 }
 
