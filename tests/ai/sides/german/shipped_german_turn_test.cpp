@@ -21,6 +21,7 @@
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/startup/preferences.h"
+#include "game/state/area_status.h"
 #include "rules/hooks/ai_hooks.h"
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
@@ -35,6 +36,7 @@ struct Seen {
   int passes = 0;
   int into68From67 = 0;
   int into68From69 = 0;
+  int sends = 0;
 };
 Seen gSeen;
 GermanStepOps gReal;
@@ -42,6 +44,7 @@ AiTurnScriptFn gRealScript = nullptr;
 
 int32_t WatchedSend(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n) {
   const int32_t moved = gReal.AiSendUnits(to, from, player, type, n);
+  ++gSeen.sends;
   if (to == 68 && from == 67) gSeen.into68From67 += moved;
   if (to == 68 && from == 69) gSeen.into68From69 += moved;
   if (to == 68 && moved > 0) gSeen.events.push_back("enter " + std::to_string(from));
@@ -118,6 +121,39 @@ TEST_F(ShippedGermanTurn, UnitsEnter68From67And69BeforeOneAttackAndThePhaseEndsI
   ASSERT_FALSE(at68.empty());
   EXPECT_EQ(at68.back(), "attack 68") << "every unit entered before the attack";
   EXPECT_EQ(std::count(at68.begin(), at68.end(), std::string("attack 68")), 1);
+}
+
+// The spring 1940 game, as it stands and with Vichy set up at its start (so
+// that the whole script runs: the post-Vichy campaign, the western campaign,
+// sea control, the naval war, strikes and the closing return passes), with
+// the program's operations: the phase ends in one pass and leaves no German
+// unit in land it does not hold.
+TEST_F(ShippedGermanTurn, ASpring1940PhaseEndsInOnePassAndClean) {
+  int sends[2] = {};
+  for (const bool vichy : {false, true}) {
+    SCOPED_TRACE(vichy ? "with Vichy" : "before Vichy");
+    InstallTheProgram();
+    ASSERT_TRUE(StartGame(1));
+    if (vichy) gVichyCreated = 1;
+    Watch();
+    const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+    gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+    ASSERT_TRUE(PlayToGermanysFirstMovementEnd());
+    gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+    ASSERT_EQ(gYear, 1940u);
+    sends[vichy ? 1 : 0] = gSeen.sends;
+    EXPECT_EQ(gSeen.passes, 1);
+    EXPECT_EQ(gAiTurnState[0], 0u);
+    RecomputeAreaStatus(0);
+    for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+      if (!IsMapArea(a) || gAreas[a].kind == AREA_KIND_SEA || gAreas[a].owner == PLAYER_GER) continue;
+      for (uint32_t t = UNIT_TACTICAL_BOMBER; t <= UNIT_SUPPLY; ++t) {
+        EXPECT_EQ(gAreas[a].unitCount[t][PLAYER_GER], 0) << "area " << a << " type " << t;
+      }
+    }
+    ResetGermanStepOps();
+  }
+  EXPECT_GT(sends[1], sends[0]) << "with Vichy the later steps send units too";
 }
 
 // The German tables against the shipped map, as the check at the start of
