@@ -3,6 +3,9 @@
 // hooks and the side plans installed), beside their anchor in the same run:
 // - Germany's whole movement phase at turn 1 (the opening against 68 and
 //   97, the build holds, the end pass), a fresh game for every iteration;
+// - the same game with the calendar set to July 1941, Vichy standing and
+//   Germany and the Soviet Union at war (a stand-in for the eastern
+//   campaign: the whole script runs, fronts, strikes and return passes);
 // - one gathering pass of three heavy fleets (the pass of the operations
 //   from 73) into sea area 74, which neither of the two of 66 can reach on
 //   turn 1, so that every ring measures them again, and into 96, where both
@@ -11,7 +14,7 @@
 // - the anchor: one AiAttackPotential of the Western Allies on area 66.
 // Counters: combat estimates, simulated battles (at most 25 per estimate),
 // distance searches and units moved. The data set has no 1941 or 1944
-// scenario, so the phases of those years are not measured here.
+// scenario, so those years' own positions are not measured here.
 // A side-turn should stay well within 10 s.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "ai/shared/estimate/combat_estimate.h"
+#include "ai/shared/plans/side_frame.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/shared/threat/threat_measures.h"
@@ -84,13 +88,14 @@ struct Counts {
   size_t moved = 0;
 };
 
-template <typename Call>
-void Measure(benchmark::State& state, Call call) {
+template <typename Call, typename Setup>
+void Measure(benchmark::State& state, Call call, Setup setup) {
   if (!Start(state)) return;
   Counts last;
   for (auto _ : state) {
     state.PauseTiming();
     Start(state);
+    setup();
     const std::vector<uint32_t> before = UnitAreas();
     gEstimates = 0;
     const uint64_t searches = DistanceSearchCount();
@@ -106,6 +111,11 @@ void Measure(benchmark::State& state, Call call) {
   state.counters["units_moved"] = static_cast<double>(last.moved);
 }
 
+template <typename Call>
+void Measure(benchmark::State& state, Call call) {
+  Measure(state, call, [] {});
+}
+
 void GermanPhase1939(benchmark::State& state) {
   Measure(state, [] {
     uint32_t words[10] = {};
@@ -113,6 +123,27 @@ void GermanPhase1939(benchmark::State& state) {
   });
 }
 BENCHMARK(GermanPhase1939)->Name("BM_GermanMovementPhase1939Turn1")->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void GermanPhaseAs1941(benchmark::State& state) {
+  Measure(
+      state,
+      [] {
+        uint32_t words[10] = {};
+        GermanTurnScript(words);
+      },
+      [] {
+        gYear = 1941;
+        gMonth = 7;
+        gTurn = 3;
+        gVichyCreated = 1;
+        gNations[AI_NATION_GERMANY].atWar[PLAYER_SOV] = 1;
+        gNations[AI_NATION_SOVIET].atWar[PLAYER_GER] = 1;
+      });
+}
+BENCHMARK(GermanPhaseAs1941)
+    ->Name("BM_GermanMovementPhase1939MapAsJuly1941AtWar")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Three heavy fleets into the sea area; the units moved.
 std::vector<uint32_t> Gather(uint32_t sea, bool recompute) {

@@ -1,8 +1,9 @@
 // Germany's first movement phase in a new game of the 1939 scenario, with
 // the program's own hook installation (rules, interface, computer opponent,
 // side plans) and every side left to the computer: units from 67 and 69
-// enter 68 before the one attack on it, and the phase ends in one pass. The
-// German tables hold against the shipped map.
+// enter 68 before the one attack on it, and the phase ends in one pass; the
+// same for the spring 1940 game, before and after Vichy. The German tables
+// hold against the shipped map.
 
 #include <gtest/gtest.h>
 
