@@ -2,7 +2,7 @@
 // the order of its steps in 1939, in 1940 before and after Vichy, in the
 // emergency at home, with Germany out, and the posture's choice of the
 // operations from 73; then the script's own steps on the small map (the
-// air theatre and the cancelling of builds).
+// air theatre, the espionage purchases and the cancelling of builds).
 
 #include <gtest/gtest.h>
 
@@ -225,6 +225,39 @@ TEST_F(GermanScriptOwnSteps, EveryGermanFighterAndCarrierAirgroupFliesInTheatre2
   EXPECT_EQ(gUnits[airgroup].theatre, 2);
   EXPECT_EQ(gUnits[bomber].theatre, 4);
   EXPECT_EQ(gUnits[allied].theatre, 4);
+}
+
+// Espionage bought from the bank of supply: each threshold read once at the
+// start of its block, four more purchases when rich, none that is not paid.
+TEST_F(GermanScriptOwnSteps, EspionageBuysWhatFallsBehindAndOnlyWhatIsPaid) {
+  struct Case {
+    const char* name;
+    uint32_t bank;
+    uint32_t tally;  // Germany's supply units as last tallied
+    uint32_t security, spies, sigint;
+    uint32_t bankLeft;
+  };
+  const Case cases[] = {
+      {"poor: one of each", 20, 150, 3, 1, 1, 9},
+      {"rich: five security, then what is left", 30, 151, 7, 1, 0, 2},
+      {"nothing paid without the bank", 2, 151, 2, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 1;
+    gBankedSupply[PLAYER_GER] = c.bank;
+    gAiUnitTally[PLAYER_GER][UNIT_SUPPLY] = c.tally;
+    gSecurity[PLAYER_GER] = 2;                // half of it is 1
+    gSpies[PLAYER_UN][PLAYER_GER] = 2;        // above 1: security is bought
+    gSecurity[PLAYER_UN] = 2;                 // half of it is 1
+    gSpies[PLAYER_GER][PLAYER_UN] = 0;        // below 1: a spy is bought
+    gSigint[PLAYER_GER] = 0;                  // below 1: signals are bought
+    GermanEspionageSpending();
+    EXPECT_EQ(gSecurity[PLAYER_GER], c.security) << c.name;
+    EXPECT_EQ(gSpies[PLAYER_GER][PLAYER_UN], c.spies) << c.name;
+    EXPECT_EQ(gSigint[PLAYER_GER], c.sigint) << c.name;
+    EXPECT_EQ(gBankedSupply[PLAYER_GER], c.bankLeft) << c.name;
+  }
+  gPlayers[PLAYER_GER].words[OPTION_ADVANCED_SUPPLY] = 0;
 }
 
 TEST_F(GermanScriptOwnSteps, CancelledBuildsRefundTheirBuildAreaAndReachThePeers) {
