@@ -6,7 +6,10 @@
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_fronts.h"
 #include "ai/sides/german/german_gathering.h"
+#include "ai/sides/german/german_openings.h"
+#include "ai/sides/german/german_operations73.h"
 #include "ai/sides/german/german_sea_control.h"
+#include "ai/sides/german/german_turn_script.h"
 #include "ai/sides/german/german_west_campaign.h"
 #include "ai/sides/japanese/japanese_offensive.h"
 #include "ai/sides/japanese/japanese_opening.h"
@@ -30,6 +33,10 @@ void InstallSideScriptServices() {
   RegisterSovietFleetTables();
   RegisterSovietFrontTables();
   RegisterSovietMoveTables();
+  gAiSidePlans.GermanTurnScript = GermanTurnScript;
+  RegisterGermanOperations73Tables();
+  RegisterGermanOpeningsTables();
+  RegisterGermanTurnScriptTables();
   RegisterGermanSeaControlTables();
   RegisterGermanFrontTables();
   RegisterGermanWestCampaignTables();

@@ -20,14 +20,14 @@ bool SpreadSubmarinesStep(uint32_t player, uint32_t[10]) {
   return true;
 }
 
-// Germany and the Western Allies spread their submarines before the reload,
-// as their own closing sequences do.
+// The Western Allies spread their submarines before the reload, as their
+// own closing sequence does.
 constexpr AiScriptStepFn kStandInStepsWithSubmarines[] = {SpreadSubmarinesStep, AiReloadCarriersStep,
                                                           AiRepairPassStep, AiEndOfTurnCleanupStep};
 
 template <uint32_t Player>
 void StandInScript(uint32_t state[10]) {
-  if (Player == PLAYER_GER || Player == PLAYER_UN) {
+  if (Player == PLAYER_UN) {
     AiRunScript(Player, 0, state, kStandInStepsWithSubmarines, std::size(kStandInStepsWithSubmarines));
     return;
   }
@@ -38,7 +38,7 @@ uint32_t NoChain(uint32_t) { return 0; }
 int32_t NoGathering(uint32_t) { return 0; }
 
 constexpr AiSidePlans kStandIns = {
-    StandInScript<PLAYER_GER>,  // GermanTurnScript
+    nullptr,                    // GermanTurnScript: ai/sides installs it
     StandInScript<PLAYER_JAP>,  // JapaneseTurnScript
     nullptr,                    // SovietTurnScript: ai/sides installs it
     nullptr,                    // SovietTurnScriptVsWa: ai/sides installs it

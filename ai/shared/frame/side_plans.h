@@ -5,12 +5,11 @@
 // install their functions here, e.g.
 //     gAiSidePlans.GermanTurnScript = GermanTurnScript;
 // Until a side's plan lands its script is a stand-in that runs the frame's
-// head and common tail (Germany and the Western Allies spread their
-// submarines first) and moves nothing else of its own, so that its movement
-// phase ends; each callback not built yet holds the least behaviour its
-// owner promises. A side whose script has landed has no stand-in: its entry
-// is empty until ai/sides installs it, and AiTakeTurn then moves nothing and
-// ends the phase. The shared helpers of the side plans (ai/shared/plans)
+// head and common tail (the Western Allies spread their submarines first)
+// and moves nothing else of its own, so that its movement phase ends; a side
+// whose plan has landed has no stand-in (no script: the phase ends at once
+// until ai/sides installs it); each callback not built yet holds the least
+// behaviour its owner promises. The shared helpers of the side plans (ai/shared/plans)
 // are the defaults of their entries. ResetAiSidePlans() puts the defaults
 // back.
 
