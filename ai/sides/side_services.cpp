@@ -5,6 +5,7 @@
 #include "ai/sides/chinese/chinese_plan.h"
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
+#include "ai/sides/japanese/japanese_naval.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
 void InstallSideScriptServices() {
@@ -15,4 +16,5 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
+  RegisterJapaneseNavalTables();
 }
