@@ -6,6 +6,7 @@
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/japanese/japanese_naval.h"
+#include "ai/sides/japanese/japanese_sea_lanes.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
 void InstallSideScriptServices() {
@@ -17,4 +18,5 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
   RegisterJapaneseNavalTables();
+  RegisterJapaneseSeaLaneTables();
 }
