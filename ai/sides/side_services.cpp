@@ -6,6 +6,7 @@
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/japanese/japanese_naval.h"
+#include "ai/sides/japanese/japanese_opening.h"
 #include "ai/sides/japanese/japanese_sea_lanes.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
@@ -17,6 +18,7 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
+  RegisterJapaneseChinaTables();
   RegisterJapaneseNavalTables();
   RegisterJapaneseSeaLaneTables();
 }

@@ -113,8 +113,6 @@ void ResetJapaneseOperations() { gJapaneseOperations = kOperations; }
 
 uint32_t JapaneseAreaOwner(uint32_t area) { return IsMapArea(area) ? gAreas[area].owner : 0; }
 
-bool JapanHolds(uint32_t area) { return IsMapArea(area) && gAreas[area].owner == PLAYER_JAP; }
-
 bool JapaneseIsSea(uint32_t area) { return IsMapArea(area) && gAreas[area].kind == AREA_KIND_SEA; }
 
 int32_t JapaneseUnitCount(uint32_t area, uint32_t type, uint32_t player) {
@@ -123,8 +121,6 @@ int32_t JapaneseUnitCount(uint32_t area, uint32_t type, uint32_t player) {
 }
 
 bool JapanAtWarWithWa() { return gNations[AI_NATION_JAPAN].atWar[PLAYER_UN] != 0; }
-
-bool UsAtWarWithJapan() { return gNations[AI_NATION_US].atWar[PLAYER_JAP] != 0; }
 
 bool SovietAtWarWithJapan() { return gNations[AI_NATION_SOVIET].atWar[PLAYER_JAP] != 0; }
 

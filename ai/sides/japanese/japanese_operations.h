@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "ai/sides/japanese/japanese_opening.h"
+
 struct JapaneseOperations {
   // Group moves (player 2 throughout the plan).
   int32_t (*AiSendUnits)(uint32_t to, uint32_t from, uint32_t player, uint32_t type, int32_t n);
@@ -63,16 +65,14 @@ extern JapaneseOperations gJapaneseOperations;
 void ResetJapaneseOperations();
 
 // --- Reads shared by the plan's steps ---------------------------------------
-// The area's owner; 0 for an id that is not a map area.
+// The area's owner; 0 for an id that is not a map area. (JapanHolds and
+// UsAtWarWithJapan are the front steps', ai/sides/japanese/japanese_opening.h.)
 uint32_t JapaneseAreaOwner(uint32_t area);
-bool JapanHolds(uint32_t area);
 bool JapaneseIsSea(uint32_t area);
 // Units of the type and player in the area (player 0: every player's).
 int32_t JapaneseUnitCount(uint32_t area, uint32_t type, uint32_t player);
 // Japan (nation 2) at war with the Western Allies (player 4).
 bool JapanAtWarWithWa();
-// The United States (nation 10) at war with Japan.
-bool UsAtWarWithJapan();
 // The Soviet Union (nation 8) at war with Japan; with Germany.
 bool SovietAtWarWithJapan();
 bool SovietAtWarWithGermany();

@@ -146,7 +146,7 @@ const AiPlanIdList kConvoyList = {"Japanese island convoys", kConvoyAreas, std::
 
 JapaneseOperations& Ops() { return gJapaneseOperations; }
 
-int32_t All(uint32_t area, uint32_t type) { return JapaneseUnitCount(area, type, PLAYER_NONE); }
+int32_t All(uint32_t area, uint32_t type) { return AllUnits(area, type); }  // every player's
 
 int32_t Population(uint32_t area) { return IsMapArea(area) ? static_cast<int32_t>(gAreas[area].population) : 0; }
 
