@@ -7,6 +7,7 @@
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/japanese/japanese_naval.h"
 #include "ai/sides/japanese/japanese_opening.h"
+#include "ai/sides/japanese/japanese_plan.h"
 #include "ai/sides/japanese/japanese_sea_lanes.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
@@ -15,10 +16,12 @@ void InstallSideScriptServices() {
   gAiSidePlans.GermanDefenceChain = GermanDefenceChain;
   gAiSidePlans.SovietDefenceChain = SovietDefenceChain;
   gAiSidePlans.GermanGatherToArea = GermanGatherToArea;
+  gAiSidePlans.JapaneseTurnScript = JapaneseTurnScript;
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
   RegisterJapaneseChinaTables();
   RegisterJapaneseNavalTables();
   RegisterJapaneseSeaLaneTables();
+  RegisterJapanesePlanTables();
 }

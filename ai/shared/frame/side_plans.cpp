@@ -39,7 +39,7 @@ int32_t NoGathering(uint32_t) { return 0; }
 
 constexpr AiSidePlans kStandIns = {
     StandInScript<PLAYER_GER>,  // GermanTurnScript
-    StandInScript<PLAYER_JAP>,  // JapaneseTurnScript
+    nullptr,                    // JapaneseTurnScript: ai/sides installs it
     StandInScript<PLAYER_SOV>,  // SovietTurnScript
     StandInScript<PLAYER_SOV>,  // SovietTurnScriptVsWa
     StandInScript<PLAYER_UN>,   // WaTurnScript

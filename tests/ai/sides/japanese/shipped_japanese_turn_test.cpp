@@ -1,0 +1,160 @@
+// Japan's turn script in games of the shipped scenarios with the program's
+// own hook installation (rules, interface, computer opponent, side plans)
+// and every side left to the computer. The installed operations are only
+// watched (each call is counted, then passed on): Japan's first movement
+// phase of 1939 is the opening with its two attacks on 196, one draw of the
+// main generator and one end pass; a spring 1940 turn runs the whole script
+// with both draws and ends clean.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/shared/frame/ai_services.h"
+#include "ai/shared/frame/side_plans.h"
+#include "ai/shared/plans/side_frame.h"
+#include "ai/shared/plans/side_plan_services.h"
+#include "ai/shared/tables/ai_tables.h"
+#include "ai/sides/japanese/japanese_opening.h"
+#include "ai/sides/japanese/japanese_operations.h"
+#include "ai/sides/japanese/japanese_plan.h"
+#include "ai/sides/side_services.h"
+#include "game/records/area_record.h"
+#include "game/records/records.h"
+#include "game/startup/preferences.h"
+#include "game/state/area_status.h"
+#include "rules/hooks/ai_hooks.h"
+#include "rules/turn/phase_machine.h"
+#include "rules/turn/startup.h"
+#include "rules/turn/unit_dice.h"
+#include "tests/tools/game/shipped_game_fixture.h"
+#include "ui/frame/ui_hooks.h"
+
+namespace {
+
+struct Watched {
+  JapaneseOperations installed{};
+  void (*installedAttack)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
+  std::vector<std::string> attacksOn196;
+  int draws = 0;
+  int endPasses = 0;
+  int scriptRuns = 0;
+};
+Watched gWatched;
+
+void WatchedAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind) {
+  if (area == 196) {
+    gWatched.attacksOn196.push_back(std::to_string(attacker) + " " + std::to_string(defender) + " " +
+                                    std::to_string(kind));
+  }
+  gWatched.installedAttack(area, attacker, defender, kind);
+}
+
+int32_t WatchedDraw(int32_t n) {
+  ++gWatched.draws;
+  return gWatched.installed.RandomBelow(n);
+}
+
+void WatchedEndPass(uint32_t player) {
+  ++gWatched.endPasses;
+  gWatched.installed.AiEndOfTurnCleanup(player);
+}
+
+void WatchedScript(uint32_t state[10]) {
+  ++gWatched.scriptRuns;
+  JapaneseTurnScript(state);
+}
+
+class ShippedJapaneseTurn : public shipped_game::ShippedGameFixture {
+ protected:
+  void InstallHooks() override {
+    ShippedGameFixture::InstallHooks();
+    gGameHooks.RefillUnitDice = RefillUnitDice;
+  }
+  void TearDown() override {
+    ResetJapaneseOperations();
+    ResetJapaneseChinaOperations();
+    ShippedGameFixture::TearDown();
+  }
+  void InstallTheProgram() {
+    InstallRulesHooks();
+    InstallInterfaceServices();
+    InstallAiServices();
+    InstallSidePlanServices();
+    InstallSideScriptServices();
+    ASSERT_TRUE(gAiSidePlans.JapaneseTurnScript == JapaneseTurnScript) << "the script is installed, no stand-in";
+    gWatched = Watched{};
+    gWatched.installed = gJapaneseOperations;
+    gWatched.installedAttack = gJapaneseChinaOperations.AttackArea;
+    gJapaneseChinaOperations.AttackArea = WatchedAttack;
+    gJapaneseOperations.RandomBelow = WatchedDraw;
+    gJapaneseOperations.AiEndOfTurnCleanup = WatchedEndPass;
+    gAiSidePlans.JapaneseTurnScript = WatchedScript;
+  }
+  // Plays from the start until Japan's first movement phase has handed on.
+  bool PlayJapansFirstMovement() {
+    const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+    gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+    bool began = false;
+    bool ended = false;
+    for (int step = 0; step < 4000 && gPhase != PHASE_GAME_OVER && !HasFatalFailure(); ++step) {
+      const uint32_t phase = gPhase;
+      if (gCurrentPlayer == PLAYER_JAP && phase == PHASE_MOVEMENT) began = true;
+      UpdateGamePhase();
+      if (began && phase == PHASE_MOVEMENT && !(gCurrentPlayer == PLAYER_JAP && gPhase == PHASE_MOVEMENT)) {
+        ended = true;
+        break;
+      }
+    }
+    gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+    return ended;
+  }
+  // No Japanese land or air unit is left in land Japan does not hold.
+  static void ExpectNoneStrandedAbroad() {
+    RecomputeAreaStatus(0);
+    for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+      if (!IsMapArea(a) || gAreas[a].kind == AREA_KIND_SEA || gAreas[a].owner == PLAYER_JAP) continue;
+      for (uint32_t t = UNIT_CARRIER_AIRGROUP; t <= UNIT_SUPPLY; ++t) {
+        EXPECT_LE(gAreas[a].unitCount[t][PLAYER_JAP], 0) << "area " << a << " type " << t;
+      }
+    }
+  }
+};
+
+TEST_F(ShippedJapaneseTurn, TheFirstMovementPhaseOf1939IsTheOpeningOneDrawAndOneEndPass) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  ASSERT_EQ(gAreas[196].owner, PLAYER_CHI);
+  ASSERT_TRUE(PlayJapansFirstMovement());
+  ASSERT_EQ(gYear, 1939u);
+  ASSERT_EQ(gTurn, 1u);
+  EXPECT_EQ(gWatched.scriptRuns, 1) << "one call ends the phase";
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  EXPECT_EQ(gWatched.attacksOn196, (std::vector<std::string>{"2 5 0", "2 5 0"}));
+  EXPECT_EQ(gAreas[196].owner, PLAYER_JAP);
+  EXPECT_EQ(gWatched.draws, 1);
+  EXPECT_EQ(gWatched.endPasses, 1);
+  EXPECT_EQ(gAiNationFilter, AI_NATION_JAPAN);
+  EXPECT_EQ(gAiFocusArea, 211u);
+  EXPECT_EQ(gAiJointTargets[1], 212u);
+  ExpectNoneStrandedAbroad();
+}
+
+TEST_F(ShippedJapaneseTurn, ASpring1940TurnRunsTheWholeScriptAndEndsClean) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(1));
+  ASSERT_TRUE(PlayJapansFirstMovement());
+  ASSERT_EQ(gYear, 1940u);
+  ASSERT_EQ(gNations[AI_NATION_JAPAN].atWar[PLAYER_UN], 0);
+  EXPECT_EQ(gWatched.scriptRuns, 1);
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  EXPECT_EQ(gWatched.draws, 2) << "both draws of a full turn";
+  EXPECT_EQ(gWatched.endPasses, 1);
+  EXPECT_GE(gAiGarrisonTable[200].words[UNIT_INFANTRY], 3) << "Manchuria's infantry, raised by its garrison needs";
+  const uint8_t posture = gAiPosture[PLAYER_JAP];
+  EXPECT_TRUE(posture <= 10 || posture == 12 || posture == 50 || posture >= 99) << int{posture};
+  ExpectNoneStrandedAbroad();
+}
+
+}  // namespace
