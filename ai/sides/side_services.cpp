@@ -6,9 +6,11 @@
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
 #include "ai/sides/japanese/japanese_naval.h"
+#include "ai/sides/japanese/japanese_offensive.h"
 #include "ai/sides/japanese/japanese_opening.h"
 #include "ai/sides/japanese/japanese_plan.h"
 #include "ai/sides/japanese/japanese_sea_lanes.h"
+#include "ai/sides/japanese/japanese_southern_front.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 
 void InstallSideScriptServices() {
@@ -21,6 +23,8 @@ void InstallSideScriptServices() {
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
   RegisterJapaneseChinaTables();
+  RegisterJapaneseSouthernTables();
+  RegisterJapaneseOffensiveTables();
   RegisterJapaneseNavalTables();
   RegisterJapaneseSeaLaneTables();
   RegisterJapanesePlanTables();

@@ -6,9 +6,11 @@
 #include "ai/shared/plans/side_frame.h"
 #include "ai/shared/tables/ai_tables.h"
 #include "ai/sides/japanese/japanese_naval.h"
+#include "ai/sides/japanese/japanese_offensive.h"
 #include "ai/sides/japanese/japanese_opening.h"
 #include "ai/sides/japanese/japanese_operations.h"
 #include "ai/sides/japanese/japanese_sea_lanes.h"
+#include "ai/sides/japanese/japanese_southern_front.h"
 #include "game/records/area_record.h"
 #include "game/records/ids.h"
 #include "game/records/records.h"
@@ -36,7 +38,9 @@ constexpr JapaneseScriptSteps kSteps = {
     JapaneseOpening1939,     JapaneseChinaFront,      JapaneseOffensiveVsChina, JapaneseDeployTransports,
     JapaneseRouteOrders,     JapaneseFleetAirCover,   JapaneseFleetTo213,       JapaneseSeaLaneDefence,
     JapaneseAmphibiousPairs, JapaneseAttackWaAreas,   JapaneseConvoyRoutes,     JapaneseCancelBuilds,
-    JapaneseGarrison198,     JapaneseGarrisons,       JapaneseAttackArea197,
+    JapaneseGarrison198,     JapaneseGarrisons,       JapaneseAttackArea197,    JapaneseReinforce193,
+    JapaneseMovesTo1943,     JapaneseSouthernFrontPass, JapaneseOffensiveVsWa,  JapanesePerimeterPass,
+    JapaneseReinforceVsWa,   JapaneseAttackFromNeighbours,
 };
 
 JapaneseOperations& Ops() { return gJapaneseOperations; }
@@ -179,6 +183,7 @@ AiStepEnd ByYearStep(uint32_t, uint32_t* state) {
   if (gYear >= 1941 && gYear <= 1944) {
     if (FirstBlowNear()) Steps().JapaneseDeployTransports();
     Steps().JapaneseAttackWaAreas();
+    Steps().JapaneseOffensiveVsWa();
     if (JapanHolds(kChineseKeyArea) && !AtWar()) {
       Steps().JapaneseConvoyRoutes();
       Steps().JapaneseOffensiveVsChina(state);
@@ -241,6 +246,8 @@ void HoldTheChinaFront() {
 AiStepEnd MiddleStep(uint32_t, uint32_t*) {
   if (AtWar() && gYear < 1944 && Posture() == kAggressivePosture) {
     Ops().AiReleaseAllTransports(PLAYER_JAP);
+    Steps().JapanesePerimeterPass(1);
+    Steps().JapaneseSouthernFrontPass(1);
     return AiStepEnd::Next;
   }
   if (Posture() <= kHighPosture && ChinaFrontOpen()) {
@@ -294,21 +301,27 @@ AiStepEnd WarStep(uint32_t, uint32_t* state) {
   Steps().JapaneseRouteOrders();
   Ops().AiAirNavalStrike(PLAYER_JAP, PLAYER_UN);
   Ops().AiStrikeEnemyPlayer(PLAYER_JAP, PLAYER_UN);
+  Steps().JapaneseReinforce193();
   Steps().JapaneseSeaLaneDefence();
+  Steps().JapanesePerimeterPass(1);
+  Steps().JapanesePerimeterPass(2);
   Steps().JapaneseGarrisons();
   gAiTheatreFilter = kJapaneseTheatre;
   Ops().AiStrikeEnemyPlayer(PLAYER_JAP, PLAYER_UN);
   gAiTheatreFilter = 0;
+  Steps().JapaneseSouthernFrontPass(1);
+  Steps().JapaneseSouthernFrontPass(2);
   return AiStepEnd::Next;
 }
 
-// Steps 15 to 18: the China front at a low posture, garrison needs against
-// every enemy and the theatre garrisons.
+// Steps 15 to 18: the China front at a low posture, the moves toward the
+// south, garrison needs against every enemy and the theatre garrisons.
 AiStepEnd FrontsStep(uint32_t, uint32_t*) {
   if (Posture() < 59) {
     Steps().JapaneseChinaFront(1);
     Steps().JapaneseChinaFront(2);
   }
+  Steps().JapaneseMovesTo1943();
   Ops().AiComputeAllGarrisonNeeds(PLAYER_JAP, PLAYER_UN);
   Ops().AiComputeAllGarrisonNeeds(PLAYER_JAP, PLAYER_CHI);
   if (SovietAtWarWithJapan()) Ops().AiComputeAllGarrisonNeeds(PLAYER_JAP, PLAYER_SOV);
@@ -331,6 +344,7 @@ AiStepEnd ReloadStep(uint32_t, uint32_t*) {
 
 AiStepEnd WarReturnStep(uint32_t, uint32_t*) {
   if (!AtWar()) return AiStepEnd::Next;
+  Steps().JapaneseReinforceVsWa();
   Ops().AiReturnUnits(PLAYER_JAP);
   Ops().AiReinforceJointTarget();
   return AiStepEnd::Next;
@@ -397,6 +411,7 @@ void JapaneseAttackWaAreas() {
   gAiJointTargets[0] = 238;
   gAiJointTargets[1] = 239;
   Ops().AiSendUnits(175, 355, PLAYER_JAP, UNIT_TRANSPORT_FLEET, 3);
+  Steps().JapaneseAttackFromNeighbours();
   StrikeAt186();
   AttackFromOrReinforce(176, 219, 219);
   AttackFrom(220, 352);

@@ -56,6 +56,15 @@ struct JapaneseScriptSteps {
   void (*JapaneseGarrison198)();
   void (*JapaneseGarrisons)();
   void (*JapaneseAttackArea197)();
+  // The southern front.
+  void (*JapaneseReinforce193)();
+  void (*JapaneseMovesTo1943)();
+  void (*JapaneseSouthernFrontPass)(int32_t mode);
+  // The offensive against the Western Allies.
+  uint32_t (*JapaneseOffensiveVsWa)();
+  void (*JapanesePerimeterPass)(int32_t mode);
+  void (*JapaneseReinforceVsWa)();
+  void (*JapaneseAttackFromNeighbours)();
 };
 extern JapaneseScriptSteps gJapaneseScriptSteps;
 void ResetJapaneseScriptSteps();

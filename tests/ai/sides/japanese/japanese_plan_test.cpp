@@ -43,6 +43,16 @@ JapaneseScriptSteps RecordingSteps() {
   s.JapaneseGarrison198 = [] { Record("Garrison198", {}); };
   s.JapaneseGarrisons = [] { Record("Garrisons", {}); };
   s.JapaneseAttackArea197 = [] { Record("AttackArea197", {}); };
+  s.JapaneseReinforce193 = [] { Record("Reinforce193", {}); };
+  s.JapaneseMovesTo1943 = [] { Record("MovesTo1943", {}); };
+  s.JapaneseSouthernFrontPass = [](int32_t mode) { Record("SouthernFrontPass", {mode}); };
+  s.JapaneseOffensiveVsWa = [] {
+    Record("OffensiveVsWa", {});
+    return 0u;
+  };
+  s.JapanesePerimeterPass = [](int32_t mode) { Record("PerimeterPass", {mode}); };
+  s.JapaneseReinforceVsWa = [] { Record("ReinforceVsWa", {}); };
+  s.JapaneseAttackFromNeighbours = [] { Record("AttackFromNeighbours", {}); };
   return s;
 }
 
@@ -144,7 +154,7 @@ TEST_F(JapanesePlan, ASpring1940TurnAtPeace) {
                  // steps 13-14: no preparation yet
                  "partisans 2", "draw 100", "ConvoyRoutes", "OffensiveVsChina",
                  // steps 15-18 with posture 12
-                 "ChinaFront 1", "ChinaFront 2", "allneeds 2 4", "allneeds 2 5", "filltheatre 2 6",
+                 "ChinaFront 1", "ChinaFront 2", "MovesTo1943", "allneeds 2 4", "allneeds 2 5", "filltheatre 2 6",
                  "filltheatre 2 5",
                  // the closing sequence
                  "FleetAirCover", "reload 2", "CancelBuilds", "repairpass 2", "end 2"}));
@@ -253,12 +263,30 @@ TEST_F(JapanesePlan, AtWarIn1942TheWarStepRunsInOrder) {
   gAreas[197].owner = PLAYER_JAP;
   Turn(1942, 4, 6);
   const Log war = Only({"SeaLaneDefence", "RouteOrders", "airnaval", "strike", "Garrisons", "AttackWaAreas",
-                        "ConvoyRoutes", "DeployTransports", "return", "jointreinforce"});
-  EXPECT_EQ(war, (Log{"AttackWaAreas", "SeaLaneDefence", "RouteOrders", "airnaval 2 4", "strike 2 4 0",
-                      "SeaLaneDefence", "Garrisons", "strike 2 4 6", "return 2", "jointreinforce"}));
+                        "ConvoyRoutes", "DeployTransports", "return", "jointreinforce", "OffensiveVsWa",
+                        "Reinforce193", "PerimeterPass", "SouthernFrontPass", "ReinforceVsWa", "release"});
+  EXPECT_EQ(war, (Log{"AttackWaAreas", "OffensiveVsWa", "SeaLaneDefence", "RouteOrders", "airnaval 2 4",
+                      "strike 2 4 0", "Reinforce193", "SeaLaneDefence", "PerimeterPass 1", "PerimeterPass 2",
+                      "Garrisons", "strike 2 4 6", "SouthernFrontPass 1", "SouthernFrontPass 2", "ReinforceVsWa",
+                      "return 2", "jointreinforce"}));
   EXPECT_EQ(gAiTheatreFilter, 0u);
   EXPECT_EQ(gAiReturnArea, 209u);
   EXPECT_EQ(Tail(3), (Log{"CancelBuilds", "repairpass 2", "end 2"}));
+}
+
+TEST_F(JapanesePlan, AtWarWithTheAggressivePostureTheMiddleBranchReleasesTheTransportsAndPasses) {
+  AtWarWithWa(true);
+  gAiPosture[PLAYER_JAP] = 50;
+  gPlayerSetup[PLAYER_JAP].words[OPTION_SUPPLY_HELP] = 60;  // keeps 50 through the rewrite
+  gAreas[197].owner = PLAYER_JAP;
+  Turn(1943, 4, 6);
+  const Log middle = Only({"release", "PerimeterPass", "SouthernFrontPass", "partisans", "ChinaFront", "FleetTo213"});
+  EXPECT_EQ(middle, (Log{"partisans 2", "release 2", "PerimeterPass 1", "SouthernFrontPass 1", "partisans 2",
+                         "PerimeterPass 1", "PerimeterPass 2", "SouthernFrontPass 1", "SouthernFrontPass 2",
+                         "ChinaFront 1", "ChinaFront 2"}));
+  gYear = 1944;
+  Turn(1944, 4, 6);
+  EXPECT_TRUE(Only({"release"}).empty()) << "from 1944 the second case applies";
 }
 
 TEST_F(JapanesePlan, AJapanOutOfTheGameDoesNothing) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "ai/shared/plans/side_frame.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
+#include "ai/sides/japanese/japanese_offensive.h"
 #include "ai/sides/japanese/japanese_opening.h"
+#include "ai/sides/japanese/japanese_southern_front.h"
 #include "ai/sides/side_services.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
@@ -76,6 +80,8 @@ class ShippedJapaneseFronts : public shipped_game::ShippedGameFixture {
   }
   void TearDown() override {
     ResetJapaneseChinaOperations();
+    ResetJapaneseSouthernOperations();
+    ResetJapaneseOffensiveOperations();
     gStep = nullptr;
     ShippedGameFixture::TearDown();
   }
@@ -87,6 +93,8 @@ class ShippedJapaneseFronts : public shipped_game::ShippedGameFixture {
     InstallSideScriptServices();
     gAiSidePlans.JapaneseTurnScript = ScriptWithTheStep;
     gJapaneseChinaOperations.AttackArea = CountedAttack;
+    gJapaneseSouthernOperations.AttackArea = CountedAttack;
+    gJapaneseOffensiveOperations.AttackArea = CountedAttack;
     gStepRuns = 0;
     gAttacks.clear();
   }
@@ -136,6 +144,91 @@ TEST_F(ShippedJapaneseFronts, TheFirstTurnOf1939AttacksArea196AndMovesTheFleetAn
     if (!IsMapArea(a) || gAreas[a].kind == AREA_KIND_SEA || gAreas[a].owner == PLAYER_JAP) continue;
     EXPECT_LE(after[a][UNIT_SUPPLY], 0) << "no Japanese supply left in area " << a;
   }
+}
+
+// Japan's nations and the Western Allies' at war with each other, as a
+// declaration puts them.
+void JapanAndTheWesternAlliesAtWar() {
+  for (uint32_t n = 1; n < NATION_SLOTS; ++n) {
+    if (gNationPlayer[n] == PLAYER_JAP) gNations[n].atWar[PLAYER_UN] = 1;
+    if (gNationPlayer[n] == PLAYER_UN) gNations[n].atWar[PLAYER_JAP] = 1;
+  }
+}
+
+void MainlandSteps() {
+  JapaneseChinaFront(1);
+  JapaneseOffensiveVsChina(gAiTurnState);
+  JapaneseMovesTo1943();
+}
+
+void PacificWarSteps() {
+  JapaneseAttackFromNeighbours();
+  JapaneseReinforce193();
+  JapaneseSouthernFrontPass(1);
+  JapaneseOffensiveVsWa();
+  JapanesePerimeterPass(2);
+  JapaneseReinforceVsWa();
+}
+
+// Every attack a step ordered went to an area that was not Japan's, of a
+// player at war with it; after the end pass no Japanese land unit stands in
+// land Japan does not hold.
+void ExpectCleanAttacksAndNoStrandedUnits(const Counts& after) {
+  for (const std::string& a : gAttacks) {
+    EXPECT_EQ(a.find(" 2 2 "), std::string::npos) << "an attack on Japan itself: " << a;
+  }
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    if (!IsMapArea(a) || gAreas[a].kind == AREA_KIND_SEA || gAreas[a].owner == PLAYER_JAP) continue;
+    for (uint32_t t = UNIT_INFANTRY; t <= UNIT_SUPPLY; ++t) EXPECT_LE(after[a][t], 0) << "area " << a << " type " << t;
+  }
+}
+
+// The spring 1940 game: the China front, the offensive against China and
+// the long chain in Japan's first movement phase, with the program's own
+// operations; the phase ends and leaves nothing stranded.
+TEST_F(ShippedJapaneseFronts, TheMainlandStepsOfASpring1940Turn) {
+  InstallTheProgram();
+  gStep = MainlandSteps;
+  ASSERT_TRUE(StartGame(1));
+  Counts before;
+  ASSERT_TRUE(PlayJapansFirstMovement(before));
+  ASSERT_EQ(gYear, 1940u);
+  EXPECT_EQ(gStepRuns, 1);
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  EXPECT_EQ(gAiStagingArea, 209u);
+  const Counts after = JapaneseCounts();
+  ExpectCleanAttacksAndNoStrandedUnits(after);
+  int32_t moved = 0;
+  for (uint32_t a = 1; a < AREA_SLOTS; ++a) {
+    for (uint32_t t = 1; t <= UNIT_SUPPLY; ++t) moved += std::abs(after[a][t] - before[a][t]);
+  }
+  EXPECT_GT(moved, 0) << "Japan moved";
+  if (gAreas[199].owner == PLAYER_JAP) {
+    EXPECT_EQ(gAiGarrisonTable[199].words[UNIT_MILITIA], static_cast<int32_t>(gAreas[199].population));
+  }
+}
+
+// The same game with Japan and the Western Allies at war from the start:
+// the island attacks, the southern front, the offensive and the perimeter
+// run with the program's operations, and the phase ends.
+TEST_F(ShippedJapaneseFronts, ThePacificWarStepsInAGameAtWarWithTheWesternAllies) {
+  InstallTheProgram();
+  gStep = PacificWarSteps;
+  ASSERT_TRUE(StartGame(1));
+  JapanAndTheWesternAlliesAtWar();
+  Counts before;
+  ASSERT_TRUE(PlayJapansFirstMovement(before));
+  EXPECT_EQ(gStepRuns, 1);
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  EXPECT_EQ(gAiReturnArea, 209u);
+  // The joint pair was re-chosen (Japan holds 212) and the focus follows
+  // it; the walk left a base of its route as the staging area.
+  EXPECT_EQ(gAiJointTargets[0], 211u);
+  EXPECT_EQ(gAiJointTargets[1], 212u);
+  EXPECT_EQ(gAiFocusArea, 211u);
+  const std::vector<uint32_t> routeTargets(kJapaneseRouteTargets.ids, kJapaneseRouteTargets.ids + kJapaneseRouteTargets.count);
+  EXPECT_NE(std::find(routeTargets.begin(), routeTargets.end(), gAiStagingArea), routeTargets.end()) << gAiStagingArea;
+  ExpectCleanAttacksAndNoStrandedUnits(JapaneseCounts());
 }
 
 // The tables of these steps against the shipped map, as the check at the
