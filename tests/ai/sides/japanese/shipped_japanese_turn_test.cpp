@@ -4,7 +4,8 @@
 // watched (each call is counted, then passed on): Japan's first movement
 // phase of 1939 is the opening with its two attacks on 196, one draw of the
 // main generator and one end pass; a spring 1940 turn runs the whole script
-// with both draws and ends clean.
+// with both draws and ends clean, at peace and at war with the Western
+// Allies (every attack then goes to an enemy's area).
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,18 @@
 #include "ai/shared/plans/side_frame.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
+#include "ai/sides/japanese/japanese_offensive.h"
 #include "ai/sides/japanese/japanese_opening.h"
 #include "ai/sides/japanese/japanese_operations.h"
 #include "ai/sides/japanese/japanese_plan.h"
+#include "ai/sides/japanese/japanese_southern_front.h"
 #include "ai/sides/side_services.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
 #include "game/startup/preferences.h"
 #include "game/state/area_status.h"
 #include "rules/hooks/ai_hooks.h"
+#include "rules/politics/war_readiness.h"
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
 #include "rules/turn/unit_dice.h"
@@ -37,6 +41,8 @@ struct Watched {
   JapaneseOperations installed{};
   void (*installedAttack)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
   std::vector<std::string> attacksOn196;
+  std::vector<std::string> attacksOnNonEnemies;  // area, owner and defender of each
+  int attacks = 0;
   int draws = 0;
   int endPasses = 0;
   int scriptRuns = 0;
@@ -44,6 +50,15 @@ struct Watched {
 Watched gWatched;
 
 void WatchedAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t kind) {
+  ++gWatched.attacks;
+  const uint32_t owner = gAreas[area].owner;
+  const bool atSea = gAreas[area].kind == AREA_KIND_SEA;
+  const bool enemy = defender != PLAYER_JAP && gNations[AI_NATION_JAPAN].atWar[defender] != 0 &&
+                     (atSea || owner == defender);
+  if (!enemy) {
+    gWatched.attacksOnNonEnemies.push_back(std::to_string(area) + " " + std::to_string(owner) + " " +
+                                           std::to_string(defender));
+  }
   if (area == 196) {
     gWatched.attacksOn196.push_back(std::to_string(attacker) + " " + std::to_string(defender) + " " +
                                     std::to_string(kind));
@@ -75,6 +90,8 @@ class ShippedJapaneseTurn : public shipped_game::ShippedGameFixture {
   void TearDown() override {
     ResetJapaneseOperations();
     ResetJapaneseChinaOperations();
+    ResetJapaneseSouthernOperations();
+    ResetJapaneseOffensiveOperations();
     ShippedGameFixture::TearDown();
   }
   void InstallTheProgram() {
@@ -88,6 +105,9 @@ class ShippedJapaneseTurn : public shipped_game::ShippedGameFixture {
     gWatched.installed = gJapaneseOperations;
     gWatched.installedAttack = gJapaneseChinaOperations.AttackArea;
     gJapaneseChinaOperations.AttackArea = WatchedAttack;
+    gJapaneseSouthernOperations.AttackArea = WatchedAttack;
+    gJapaneseOffensiveOperations.AttackArea = WatchedAttack;
+    gJapaneseOperations.AttackArea = WatchedAttack;
     gJapaneseOperations.RandomBelow = WatchedDraw;
     gJapaneseOperations.AiEndOfTurnCleanup = WatchedEndPass;
     gAiSidePlans.JapaneseTurnScript = WatchedScript;
@@ -138,6 +158,7 @@ TEST_F(ShippedJapaneseTurn, TheFirstMovementPhaseOf1939IsTheOpeningOneDrawAndOne
   EXPECT_EQ(gAiNationFilter, AI_NATION_JAPAN);
   EXPECT_EQ(gAiFocusArea, 211u);
   EXPECT_EQ(gAiJointTargets[1], 212u);
+  EXPECT_TRUE(gWatched.attacksOnNonEnemies.empty());
   ExpectNoneStrandedAbroad();
 }
 
@@ -154,6 +175,30 @@ TEST_F(ShippedJapaneseTurn, ASpring1940TurnRunsTheWholeScriptAndEndsClean) {
   EXPECT_GE(gAiGarrisonTable[200].words[UNIT_INFANTRY], 3) << "Manchuria's infantry, raised by its garrison needs";
   const uint8_t posture = gAiPosture[PLAYER_JAP];
   EXPECT_TRUE(posture <= 10 || posture == 12 || posture == 50 || posture >= 99) << int{posture};
+  EXPECT_TRUE(gWatched.attacksOnNonEnemies.empty());
+  ExpectNoneStrandedAbroad();
+}
+
+// The same game once the United States have entered the war (the rules'
+// own war entry at the readiness threshold): the war steps run, the turn
+// still ends in one call with both draws and one end pass, and no attack
+// went to an area of Japan or of a side it is not at war with.
+TEST_F(ShippedJapaneseTurn, ASpring1940TurnAtWarWithTheWesternAllies) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(1));
+  gWarReadinessUS[0] = gWarReadinessRules.usa[1];
+  UsEntersWar();
+  ASSERT_NE(gNations[AI_NATION_JAPAN].atWar[PLAYER_UN], 0);
+  ASSERT_TRUE(PlayJapansFirstMovement());
+  ASSERT_EQ(gYear, 1940u);
+  EXPECT_EQ(gWatched.scriptRuns, 1);
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  EXPECT_EQ(gWatched.draws, 2);
+  EXPECT_EQ(gWatched.endPasses, 1);
+  EXPECT_EQ(gAiTheatreFilter, 0u) << "set to 6 around one strike only";
+  EXPECT_EQ(gAiReturnArea, 209u);
+  EXPECT_GE(gWatched.attacks, 1) << "the attack on 197 at least";
+  EXPECT_TRUE(gWatched.attacksOnNonEnemies.empty()) << gWatched.attacksOnNonEnemies.front();
   ExpectNoneStrandedAbroad();
 }
 
