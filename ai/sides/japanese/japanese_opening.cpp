@@ -199,7 +199,7 @@ int32_t ChineseUnits(uint32_t area, uint32_t type) { return IsMapArea(area) ? gA
 int32_t Factories(uint32_t area) { return AllUnits(area, UNIT_FACTORY); }
 
 // The attack order after a successful assault or a scripted strike: only on
-// an area of a player at war with Japan; then both sides' frozen status.
+// an area the defender still holds and is at war with Japan over.
 void OrderAttack(uint32_t area, uint32_t defender, uint32_t kind) {
   if (!JapanMayAttack(area) || gAreas[area].owner != defender) return;
   Ops().AttackArea(area, J, defender, kind);
@@ -393,10 +393,10 @@ void FrontPass(int32_t mode) {
   uint32_t limit = 0;
   for (uint32_t i = 0; i < kJapaneseChinaFront.count; ++i) {
     const uint32_t area = kJapaneseChinaFront.ids[i];
+    if (area == 0) return;
+    if (!AiPlanIdUsable(kJapaneseChinaFront, i)) continue;  // not on this map: neither worked nor counted as lost
     if (i < kFrontLimitAt && LimitsFront(area)) limit = kFrontLimitAt;
     if (i == kFrontLimitAt && LimitsFront(area)) limit = kFrontLimitAt + 1;
-    if (area == 0) return;
-    if (!AiPlanIdUsable(kJapaneseChinaFront, i)) continue;
     FrontArea(i, area, limit, mode);
   }
 }

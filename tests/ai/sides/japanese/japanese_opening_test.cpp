@@ -231,6 +231,22 @@ TEST_F(JapaneseChina, AFrontAreaLostWhileTheUnitedStatesKeepOutLimitsTheFrontToA
   }
 }
 
+TEST_F(JapaneseChina, Area193IsLeftAloneWhileTheWesternAlliesHold63) {
+  gYear = 1941;
+  gAiPosture[PLAYER_JAP] = 99;
+  gNations[AI_NATION_US].atWar[PLAYER_JAP] = 1;
+  Lose(193);
+  Area(63, PLAYER_UN, 2);
+  JapaneseChinaFront(1);
+  EXPECT_FALSE(Logged("staging 193 2 5 206"));
+  const std::vector<uint32_t> assaulted = Areas("assault");
+  EXPECT_EQ(std::count(assaulted.begin(), assaulted.end(), 193u), 0);
+  gAreas[63].owner = PLAYER_GER;
+  gLog.clear();
+  JapaneseChinaFront(1);
+  EXPECT_EQ(Areas("assault").front(), 193u);
+}
+
 TEST_F(JapaneseChina, AnAssaultThatHoldsIsFoughtAndItsRailRepairedOnceTaken) {
   gYear = 1941;
   gTurn = 1;
