@@ -105,8 +105,8 @@ TEST_F(JapaneseNaval, RouteOrdersLayTheListUntilARouteFallsShort) {
     for (const std::string& s : Only({"convoy"})) EXPECT_NE(s.find(" 20 0 999 0"), std::string::npos) << s;
     // The keys are cleared first; the supply network and the joint-target
     // convoy follow whatever the list did.
-    EXPECT_EQ(gScript.log.front(), "clearkeys") << c.name;
-    const Log tail(gScript.log.end() - 4, gScript.log.end());
+    EXPECT_EQ(japanese_log::gLog.front(), "clearkeys") << c.name;
+    const Log tail(japanese_log::gLog.end() - 4, japanese_log::gLog.end());
     EXPECT_EQ(tail, (Log{"supply 2", "nearest 238 212 2", "convoy 2 240 238 20 0 999 0", "clearroute 2 238 240"}))
         << c.name;
     TearDown();
@@ -118,12 +118,12 @@ TEST_F(JapaneseNaval, NoJointConvoyAndNoClearingWithoutAUsableSeaArea) {
   gAiJointTargets[0] = 238;
   gScript.nearestUsable = 0;
   JapaneseRouteOrders();
-  EXPECT_EQ(gScript.log.back(), "nearest 238 212 2");
+  EXPECT_EQ(japanese_log::gLog.back(), "nearest 238 212 2");
   EXPECT_TRUE(Only({"clearroute"}).empty()) << "a clearing from area 0 would clear every transport want";
-  gScript.log.clear();
+  japanese_log::gLog.clear();
   gAiJointTargets[0] = 0;
   JapaneseRouteOrders();
-  EXPECT_EQ(gScript.log.back(), "supply 2") << "no joint target: no convoy to it";
+  EXPECT_EQ(japanese_log::gLog.back(), "supply 2") << "no joint target: no convoy to it";
 }
 
 TEST_F(JapaneseNaval, TheFirstBlowWorksItsListWhoeverHoldsTheTargets) {
@@ -148,11 +148,11 @@ TEST_F(JapaneseNaval, TheFirstBlowWorksItsListWhoeverHoldsTheTargets) {
                                    "repair 188 2 1"}));
   EXPECT_EQ(Only({"drop"}), (Log{"drop 188 193 1"}));
   // The order of one stretch: moves, then the attack they prepare.
-  const auto at = [&](const std::string& s) { return std::find(gScript.log.begin(), gScript.log.end(), s); };
+  const auto at = [&](const std::string& s) { return std::find(japanese_log::gLog.begin(), japanese_log::gLog.end(), s); };
   EXPECT_LT(at("send 285 251 2 1 4"), at("attack 285 2 4 1"));
   EXPECT_LT(at("attack 285 2 4 1"), at("send 207 251 2 12 4"));
   EXPECT_LT(at("drop 188 193 1"), at("attack 188 2 4 0"));
-  EXPECT_NE(at("send 174 200 2 5 1"), gScript.log.end()) << "4 infantry in 200: entry 33 takes one of them";
+  EXPECT_NE(at("send 174 200 2 5 1"), japanese_log::gLog.end()) << "4 infantry in 200: entry 33 takes one of them";
 }
 
 TEST_F(JapaneseNaval, TheInfantryFor174ComesFrom198When200IsShort) {

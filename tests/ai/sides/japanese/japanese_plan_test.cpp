@@ -81,12 +81,12 @@ class JapanesePlan : public japanese_test::JapaneseMap {
     gYear = year;
     gMonth = month;
     gTurn = turn;
-    gScript.log.clear();
+    japanese_log::gLog.clear();
     uint32_t state[10] = {};
     JapaneseTurnScript(state);
     EXPECT_EQ(state[0], 0u) << "the phase ends after one call";
   }
-  static Log Tail(size_t n) { return Log(gScript.log.end() - static_cast<long>(n), gScript.log.end()); }
+  static Log Tail(size_t n) { return Log(japanese_log::gLog.end() - static_cast<long>(n), japanese_log::gLog.end()); }
   static size_t Draws() { return Only({"draw"}).size(); }
 };
 
@@ -126,7 +126,7 @@ TEST_F(JapanesePlan, ThePostureRewrite) {
 TEST_F(JapanesePlan, TheFirstTwoTurnsOf1939AreTheOpeningAndTheEndPass) {
   for (const uint32_t turn : {1u, 2u}) {
     Turn(1939, 1, turn);
-    EXPECT_EQ(gScript.log, (Log{"view 209", "draw 100", "theatres", "Opening1939", "end 2"})) << "turn " << turn;
+    EXPECT_EQ(japanese_log::gLog, (Log{"view 209", "draw 100", "theatres", "Opening1939", "end 2"})) << "turn " << turn;
     EXPECT_EQ(gAiNationFilter, 2u);
     EXPECT_EQ(gAiReturnArea, 209u);
     EXPECT_EQ(gAiFocusArea, 211u);
@@ -144,7 +144,7 @@ TEST_F(JapanesePlan, ASpring1940TurnAtPeace) {
   gAreas[198].owner = PLAYER_JAP;
   gAreas[199].owner = PLAYER_JAP;
   Turn(1940, 1, 1);
-  EXPECT_EQ(gScript.log,
+  EXPECT_EQ(japanese_log::gLog,
             (Log{"view 209", "draw 100", "theatres",
                  // steps 8-11: 197 is Chinese but Japan is at peace
                  "partisans 2", "needs 199 2 5", "needs 193 2 5", "fill 200 2 3 9", "send 347 209 2 9 1",
@@ -292,7 +292,7 @@ TEST_F(JapanesePlan, AtWarWithTheAggressivePostureTheMiddleBranchReleasesTheTran
 TEST_F(JapanesePlan, AJapanOutOfTheGameDoesNothing) {
   gPlayerOut[PLAYER_JAP] = 1;
   Turn(1942, 4, 6);
-  EXPECT_TRUE(gScript.log.empty());
+  EXPECT_TRUE(japanese_log::gLog.empty());
   gPlayerOut[PLAYER_JAP] = 0;
 }
 
@@ -302,11 +302,11 @@ TEST_F(JapanesePlan, TheIslandStrikes) {
   for (const uint32_t a : {186u, 176u, 220u, 352u, 189u, 173u, 219u, 187u, 188u}) gAreas[a].owner = PLAYER_JAP;
   AtWarWithWa(true);
   JapaneseAttackWaAreas();
-  EXPECT_TRUE(gScript.log.empty()) << "all nine islands Japanese";
+  EXPECT_TRUE(japanese_log::gLog.empty()) << "all nine islands Japanese";
   gAreas[188].owner = PLAYER_UN;
   AtWarWithWa(false);
   JapaneseAttackWaAreas();
-  EXPECT_TRUE(gScript.log.empty()) << "at peace";
+  EXPECT_TRUE(japanese_log::gLog.empty()) << "at peace";
 
   AtWarWithWa(true);
   for (const uint32_t a : {186u, 187u, 189u, 173u}) gAreas[a].owner = PLAYER_UN;
@@ -343,7 +343,7 @@ TEST_F(JapanesePlan, ThePeacetimeConvoysStopAtTheFirstShortRouteButTheFirst) {
     EXPECT_EQ(JapaneseConvoyRoutes(), c.result);
     const Log convoys = Only({"convoy"});
     EXPECT_EQ(convoys.size(), c.routes);
-    EXPECT_EQ(gScript.log.front(), "clearkeys");
+    EXPECT_EQ(japanese_log::gLog.front(), "clearkeys");
     EXPECT_EQ(Only({"reach"}).size(), 5u) << "the naval campaign runs first";
     TearDown();
   }
@@ -400,14 +400,14 @@ TEST_F(JapanesePlan, TheJointTargetsGarrisonFollowsTheWesternAlliesReach) {
   EXPECT_EQ(W(239, UNIT_HEAVY_BOMBER), 6);
   EXPECT_EQ(W(239, UNIT_SUPPLY), 10);
   EXPECT_EQ(W(239, UNIT_CARRIER_AIRGROUP), 1);
-  EXPECT_EQ(gScript.log, (Log{"reachall 239 4", "fill 239 2 4 18", "fill 189 2 4 9", "fill 176 2 4 9"}))
+  EXPECT_EQ(japanese_log::gLog, (Log{"reachall 239 4", "fill 239 2 4 18", "fill 189 2 4 9", "fill 176 2 4 9"}))
       << "237 is lost";
   EXPECT_EQ(W(189, UNIT_SUPPLY), 10);
   EXPECT_EQ(W(176, UNIT_HEAVY_BOMBER), 1);
-  gScript.log.clear();
+  japanese_log::gLog.clear();
   gYear = 1944;
   JapaneseGarrisons();
-  EXPECT_EQ(gScript.log, (Log{"reachall 239 4", "fill 239 2 4 18"}));
+  EXPECT_EQ(japanese_log::gLog, (Log{"reachall 239 4", "fill 239 2 4 18"}));
 }
 
 TEST_F(JapanesePlan, The197AttackGoesInOnlyWhenTheEstimateFavoursIt) {
@@ -424,7 +424,7 @@ TEST_F(JapanesePlan, The197AttackGoesInOnlyWhenTheEstimateFavoursIt) {
     gNations[2].atWar[PLAYER_CHI] = 1;
     JapaneseAttackArea197();
     const Log last = c.attack ? Log{"attack 197 2 5 0"} : Log{"takeback 197 2 1"};
-    EXPECT_EQ(gScript.log, (Log{"advance 2 198 197", "advance 2 196 197", "send 197 213 2 1 5", "estimate 2 197",
+    EXPECT_EQ(japanese_log::gLog, (Log{"advance 2 198 197", "advance 2 196 197", "send 197 213 2 1 5", "estimate 2 197",
                                 last[0]}))
         << c.chance;
     gNations[2].atWar[PLAYER_CHI] = 0;

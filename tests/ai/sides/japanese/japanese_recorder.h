@@ -22,11 +22,14 @@
 #include "game/records/records.h"
 #include "game/startup/preferences.h"
 #include "tests/ai/shared/ai_map_fixture.h"
+#include "tests/ai/sides/japanese/japanese_step_log.h"
 
 namespace japanese_test {
 
+using japanese_log::Record;
+
+// The scripted answers; the calls go to japanese_log::gLog.
 struct Script {
-  std::vector<std::string> log;
   std::map<std::pair<uint32_t, uint32_t>, int32_t> convoy;  // by (from, to); 1 elsewhere
   std::map<uint32_t, uint32_t> seaToward;                   // by area; 0 elsewhere
   uint32_t nearestUsable = 0;
@@ -40,15 +43,6 @@ struct Script {
   size_t drawn = 0;
 };
 inline Script gScript;
-
-inline std::string Args(std::initializer_list<int64_t> args) {
-  std::string s;
-  for (const int64_t a : args) s += " " + std::to_string(a);
-  return s;
-}
-inline void Record(const char* name, std::initializer_list<int64_t> args) {
-  gScript.log.push_back(std::string(name) + Args(args));
-}
 
 inline JapaneseOperations RecordingOperations() {
   JapaneseOperations o{};
@@ -159,6 +153,7 @@ class JapaneseMap : public AiMap {
   void SetUp() override {
     AiMap::SetUp();
     gScript = Script{};
+    japanese_log::gLog.clear();
     gJapaneseOperations = RecordingOperations();
     for (uint32_t id = 160; id <= 373; ++id) Area(id, IsPlanSea(id) ? PLAYER_NONE : PLAYER_JAP, IsPlanSea(id) ? 1 : 2);
     gCurrentPlayer = PLAYER_JAP;
@@ -173,9 +168,10 @@ class JapaneseMap : public AiMap {
     AiMap::TearDown();
   }
   static void AtWarWithWa(bool atWar) { gNations[2].atWar[PLAYER_UN] = atWar ? 1 : 0; }
-  // `n` units of the type and player counted in the area (no unit records).
+  // `n` units of the type and player counted in the area (no unit records),
+  // with the player's and every player's totals.
   static void Count(uint32_t area, uint32_t type, uint32_t player, int16_t n) {
-    gAreas[area].unitCount[type][player] = n;
+    japanese_log::SetCount(area, type, player, n);
     int16_t total = 0;
     for (uint32_t t = 1; t < UNIT_TYPE_SLOTS; ++t) total = static_cast<int16_t>(total + gAreas[area].unitCount[t][player]);
     gAreas[area].unitCount[0][player] = total;
@@ -184,7 +180,7 @@ class JapaneseMap : public AiMap {
   // The calls of the log whose names are among `names`, in order.
   static std::vector<std::string> Only(std::initializer_list<const char*> names) {
     std::vector<std::string> out;
-    for (const std::string& s : gScript.log) {
+    for (const std::string& s : japanese_log::gLog) {
       for (const char* n : names) {
         if (s == n || s.rfind(std::string(n) + " ", 0) == 0) out.push_back(s);
       }

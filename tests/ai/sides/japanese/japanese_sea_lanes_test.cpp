@@ -191,7 +191,7 @@ TEST_F(JapaneseSeaLanes, In1945TheSeaLaneDefenceIsTheLateWarForm) {
     for (uint32_t a = 160; a <= 373; ++a) {
       for (uint32_t t = 0; t < AI_GARRISON_WORDS; ++t) wants.push_back(gAiGarrisonTable[a].words[t]);
     }
-    std::pair<Log, std::vector<int32_t>> out{gScript.log, wants};
+    std::pair<Log, std::vector<int32_t>> out{japanese_log::gLog, wants};
     TearDown();
     return out;
   };
