@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,10 @@ void WatchedAttack(uint32_t area, uint32_t attacker, uint32_t defender, uint32_t
   ++gWatched.attacks;
   const uint32_t owner = gAreas[area].owner;
   const bool atSea = gAreas[area].kind == AREA_KIND_SEA;
-  const bool enemy = defender != PLAYER_JAP && gNations[AI_NATION_JAPAN].atWar[defender] != 0 &&
-                     (atSea || owner == defender);
+  // The prepared first blow may open the war on the Western Allies.
+  const bool atWar =
+      defender < PLAYER_COUNT && (gNations[AI_NATION_JAPAN].atWar[defender] != 0 || defender == PLAYER_UN);
+  const bool enemy = defender != PLAYER_JAP && atWar && (atSea || owner == defender);
   if (!enemy) {
     gWatched.attacksOnNonEnemies.push_back(std::to_string(area) + " " + std::to_string(owner) + " " +
                                            std::to_string(defender));
@@ -200,6 +204,45 @@ TEST_F(ShippedJapaneseTurn, ASpring1940TurnAtWarWithTheWesternAllies) {
   EXPECT_GE(gWatched.attacks, 1) << "the attack on 197 at least";
   EXPECT_TRUE(gWatched.attacksOnNonEnemies.empty()) << gWatched.attacksOnNonEnemies.front();
   ExpectNoneStrandedAbroad();
+}
+
+
+// The whole war from the July 1939 game with every side at the computer:
+// each of Japan's movement phases is one call of its script with one end
+// pass, leaves no Japanese unit in land Japan does not hold, and every
+// attack of the Japanese steps goes to an enemy. (Fewer game turns under
+// the sanitizers.)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kLastYear = 1940;
+#else
+constexpr uint32_t kLastYear = 1945;
+#endif
+
+TEST_F(ShippedJapaneseTurn, JapanIsPlayedThroughTheWholeWar) {
+  InstallTheProgram();
+  ASSERT_TRUE(StartGame(0));
+  const uint32_t keptDelay = gPrefs.words[PREF_MESSAGE_DELAY];
+  gPrefs.words[PREF_MESSAGE_DELAY] = 2000;
+  int phases = 0;
+  bool atWarSeen = false;
+  for (long step = 0; step < 1000000 && gPhase != PHASE_GAME_OVER && gYear <= kLastYear && !HasFatalFailure();
+       ++step) {
+    const bool japansMovement = gCurrentPlayer == PLAYER_JAP && gPhase == PHASE_MOVEMENT;
+    UpdateGamePhase();
+    if (!japansMovement || (gCurrentPlayer == PLAYER_JAP && gPhase == PHASE_MOVEMENT)) continue;
+    ++phases;
+    atWarSeen = atWarSeen || gNations[AI_NATION_JAPAN].atWar[PLAYER_UN] != 0;
+    ASSERT_EQ(gWatched.scriptRuns, phases) << gYear << "/" << gMonth << ": one call a phase";
+    ASSERT_EQ(gWatched.endPasses, phases) << gYear << "/" << gMonth << ": one end pass a phase";
+    ExpectNoneStrandedAbroad();
+    if (HasFailure()) break;
+  }
+  gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
+  EXPECT_GE(phases, static_cast<int>(4 * (kLastYear - 1939)));
+  if (kLastYear >= 1942) {
+    EXPECT_TRUE(atWarSeen) << "the Pacific war began";
+  }
+  EXPECT_TRUE(gWatched.attacksOnNonEnemies.empty()) << gWatched.attacksOnNonEnemies.front();
 }
 
 }  // namespace
