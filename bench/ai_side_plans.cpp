@@ -5,6 +5,9 @@
 // - China's whole movement script in a 1940 turn (repairs, presets, both
 //   attack-list passes, routes, theatre fills, end pass), a fresh game for
 //   every iteration with the year set to 1940, set up outside the timing;
+// - Japan's whole movement script in a spring 1940 turn at peace, and in a
+//   spring 1942 turn at war with the Western Allies (the United States'
+//   war entry made by the rules before the timing), each in a fresh game;
 // - GermanGatherToArea (66) with 67 gravely threatened, so that every
 //   other German area transfers forces to 66 (its longest path);
 // - GermanDefenceChain (120), the longest German walk (to 68 through six
@@ -32,6 +35,7 @@
 #include "ai/sides/chinese/chinese_plan.h"
 #include "ai/sides/german/german_defence_chain.h"
 #include "ai/sides/german/german_gathering.h"
+#include "ai/sides/japanese/japanese_plan.h"
 #include "ai/sides/side_services.h"
 #include "ai/sides/soviet/soviet_turn_script.h"
 #include "game/records/records.h"
@@ -39,6 +43,7 @@
 #include "game/startup/preferences.h"
 #include "game/state/area_status.h"
 #include "rules/hooks/ai_hooks.h"
+#include "rules/politics/war_readiness.h"
 #include "rules/turn/main_loop.h"
 
 namespace {
@@ -110,6 +115,28 @@ void ChineseTurn1940(benchmark::State& state) {
       });
 }
 BENCHMARK(ChineseTurn1940)->Name("BM_ChineseTurnScript1940")->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void JapaneseTurn(benchmark::State& state, uint32_t year, bool atWar) {
+  Measure(
+      state, PLAYER_JAP,
+      [year, atWar] {
+        gYear = year;
+        gMonth = 4;
+        gTurn = 2;
+        if (atWar) {
+          gWarReadinessUS[0] = gWarReadinessRules.usa[1];
+          UsEntersWar();
+        }
+      },
+      [] {
+        uint32_t words[10] = {};
+        JapaneseTurnScript(words);
+      });
+}
+void JapaneseTurn1940(benchmark::State& state) { JapaneseTurn(state, 1940, false); }
+void JapaneseTurn1942AtWar(benchmark::State& state) { JapaneseTurn(state, 1942, true); }
+BENCHMARK(JapaneseTurn1940)->Name("BM_JapaneseTurnScript1940")->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(JapaneseTurn1942AtWar)->Name("BM_JapaneseTurnScript1942AtWar")->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The gathering's estimates answer 61 at 67 (gravely threatened) and 30 at
 // 66, so that it skips 67's surplus and walks every German area.

@@ -11,8 +11,11 @@
 #include "ai/sides/german/german_sea_control.h"
 #include "ai/sides/german/german_turn_script.h"
 #include "ai/sides/german/german_west_campaign.h"
+#include "ai/sides/japanese/japanese_naval.h"
 #include "ai/sides/japanese/japanese_offensive.h"
 #include "ai/sides/japanese/japanese_opening.h"
+#include "ai/sides/japanese/japanese_plan.h"
+#include "ai/sides/japanese/japanese_sea_lanes.h"
 #include "ai/sides/japanese/japanese_southern_front.h"
 #include "ai/sides/soviet/soviet_defence_chain.h"
 #include "ai/sides/soviet/soviet_fleet_far_east.h"
@@ -27,6 +30,7 @@ void InstallSideScriptServices() {
   gAiSidePlans.GermanGatherToArea = GermanGatherToArea;
   gAiSidePlans.SovietTurnScript = SovietTurnScript;
   gAiSidePlans.SovietTurnScriptVsWa = SovietTurnScriptVsWa;
+  gAiSidePlans.JapaneseTurnScript = JapaneseTurnScript;
   AiRegisterPlanChain(&kGermanDefenceChain);
   AiRegisterPlanChain(&kSovietDefenceChain);
   RegisterChinesePlanTables();
@@ -44,4 +48,7 @@ void InstallSideScriptServices() {
   RegisterJapaneseSouthernTables();
   RegisterJapaneseOffensiveTables();
   RegisterSovietScriptTables();
+  RegisterJapaneseNavalTables();
+  RegisterJapaneseSeaLaneTables();
+  RegisterJapanesePlanTables();
 }

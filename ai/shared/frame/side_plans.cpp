@@ -39,7 +39,7 @@ int32_t NoGathering(uint32_t) { return 0; }
 
 constexpr AiSidePlans kStandIns = {
     nullptr,                    // GermanTurnScript: ai/sides installs it
-    StandInScript<PLAYER_JAP>,  // JapaneseTurnScript
+    nullptr,                    // JapaneseTurnScript: ai/sides installs it
     nullptr,                    // SovietTurnScript: ai/sides installs it
     nullptr,                    // SovietTurnScriptVsWa: ai/sides installs it
     StandInScript<PLAYER_UN>,   // WaTurnScript
