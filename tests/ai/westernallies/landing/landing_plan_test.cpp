@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ai/shared/strength/strength.h"
 #include "ai/westernallies/landing/landing_plan.h"
 #include "rules/war_end/surrender.h"
 #include "tests/ai/westernallies/europe/europe_map.h"
@@ -172,6 +173,21 @@ TEST_F(InvasionForce, TheInfantryIsCountedOnceAndCappedWhileTheWarInEuropeGoesOn
     EXPECT_EQ(AiGarrisonWant(kStaging, t), 3) << t;
   }
   EXPECT_EQ(AiGarrisonWant(kStaging, UNIT_AIRBORNE), 1);
+}
+
+TEST_F(InvasionForce, WithTheSharedGatheringTheInfantryWantIsTheForceOnce) {
+  // The shared gathering raises the want by what it asks for; the want the
+  // helper leaves is the force wanted, not that plus the shortfall again.
+  ResetWaEuropeOperations();
+  gYear = 1943;
+  Own(kObjective, PLAYER_JAP);
+  Unit(UNIT_INFANTRY, PLAYER_JAP, kObjective);
+  Units(UNIT_INFANTRY, PLAYER_UN, 318, 6);
+  Recount();
+  ASSERT_GE(AiCountLandCombat(kObjective, PLAYER_JAP), 1);
+  WaPrepareInvasionForce(kObjective, kStaging);
+  EXPECT_EQ(AiGarrisonWant(kStaging, UNIT_INFANTRY), 4);
+  EXPECT_EQ(AiGarrisonWant(kStaging, UNIT_ARTILLERY), 2);
 }
 
 TEST_F(InvasionForce, EnemyAndAirLevelByTheWar) {
