@@ -2,9 +2,11 @@
 
 #include "ai/shared/frame/side_plans.h"
 #include "ai/westernallies/raids/carrier_raid.h"
+#include "ai/westernallies/support/europe_support.h"
 #include "ai/westernallies/wa_tables.h"
 
 void InstallWesternAlliedServices() {
   gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid;
   WaRegisterPlanTables();
+  WaRegisterEuropeSupportTables();
 }
