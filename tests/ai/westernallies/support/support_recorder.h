@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@ struct WaSupportScript {
   int32_t convoy = 1;                                      // the convoy rule's answer
   bool moveUnit = false;                                   // MoveUnit's answer
   bool realHolds = true;                                   // the holds and cancels act on the units
+  std::set<uint32_t> falls;                                // areas a sea operation or attack takes
 };
 inline WaSupportScript gWaScript;
 
@@ -109,6 +111,7 @@ inline void Install() {
   };
   o.AiSeaOperation = [](uint32_t t, uint32_t s, uint32_t s1, uint32_t s2, uint32_t r) {
     Rec("seaop", {t, s, s1, s2, r});
+    if (gWaScript.falls.count(t) != 0) gAreas[t].owner = PLAYER_UN;
   };
   o.AiTransferForces = [](uint32_t p, uint32_t from, uint32_t to) { Rec("transfer", {p, from, to}); };
   o.AiTransferForcesToAlly = [](uint32_t p, uint32_t from, uint32_t to) { Rec("transferally", {p, from, to}); };
@@ -123,7 +126,10 @@ inline void Install() {
     Rec("clearwants", {a});
     AiClearWantsKeepMilitia(a);
   };
-  o.AttackArea = [](uint32_t a, uint32_t att, uint32_t def, uint32_t k) { Rec("attack", {a, att, def, k}); };
+  o.AttackArea = [](uint32_t a, uint32_t att, uint32_t def, uint32_t k) {
+    Rec("attack", {a, att, def, k});
+    if (gWaScript.falls.count(a) != 0) gAreas[a].owner = att;
+  };
   o.AiAttackArea = [](uint32_t a, uint32_t p) {
     Rec("aiattack", {a, p});
     return 0u;
