@@ -2,6 +2,7 @@
 
 #include "ai/shared/frame/side_plans.h"
 #include "ai/westernallies/raids/carrier_raid.h"
+#include "ai/westernallies/soviet/war_vs_soviet.h"
 #include "ai/westernallies/support/europe_support.h"
 #include "ai/westernallies/wa_tables.h"
 
@@ -9,4 +10,5 @@ void InstallWesternAlliedServices() {
   gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid;
   WaRegisterPlanTables();
   WaRegisterEuropeSupportTables();
+  WaRegisterSovietWarTables();
 }

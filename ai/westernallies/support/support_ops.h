@@ -55,6 +55,34 @@ struct WaSupportOps {
   int32_t (*AiAttackPotential)(uint32_t area, uint32_t player, int32_t mode);
   int32_t (*SharedResourceGrid)(uint32_t player, uint32_t a, uint32_t b);
   int32_t (*AiGroupLandStrength)(uint32_t player);
+  // The post-war war: reach, sea and air operations, the front's garrisons
+  // and assaults, the closing passes, and the game's generator.
+  void (*AiFillReachAll)(uint32_t area, uint32_t player);
+  void (*AiFillReachOfType)(uint32_t area, uint32_t player, uint32_t type);
+  void (*AiAirAttackOnFleet)(uint32_t area, uint32_t player, uint32_t enemy);
+  void (*AiSeaOperationPostwar)(uint32_t target, uint32_t staging, uint32_t sea1, uint32_t sea2, uint32_t returnArea);
+  void (*AiSeaOperationThreeLegs)(uint32_t target, uint32_t staging, uint32_t sea1, uint32_t sea2, uint32_t sea3,
+                                  uint32_t sea4, uint32_t returnArea);
+  void (*AiAirStrikeOnArea)(uint32_t area, uint32_t player);
+  int32_t (*AiGatherDefenders)(uint32_t area, uint32_t player, uint32_t enemy);
+  void (*AiFillOwnerGarrison)(uint32_t area, int32_t maxDistance);
+  void (*AiDoubleGarrisonWant)(uint32_t area);
+  void (*AiTripleGarrisonWant)(uint32_t area);
+  void (*AiSetFrontWants)(uint32_t area, uint32_t player, uint32_t enemy);
+  void (*AiSetSupplyWant)(uint32_t area, uint32_t player, uint32_t enemy);
+  void (*AiRepairRail)(uint32_t area, uint32_t player, int32_t n);
+  uint32_t (*AiAssaultArea)(uint32_t area, uint32_t player);
+  uint32_t (*AiAssaultAreaByMajority)(uint32_t area, uint32_t player);
+  void (*AiAssaultAreaAndNeighbour)(uint32_t area, uint32_t player);
+  void (*AiAdvanceAlongRoute)(uint32_t area, uint32_t player, uint32_t enemy, uint32_t destination);
+  bool (*AiOccupyEmptyArea)(uint32_t area, uint32_t player);
+  void (*AiOccupyEmptyNeighbours)(uint32_t area, uint32_t player, uint32_t owner);
+  void (*AiAttackEnemyNeighbours)(uint32_t area, uint32_t player, uint32_t enemy);
+  void (*WaCarrierRaidFromSea)(uint32_t area, uint32_t enemy);
+  void (*WaConvoyPlan)();
+  void (*AiReloadCarriers)(uint32_t player);
+  void (*AiReturnUnits)(uint32_t player);
+  int32_t (*RandomBelow)(int32_t n);
 };
 
 extern WaSupportOps gWaSupportOps;

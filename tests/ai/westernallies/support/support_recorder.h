@@ -33,7 +33,8 @@ struct WaSupportScript {
   int32_t convoy = 1;                                      // the convoy rule's answer
   bool moveUnit = false;                                   // MoveUnit's answer
   bool realHolds = true;                                   // the holds and cancels act on the units
-  std::set<uint32_t> falls;                                // areas a sea operation or attack takes
+  std::set<uint32_t> falls;                                // areas a sea operation, attack or assault takes
+  int32_t die = 0;                                         // the game generator's draws
 };
 inline WaSupportScript gWaScript;
 
@@ -154,6 +155,51 @@ inline void Install() {
     Rec("grid", {p, a, b});
     const auto it = gWaScript.grid.find({a, b});
     return it == gWaScript.grid.end() ? 1 : it->second;
+  };
+  o.AiFillReachAll = [](uint32_t a, uint32_t p) { Rec("reachall", {a, p}); };
+  o.AiFillReachOfType = [](uint32_t a, uint32_t p, uint32_t t) { Rec("reachof", {a, p, t}); };
+  o.AiAirAttackOnFleet = [](uint32_t a, uint32_t p, uint32_t e) { Rec("airattack", {a, p, e}); };
+  o.AiSeaOperationPostwar = [](uint32_t t, uint32_t s, uint32_t s1, uint32_t s2, uint32_t r) {
+    Rec("seaoppostwar", {t, s, s1, s2, r});
+  };
+  o.AiSeaOperationThreeLegs = [](uint32_t t, uint32_t s, uint32_t s1, uint32_t s2, uint32_t s3, uint32_t s4,
+                                 uint32_t r) { Rec("seaop3", {t, s, s1, s2, s3, s4, r}); };
+  o.AiAirStrikeOnArea = [](uint32_t a, uint32_t p) { Rec("airstrike", {a, p, gAiStrikeMode}); };
+  o.AiGatherDefenders = [](uint32_t a, uint32_t p, uint32_t e) {
+    Rec("defenders", {a, p, e});
+    return 0;
+  };
+  o.AiFillOwnerGarrison = [](uint32_t a, int32_t d) { Rec("fillowner", {a, d}); };
+  o.AiDoubleGarrisonWant = [](uint32_t a) { Rec("double", {a}); };
+  o.AiTripleGarrisonWant = [](uint32_t a) { Rec("triple", {a}); };
+  o.AiSetFrontWants = [](uint32_t a, uint32_t p, uint32_t e) { Rec("frontwants", {a, p, e}); };
+  o.AiSetSupplyWant = [](uint32_t a, uint32_t p, uint32_t e) { Rec("supplywant", {a, p, e}); };
+  o.AiRepairRail = [](uint32_t a, uint32_t p, int32_t n) { Rec("rail", {a, p, n}); };
+  o.AiAssaultArea = [](uint32_t a, uint32_t p) {
+    Rec("assault", {a, p});
+    if (gWaScript.falls.count(a) != 0) gAreas[a].owner = p;
+    return gAreas[a].owner;
+  };
+  o.AiAssaultAreaByMajority = [](uint32_t a, uint32_t p) {
+    Rec("majority", {a, p});
+    if (gWaScript.falls.count(a) != 0) gAreas[a].owner = p;
+    return gAreas[a].owner;
+  };
+  o.AiAssaultAreaAndNeighbour = [](uint32_t a, uint32_t p) { Rec("assaultpair", {a, p}); };
+  o.AiAdvanceAlongRoute = [](uint32_t a, uint32_t p, uint32_t e, uint32_t d) { Rec("advance", {a, p, e, d}); };
+  o.AiOccupyEmptyArea = [](uint32_t a, uint32_t p) {
+    Rec("occupy", {a, p});
+    return false;
+  };
+  o.AiOccupyEmptyNeighbours = [](uint32_t a, uint32_t p, uint32_t ow) { Rec("occupyaround", {a, p, ow}); };
+  o.AiAttackEnemyNeighbours = [](uint32_t a, uint32_t p, uint32_t e) { Rec("attackaround", {a, p, e}); };
+  o.WaCarrierRaidFromSea = [](uint32_t a, uint32_t e) { Rec("raid", {a, e}); };
+  o.WaConvoyPlan = [] { Rec("convoyplan", {}); };
+  o.AiReloadCarriers = [](uint32_t p) { Rec("reload", {p}); };
+  o.AiReturnUnits = [](uint32_t p) { Rec("return", {p}); };
+  o.RandomBelow = [](int32_t n) {
+    Rec("random", {n});
+    return gWaScript.die;
   };
   o.AiGroupLandStrength = [](uint32_t p) {
     const auto it = gWaScript.strength.find(p);
