@@ -3,10 +3,14 @@
 #include "ai/shared/frame/side_plans.h"
 #include "ai/westernallies/landing/landing_plan.h"
 #include "ai/westernallies/raids/carrier_raid.h"
+#include "ai/westernallies/soviet/war_vs_soviet.h"
+#include "ai/westernallies/support/europe_support.h"
 #include "ai/westernallies/wa_tables.h"
 
 void InstallWesternAlliedServices() {
   gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid;
   WaRegisterPlanTables();
   WaRegisterLandingTables();
+  WaRegisterEuropeSupportTables();
+  WaRegisterSovietWarTables();
 }
