@@ -2,5 +2,9 @@
 
 #include "ai/shared/frame/side_plans.h"
 #include "ai/westernallies/raids/carrier_raid.h"
+#include "ai/westernallies/wa_tables.h"
 
-void InstallWesternAlliedServices() { gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid; }
+void InstallWesternAlliedServices() {
+  gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid;
+  WaRegisterPlanTables();
+}

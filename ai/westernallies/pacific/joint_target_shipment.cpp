@@ -8,6 +8,7 @@
 #include "ai/shared/threat/route_tests.h"
 #include "ai/shared/transport/transfers.h"
 #include "ai/shared/transport/transport_tasks.h"
+#include "ai/westernallies/convoys/laid_route.h"
 #include "engine/random.h"
 #include "game/records/area_record.h"
 #include "game/records/records.h"
@@ -87,6 +88,6 @@ void WaShipToJointTarget() {
   // transport wants of every area.
   if (from < 1 || sea < 1) return;
   if (AiConvoyRouteRetry(PLAYER_UN, from, sea, load, false, 15, 4) <= 0) return;
-  ClearConvoyRoutes(PLAYER_UN, from, sea);
+  WaClearLaidRoute(from, sea);
   AiTransferForces(PLAYER_UN, base, target);
 }

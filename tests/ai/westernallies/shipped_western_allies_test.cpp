@@ -10,7 +10,17 @@
 #include "ai/shared/frame/side_plans.h"
 #include "ai/shared/plans/side_plan_services.h"
 #include "ai/shared/tables/ai_tables.h"
+#include "ai/shared/plans/plan_tables.h"
+#include "ai/westernallies/bases/axis_fleets.h"
+#include "ai/westernallies/bases/ferry_moves.h"
+#include "ai/westernallies/bases/fleet_bases.h"
+#include "ai/westernallies/bases/pacific_deployment.h"
 #include "ai/westernallies/convoys/convoy_plan.h"
+#include "ai/westernallies/fleet/fleet_control.h"
+#include "ai/westernallies/pacific/forward_moves.h"
+#include "ai/westernallies/pacific/joint_target_shipment.h"
+#include "ai/westernallies/pacific/sea_balance.h"
+#include "ai/westernallies/raids/convoy_raid.h"
 #include "ai/westernallies/raids/carrier_raid.h"
 #include "ai/westernallies/supply/supply_shipments.h"
 #include "ai/westernallies/wa_services.h"
@@ -19,6 +29,7 @@
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/records/unit_slots.h"
+#include "game/records/unit_types.h"
 #include "game/startup/preferences.h"
 #include "game/state/area_status.h"
 #include "game/state/hooks.h"
@@ -123,6 +134,90 @@ TEST_F(ShippedWesternAllies, SupplyShipmentsKeepEverySupplyUnitAndHandNoneToAnEn
     if (!IsLiveUnit(id) || u.type != UNIT_SUPPLY || units_[id].owner != PLAYER_UN || u.owner == PLAYER_UN) continue;
     EXPECT_TRUE(u.owner == PLAYER_CHI || u.owner == PLAYER_SOV) << "unit " << id << " went to player " << u.owner;
   }
+}
+
+TEST_F(ShippedWesternAllies, TheFleetBaseAndPacificTablesFitTheMap) {
+  // The installation registered them; every id is of its kind.
+  for (const AiPlanTableFault& f : AiCheckPlanTables()) {
+    EXPECT_EQ(f.table.rfind("Western Allied", 0), std::string::npos)
+        << f.table << " row " << f.row << " id " << f.id << ": " << f.what;
+  }
+}
+
+TEST_F(ShippedWesternAllies, SurplusSubmarinesGoToABaseThoughTheirKindIsNotTheFleets) {
+  // The base step picks ships by their Type of unit (3 for the fleets);
+  // submarines are of kind 4 in the shipped data and go all the same.
+  // A British submarine in the Western Approaches, which want none.
+  const uint32_t sub = AllocUnit(PLAYER_UN, UNIT_SUBMARINE_FLEET);
+  ASSERT_NE(sub, 0u);
+  gUnits[sub].nation = 37;
+  PlaceUnit(sub, 21, true, false);
+  RecomputeAreaStatus(0);
+  units_.assign(gUnits, gUnits + UNIT_SLOTS);
+  ASSERT_NE(GetUnitAttribute(sub, ATTR_TYPE_OF_UNIT), 3);
+  const uint32_t from = gUnits[sub].area;
+  for (uint32_t t = 1; t < AI_GARRISON_WORDS; ++t) gAiGarrisonTable[from].words[t] = 0;
+  gYear = 1944;
+  gAiJointTargets[0] = 25;
+  WaFleetsToBases();
+  EXPECT_NE(gUnits[sub].area, from);
+  ExpectOnlyWesternAlliedMoves();
+}
+
+TEST_F(ShippedWesternAllies, FleetControlRunsThreeTimesInATurnAndKeepsTheRules) {
+  // The first turn's order: the convoy plan reserves the lanes, fleet
+  // control runs twice, then the base steps and fleet control once more.
+  gWaFleetSeaArea = 27;
+  WaConvoyPlan();
+  WaFleetControl();
+  const uint32_t first = gWaFleetSeaArea;
+  WaFleetControl();
+  WaHeavyBomberMoves();
+  WaSubmarineDeployment();
+  WaFleetsToBases();
+  WaFleetControl();
+  ExpectOnlyWesternAlliedMoves();
+  EXPECT_EQ(gAiIgnoreTheatre, 0);
+  const auto rank = [](uint32_t a) {
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (kWaFleetChain[i] == a) return static_cast<int32_t>(i);
+    }
+    return -1;
+  };
+  ASSERT_GE(rank(first), 0) << first;
+  EXPECT_GE(rank(gWaFleetSeaArea), rank(first)) << "the fleet area only moves forward";
+  for (uint32_t a = 1; a < AreaLimit(); ++a) {
+    for (uint32_t t = 1; t < AI_GARRISON_WORDS; ++t) EXPECT_GE(gAiGarrisonTable[a].words[t], 0) << a << " " << t;
+  }
+  EXPECT_EQ(gAiFocusArea, 285u) << "the default joint target before the war with Japan";
+  // No ship stands in a land area without a port.
+  for (uint32_t id = 1; id < UnitLimit(); ++id) {
+    const UnitRecord& u = gUnits[id];
+    if (!IsLiveUnit(id) || u.owner != PLAYER_UN || u.type < UNIT_CARRIER_FLEET || u.type > UNIT_SUBMARINE_FLEET) continue;
+    if (!IsMapArea(u.area) || IsSeaArea(u.area)) continue;
+    EXPECT_GE(gAreas[u.area].portCount, 1u) << "unit " << id << " in " << u.area;
+  }
+}
+
+TEST_F(ShippedWesternAllies, ThePacificStepsMoveOnlyWesternAlliedUnits) {
+  // Later in the war, with Japan at war with the Western Allies.
+  gYear = 1943;
+  gTurn = 8;
+  gNations[2].atWar[PLAYER_UN] = 1;
+  gNations[10].atWar[PLAYER_JAP] = 1;
+  WaPacificSeaBalance();
+  WaPacificDeployment();
+  WaForwardMoves();
+  WaForwardMovesTheatre5();
+  WaTheatre5Routes();
+  WaGatherAt295();
+  WaShipToJointTarget();
+  WaCarrierRaid(PLAYER_UN, PLAYER_JAP);
+  WaPacificWithdrawal();
+  ExpectOnlyWesternAlliedMoves();
+  EXPECT_EQ(gAiNationFilter, 10u);
+  EXPECT_EQ(gAiTheatreFilter, 6u);
+  EXPECT_TRUE(gAiFocusArea == 285 || gAiFocusArea == 295) << gAiFocusArea;
 }
 
 }  // namespace
