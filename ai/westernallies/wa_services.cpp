@@ -1,10 +1,12 @@
 #include "ai/westernallies/wa_services.h"
 
 #include "ai/shared/frame/side_plans.h"
+#include "ai/westernallies/pacific/pacific_tables.h"
 #include "ai/westernallies/raids/carrier_raid.h"
 #include "ai/westernallies/wa_tables.h"
 
 void InstallWesternAlliedServices() {
   gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid;
   WaRegisterPlanTables();
+  WaRegisterPacificTables();
 }
