@@ -27,6 +27,7 @@ struct PacificScript {
   std::map<uint32_t, uint8_t> clear;                       // sea -> answer (default 1)
   std::map<uint32_t, bool> safe;                           // sea -> approach safe (default true)
   std::set<uint32_t> falls;                                // areas a landing, attack or occupation takes
+  std::set<uint32_t> drops;                                // areas an airborne drop takes
   std::map<std::pair<uint32_t, uint32_t>, int32_t> moved;  // (area, type) -> units that arrive (default 0)
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> toward;  // (area, destination) -> sea (default 0)
   std::map<uint32_t, uint32_t> bySea;                        // area -> sea toward 209 (default 0)
@@ -135,7 +136,7 @@ inline WaPacificOps Recording() {
   o.AiAttackAndConsolidate = [](uint32_t a, uint32_t p) { Rec("consolidate", {a, p}); };
   o.AiAirborneAssault = [](uint32_t a, uint32_t p) {
     Rec("airborne", {a, p});
-    Fall(a);
+    if (gPacific.drops.count(a) != 0) gAreas[a].owner = PLAYER_UN;
   };
   o.AiAssault = [](uint32_t a, uint32_t p, int32_t m, int32_t d) {
     Rec("assault", {a, p, m, d});
