@@ -1,6 +1,7 @@
 #include "ai/westernallies/wa_services.h"
 
 #include "ai/shared/frame/side_plans.h"
+#include "ai/westernallies/landing/landing_plan.h"
 #include "ai/westernallies/pacific/pacific_tables.h"
 #include "ai/westernallies/raids/carrier_raid.h"
 #include "ai/westernallies/wa_tables.h"
@@ -8,5 +9,6 @@
 void InstallWesternAlliedServices() {
   gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid;
   WaRegisterPlanTables();
+  WaRegisterLandingTables();
   WaRegisterPacificTables();
 }
