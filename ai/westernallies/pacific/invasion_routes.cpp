@@ -1,6 +1,7 @@
 #include "ai/westernallies/pacific/invasion_routes.h"
 
 #include "ai/shared/tables/ai_tables.h"
+#include "ai/westernallies/europe/europe_operations.h"
 #include "ai/westernallies/pacific/pacific_ops.h"
 #include "ai/westernallies/pacific/pacific_tables.h"
 #include "ai/westernallies/wa_counts.h"
@@ -34,7 +35,7 @@ void Gather(uint32_t area, uint32_t type, int32_t n, int32_t distance) {
 // The invasion force for the objective, gathered at the staging base; an
 // objective or base of 0 (past the route's end) asks for nothing.
 void Prepare(uint32_t objective, uint32_t staging) {
-  if (objective >= 1 && staging >= 1 && Ops().WaPrepareInvasionForce != nullptr) {
+  if (objective >= 1 && staging >= 1) {
     Ops().WaPrepareInvasionForce(objective, staging);
   }
 }
@@ -131,7 +132,7 @@ uint32_t Walk(const WaIslandRoute& route, Variant variant) {
       return next >= 1 ? next : kEndOfRoute;
     }
     if (gAiStagingArea < 1) continue;
-    if (!Ours(land)) Landing(land, approach, sea);
+    if (WaEnemyHeld(land)) Landing(land, approach, sea);
     if (!Ours(land)) {
       NotTaken(variant, land, approach, sea);
       return land;

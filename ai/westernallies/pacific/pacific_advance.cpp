@@ -220,7 +220,7 @@ uint8_t WaStepFrom295(uint32_t base, uint32_t sea, uint32_t target, uint32_t* /*
   const uint32_t from = FirstTargetSea();
   if (from >= 1 && sea >= 1) {
     Ops().AiConvoyRouteRetry(PLAYER_UN, from, sea, 25, true, 12, 5);
-    Ops().ClearConvoyRoutes(PLAYER_UN, from, sea);
+    Ops().WaClearLaidRoute(from, sea);
   }
   SetAiGarrisonWant(base, UNIT_SUPPLY, 50);
   if (wa::W(base, UNIT_SUPPLY) < 25) Ops().AiSendUnits(base, kHomeBase, PLAYER_UN, UNIT_SUPPLY, 25);

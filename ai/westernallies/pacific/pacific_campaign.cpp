@@ -7,6 +7,7 @@
 #include "ai/shared/sea/naval_strike.h"
 #include "ai/shared/strength/strength.h"
 #include "ai/shared/tables/ai_tables.h"
+#include "ai/westernallies/europe/europe_operations.h"
 #include "ai/westernallies/pacific/invasion_routes.h"
 #include "ai/westernallies/pacific/pacific_ops.h"
 #include "ai/westernallies/pacific/pacific_tables.h"
@@ -48,7 +49,7 @@ void Ships(uint32_t area) {
 }
 void PreInvasionStrikes(uint32_t target) { Ops().AiPreInvasionStrikes(gAiStagingArea, target, PLAYER_UN, PLAYER_JAP); }
 void Prepare(uint32_t objective, uint32_t staging) {
-  if (objective >= 1 && staging >= 1 && Ops().WaPrepareInvasionForce != nullptr) {
+  if (objective >= 1 && staging >= 1) {
     Ops().WaPrepareInvasionForce(objective, staging);
   }
 }
@@ -283,7 +284,7 @@ void AttackPass(Run& run) {
     const uint32_t land = ChainLand(k);
     const uint32_t sea = ChainSea(k);
     OccupyIfEmpty(land);
-    if (run.bestIndex >= 1 && k == run.bestIndex - 1 && !Ours(land) && Clear(sea)) {
+    if (run.bestIndex >= 1 && k == run.bestIndex - 1 && WaEnemyHeld(land) && Clear(sea)) {
       if (!run.released) {
         Ops().WaReleasePacificTransports();
         run.released = true;

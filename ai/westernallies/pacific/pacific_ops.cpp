@@ -17,7 +17,9 @@
 #include "ai/shared/transport/transfers.h"
 #include "ai/shared/transport/transport_tasks.h"
 #include "ai/westernallies/bases/ferry_moves.h"
+#include "ai/westernallies/convoys/laid_route.h"
 #include "ai/westernallies/convoys/transport_upkeep.h"
+#include "ai/westernallies/landing/landing_plan.h"
 #include "ai/westernallies/pacific/forward_moves.h"
 #include "ai/shared/threat/route_tests.h"
 #include "game/state/area_status.h"
@@ -42,7 +44,7 @@ WaPacificOps Defaults() {
   ops.AiReleaseAllTransports = AiReleaseAllTransports;
   ops.AiCollectTransports = AiCollectTransports;
   ops.AiConvoyRouteRetry = AiConvoyRouteRetry;
-  ops.ClearConvoyRoutes = ClearConvoyRoutes;
+  ops.WaClearLaidRoute = WaClearLaidRoute;
   ops.AiClearSeaArea = AiClearSeaArea;
   ops.AiSeaApproachSafe = AiSeaApproachSafe;
   ops.AiClearBusiestSeaNeighbour = AiClearBusiestSeaNeighbour;
@@ -74,6 +76,7 @@ WaPacificOps Defaults() {
   ops.WaReleasePacificTransports = WaReleasePacificTransports;
   ops.WaGatherAt295 = WaGatherAt295;
   ops.WaForwardMoves = WaForwardMoves;
+  ops.WaPrepareInvasionForce = WaPrepareInvasionForce;
   return ops;
 }
 

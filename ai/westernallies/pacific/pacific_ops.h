@@ -24,7 +24,8 @@ struct WaPacificOps {
   int32_t (*AiCollectTransports)(uint32_t target, int32_t n);
   int32_t (*AiConvoyRouteRetry)(uint32_t player, uint32_t from, uint32_t to, int32_t need, bool returnLeg,
                                 int32_t maxDistance, int32_t floor);
-  void (*ClearConvoyRoutes)(uint32_t player, uint32_t from, uint32_t to);
+  // The route laid from -> to cleared by its own key (nothing for area 0).
+  void (*WaClearLaidRoute)(uint32_t from, uint32_t to);
   // Sea control.
   uint8_t (*AiClearSeaArea)(uint32_t sea, uint32_t player, uint32_t enemy);
   bool (*AiSeaApproachSafe)(uint32_t area, uint32_t player, uint32_t enemy);

@@ -151,7 +151,7 @@ TEST_F(SeaborneStep, WithoutATargetTheStepIsMountedFromTheBaseOverTheSeaGiven) {
   EXPECT_EQ(Step(0), 1);
   EXPECT_TRUE(Calls({"fromstaging", "planattack"}).empty());
   EXPECT_TRUE(Called("convoy 4 288 284 25 1 12 5"));
-  EXPECT_TRUE(Called("clearroutes 4 288 284"));
+  EXPECT_TRUE(Called("clearroute 288 284"));
   EXPECT_TRUE(Called("fillconvoy 285 4 2 12"));
   EXPECT_TRUE(Called("sendtransports 284 5 18 4"));
   EXPECT_EQ(gAiJointTargets[0], 284u);
@@ -174,7 +174,7 @@ TEST_F(SeaborneStep, ALandFirstJointTargetSendsTheConvoyFromItsSea) {
   SetUp();
   gAiJointTargets[0] = 295;
   EXPECT_EQ(Step(0), 1);
-  EXPECT_TRUE(Calls({"convoy", "clearroutes"}).empty());
+  EXPECT_TRUE(Calls({"convoy", "clearroute"}).empty());
 }
 
 TEST_F(SeaborneStep, ABaseShortOfSupplyOrLandForcesSetsNothingUp) {

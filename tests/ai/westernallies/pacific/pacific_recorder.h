@@ -87,7 +87,7 @@ inline WaPacificOps Recording() {
     Rec("convoy", {p, f, t, n, r, d, fl});
     return 0;
   };
-  o.ClearConvoyRoutes = [](uint32_t p, uint32_t f, uint32_t t) { Rec("clearroutes", {p, f, t}); };
+  o.WaClearLaidRoute = [](uint32_t f, uint32_t t) { Rec("clearroute", {f, t}); };
   o.AiClearSeaArea = [](uint32_t s, uint32_t p, uint32_t e) -> uint8_t {
     Rec("clear", {s, p, e});
     const auto it = gPacific.clear.find(s);
@@ -197,7 +197,10 @@ class PacificMap : public AiMap {
   }
 
   static void Own(std::initializer_list<uint32_t> areas, uint32_t owner) {
-    for (uint32_t a : areas) gAreas[a].owner = owner;
+    for (uint32_t a : areas) {
+      gAreas[a].owner = owner;
+      gAreas[a].nation = owner == PLAYER_JAP ? 2 : owner == PLAYER_UN ? 10 : 22;
+    }
   }
   static void Count(uint32_t area, uint32_t player, uint32_t type, int32_t n) {
     gAreas[area].unitCount[type][player] = n;
