@@ -160,6 +160,40 @@ TEST_F(PacificCampaign, TheFrontIsTheHeldAreaNearestJapanAndTheAttackGoesOneStep
   EXPECT_EQ(gAiJointTargets[1], 0u);
 }
 
+TEST_F(PacificCampaign, TheFleetGathersInTheBestSeaOnlyWhenItsAircraftMatchJapansThere) {
+  const struct {
+    int32_t japaneseBombers;  // heavy bombers able to reach 284
+    bool gathers;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    Own({285}, PLAYER_UN);
+    Task(284);
+    gAreas[284].aiReach[UNIT_HEAVY_BOMBER][PLAYER_JAP] = c.japaneseBombers;
+    Run();
+    const std::vector<std::string> fleet = {"deploy 284 4 12 20", "deploy 284 4 13 20", "deploy 284 4 14 20",
+                                            "rings 284 4 15 10"};
+    for (const std::string& line : fleet) EXPECT_EQ(Called(line), c.gathers) << line;
+    TearDown();
+  }
+}
+
+TEST_F(PacificCampaign, With212HeldTheNextForceIsForHome209OnlyWhileItsThreeSeasAreClear) {
+  const struct {
+    uint32_t notClear;  // 0: every sea clear
+    bool prepared;
+  } cases[] = {{0, true}, {372, false}, {206, false}, {215, false}};
+  for (const auto& c : cases) {
+    SetUp();
+    Own({212}, PLAYER_UN);
+    Own({209}, PLAYER_UN);  // no landing on 209 in the way
+    if (c.notClear != 0) gPacific.clear[c.notClear] = 0;
+    Run();
+    EXPECT_EQ(Called("prepare 209 212"), c.prepared) << c.notClear;
+    TearDown();
+  }
+}
+
 TEST_F(PacificCampaign, SupplyMovesOneStepTowardJapanBetweenHeldNeighboursOfTheChain) {
   Own({317, 296, 285, 283, 253}, PLAYER_UN);
   Count(285, PLAYER_UN, UNIT_SUPPLY, 25);
