@@ -2,6 +2,7 @@
 
 #include "ai/shared/frame/side_plans.h"
 #include "ai/westernallies/landing/landing_plan.h"
+#include "ai/westernallies/pacific/pacific_tables.h"
 #include "ai/westernallies/raids/carrier_raid.h"
 #include "ai/westernallies/soviet/war_vs_soviet.h"
 #include "ai/westernallies/support/europe_support.h"
@@ -13,4 +14,5 @@ void InstallWesternAlliedServices() {
   WaRegisterLandingTables();
   WaRegisterEuropeSupportTables();
   WaRegisterSovietWarTables();
+  WaRegisterPacificTables();
 }

@@ -1,0 +1,137 @@
+// The Western Allied Pacific walkers in the July 1939 game (the game's own
+// scenario, read from the build's dat folder, with the program's own hooks,
+// the side plans and the Western Allied plan installed), moved on to the
+// island war (Japan and the United States at war with each other), beside
+// their anchor in the same run:
+// - the advance before 1944 (October 1943: its three routes);
+// - the campaign from 1944 run twice, as a turn from 1944 runs it (once
+//   directly and once through the advance);
+// - the anchor: one AiAttackPotential of the Western Allies on area 66.
+// Each reports the distance searches, the combat estimates and the units it
+// moved. A whole Western Allied side-turn should stay well within 10 s.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "ai/shared/plans/side_plan_services.h"
+#include "ai/shared/tables/ai_tables.h"
+#include "ai/shared/threat/threat_measures.h"
+#include "ai/westernallies/pacific/pacific_advance.h"
+#include "ai/westernallies/pacific/pacific_campaign.h"
+#include "ai/westernallies/wa_services.h"
+#include "bench/ai_1939_bench.h"
+#include "game/records/records.h"
+#include "game/records/unit_record.h"
+#include "game/startup/preferences.h"
+#include "game/state/area_status.h"
+#include "rules/hooks/ai_hooks.h"
+#include "rules/movement/area_distance.h"
+#include "rules/turn/main_loop.h"
+#include "rules/war_end/surrender.h"
+
+namespace {
+
+uint64_t gEstimates = 0;
+decltype(gAiHooks.EstimateCombat) gEstimate = nullptr;
+
+int32_t CountedEstimate(uint32_t attacker, uint32_t area, int32_t* dealt, int32_t* taken, uint32_t from,
+                        int32_t extra, const uint32_t* list, int32_t stop) {
+  ++gEstimates;
+  return gEstimate(attacker, area, dealt, taken, from, extra, list, stop);
+}
+
+bool Start(benchmark::State& state) {
+  ai_bench::InstallProgramHooks(true);
+  InstallSidePlanServices();
+  InstallWesternAlliedServices();
+  if (!ai_bench::StartComputer1939(PLAYER_UN)) {
+    state.SkipWithError("the 1939 scenario was not found in the build's dat folder");
+    return false;
+  }
+  std::memset(gPrefs.words, 0, sizeof gPrefs.words);
+  gRunning = 1;
+  gAiWorkState = AiWorkState{};
+  RecomputeAreaStatus(0);
+  gEstimate = gAiHooks.EstimateCombat;
+  gAiHooks.EstimateCombat = CountedEstimate;
+  return true;
+}
+
+std::vector<uint32_t> UnitAreas() {
+  std::vector<uint32_t> areas(UNIT_SLOTS);
+  for (uint32_t id = 1; id < UNIT_SLOTS; ++id) areas[id] = gUnits[id].area;
+  return areas;
+}
+
+int32_t UnitsMoved(const std::vector<uint32_t>& before) {
+  int32_t n = 0;
+  for (uint32_t id = 1; id < UnitLimit(); ++id) n += gUnits[id].area != before[id] ? 1 : 0;
+  return n;
+}
+
+template <typename Setup, typename Call>
+void Measure(benchmark::State& state, Setup setup, Call call) {
+  if (!Start(state)) return;
+  int32_t moved = 0;
+  uint64_t searches = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Start(state);
+    setup();
+    const std::vector<uint32_t> before = UnitAreas();
+    gEstimates = 0;
+    const uint64_t searchesBefore = DistanceSearchCount();
+    state.ResumeTiming();
+    call();
+    state.PauseTiming();
+    searches = DistanceSearchCount() - searchesBefore;
+    moved = UnitsMoved(before);
+    state.ResumeTiming();
+  }
+  state.counters["estimates"] = static_cast<double>(gEstimates);
+  state.counters["distance_searches"] = static_cast<double>(searches);
+  state.counters["units_moved"] = moved;
+}
+
+void IslandWar(uint32_t year) {
+  gYear = year;
+  gMonth = 10;
+  gTurn = 8;
+  gNations[2].atWar[PLAYER_UN] = 1;
+  gNations[10].atWar[PLAYER_JAP] = 1;
+}
+
+void Advance1943(benchmark::State& state) {
+  Measure(
+      state, [] { IslandWar(1943); },
+      [] {
+        uint32_t turn[10] = {};
+        WaPacificReinforcement(turn);
+      });
+}
+BENCHMARK(Advance1943)->Name("BM_WaPacificAdvance1943")->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void Campaign1944(benchmark::State& state) {
+  Measure(
+      state, [] { IslandWar(1944); },
+      [] {
+        uint32_t turn[10] = {};
+        WaPacificCampaign(turn);
+        WaPacificReinforcement(turn);
+      });
+}
+BENCHMARK(Campaign1944)->Name("BM_WaPacificCampaignTwoRuns1944")->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The anchor: one attack potential of the Western Allies on 66.
+void OneAttackPotential(benchmark::State& state) {
+  if (!Start(state)) return;
+  int32_t potential = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(potential = AiAttackPotential(66, PLAYER_UN, 1));
+  state.counters["potential"] = potential;
+}
+BENCHMARK(OneAttackPotential)->Name("BM_AnchorOneAttackPotential66")->Unit(benchmark::kMillisecond);
+
+}  // namespace
