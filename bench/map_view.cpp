@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unordered_set>
@@ -152,6 +153,13 @@ bool FrameIsNotBlank() {
 
 void Frame() { RedrawScreens(0, 1); }
 
+// The calling thread's processor time (a load on the machine leaves it be).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void Prepare(benchmark::State& state, int32_t zoom) {
   if (!OpenWindow(static_cast<int32_t>(state.range(0)))) {
     state.SkipWithError("no window or no generated map");
@@ -272,22 +280,25 @@ BENCHMARK(BM_FirstPaintOfAZoomLevel)
 // steps through 100%, 50% and 25% (so that each step's level is painted
 // anew, with the level before at hand) and runs frames until every tile in
 // view is painted; its time is the longest of those frames (goal: 16 ms),
-// beside the first paint of a level in one frame above.
+// beside the first paint of a level in one frame above; worst_cpu_ms is the
+// longest frame in the thread's processor time.
 void BM_LongestFrameOfAZoomStep(benchmark::State& state) {
   Prepare(state, 4000);
   const int32_t levels[] = {2000, 1000, 4000};
   size_t next = 0;
-  double frames = 0, worst = 0, steps = 0;
+  double frames = 0, worst = 0, steps = 0, worstCpu = 0;
   for (auto _ : state) {
     gMapZoom = levels[next];
     next = (next + 1) % 3;
     CenterViewOnRegion(kEurope, 0, 0);
     double longest = 0;
     gPumpRedraw = 1;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadSeconds();
       Frame();
       longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      worstCpu = std::max(worstCpu, ThreadSeconds() - cpuStart);
       frames += 1;
       if (!MapTilesPending()) break;
     }
@@ -298,6 +309,7 @@ void BM_LongestFrameOfAZoomStep(benchmark::State& state) {
   }
   state.counters["frames_per_step"] = steps > 0 ? frames / steps : 0;
   state.counters["worst_ms"] = worst * 1000;
+  state.counters["worst_cpu_ms"] = worstCpu * 1000;
   CheckLastFrame(state);
 }
 BENCHMARK(BM_LongestFrameOfAZoomStep)

@@ -139,14 +139,29 @@ bool BoxMeets(int32_t x, int32_t y, int32_t w, int32_t h, const Rect& clip) {
   return x < clip.right && x + w > clip.left && y < clip.bottom && y + h > clip.top;
 }
 
-void DrawPicture(const TextureRecord* r, const Placement& p, int32_t mapX, int32_t mapY, uint32_t colour,
-                 const Rect& clip) {
+// The pixels of the box inside the clip.
+int64_t ClippedArea(int32_t x, int32_t y, int32_t w, int32_t h, const Rect& clip) {
+  const int64_t cw = std::min(x + w, clip.right) - std::max(x, clip.left);
+  const int64_t ch = std::min(y + h, clip.bottom) - std::max(y, clip.top);
+  return cw > 0 && ch > 0 ? cw * ch : 0;
+}
+
+// Draws the picture at each of its places; returns the work, in pixels: those
+// drawn, and for a scaled picture that the clip cuts, the whole picture (a
+// renderer may scale all of it before it clips).
+int64_t DrawPicture(const TextureRecord* r, const Placement& p, int32_t mapX, int32_t mapY, uint32_t colour,
+                    const Rect& clip) {
   const int32_t w = ScaledSize(r->width, p.zoom), h = ScaledSize(r->height, p.zoom);
+  int64_t work = 0;
   ForEachPosition(p, mapX, mapY, [&](int32_t x, int32_t y) {
     if (BoxMeets(x, y, w, h, clip)) {
       DrawSprite(r, static_cast<float>(x), static_cast<float>(y), &clip, colour, 0.0f, p.zoom, 0, nullptr, 0, 0);
+      const int64_t drawn = ClippedArea(x, y, w, h, clip);
+      const bool cut = drawn < static_cast<int64_t>(w) * h;
+      work += cut && p.zoom != 4000 ? static_cast<int64_t>(r->width) * r->height + static_cast<int64_t>(w) * h : drawn;
     }
   });
+  return work;
 }
 
 // How far below the label point the area's name is drawn at the zoom:
@@ -156,50 +171,95 @@ int32_t NameDrop(int32_t zoom) {
   return kBelowChips[FindNearestZoomLevelOf(zoom)];
 }
 
-// The area's name under its chips, when it fits the area's picture.
-void DrawAreaName(uint32_t area, const Placement& p, const Rect& clip) {
+// The area's name under its chips, when it fits the area's picture;
+// returns the pixels of the text boxes drawn.
+int64_t DrawAreaName(uint32_t area, const Placement& p, const Rect& clip) {
   const TextureRecord* r = RegionRecord(area);
-  if (r == nullptr || gAreas[area].name[0] == 0) return;
+  if (r == nullptr || gAreas[area].name[0] == 0) return 0;
   const int32_t width = TextWidth(gAreas[area].name, kNameFont);
-  if (width > ScaledSize(r->width, p.zoom) + 12) return;
+  if (width > ScaledSize(r->width, p.zoom) + 12) return 0;
   const int32_t below = NameDrop(p.zoom);
   const int32_t height = TextExtent(nullptr, kNameFont);
   SetFontColour(gAreas[area].kind == 1 ? kSeaNameColour : kNameColour);
   const RegionLocation& at = gRegionLocations[area];
+  int64_t drawn = 0;
   ForEachPosition(p, at.labelX, at.labelY, [&](int32_t x, int32_t y) {
     const int32_t tx = x - width / 2;
     const int32_t ty = y + below;
-    if (BoxMeets(tx, ty, width, height, clip)) DrawTextAt(tx, ty, gAreas[area].name, &clip);
+    if (BoxMeets(tx, ty, width, height, clip)) {
+      DrawTextAt(tx, ty, gAreas[area].name, &clip);
+      drawn += ClippedArea(tx, ty, width, height, clip);
+    }
   });
+  return drawn;
 }
 
-// Paints the base layer into the target's clip rectangle (cleared first).
-void PaintBase(const Placement& p, const Rect& clip, const uint32_t* tints) {
-  Rect fill = clip;
-  FillRectangle(&fill, kBlack, nullptr);
-  for (uint32_t edge = 1; edge < gMapEdgeCount && edge < static_cast<uint32_t>(ART_ID_SLOTS); ++edge) {
-    const TextureRecord* r = TextureRecordOf(gMapEdgeTextures[edge]);
-    if (gMapEdgeTextures[edge] <= 0 || r == nullptr || r->texture == nullptr) continue;
-    DrawPicture(r, p, gMapEdgePositions[edge].x, gMapEdgePositions[edge].y, kWhite, clip);
-  }
+// The base layer is painted as a sequence of steps: the black fill, each
+// map edge, each area (its picture and rough overlay), each area's name. A
+// tile of a new zoom level may be painted a part of the sequence a frame
+// (PaintBaseSteps); the pixels come out as one whole paint's.
+int32_t EdgeSteps() { return std::max(std::min(static_cast<int32_t>(gMapEdgeCount), ART_ID_SLOTS) - 1, 0); }
+int32_t BaseStepCount() { return 1 + EdgeSteps() + 2 * gAreaDrawCount; }
+
+// What one step costs beside its pixels, in pixels: the draw call and the
+// culling of pictures that do not meet the clip.
+constexpr int64_t kStepOverhead = 256;
+
+// Paints the steps from *next on until the work (pixels drawn plus the
+// overhead of each step) reaches budget (0: no limit); *next becomes the
+// first step not painted. Returns true when the sequence is done.
+bool PaintBaseSteps(const Placement& p, const Rect& clip, const uint32_t* tints, int32_t* next, int64_t budget) {
+  const int32_t edges = EdgeSteps();
+  const int32_t areasFrom = 1 + edges, namesFrom = areasFrom + gAreaDrawCount, end = BaseStepCount();
   const bool rough = PreferenceWord(PREF_SHOW_ROUGH) != 0;
-  for (int32_t i = 0; i < gAreaDrawCount; ++i) {
-    const uint32_t area = gAreaDrawOrder[i];
-    const TextureRecord* r = RegionRecord(area);
-    if (r == nullptr) continue;
-    const MapPoint at = gAreaImagePositions[area];
-    DrawPicture(r, p, at.x, at.y, tints[area], clip);
-    if (rough && IsRough(area)) {
-      const TextureRecord* overlay = TextureRecordOf(RoughOverlayTexture(area));
-      if (overlay != nullptr && overlay->texture != nullptr) DrawPicture(overlay, p, at.x, at.y, gRoughColor, clip);
+  int64_t work = 0;
+  bool fontPushed = false;
+  uint32_t colour = 0;
+  int32_t s = std::max(*next, 0);
+  for (; s < end && (budget <= 0 || work < budget); ++s) {
+    work += kStepOverhead;
+    if (s == 0) {
+      Rect fill = clip;
+      FillRectangle(&fill, kBlack, nullptr);
+      work += ClippedArea(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, clip);
+    } else if (s < areasFrom) {
+      const int32_t edge = s;
+      const TextureRecord* r = TextureRecordOf(gMapEdgeTextures[edge]);
+      if (gMapEdgeTextures[edge] <= 0 || r == nullptr || r->texture == nullptr) continue;
+      work += DrawPicture(r, p, gMapEdgePositions[edge].x, gMapEdgePositions[edge].y, kWhite, clip);
+    } else if (s < namesFrom) {
+      const uint32_t area = gAreaDrawOrder[s - areasFrom];
+      const TextureRecord* r = RegionRecord(area);
+      if (r == nullptr) continue;
+      const MapPoint at = gAreaImagePositions[area];
+      work += DrawPicture(r, p, at.x, at.y, tints[area], clip);
+      if (rough && IsRough(area)) {
+        const TextureRecord* overlay = TextureRecordOf(RoughOverlayTexture(area));
+        if (overlay != nullptr && overlay->texture != nullptr) {
+          work += DrawPicture(overlay, p, at.x, at.y, gRoughColor, clip);
+        }
+      }
+    } else {
+      if (!fontPushed) {
+        PushFont(SelectFont(kNameFont, false));
+        SelectFont(kNameFont, true);
+        colour = GetFontColour();
+        fontPushed = true;
+      }
+      work += DrawAreaName(gAreaDrawOrder[s - namesFrom], p, clip);
     }
   }
-  PushFont(SelectFont(kNameFont, false));
-  SelectFont(kNameFont, true);
-  const uint32_t colour = GetFontColour();
-  for (int32_t i = 0; i < gAreaDrawCount; ++i) DrawAreaName(gAreaDrawOrder[i], p, clip);
-  SetFontColour(colour);
-  PopFont();
+  if (fontPushed) {
+    SetFontColour(colour);
+    PopFont();
+  }
+  *next = s;
+  return s >= end;
+}
+
+void PaintBase(const Placement& p, const Rect& clip, const uint32_t* tints) {
+  int32_t next = 0;
+  PaintBaseSteps(p, clip, tints, &next, 0);
 }
 
 // --- tiles -----------------------------------------------------------------
@@ -207,7 +267,9 @@ void PaintBase(const Placement& p, const Rect& clip, const uint32_t* tints) {
 struct Tile {
   int32_t texture = 0;
   bool painted = false;
-  Rect dirty{};  // tile pixels to paint anew; empty when none
+  Rect dirty{};      // tile pixels to paint anew; empty when none
+  int32_t next = 0;   // a new tile painted over frames: its first base step not yet painted
+  int32_t steps = 0;  // the base steps there were when it started
 };
 
 struct TileSet {
@@ -252,7 +314,10 @@ void MarkBoxDirty(TileSet& set, Rect box) {
     for (int32_t r = r0; r <= r1; ++r) {
       for (int32_t c = c0; c <= c1; ++c) {
         Tile& t = set.tiles[static_cast<size_t>(r * set.columns + c)];
-        if (!t.painted) continue;
+        if (!t.painted) {
+          t.next = 0;  // a tile part painted starts again with the new tints
+          continue;
+        }
         const Rect local{b.left - c * MAP_TILE_SIZE, b.top - r * MAP_TILE_SIZE, b.right - c * MAP_TILE_SIZE,
                          b.bottom - r * MAP_TILE_SIZE};
         t.dirty = UnionRect(t.dirty, IntersectRects(local, Rect{0, 0, MAP_TILE_SIZE, MAP_TILE_SIZE}));
@@ -299,8 +364,10 @@ TileSet& TilesFor(int32_t zoom) {
   return set;
 }
 
-// Brings the tile's pixels up to date; false when it cannot be drawn.
-bool ReadyTile(TileSet& set, int32_t column, int32_t row) {
+// Brings the tile's pixels up to date; false when it cannot be drawn. A new
+// tile is painted whole, or with a work budget (pixels, see PaintBaseSteps)
+// as far as the budget goes: it stays unpainted until its last step.
+bool ReadyTile(TileSet& set, int32_t column, int32_t row, int64_t budget) {
   Tile& t = set.tiles[static_cast<size_t>(row * set.columns + column)];
   if (!t.painted) {
     if (t.texture == 0) {
@@ -309,8 +376,11 @@ bool ReadyTile(TileSet& set, int32_t column, int32_t row) {
       if (t.texture == 0) return false;
       SetTextureBlending(t.texture, false);
     }
-    t.dirty = Rect{0, 0, MAP_TILE_SIZE, MAP_TILE_SIZE};
-    ++gTileStats.tilesPainted;
+    if (t.steps != BaseStepCount()) t.next = 0;  // the areas drawn changed since it started
+    if (t.next == 0) {
+      t.dirty = Rect{0, 0, MAP_TILE_SIZE, MAP_TILE_SIZE};
+      t.steps = BaseStepCount();
+    }
   } else if (!EmptyRect(t.dirty)) {
     ++gTileStats.boxesRepainted;
   }
@@ -322,19 +392,29 @@ bool ReadyTile(TileSet& set, int32_t column, int32_t row) {
   p.originX = column * MAP_TILE_SIZE;
   p.originY = row * MAP_TILE_SIZE;
   p.mapWidthScaled = set.widthScaled;
-  PaintBase(p, t.dirty, set.tints);
+  bool done = true;
+  if (t.painted) {
+    PaintBase(p, t.dirty, set.tints);
+  } else {
+    done = PaintBaseSteps(p, t.dirty, set.tints, &t.next, budget);
+  }
   DrawIntoTexture(0);
+  if (!done) return true;
+  if (!t.painted) ++gTileStats.tilesPainted;
   t.painted = true;
   t.dirty = Rect{};
+  t.next = 0;
   return true;
 }
 
 // While the frame pump redraws, at most this many new tiles of a zoom level
-// are painted a frame (a tile of a far zoom costs several milliseconds, and
-// a renderer may run the drawing only when the frame is presented, so the
-// cost cannot be timed as it is queued); the tiles still to paint show the
-// other level's tiles scaled, and the next frames go on painting.
+// are painted a frame, each within a work budget of kTileWorkPerFrame (a
+// tile of a far zoom holds many pictures and costs several frames' time,
+// and a renderer may run the drawing only when the frame is presented, so
+// the cost cannot be timed as it is queued); the tiles still to paint show
+// the other level's tiles scaled, and the next frames go on painting.
 constexpr int32_t kNewTilesPerFrame = 1;
+constexpr int64_t kTileWorkPerFrame = 16 * MAP_TILE_SIZE * MAP_TILE_SIZE;
 bool gTilesPending = false;
 
 // The other tile set, painted at another zoom or roughness, to show scaled
@@ -417,14 +497,20 @@ bool DrawTiles(int32_t view, int32_t zoom, const Rect& screen) {
     for (int32_t r = r0; r <= r1; ++r) {
       for (int32_t c = c0; c <= c1; ++c) {
         Tile& t = set.tiles[static_cast<size_t>(r * set.columns + c)];
-        if (!t.painted && standIn != nullptr && painted >= kNewTilesPerFrame) {
-          DrawScaledStandIn(*standIn, set, c, r, screen, from, oy);
-          gTilesPending = true;
-          gPumpRedrawAgain = 1;  // the next frame paints on
-          continue;
+        if (!t.painted && standIn != nullptr) {
+          if (painted < kNewTilesPerFrame) {
+            ++painted;
+            if (!ReadyTile(set, c, r, kTileWorkPerFrame)) return false;
+          }
+          if (!t.painted) {
+            DrawScaledStandIn(*standIn, set, c, r, screen, from, oy);
+            gTilesPending = true;
+            gPumpRedrawAgain = 1;  // the next frame paints on
+            continue;
+          }
+        } else if (!ReadyTile(set, c, r, 0)) {
+          return false;
         }
-        painted += t.painted ? 0 : 1;
-        if (!ReadyTile(set, c, r)) return false;
         const int32_t tw = std::min(MAP_TILE_SIZE, set.widthScaled - c * MAP_TILE_SIZE);
         const int32_t th = std::min(MAP_TILE_SIZE, set.heightScaled - r * MAP_TILE_SIZE);
         const Rect source{0, 0, tw, th};

@@ -356,6 +356,46 @@ TEST_F(MapViewTest, AZoomStepPaintsItsTilesOverFramesShowingTheLevelBeforeScaled
   EXPECT_TRUE(spread == whole);
 }
 
+// At a far zoom a tile meeting large pictures is painted over several frames
+// (each frame paints as much of it as a frame's work allows); an owner change
+// while it is part painted starts it again with the new tint, so the level
+// once done is the whole paint's with the new owner.
+TEST_F(MapViewTest, AFarZoomTileIsPaintedOverFramesAndTakesAnOwnerChangeMeanwhile) {
+  // Two German pictures of 1600 x 500 at 50%: each crosses several tiles,
+  // and a tile meeting one of them is more than a frame's work.
+  for (uint32_t a = 5; a <= 6; ++a) {
+    MakeArea(a, PLAYER_GER, 2, a);
+    const int32_t t = Solid("wide" + std::to_string(a) + ".tga", 0xFFFFFFFFu, 1600, 500, 1000 + a);
+    ASSERT_GT(t, 0);
+    gAreaImageTextures[a] = t;
+    gAreaImagePositions[a] = {700 + static_cast<int32_t>(a - 5) * 1700, 200};
+    gRegionLocations[a] = {gAreaImagePositions[a].x + 800, 400, gAreaImagePositions[a].x + 800, 400};
+  }
+  gAreaCount = 7;
+  InitRegionLabelDefaults();
+  const Rect rect = MapRect();
+  gMapZoom = 4000;
+  Frame();
+  gMapZoom = 2000;
+  const MapTileStats before = MapTileCounters();
+  gPumpRedraw = 1;
+  Frame();  // tile 0: the small pictures only
+  Frame();  // tile 1: part of it
+  EXPECT_TRUE(MapTilesPending());
+  EXPECT_EQ(MapTileCounters().tilesPainted - before.tilesPainted, 1) << "tile 1 is not done in one frame";
+  gAreas[5].owner = PLAYER_SOV;
+  int frames = 0;
+  for (; frames < 100 && MapTilesPending(); ++frames) Frame();
+  gPumpRedraw = 0;
+  EXPECT_FALSE(MapTilesPending());
+  const std::vector<uint32_t> spread = Frame();
+  // Area 5 at 50% starts at x 350 of the map: tile 1 holds x 256-511.
+  EXPECT_EQ(Pixel(rect.left + 400, rect.top + 150), kSovietRed);
+  ForgetMapTiles();
+  const std::vector<uint32_t> whole = Frame();
+  EXPECT_TRUE(spread == whole);
+}
+
 TEST_F(MapViewTest, ChipStacksPairsAndSlots) {
   const std::pair<int32_t, int32_t> heights[] = {{0, 1}, {3, 1}, {4, 2}, {24, 4}, {26, 5}, {100, 5}};
   for (const auto& [units, n] : heights) EXPECT_EQ(ChipStackHeight(units, true), n) << units;
