@@ -42,14 +42,9 @@ constexpr int kTurns = 1;
 #else
 constexpr int kTurns = 2;
 #endif
-// The war the checks below play: the whole war (about ten seconds), fewer
-// turns under the sanitizers; OSTRAVO_WAR_TURNS asks for another count
-// (0 = to the war's end).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kWarTurns = 6;
-#else
+// The war the checks below play: the whole war (about ten seconds, a minute
+// or so under the sanitizers); OSTRAVO_WAR_TURNS asks for fewer turns.
 constexpr int kWarTurns = 1000;
-#endif
 constexpr int kStepsPerPhase = 20000;     // a phase that needs more does not end
 constexpr uint64_t kFixedSaveTime = 0x01DB000000000000ull;
 
@@ -198,7 +193,7 @@ int WarTurns() {
   const char* asked = std::getenv("OSTRAVO_WAR_TURNS");
   if (asked == nullptr || *asked == 0) return kWarTurns;
   const int n = std::atoi(asked);
-  return n > 0 ? n : 1000;
+  return n > 0 ? n : kWarTurns;
 }
 
 // The 1939 war with every side at the computer, checked after every phase
