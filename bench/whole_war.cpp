@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ai/shared/estimate/combat_estimate.h"
 #include "bench/ai_1939_bench.h"
 #include "game/save/save_game.h"
 #include "main/program_services.h"
@@ -188,6 +189,9 @@ void Report(benchmark::State& state, const Played& p, double seconds) {
   }
   const double sideTurns = p.sideTurns > 0 ? p.sideTurns : 1;
   state.counters["estimates_per_side_turn"] = e / sideTurns;
+  // Each computer estimate fights up to this many simulated battles (fewer
+  // when it stops at the first lost one).
+  state.counters["simulated_battles_per_side_turn_at_most"] = e * ESTIMATE_RUNS_COMPUTER / sideTurns;
   state.counters["paths_per_side_turn"] = f / sideTurns;
   state.counters["moves_per_side_turn"] = m / sideTurns;
 }
