@@ -398,10 +398,25 @@ void ProductionEnd(uint32_t p) {
   gNetHooks.NetNextPhase(PHASE_NEXT_PLAYER);
 }
 
+// An unattended run ("-a" with every side at the computer) ends with the
+// war: the result is saved as "Aiwarend" and the program ends as when its
+// window is closed, asking nothing (the victory screen's offers to play on
+// wait for a person).
+bool UnattendedRun() {
+  if (gAiAutoSave == 0 || gNetGameActive) return false;
+  for (uint32_t p = PLAYER_GER; p <= PLAYER_CHI; ++p) {
+    if (PlayerIsPerson(p)) return false;
+  }
+  return true;
+}
+
 void EnterVictory() {
   gInterfaceHooks.SwitchToScreen(kVictoryScreen, 1);
   Redraw();
   gPhase = PHASE_GAME_OVER;
+  if (!UnattendedRun()) return;
+  if (!gTurnHooks.SaveGame(u"Aiwarend")) AddLogLine(u"Autosave failed: Aiwarend");
+  gRunning = 0;
 }
 
 // The round closes when the order reaches Neutral (6), which moves last and

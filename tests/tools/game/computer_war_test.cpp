@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +31,7 @@
 #include "rules/turn/startup.h"
 #include "tests/tools/game/records_check.h"
 #include "tests/tools/game/shipped_game_fixture.h"
+#include "tests/tools/game/war_log.h"
 
 namespace {
 
@@ -38,6 +42,9 @@ constexpr int kTurns = 1;
 #else
 constexpr int kTurns = 2;
 #endif
+// The war the checks below play: the whole war (about ten seconds, a minute
+// or so under the sanitizers); OSTRAVO_WAR_TURNS asks for fewer turns.
+constexpr int kWarTurns = 1000;
 constexpr int kStepsPerPhase = 20000;     // a phase that needs more does not end
 constexpr uint64_t kFixedSaveTime = 0x01DB000000000000ull;
 
@@ -97,8 +104,12 @@ class ComputerWar : public shipped_game::ShippedGameFixture {
 
   // Plays `turns` game turns from the game as it stands, checking after
   // every phase; the bytes of a save made as each turn ends.
-  std::vector<std::vector<uint8_t>> Play(int turns, const std::string& tag) {
+  // With a log, the log is kept as it goes; onTurnEnd runs as each game
+  // turn ends, before the next begins.
+  std::vector<std::vector<uint8_t>> Play(int turns, const std::string& tag, war_log::WarLog* log = nullptr,
+                                         const std::function<void(uint32_t)>& onTurnEnd = {}) {
     std::vector<std::vector<uint8_t>> saves;
+    if (log != nullptr) log->BeginTurn();
     const uint32_t firstTurn = gTurn;
     uint32_t month = gYear * 12 + gMonth;
     uint32_t phase = gPhase;
@@ -112,6 +123,7 @@ class ComputerWar : public shipped_game::ShippedGameFixture {
                                  " phase " + std::to_string(phase);
         records_check::RecordsConsistent(when);
         BanksHold(when);
+        if (log != nullptr) log->NotePhase();
         phase = gPhase;
         player = gCurrentPlayer;
         steps = 0;
@@ -120,6 +132,9 @@ class ComputerWar : public shipped_game::ShippedGameFixture {
         break;
       }
       if (gTurn == turn) continue;
+      if (log != nullptr) log->EndTurn();
+      if (onTurnEnd) onTurnEnd(turn);
+      if (log != nullptr) log->BeginTurn();
       const uint32_t now = gYear * 12 + gMonth;
       EXPECT_GT(now, month) << tag << ": the calendar stands still at turn " << gTurn;
       month = now;
@@ -163,6 +178,79 @@ TEST_F(ComputerWar, TheSameSavedGameGivesTheSameWarOnOneThreadAndOnAll) {
     }
     ADD_FAILURE() << "the saves after turn " << t + 1 << " differ (both kept in " << kept << ")";
   }
+}
+
+
+// The areas of the nation that holds area 68 (western Poland) at the start.
+std::vector<bool> PolishAreas() {
+  std::vector<bool> polish(AREA_SLOTS, false);
+  const uint32_t nation = gAreas[68].nation;
+  for (uint32_t a = 1; a < AREA_SLOTS && a < gAreaCount; ++a) polish[a] = gAreas[a].nation == nation;
+  return polish;
+}
+
+int WarTurns() {
+  const char* asked = std::getenv("OSTRAVO_WAR_TURNS");
+  if (asked == nullptr || *asked == 0) return kWarTurns;
+  const int n = std::atoi(asked);
+  return n > 0 ? n : kWarTurns;
+}
+
+// The 1939 war with every side at the computer, checked after every phase
+// (in Play) and against the history the side scripts were written for:
+// Germany opens on Poland in the first turn and takes a Polish area, Japan
+// fights in China from the first turn, the United States and the Soviet
+// Union come in by their readiness (or the date, or an attack on them), and
+// a war played out ends in game over. The log goes to the temp folder.
+TEST_F(ComputerWar, TheWarLooksLikeTheWarAndItsRecordsStayWhole) {
+  ASSERT_TRUE(StartGame(0));
+  const int turns = WarTurns();
+  const std::vector<bool> polish = PolishAreas();
+  const uint32_t polishNation = gAreas[68].nation;
+  ASSERT_NE(gAreas[68].owner, PLAYER_GER);
+  bool tookPolishArea = false;
+  war_log::WarLog log;
+  log.Watch();
+  Play(turns, "war", &log, [&](uint32_t turn) {
+    if (turn != 1) return;
+    for (uint32_t a = 1; a < AREA_SLOTS && a < gAreaCount; ++a) {
+      tookPolishArea = tookPolishArea || (polish[a] && gAreas[a].owner == PLAYER_GER);
+    }
+  });
+  log.Unwatch();
+  if (gPhase == PHASE_GAME_OVER) log.EndTurn();
+  const bool wholeWar = gPhase == PHASE_GAME_OVER;
+  char tail[160];
+  std::snprintf(tail, sizeof tail, "ended %u/%02u at turn %u: %s, side %u wins at victory level %d\n", gYear, gMonth,
+                gTurn, wholeWar ? "game over" : "stopped", static_cast<unsigned>(gWinningSide),
+                static_cast<int>(gVictoryLevel));
+  const std::string path = (fs::temp_directory_path() / "ostravo_war_log.txt").string();
+  EXPECT_TRUE(log.Write(path, tail));
+  std::cout << log.Table() << tail;
+
+  ASSERT_FALSE(log.Turns().empty());
+  bool germanyOnPoland = false;
+  bool japanInChina = false;
+  bool germanyInTheWest = false;
+  for (const war_log::Battle& b : log.Battles()) {
+    germanyOnPoland = germanyOnPoland || (b.turn == 1 && b.player == PLAYER_GER && b.areaNation == polishNation);
+    japanInChina = japanInChina || (b.turn == 1 && b.player == PLAYER_JAP && b.areaOwner == PLAYER_CHI);
+  }
+  for (const war_log::Battle& b : log.Battles()) {
+    germanyInTheWest = germanyInTheWest || (b.player == PLAYER_GER && b.areaOwner == PLAYER_UN && b.year <= 1940);
+  }
+  EXPECT_TRUE(germanyOnPoland) << "Germany attacks Poland in the first turn";
+  EXPECT_TRUE(tookPolishArea) << "and takes a Polish area";
+  EXPECT_TRUE(japanInChina) << "Japan fights in China from the first turn";
+  for (const war_log::Entry* e : {&log.UsEntry(), &log.SovietEntry()}) {
+    EXPECT_NE(e->cause, "none of these") << "turn " << e->turn << ": a side came into the war by no rule";
+  }
+  if (gYear > 1940) {
+    EXPECT_TRUE(germanyInTheWest) << "by the end of 1940 Germany fought the Western Allies";
+  }
+  if (!wholeWar) return;
+  EXPECT_NE(log.UsEntry().turn, 0u) << "the United States entered the war";
+  EXPECT_NE(log.SovietEntry().turn, 0u) << "the Soviet Union entered the war";
 }
 
 }  // namespace
