@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/tools/game/program_child.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,6 +30,7 @@ pid_t StartGame(const fs::path& saves) {
     if (chdir(kDat.parent_path().c_str()) != 0) _exit(127);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    program_child::SuppressSystemLeaks(OSTRAVO_LEAK_SUPPRESSIONS);
     const std::string savePath = "-savepath=" + saves.string() + "/";
     execl(OSTRAVO_GAME, OSTRAVO_GAME, "-w", savePath.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -25,6 +25,7 @@
 #include "main/program_services.h"
 #include "rules/combat/battle_driver.h"
 #include "rules/turn/startup.h"
+#include "tests/tools/game/program_child.h"
 #include "tests/tools/game/shipped_game_fixture.h"
 #include "ui/frame/music_video.h"
 
@@ -66,11 +67,7 @@ pid_t StartProgram(const fs::path& install, const fs::path& saves, const fs::pat
     if (chdir(install.c_str()) != 0) _exit(127);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Under the sanitizers: the font library's own leaks are not the program's.
-    const char* lsan = std::getenv("LSAN_OPTIONS");
-    const std::string options = std::string(lsan != nullptr ? lsan : "") + (lsan != nullptr && *lsan ? ":" : "") +
-                                "suppressions=" + OSTRAVO_LEAK_SUPPRESSIONS;
-    setenv("LSAN_OPTIONS", options.c_str(), 1);
+    program_child::SuppressSystemLeaks(OSTRAVO_LEAK_SUPPRESSIONS);
     const std::string savePath = "-savepath" + saves.string() + "/";
     const std::string load = "-load" + game.string();
     execl(OSTRAVO_GAME, OSTRAVO_GAME, "-w", "-a", savePath.c_str(), load.c_str(), static_cast<char*>(nullptr));
