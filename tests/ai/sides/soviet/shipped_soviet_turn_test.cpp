@@ -169,6 +169,7 @@ TEST_F(ShippedSovietTurn, AtWarWithGermanyTheFarEastSurplusGoesWestOverPasses) {
   gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
   EXPECT_GT(passes, 1) << "the scan of " << UnitLimit() << " ids spreads over passes";
   EXPECT_EQ(gAiTurnState[0], 0u);
+  ASSERT_EQ(gAreas[201].frozen, 0) << "a frozen 201 keeps its land units whatever the plan wants";
   for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
     EXPECT_LE(gAreas[201].unitCount[type][PLAYER_SOV], gAiGarrisonTable[201].words[type]) << type;
   }
