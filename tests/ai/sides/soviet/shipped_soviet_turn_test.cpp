@@ -52,8 +52,11 @@ Snapshot Take() {
 }
 
 // The war with Germany begun as the Soviet phase starts (peace with Japan),
-// a surplus in 201, thawed, and a late-war count of unit ids for the Far
-// East scan to look at.
+// a surplus in 201, and a late-war count of unit ids for the Far East scan
+// to look at. The scenario keeps 201 frozen while the Soviet Union is at
+// peace with Japan, and every battle of the phase evaluates the frozen areas
+// again, so a thaw alone would not last past the first Soviet attack: 201's
+// frozen conditions are lifted with it.
 void BeginTheWarWithAFarEastSurplus() {
   gNations[8].atWar[PLAYER_GER] = 1;
   gNations[1].atWar[PLAYER_SOV] = 1;
@@ -62,6 +65,7 @@ void BeginTheWarWithAFarEastSurplus() {
   }
   for (int i = 0; i < 1500; ++i) CreateUnits(UNIT_INFANTRY, PLAYER_SOV, 8, 114, false, true, 0);
   gAreas[201].frozen = 0;
+  gAreas[201].frozenCount = 0;
   RecomputeAreaStatus(0);
 }
 
@@ -165,6 +169,7 @@ TEST_F(ShippedSovietTurn, AtWarWithGermanyTheFarEastSurplusGoesWestOverPasses) {
   gPrefs.words[PREF_MESSAGE_DELAY] = keptDelay;
   EXPECT_GT(passes, 1) << "the scan of " << UnitLimit() << " ids spreads over passes";
   EXPECT_EQ(gAiTurnState[0], 0u);
+  ASSERT_EQ(gAreas[201].frozen, 0) << "a frozen 201 keeps its land units whatever the plan wants";
   for (const uint32_t type : {UNIT_ARMOR, UNIT_FIGHTER, UNIT_ARTILLERY}) {
     EXPECT_LE(gAreas[201].unitCount[type][PLAYER_SOV], gAiGarrisonTable[201].words[type]) << type;
   }
