@@ -1,6 +1,8 @@
 #include "ai/westernallies/wa_services.h"
 
 #include "ai/shared/frame/side_plans.h"
+#include "ai/westernallies/land/front_steps.h"
+#include "ai/westernallies/land/land_steps.h"
 #include "ai/westernallies/landing/landing_plan.h"
 #include "ai/westernallies/pacific/pacific_tables.h"
 #include "ai/westernallies/raids/carrier_raid.h"
@@ -18,5 +20,7 @@ void InstallWesternAlliedServices() {
   WaRegisterEuropeSupportTables();
   WaRegisterSovietWarTables();
   WaRegisterPacificTables();
+  WaRegisterLandStepTables();
+  WaRegisterFrontStepTables();
   WaRegisterScriptTables();
 }
