@@ -27,7 +27,10 @@
 #include "ai/westernallies/bases/pacific_deployment.h"
 #include "ai/westernallies/convoys/convoy_plan.h"
 #include "ai/westernallies/convoys/transport_upkeep.h"
+#include "ai/westernallies/europe/germany_campaign.h"
 #include "ai/westernallies/europe/invasions.h"
+#include "ai/westernallies/land/front_steps.h"
+#include "ai/westernallies/land/land_steps.h"
 #include "ai/westernallies/fleet/fleet_control.h"
 #include "ai/westernallies/landing/landing_plan.h"
 #include "ai/westernallies/naval/naval_campaign.h"
@@ -153,6 +156,14 @@ constexpr WaScriptOps kOperations = {
     WaLateRoutes,
     WaTransportUpkeep,
     WaSupplyDistribution,
+    WaInvasionBuildUp,
+    WaDefendAgainstJapan,
+    WaReinforceFrontAreas,
+    WaOperations46,
+    WaInvasionOfGermany,
+    WaAttackArea127,
+    WaFrontSteps,
+    WaPacificPush,
     WaPostwarRedeployment,
     WaPostwarOperations,
     WaSovietFarEastStrength,
@@ -256,6 +267,7 @@ AiStepEnd EuropeBefore1944Step(uint32_t, uint32_t*) {
     Ops().WaShipToAreaGroup();
   }
   Ops().WaFleetControl();
+  Ops().WaInvasionBuildUp();
   Ops().WaPacificInvasions1944();
   return AiStepEnd::Next;
 }
@@ -273,6 +285,7 @@ AiStepEnd InvasionsStep(uint32_t, uint32_t*) {
   }
   Ops().WaInvadeAreas63And65();
   Ops().WaPacificInvasions1943();
+  Ops().WaDefendAgainstJapan();
   Ops().WaInvadeArea73();
   if (gYear >= 1944 && Ours(63)) Ops().WaPacificInvasions1944();
   return AiStepEnd::Next;
@@ -292,6 +305,7 @@ AiStepEnd SeaOperationsStep(uint32_t, uint32_t*) {
     SeaOperation(50, 56, 59, 371, 318);
   }
   Ops().WaAirDefenceArea25();
+  Ops().WaReinforceFrontAreas();
   return AiStepEnd::Next;
 }
 
@@ -303,12 +317,14 @@ AiStepEnd PacificCampaignStep(uint32_t, uint32_t* state) {
 AiStepEnd MediterraneanStep(uint32_t, uint32_t*) {
   Ops().WaGuardAgainstSoviet();
   Ops().WaGatherTransportsAt158();
+  Ops().WaOperations46();
   Ops().WaAttackArea56();
   Ops().WaAttackArea46();
   Ops().WaTransferPairs();
   if (gYear <= 1943) Ops().WaAttacks56And58();
   if (wa::Units(23, PLAYER_GER, UNIT_TRANSPORT_FLEET) > 0) ClearSea(23, PLAYER_GER);
   if (!Ours(285) && EnemyArea(285)) Ops().AiAttackAndConsolidate(285, kWa);
+  Ops().WaReinforceFrontAreas();
   Ops().WaFleetControl();
   Ops().WaSupplyToFront();
   Ops().WaShipToJointTarget();
@@ -318,8 +334,10 @@ AiStepEnd MediterraneanStep(uint32_t, uint32_t*) {
 
 AiStepEnd LateFirstBlockStep(uint32_t, uint32_t* state) {
   // Word 0 is 0 here on every pass (no step of this script stops).
+  if (state[0] == 0 && gYear >= 1944) Ops().WaPacificInvasions1944();
+  Ops().WaInvasionOfGermany();
+  Ops().WaAttackArea127();
   if (state[0] != 0) return AiStepEnd::Next;
-  if (gYear >= 1944) Ops().WaPacificInvasions1944();
   gAiReturnArea = 25;
   gAiFocusArea = 21;
   if (Ours(63) || Ours(65) || gMonth < 4) {
@@ -334,7 +352,7 @@ AiStepEnd LateFirstBlockStep(uint32_t, uint32_t* state) {
   return AiStepEnd::Next;
 }
 
-AiStepEnd SecondBlockStep(uint32_t, uint32_t*) {
+AiStepEnd SecondBlockStep(uint32_t, uint32_t* state) {
   if (gYear <= 1943) {
     Ops().WaShipToAreaGroup();
     Ops().WaLandingPlan();
@@ -345,8 +363,10 @@ AiStepEnd SecondBlockStep(uint32_t, uint32_t*) {
     Ops().WaTheatre5Routes();
   }
   Ops().WaForwardMovesTheatre5();
+  Ops().WaFrontSteps(state);
   Ops().WaHeavyBomberMoves();
   if (gYear >= 1944 && gMonth >= 4 && Ops().WaHoldsNoGermanCoreArea()) Ops().WaInvadeAreas63And65();
+  Ops().WaPacificPush();
   if (gVichyCreated != 0) {
     for (uint32_t mode = 1; mode <= 3; ++mode) {
       FrontPass(PLAYER_GER, mode);

@@ -89,6 +89,15 @@ struct WaScriptOps {
   void (*WaLateRoutes)();
   void (*WaTransportUpkeep)();
   void (*WaSupplyDistribution)();
+  // The land, front and campaign steps.
+  void (*WaInvasionBuildUp)();
+  void (*WaDefendAgainstJapan)();
+  void (*WaReinforceFrontAreas)();
+  void (*WaOperations46)();
+  void (*WaInvasionOfGermany)();
+  void (*WaAttackArea127)();
+  int32_t (*WaFrontSteps)(uint32_t* state);
+  void (*WaPacificPush)();
   // The war against the Soviet Union.
   void (*WaPostwarRedeployment)();
   void (*WaPostwarOperations)();

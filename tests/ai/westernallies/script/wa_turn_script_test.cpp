@@ -76,6 +76,14 @@ class WaScript : public AiMap {
     REC0(WaLateRoutes);
     REC0(WaTransportUpkeep);
     REC0(WaSupplyDistribution);
+    REC0(WaInvasionBuildUp);
+    REC0(WaDefendAgainstJapan);
+    REC0(WaReinforceFrontAreas);
+    REC0(WaOperations46);
+    REC0(WaInvasionOfGermany);
+    REC0(WaAttackArea127);
+    gWaScriptOps.WaFrontSteps = [](uint32_t*) { Rec("WaFrontSteps"); return 0; };
+    REC0(WaPacificPush);
     REC0(WaPostwarRedeployment);
     REC0(WaPostwarOperations);
     gWaScriptOps.WaSovietFarEastStrength = [] { return 0; };
@@ -193,6 +201,21 @@ TEST_F(WaScript, TheWarScriptRunsItsStepsByYearVichyAndWar) {
     EXPECT_EQ(Has("SeaOp72"), c.italyAtWar);
     EXPECT_TRUE(Has("SeaOp66")) << "66 is German and at war with us";
     EXPECT_EQ(Count("WaConvoyPlan"), 2);
+    EXPECT_EQ(Count("WaReinforceFrontAreas"), 2);
+    EXPECT_EQ(Count("WaInvasionBuildUp"), 1);
+    // The land, front and campaign steps in their places.
+    EXPECT_LT(Pos("WaFleetControl"), Pos("WaInvasionBuildUp"));
+    EXPECT_LT(Pos("WaInvasionBuildUp"), Pos("WaPacificInvasions1944"));
+    EXPECT_LT(Pos("WaPacificInvasions1943"), Pos("WaDefendAgainstJapan"));
+    EXPECT_LT(Pos("WaAirDefenceArea25"), Pos("WaReinforceFrontAreas"));
+    EXPECT_LT(Pos("WaGatherTransportsAt158"), Pos("WaOperations46"));
+    EXPECT_LT(Pos("WaOperations46"), Pos("WaAttackArea56"));
+    EXPECT_LT(Pos("WaInvasionOfGermany"), Pos("WaAttackArea127"));
+    EXPECT_LT(Pos("WaAttackArea127"), Pos("WaFixedGarrisonWants"));
+    EXPECT_LT(Pos("WaForwardMovesTheatre5"), Pos("WaFrontSteps"));
+    EXPECT_LT(Pos("WaFrontSteps"), Pos("WaHeavyBomberMoves"));
+    EXPECT_LT(Pos("WaHeavyBomberMoves"), Pos("WaPacificPush"));
+    EXPECT_LT(Pos("WaPacificPush"), Pos("WaSubmarineDeployment"));
     // The head's set-up comes first, the closing sequence last and in order.
     EXPECT_EQ(gLog.front(), "WaSetPosture");
     const std::vector<std::string> tail = {"Reload", "Focus6", "Return", "AiReinforceJointTarget", "Focus2",
