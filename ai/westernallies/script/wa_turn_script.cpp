@@ -76,12 +76,12 @@ constexpr uint16_t kPostureCore[] = {63, 65, 66};
 constexpr uint16_t kPostureLate[] = {62, 72};
 constexpr uint16_t kHoldAreas[] = {24, 25};
 constexpr uint16_t kWantAreas[] = {76, 80, 50, 85};
-constexpr uint16_t kFocusLand[] = {25, 65, 63, 56, 80, 159, 158, 285, 295, 24, 58, 66, 73, 127};
-constexpr uint16_t kFocusSeas[] = {23, 26, 20, 21, 318, 81, 143, 27, 284, 288};
+constexpr uint16_t kFocusLand[] = {25, 65, 63, 56, 80, 159, 158, 285, 295, 24, 58, 66, 73, 127, 318};
+constexpr uint16_t kFocusSeas[] = {23, 26, 20, 21, 81, 143, 27, 284, 288};
 constexpr uint16_t kEuropeSeaOps[] = {66, 72, 53, 51, 50, 63, 62};
 constexpr uint16_t kPostwarSeaChain[] = {357, 358, 96, 345};
-constexpr uint16_t kPostwarFarEast[] = {201, 308, 212};
-constexpr uint16_t kPostwarFarEastSeas[] = {210, 211, 295};
+constexpr uint16_t kPostwarFarEast[] = {201, 308, 212, 295};
+constexpr uint16_t kPostwarFarEastSeas[] = {210, 211};
 
 #define WA_LIST(name, ids, kind) AiPlanIdList{name, ids, static_cast<uint32_t>(std::size(ids)), kind}
 const AiPlanIdList kTables[] = {
@@ -94,7 +94,7 @@ const AiPlanIdList kTables[] = {
     WA_LIST("Western Allied sea operation targets", kEuropeSeaOps, AiIdKind::Land),
     WA_LIST("Western Allied post-war sea chain", kPostwarSeaChain, AiIdKind::Sea),
     WA_LIST("Western Allied post-war Far East targets", kPostwarFarEast, AiIdKind::Land),
-    WA_LIST("Western Allied post-war Far East seas", kPostwarFarEastSeas, AiIdKind::Any),
+    WA_LIST("Western Allied post-war Far East seas", kPostwarFarEastSeas, AiIdKind::Sea),
 };
 #undef WA_LIST
 
