@@ -6,12 +6,15 @@
 #include "ai/westernallies/landing/landing_plan.h"
 #include "ai/westernallies/pacific/pacific_tables.h"
 #include "ai/westernallies/raids/carrier_raid.h"
+#include "ai/westernallies/script/wa_turn_script.h"
 #include "ai/westernallies/soviet/war_vs_soviet.h"
 #include "ai/westernallies/support/europe_support.h"
 #include "ai/westernallies/wa_tables.h"
 
 void InstallWesternAlliedServices() {
   gAiSidePlans.WaCarrierAirRaid = WaCarrierAirRaid;
+  gAiSidePlans.WaTurnScript = WaTurnScript;
+  gAiSidePlans.WaTurnScriptVsSoviet = WaTurnScriptVsSoviet;
   WaRegisterPlanTables();
   WaRegisterLandingTables();
   WaRegisterEuropeSupportTables();
@@ -19,4 +22,5 @@ void InstallWesternAlliedServices() {
   WaRegisterPacificTables();
   WaRegisterLandStepTables();
   WaRegisterFrontStepTables();
+  WaRegisterScriptTables();
 }

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "ai/shared/frame/turn_entry.h"
-#include "ai/shared/naval/submarine_war.h"
 #include "ai/shared/plans/side_helpers.h"
 #include "ai/shared/repair/repairs.h"
 #include "game/records/ai_tables.h"
@@ -15,22 +14,8 @@ namespace {
 // its own, so that its movement phase ends on the first pass.
 constexpr AiScriptStepFn kStandInSteps[] = {AiReloadCarriersStep, AiRepairPassStep, AiEndOfTurnCleanupStep};
 
-bool SpreadSubmarinesStep(uint32_t player, uint32_t[10]) {
-  AiSpreadSubmarines(player);
-  return true;
-}
-
-// The Western Allies spread their submarines before the reload, as their
-// own closing sequence does.
-constexpr AiScriptStepFn kStandInStepsWithSubmarines[] = {SpreadSubmarinesStep, AiReloadCarriersStep,
-                                                          AiRepairPassStep, AiEndOfTurnCleanupStep};
-
 template <uint32_t Player>
 void StandInScript(uint32_t state[10]) {
-  if (Player == PLAYER_UN) {
-    AiRunScript(Player, 0, state, kStandInStepsWithSubmarines, std::size(kStandInStepsWithSubmarines));
-    return;
-  }
   AiRunScript(Player, 0, state, kStandInSteps, std::size(kStandInSteps));
 }
 
@@ -42,8 +27,8 @@ constexpr AiSidePlans kStandIns = {
     nullptr,                    // JapaneseTurnScript: ai/sides installs it
     nullptr,                    // SovietTurnScript: ai/sides installs it
     nullptr,                    // SovietTurnScriptVsWa: ai/sides installs it
-    StandInScript<PLAYER_UN>,   // WaTurnScript
-    StandInScript<PLAYER_UN>,   // WaTurnScriptVsSoviet
+    nullptr,                    // WaTurnScript: ai/westernallies installs it
+    nullptr,                    // WaTurnScriptVsSoviet: ai/westernallies installs it
     StandInScript<PLAYER_CHI>,  // ChineseTurnScript
     GermanClearCoreAreas,
     NoChain,                    // GermanDefenceChain

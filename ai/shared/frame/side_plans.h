@@ -5,8 +5,7 @@
 // install their functions here, e.g.
 //     gAiSidePlans.GermanTurnScript = GermanTurnScript;
 // Until a side's plan lands its script is a stand-in that runs the frame's
-// head and common tail (the Western Allies spread their submarines first)
-// and moves nothing else of its own, so that its movement phase ends; a side
+// head and common tail and moves nothing else of its own, so that its movement phase ends; a side
 // whose plan has landed has no stand-in (no script: the phase ends at once
 // until ai/sides installs it); each callback not built yet holds the least
 // behaviour its owner promises. The shared helpers of the side plans (ai/shared/plans)

@@ -16,7 +16,9 @@
 #include "game/save/save_game.h"
 #include "game/state/area_status.h"
 #include "rules/hooks/interface_hooks.h"
+#include "rules/hooks/turn_hooks.h"
 #include "rules/turn/main_loop.h"
+#include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
 
 namespace {
@@ -50,10 +52,19 @@ AiTurnScriptFn ScriptOf(uint32_t player) {
 }
 
 // One automatic save a game turn, after the Western Allied movement phase.
+// The save is written as the phase machine will stand once the phase is
+// over: the areas cleaned up after the moves (the machine's own clean-up
+// then finds nothing left) and the next phase, production, recorded, so
+// that loading it never gives the Western Allies a second movement phase.
+// The generator goes into the file as it stands; nothing reseeds it.
 void AutoSaveAfterWesternAllies() {
   char16_t name[FORMAT_BUFFER_SIZE];
   FormatN(FORMAT_BUFFER_SIZE, name, u"Aisave%3.3d", static_cast<int64_t>(gTurn));
+  gTurnHooks.CleanUpAreasAfterMoves(PLAYER_UN);
+  const uint32_t phase = gPhase;
+  gPhase = PHASE_PRODUCTION_START;
   SaveGame(name);  // the save adds its extension
+  gPhase = phase;
 }
 
 bool AirgroupFitsCarrier(uint32_t airgroup, uint32_t carrier, bool anyNation) {

@@ -10,6 +10,7 @@
 
 #include "ai/shared/frame/side_plans.h"
 #include "ai/shared/frame/turn_entry.h"
+#include "engine/random.h"
 #include "game/save/save_game.h"
 #include "rules/turn/phase_machine.h"
 #include "rules/turn/startup.h"
@@ -145,6 +146,36 @@ TEST_F(TurnEntry, TheAutomaticSaveFollowsTheWesternAlliedPhaseNamedOnce) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"Aisave007.sav"});
+  gAiAutoSave = 0;
+  gSaveFolder[0] = 0;
+  std::filesystem::remove_all(dir);
+}
+
+// The "-a" save written at the end of a Western Allied movement phase:
+// loading it goes on with production (no second movement phase) and the
+// generator in it is the one the game goes on with, not a fresh seed.
+TEST_F(TurnEntry, TheAutomaticSaveResumesAfterTheMovementPhaseWithTheSameGenerator) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ai_autosave_resume_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::u16string folder = (dir / "").u16string();
+  WideCopyN(gSaveFolder, SAVE_FOLDER_CHARS, folder.c_str());
+  gAiAutoSave = 1;
+  gTurn = 3;
+  gPhase = PHASE_MOVEMENT;
+  SeedTwister(gRandom, 1234);
+  RandomBelow(gRandom, 100);
+  AiTakeTurn(PLAYER_UN, state_);
+  EXPECT_EQ(gPhase, static_cast<uint32_t>(PHASE_MOVEMENT)) << "the running game stays in its phase";
+  std::vector<int32_t> expected;
+  for (int i = 0; i < 8; ++i) expected.push_back(RandomBelow(gRandom, 1000000));
+  gPhase = PHASE_MOVEMENT;
+  ASSERT_TRUE(LoadGame(u"Aisave003", false, nullptr, false));
+  EXPECT_EQ(gPhase, static_cast<uint32_t>(PHASE_PRODUCTION_START)) << "the movement phase is over in the file";
+  EXPECT_EQ(gAiTurnState[0], 0u);
+  std::vector<int32_t> drawn;
+  for (int i = 0; i < 8; ++i) drawn.push_back(RandomBelow(gRandom, 1000000));
+  EXPECT_EQ(drawn, expected) << "the loaded game draws what the saving game drew";
   gAiAutoSave = 0;
   gSaveFolder[0] = 0;
   std::filesystem::remove_all(dir);
