@@ -301,7 +301,7 @@ void HostTimeouts(uint32_t now) {
   for (int32_t i = 0; i < count; ++i) {
     NetPlayerInfo info;
     if (!ReadEntry(i, &info) || info.isLocal || !info.connected) continue;
-    if (now - info.lastHeard <= limit) continue;
+    if (NetSilenceMs(now, info.lastHeard) <= limit) continue;
     ReportLostPlayer(info);
     gNetHooks.DestroyPeer(info.id);
     const int32_t index = NetTableIndexOfId(info.id);
@@ -333,7 +333,7 @@ bool ClientLostHost(uint32_t now) {
     NetPlayerInfo info;
     if (!ReadEntry(i, &info) || info.isLocal || !info.isHost) continue;
     hostSeen = info.connected != 0;
-    if (hostSeen && now - info.lastHeard > limit) return true;
+    if (hostSeen && NetSilenceMs(now, info.lastHeard) > limit) return true;
   }
   return !hostSeen;
 }
@@ -442,7 +442,12 @@ bool NetMachineAlive(uint32_t id, uint32_t now, uint32_t silenceMs) {
   NetPlayerInfo info;
   if (!EntryOfId(id, &info) || !info.connected) return false;
   if (info.isLocal) return true;
-  return now - info.lastHeard <= silenceMs;
+  return NetSilenceMs(now, info.lastHeard) <= silenceMs;
+}
+
+uint32_t NetSilenceMs(uint32_t now, uint32_t lastHeard) {
+  const int32_t silent = static_cast<int32_t>(now - lastHeard);
+  return silent > 0 ? static_cast<uint32_t>(silent) : 0;
 }
 
 const NetPlayerInfo& NetPlayerCopy(uint32_t index) {

@@ -104,10 +104,7 @@ class InstalledTurnControl : public SmallMap {
   uint32_t guestId = 0;
 };
 
-// Disabled: in a full test run the host refuses the client's end of phase about one time in
-// four (the drop log: type 27, reason "sender", the game held), while run alone it passes;
-// the race between the two in-process sessions is not found yet.
-TEST_F(InstalledTurnControl, DISABLED_TheHostHandsPhasesToAClientAndHoldsTheGameWhenItDrops) {
+TEST_F(InstalledTurnControl, TheHostHandsPhasesToAClientAndHoldsTheGameWhenItDrops) {
   Make(UNIT_INFANTRY, PLAYER_GER, 1);
   ASSERT_NO_FATAL_FAILURE(StartGameWithGuestPlayingGermany());
   NetGameState& n = gNetGameState;

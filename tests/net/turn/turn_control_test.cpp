@@ -346,6 +346,9 @@ TEST_F(TurnControl, KeepAlivesGoEveryFiveSecondsFromTheHostToAllAndFromAClientTo
   EXPECT_EQ(FirstOf(NET_MSG_KEEP_ALIVE)->to, kHostId);
 }
 
+// A machine last heard at 20000, the duties run at 20000 + silentMs (a
+// silence of 0xffffffff: heard 1 ms after the pump read its clock, as a
+// message the transport's thread stamps during the frame is).
 struct TimeoutCase {
   const char* name;
   bool host;
@@ -393,12 +396,16 @@ TEST_P(Timeouts, ASilentMachineIsLostOnlyPastItsLimitInTheStatesThatCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Timeouts,
     ::testing::Values(TimeoutCase{"HostRunningMinute", true, NET_STATE_RUNNING, 60000, false},
+                      TimeoutCase{"HostHeardAfterThePumpsClock", true, NET_STATE_RUNNING, 0xffffffffu, false},
+                      TimeoutCase{"HostStartingHeardAfterThePumpsClock", true, NET_STATE_HOST_STARTING,
+                                  0xffffffffu, false},
                       TimeoutCase{"HostRunningPastMinute", true, NET_STATE_RUNNING, 60001, true},
                       TimeoutCase{"HostStartingMinute", true, NET_STATE_HOST_STARTING, 60001, false},
                       TimeoutCase{"HostStartingPastFive", true, NET_STATE_HOST_STARTING, 300001, true},
                       TimeoutCase{"HostOnHold", true, NET_STATE_HOLD, 600000, false},
                       TimeoutCase{"HostInUnitCheck", true, NET_STATE_UNIT_CHECK, 600000, false},
                       TimeoutCase{"ClientRunningPastMinute", false, NET_STATE_RUNNING, 60001, true},
+                      TimeoutCase{"ClientHeardAfterThePumpsClock", false, NET_STATE_RUNNING, 0xffffffffu, false},
                       // A client waiting for the host's answer gives up on a silent host.
                       TimeoutCase{"ClientAttackWaitPastMinute", false, NET_STATE_ATTACK_WAIT, 60001, true},
                       TimeoutCase{"ClientEndOfPhasePastMinute", false, NET_STATE_CLIENT_ENDED, 60001, true},
@@ -407,6 +414,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeoutCase{"ClientStartingPastFive", false, NET_STATE_CLIENT_STARTING, 300001, true},
                       TimeoutCase{"ClientOnHold", false, NET_STATE_HOLD, 600000, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TurnControl, AWaitCountsAMachineHeardAfterItsClockReadingAsAlive) {
+  gNow = 50000;
+  Entry(kAliceId).lastHeard = gNow + 3;
+  EXPECT_TRUE(NetMachineAlive(kAliceId, gNow, NET_SILENCE_LIMIT_MS));
+  EXPECT_EQ(NetSilenceMs(gNow, gNow + 3), 0u);
+  // Across the wrap of the millisecond clock a silence is still measured.
+  EXPECT_EQ(NetSilenceMs(5, 0xfffffff0u), 21u);
+  Entry(kAliceId).lastHeard = gNow - NET_SILENCE_LIMIT_MS - 1;
+  EXPECT_FALSE(NetMachineAlive(kAliceId, gNow, NET_SILENCE_LIMIT_MS));
+}
 
 TEST_F(TurnControl, AControllerWhoseConnectionDropsLeavesItsSidesAndHoldsTheGame) {
   gCurrentPlayer = PLAYER_GER;
