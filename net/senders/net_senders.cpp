@@ -17,6 +17,7 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
+#include "net/images/record_images.h"
 #include "net/protocol/net_protocol.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
@@ -37,6 +38,14 @@ constexpr uint32_t kMenuPhase = 9;
 constexpr size_t kLogLineChars = 1535;
 
 bool Active() { return gNetGameActive != 0; }
+
+// The checksum of each area's image as every client last got it from the
+// host; valid once noted.
+struct AreasKnownToAll {
+  bool noted = false;
+  uint32_t sums[AREA_SLOTS] = {};
+};
+AreasKnownToAll gKnownAreas;
 // The host (6) or a client (7) is starting a game: the full state is being sent.
 bool Starting() { return gNetState == 6 || gNetState == 7; }
 
@@ -303,6 +312,24 @@ void NetSyncUnit(uint32_t unit) {
   }
 }
 
+void NetNoteAreasKnownToAll() {
+  for (uint32_t a = 0; a < AREA_SLOTS; ++a) gKnownAreas.sums[a] = a < AreaLimit() ? AreaSyncChecksum(a) : 0;
+  gKnownAreas.noted = true;
+}
+
+void ForgetAreasKnownToAll() { gKnownAreas = AreasKnownToAll{}; }
+
+void NetSendChangedAreas() {
+  if (!Active() || gNetHost == 0 || Starting()) return;
+  std::vector<uint32_t> changed;
+  for (uint32_t a = 1; a < AreaLimit(); ++a) {
+    if (!gKnownAreas.noted || AreaSyncChecksum(a) != gKnownAreas.sums[a]) changed.push_back(a);
+  }
+  if (changed.empty()) return;
+  if (!SendAreasCompressed(static_cast<int32_t>(changed.size()), changed.data(), -2, 0)) return;
+  NetNoteAreasKnownToAll();
+}
+
 void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t) {
   if (!Active() || gNetHost == 0) return;
   const int32_t players = gNetHooks.GetNetPlayerCount();
@@ -314,6 +341,8 @@ void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t) {
       if (ReadPlayer(i, &p) && p.connected != 0 && p.isHost == 0 && gNetSyncAck[i] == 0) return;
     }
     gNetState = NET_STATE_SYNC_DONE;
+    // Every client loaded the game this machine loaded.
+    NetNoteAreasKnownToAll();
     return;
   }
   if (target >= limit || (target >= 0 && gNetSyncStep[target] != 0)) return;

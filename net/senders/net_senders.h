@@ -57,6 +57,18 @@ void NetSendAreasToHost(uint32_t player);
 void NetSendUnitToAll(uint32_t unit);
 void NetBroadcastUnit(uint32_t unit);
 void NetSyncUnit(uint32_t unit);
+// Host: the areas whose images changed since the clients last got them, as
+// one compressed list (message 56) to all; nothing when none changed. The
+// host's own work on the map (the pools of a new turn, the computer's sides'
+// phases) reaches every client this way before the next phase is handed out.
+// Until NetNoteAreasKnownToAll has run, every area counts as changed.
+void NetSendChangedAreas();
+// Host: every client holds every area as this machine does now (the start-up
+// sync or the saved game is through, or the areas were just sent).
+void NetNoteAreasKnownToAll();
+// Forgets what the clients were known to hold (a game ends or starts).
+void ForgetAreasKnownToAll();
+
 // Host: the saved game to the players-table index target (below 0: to all,
 // then, once sent, only a check whether every client has confirmed). With
 // saveFirst the running game is saved as "tcpipsave" and sent; otherwise

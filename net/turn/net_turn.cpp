@@ -18,6 +18,7 @@
 #include "game/records/unit_types.h"
 #include "game/save/save_game.h"
 #include "game/state/hooks.h"
+#include "net/senders/net_senders.h"
 #include "net/turn/pending_units.h"
 #include "platform/input.h"
 #include "rules/combat/combat_hooks.h"
@@ -493,6 +494,9 @@ void NetNextPhase(uint32_t phase) {
   NetGameState& n = gNetGameState;
   const uint32_t now = Now();
   TrackPlayerCopies();  // the names of the machines the phase goes to
+  // What the host's own work changed on the map (a new turn's pools, the
+  // computer's phases) reaches every client before the next phase begins.
+  NetSendChangedAreas();
   n.side = side;
   n.controllerId = NetControllerIdOf(side, ProductionPhase(phase));
   gNetState = NET_STATE_RUNNING;
@@ -608,7 +612,10 @@ void RunHostSyncCheck() {
       gNetSyncStep[i] = 4;
     }
   }
-  if (!pending) gNetState = NET_STATE_SYNC_DONE;
+  if (pending) return;
+  gNetState = NET_STATE_SYNC_DONE;
+  // Every client now holds this machine's areas.
+  NetNoteAreasKnownToAll();
 }
 
 int32_t AskYesNoNetworked(const char16_t* text) {
@@ -744,6 +751,7 @@ void ResetNetTurnControl() {
   std::memset(gNetSyncStep, 0, sizeof gNetSyncStep);
   std::memset(gNetSyncAck, 0, sizeof gNetSyncAck);
   gNetStartedFromSave = 0;
+  ForgetAreasKnownToAll();
   ResetPendingUnitFlush();
 }
 

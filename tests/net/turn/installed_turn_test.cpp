@@ -20,6 +20,7 @@
 #include "net/session/net_session.h"
 #include "../loopback_waits.h"
 #include "net/dispatch/net_dispatch.h"
+#include "net/senders/net_senders.h"
 #include "net/turn/net_turn.h"
 #include "platform/clock.h"
 #include "rules/combat/combat_hooks.h"
@@ -98,6 +99,7 @@ class InstalledTurnControl : public SmallMap {
     n.sideHolderId[PLAYER_GER] = guestId;
     gNetGameActive = 1;
     gCurrentPlayer = PLAYER_GER;
+    NetNoteAreasKnownToAll();  // the guest shares this process's map
   }
   NetSession guest;
   int32_t guestIndex = -1;

@@ -7,6 +7,7 @@
 
 #include "game/records/records.h"
 #include "game/records/sync_records.h"
+#include "net/images/record_images.h"
 #include "rules/turn/main_loop.h"
 #include "rules/turn/phase_machine.h"
 #include "tests/net/turn/turn_control_fixture.h"
@@ -230,6 +231,66 @@ TEST_F(TurnControl, TheStartUpSyncWalksEachClientThroughAreasAndUnitsToTheEnd) {
   gNetSyncAck[1] = 4;  // 48 arrived
   RunHostSyncCheck();
   EXPECT_EQ(gNetState, NET_STATE_SYNC_DONE);
+}
+
+// The areas a 56 sent to all carries, in order.
+std::vector<AreaSyncRecord> AreasSentToAll() {
+  std::vector<AreaSyncRecord> areas;
+  for (const Sent& s : gSent) {
+    if (s.type != NET_MSG_AREAS_BULK) continue;
+    EXPECT_EQ(s.to, kAll);
+    std::vector<uint8_t> list;
+    EXPECT_TRUE(DecodeBulkList(s.payload.data(), s.payload.size(), s.subtype, sizeof(AreaSyncRecord),
+                               NET_BULK_MAX_AREAS, &list));
+    for (size_t at = 0; at + sizeof(AreaSyncRecord) <= list.size(); at += sizeof(AreaSyncRecord)) {
+      AreaSyncRecord image;
+      std::memcpy(&image, list.data() + at, sizeof image);
+      areas.push_back(image);
+    }
+  }
+  return areas;
+}
+
+TEST_F(TurnControl, WhatTheHostsOwnWorkChangesOnTheMapReachesEveryClientBeforeTheNextPhase) {
+  // The sync is through: the clients hold the host's areas.
+  ForgetAreasKnownToAll();
+  gNetState = NET_STATE_HOST_STARTING;
+  for (uint32_t i = 1; i <= 2; ++i) gNetSyncStep[i] = gNetSyncAck[i] = 4;
+  RunHostSyncCheck();
+  ASSERT_EQ(gNetState, NET_STATE_SYNC_DONE);
+
+  // A new turn's pools, worked out on the host alone.
+  gAreas[2].resPool = 7;
+  gAreas[5].popPool = 3;
+  gCurrentPlayer = PLAYER_SOV;  // the computer's side: nothing else is sent
+  NetNextPhase(PHASE_MOVEMENT);
+  EXPECT_EQ(Routes(), (Routes_t{{kAll, NET_MSG_AREAS_BULK}}));
+  std::vector<AreaSyncRecord> sent = AreasSentToAll();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].area, 2);
+  EXPECT_EQ(sent[0].resPool, 7);
+  EXPECT_EQ(sent[1].area, 5);
+  EXPECT_EQ(sent[1].popPool, 3);
+
+  // Told once: the next phase sends only what changed since.
+  gSent.clear();
+  NetNextPhase(PHASE_PRODUCTION);
+  EXPECT_TRUE(gSent.empty());
+  gAreas[5].popPool = 4;
+  NetNextPhase(PHASE_PRODUCTION_END);
+  sent = AreasSentToAll();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].popPool, 4);
+
+  // A client never sends the map this way; a host that never synced sends it whole.
+  gSent.clear();
+  ForgetAreasKnownToAll();
+  BeAlice();
+  NetSendChangedAreas();
+  EXPECT_TRUE(gSent.empty());
+  gNetHost = 1;
+  NetSendChangedAreas();
+  EXPECT_EQ(AreasSentToAll().size(), gAreaCount - 1);
 }
 
 TEST_F(TurnControl, TheSyncEndsAtOnceWithoutPlayersAndSkipsTheDisconnected) {

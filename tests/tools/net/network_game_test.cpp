@@ -4,7 +4,8 @@
 // the host gives Germany and the Soviet Union to the two clients, leaves the
 // rest to the computer and starts the 1939 game; as the game starts all
 // three hold the same units and areas, and once the host's start-up sync is
-// over still the same units. Every child is ended by its pid.
+// over and the first turn has begun on the host still the same units and
+// areas. Every child is ended by its pid.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -84,7 +85,7 @@ class Game {
 struct Seen {
   bool announced = false;        // hosting / joined
   std::string atStart;           // units and areas of the first report, as the game starts
-  std::string units;             // units of the last report
+  std::string sums;              // units and areas of the last report
   bool synced = false;           // a report in network state 0 (the host: the start-up sync is over)
   int reports = 0;
   int reportsAtSync = -1;        // reports made before the host's sync was over
@@ -106,7 +107,7 @@ TEST(NetworkGame, AHostAndTwoClientsStartThe1939GameWithTheSameUnitsAndAreas) {
       const size_t at = line.find("lobby sums ");
       if (at == std::string::npos) continue;
       if (s.atStart.empty()) s.atStart = line.substr(at + 11, line.find(" phase=") - at - 11);
-      s.units = line.substr(at + 11, line.find(" areas=") - at - 11);
+      s.sums = line.substr(at + 11, line.find(" phase=") - at - 11);
       ++s.reports;
       if (line.find("state=0") != std::string::npos) s.synced = true;
     }
@@ -144,7 +145,7 @@ TEST(NetworkGame, AHostAndTwoClientsStartThe1939GameWithTheSameUnitsAndAreas) {
     same = seen[0].synced;
     for (const Seen& m : seen) {
       same = same && m.reportsAtSync >= 0 && m.reports >= m.reportsAtSync + 2;
-      same = same && !m.atStart.empty() && m.atStart == seen[0].atStart && m.units == seen[0].units;
+      same = same && !m.atStart.empty() && m.atStart == seen[0].atStart && m.sums == seen[0].sums;
     }
     return same;
   });
