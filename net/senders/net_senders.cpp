@@ -39,13 +39,14 @@ constexpr size_t kLogLineChars = 1535;
 
 bool Active() { return gNetGameActive != 0; }
 
-// The checksum of each area's image as every client last got it from the
-// host; valid once noted.
-struct AreasKnownToAll {
+// The checksum of each area's and unit's image as every client last got it
+// from the host; valid once noted.
+struct RecordsKnownToAll {
   bool noted = false;
-  uint32_t sums[AREA_SLOTS] = {};
+  uint32_t areas[AREA_SLOTS] = {};
+  uint32_t units[UNIT_SLOTS] = {};
 };
-AreasKnownToAll gKnownAreas;
+RecordsKnownToAll gKnown;
 // The host (6) or a client (7) is starting a game: the full state is being sent.
 bool Starting() { return gNetState == 6 || gNetState == 7; }
 
@@ -312,22 +313,28 @@ void NetSyncUnit(uint32_t unit) {
   }
 }
 
-void NetNoteAreasKnownToAll() {
-  for (uint32_t a = 0; a < AREA_SLOTS; ++a) gKnownAreas.sums[a] = a < AreaLimit() ? AreaSyncChecksum(a) : 0;
-  gKnownAreas.noted = true;
+void NetNoteRecordsKnownToAll() {
+  for (uint32_t a = 0; a < AREA_SLOTS; ++a) gKnown.areas[a] = a < AreaLimit() ? AreaSyncChecksum(a) : 0;
+  for (uint32_t u = 0; u < UNIT_SLOTS; ++u) gKnown.units[u] = u < UnitLimit() ? UnitSyncChecksum(u) : 0;
+  gKnown.noted = true;
 }
 
-void ForgetAreasKnownToAll() { gKnownAreas = AreasKnownToAll{}; }
+void ForgetRecordsKnownToAll() { gKnown.noted = false; }
 
-void NetSendChangedAreas() {
+void NetSendChangedRecords() {
   if (!Active() || gNetHost == 0 || Starting()) return;
-  std::vector<uint32_t> changed;
+  std::vector<uint32_t> areas;
   for (uint32_t a = 1; a < AreaLimit(); ++a) {
-    if (!gKnownAreas.noted || AreaSyncChecksum(a) != gKnownAreas.sums[a]) changed.push_back(a);
+    if (!gKnown.noted || AreaSyncChecksum(a) != gKnown.areas[a]) areas.push_back(a);
   }
-  if (changed.empty()) return;
-  if (!SendAreasCompressed(static_cast<int32_t>(changed.size()), changed.data(), -2, 0)) return;
-  NetNoteAreasKnownToAll();
+  std::vector<uint32_t> units;
+  for (uint32_t u = 1; u < UnitLimit() && u <= NET_BULK_MAX_UNITS; ++u) {
+    const uint32_t sum = UnitSyncChecksum(u);
+    if (sum != 0 && (!gKnown.noted || sum != gKnown.units[u])) units.push_back(u);
+  }
+  if (!areas.empty()) SendAreasCompressed(static_cast<int32_t>(areas.size()), areas.data(), -2, 0);
+  if (!units.empty()) SendUnitsCompressed(static_cast<int32_t>(units.size()), units.data(), -2, 0);
+  if (!areas.empty() || !units.empty()) NetNoteRecordsKnownToAll();
 }
 
 void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t) {
@@ -342,7 +349,7 @@ void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t) {
     }
     gNetState = NET_STATE_SYNC_DONE;
     // Every client loaded the game this machine loaded.
-    NetNoteAreasKnownToAll();
+    NetNoteRecordsKnownToAll();
     return;
   }
   if (target >= limit || (target >= 0 && gNetSyncStep[target] != 0)) return;

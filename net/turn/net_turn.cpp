@@ -494,9 +494,9 @@ void NetNextPhase(uint32_t phase) {
   NetGameState& n = gNetGameState;
   const uint32_t now = Now();
   TrackPlayerCopies();  // the names of the machines the phase goes to
-  // What the host's own work changed on the map (a new turn's pools, the
-  // computer's phases) reaches every client before the next phase begins.
-  NetSendChangedAreas();
+  // What the host's own work changed (a new turn's pools, supply, the
+  // computer's phases, a battle) reaches every client before the next phase.
+  NetSendChangedRecords();
   n.side = side;
   n.controllerId = NetControllerIdOf(side, ProductionPhase(phase));
   gNetState = NET_STATE_RUNNING;
@@ -614,8 +614,8 @@ void RunHostSyncCheck() {
   }
   if (pending) return;
   gNetState = NET_STATE_SYNC_DONE;
-  // Every client now holds this machine's areas.
-  NetNoteAreasKnownToAll();
+  // Every client now holds this machine's areas and units.
+  NetNoteRecordsKnownToAll();
 }
 
 int32_t AskYesNoNetworked(const char16_t* text) {
@@ -751,7 +751,7 @@ void ResetNetTurnControl() {
   std::memset(gNetSyncStep, 0, sizeof gNetSyncStep);
   std::memset(gNetSyncAck, 0, sizeof gNetSyncAck);
   gNetStartedFromSave = 0;
-  ForgetAreasKnownToAll();
+  ForgetRecordsKnownToAll();
   ResetPendingUnitFlush();
 }
 

@@ -92,7 +92,12 @@ uint32_t Fold(uint32_t sum, uint32_t value) { return (sum << 5 | sum >> 27) ^ va
 void ReportSums() {
   uint32_t units = 0;
   const uint32_t unitCount = gUnitCount < UNIT_SLOTS ? gUnitCount : UNIT_SLOTS;
-  for (uint32_t u = 1; u < unitCount; ++u) units = Fold(units, UnitSyncChecksum(u));
+  // Free slots are left out: where the slots in use end differs between
+  // machines that allocated and freed differently, and means nothing.
+  for (uint32_t u = 1; u < unitCount; ++u) {
+    const uint32_t sum = UnitSyncChecksum(u);
+    if (sum != 0) units = Fold(Fold(units, u), sum);
+  }
   uint32_t areas = 0;
   const uint32_t areaCount = gAreaCount < AREA_SLOTS ? gAreaCount : AREA_SLOTS;
   for (uint32_t a = 1; a < areaCount; ++a) areas = Fold(areas, AreaSyncChecksum(a));

@@ -99,7 +99,7 @@ class InstalledTurnControl : public SmallMap {
     n.sideHolderId[PLAYER_GER] = guestId;
     gNetGameActive = 1;
     gCurrentPlayer = PLAYER_GER;
-    NetNoteAreasKnownToAll();  // the guest shares this process's map
+    NetNoteRecordsKnownToAll();  // the guest shares this process's map
   }
   NetSession guest;
   int32_t guestIndex = -1;

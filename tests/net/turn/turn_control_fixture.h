@@ -141,7 +141,7 @@ class TurnControl : public SmallMap {
     gCurrentPlayer = PLAYER_GER;
     gViewingPlayer = PLAYER_JAP;
     gPhase = PHASE_MOVEMENT;
-    NetNoteAreasKnownToAll();  // the start-up is over: every client holds the host's areas
+    NetNoteRecordsKnownToAll();  // the start-up is over: every client holds the host's areas
   }
 
   void TearDown() override {

@@ -51,6 +51,7 @@ TEST_P(HostPhases, TheHostHandsThePhaseToTheMachineThatPlaysIt) {
   Give(PLAYER_SOV, NET_CONTROLLER_AI);
   Give(PLAYER_UN, NET_CONTROLLER_NOBODY);
   Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  NetNoteRecordsKnownToAll();  // every client knows the unit
   gCurrentPlayer = c.side;
   gPlayers[c.side].words[OPTION_COMPUTER_CONTROLLED] = 7;  // cleared or set by every phase start
   gPlayers[c.side].words[OPTION_COMPUTER_PRODUCTION] = 7;
@@ -234,37 +235,52 @@ TEST_F(TurnControl, TheStartUpSyncWalksEachClientThroughAreasAndUnitsToTheEnd) {
 }
 
 // The areas a 56 sent to all carries, in order.
-std::vector<AreaSyncRecord> AreasSentToAll() {
-  std::vector<AreaSyncRecord> areas;
+template <typename Image>
+std::vector<Image> ImagesSentToAll(uint32_t type, uint32_t most) {
+  std::vector<Image> images;
   for (const Sent& s : gSent) {
-    if (s.type != NET_MSG_AREAS_BULK) continue;
+    if (s.type != type) continue;
     EXPECT_EQ(s.to, kAll);
     std::vector<uint8_t> list;
-    EXPECT_TRUE(DecodeBulkList(s.payload.data(), s.payload.size(), s.subtype, sizeof(AreaSyncRecord),
-                               NET_BULK_MAX_AREAS, &list));
-    for (size_t at = 0; at + sizeof(AreaSyncRecord) <= list.size(); at += sizeof(AreaSyncRecord)) {
-      AreaSyncRecord image;
+    EXPECT_TRUE(DecodeBulkList(s.payload.data(), s.payload.size(), s.subtype, sizeof(Image), most, &list));
+    for (size_t at = 0; at + sizeof(Image) <= list.size(); at += sizeof(Image)) {
+      Image image;
       std::memcpy(&image, list.data() + at, sizeof image);
-      areas.push_back(image);
+      images.push_back(image);
     }
   }
-  return areas;
+  return images;
+}
+std::vector<AreaSyncRecord> AreasSentToAll() {
+  return ImagesSentToAll<AreaSyncRecord>(NET_MSG_AREAS_BULK, NET_BULK_MAX_AREAS);
+}
+std::vector<UnitSyncRecord> UnitsSentToAll() {
+  return ImagesSentToAll<UnitSyncRecord>(NET_MSG_UNITS_BULK, NET_BULK_MAX_UNITS);
 }
 
-TEST_F(TurnControl, WhatTheHostsOwnWorkChangesOnTheMapReachesEveryClientBeforeTheNextPhase) {
-  // The sync is through: the clients hold the host's areas.
-  ForgetAreasKnownToAll();
+TEST_F(TurnControl, WhatTheHostsOwnWorkChangesReachesEveryClientBeforeTheNextPhase) {
+  // The sync is through: the clients hold the host's areas and units.
+  const uint32_t tank = Make(UNIT_ARMOR, PLAYER_GER, 2);
+  const uint32_t gone = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  ForgetRecordsKnownToAll();
   gNetState = NET_STATE_HOST_STARTING;
   for (uint32_t i = 1; i <= 2; ++i) gNetSyncStep[i] = gNetSyncAck[i] = 4;
   RunHostSyncCheck();
   ASSERT_EQ(gNetState, NET_STATE_SYNC_DONE);
 
-  // A new turn's pools, worked out on the host alone.
+  // A new turn's pools and a unit's supply, worked out on the host alone; a
+  // unit destroyed (sent as it happened) is not listed.
   gAreas[2].resPool = 7;
   gAreas[5].popPool = 3;
+  gUnits[tank].supplied = 2;
+  DeleteUnit(gone, false, false);
   gCurrentPlayer = PLAYER_SOV;  // the computer's side: nothing else is sent
   NetNextPhase(PHASE_MOVEMENT);
-  EXPECT_EQ(Routes(), (Routes_t{{kAll, NET_MSG_AREAS_BULK}}));
+  EXPECT_EQ(Routes(), (Routes_t{{kAll, NET_MSG_AREAS_BULK}, {kAll, NET_MSG_UNITS_BULK}}));
+  const std::vector<UnitSyncRecord> units = UnitsSentToAll();
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0].unit, tank);
+  EXPECT_EQ(units[0].supplied, 2);
   std::vector<AreaSyncRecord> sent = AreasSentToAll();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].area, 2);
@@ -284,13 +300,16 @@ TEST_F(TurnControl, WhatTheHostsOwnWorkChangesOnTheMapReachesEveryClientBeforeTh
 
   // A client never sends the map this way; a host that never synced sends it whole.
   gSent.clear();
-  ForgetAreasKnownToAll();
+  ForgetRecordsKnownToAll();
   BeAlice();
-  NetSendChangedAreas();
+  NetSendChangedRecords();
   EXPECT_TRUE(gSent.empty());
   gNetHost = 1;
-  NetSendChangedAreas();
+  NetSendChangedRecords();
   EXPECT_EQ(AreasSentToAll().size(), gAreaCount - 1);
+  size_t live = 0;
+  for (uint32_t u = 1; u < gUnitCount; ++u) live += UnitSyncChecksum(u) != 0 ? 1 : 0;
+  EXPECT_EQ(UnitsSentToAll().size(), live);
 }
 
 TEST_F(TurnControl, TheSyncEndsAtOnceWithoutPlayersAndSkipsTheDisconnected) {
