@@ -9,7 +9,8 @@
 // the same. Played: the clients play their sides (moves, and Germany's
 // attacks) for two turns while the host's computer plays the others; at the
 // start of every phase a client plays, all three hold the same units and
-// areas. Every child is ended by its pid.
+// areas, the second client frozen (SIGSTOP) for a few seconds of the first
+// movement and thawed. Every child is ended by its pid.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -66,6 +67,9 @@ class Game {
     pid_ = -1;
   }
   bool Started() const { return pid_ > 0; }
+  void Signal(int signal) {
+    if (pid_ > 0 && !exited_) kill(pid_, signal);
+  }
   // Not ended, crashed or stopped by a signal.
   bool Running() {
     if (pid_ <= 0 || exited_) return false;
@@ -212,9 +216,23 @@ TEST(NetworkGame, AHostAndTwoClientsPlayThe1939GameAndHoldTheSameUnitsAndAreasAt
   // Played through once Germany's movement of the turn after the last one
   // has begun and every machine has reported in it.
   const std::string last = std::to_string(kTurns + 1) + ".1.2";
+  // The second client is frozen for a while as Germany's first movement
+  // begins, and thawed: it catches up, nobody waits for it or drops it.
+  constexpr auto kFrozen = std::chrono::seconds(6);
+  Clock::time_point thaw{};
+  bool frozen = false;
   const bool through = waitFor([&] {
     seen[0].Read(host);
     seen[1].Read(first);
+    if (!frozen && !seen[1].starts.empty()) {
+      second.Signal(SIGSTOP);
+      frozen = true;
+      thaw = Clock::now() + kFrozen;
+    }
+    if (frozen && thaw != Clock::time_point{} && Clock::now() > thaw) {
+      second.Signal(SIGCONT);
+      thaw = Clock::time_point{};
+    }
     seen[2].Read(second);
     for (const Played::Start& s : seen[1].starts) {
       if (s.key != last || seen[1].HeldAt(s).empty()) continue;
@@ -227,6 +245,7 @@ TEST(NetworkGame, AHostAndTwoClientsPlayThe1939GameAndHoldTheSameUnitsAndAreasAt
     log += "machine " + std::to_string(k) + ":\n";
     for (const std::string& line : seen[k].all) log += "  " + line + "\n";
   }
+  second.Signal(SIGCONT);
   ASSERT_TRUE(through) << log;
   EXPECT_TRUE(host.Running() && first.Running() && second.Running()) << log;
 
