@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,13 +43,15 @@ class Game {
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      // A test that is itself killed takes its children with it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       dup2(out[1], 1);
       close(out[0]);
       if (chdir(kDat.parent_path().c_str()) != 0) _exit(127);
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("OSTRAVO_LOBBY", script.c_str(), 1);
-      const std::string savePath = "-savepath=" + saves.string() + "/";
+      const std::string savePath = "-savepath" + saves.string() + "/";
       execl(OSTRAVO_GAME, OSTRAVO_GAME, "-w", savePath.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
