@@ -17,6 +17,7 @@
 #include "game/state/hooks.h"
 #include "game/state/state_queries.h"
 #include "game/state/supply.h"
+#include "net/images/record_images.h"
 #include "net/protocol/net_protocol.h"
 #include "net/session/net_session.h"
 #include "net/turn/net_turn.h"
@@ -37,6 +38,15 @@ constexpr uint32_t kMenuPhase = 9;
 constexpr size_t kLogLineChars = 1535;
 
 bool Active() { return gNetGameActive != 0; }
+
+// The checksum of each area's and unit's image as every client last got it
+// from the host; valid once noted.
+struct RecordsKnownToAll {
+  bool noted = false;
+  uint32_t areas[AREA_SLOTS] = {};
+  uint32_t units[UNIT_SLOTS] = {};
+};
+RecordsKnownToAll gKnown;
 // The host (6) or a client (7) is starting a game: the full state is being sent.
 bool Starting() { return gNetState == 6 || gNetState == 7; }
 
@@ -303,6 +313,30 @@ void NetSyncUnit(uint32_t unit) {
   }
 }
 
+void NetNoteRecordsKnownToAll() {
+  for (uint32_t a = 0; a < AREA_SLOTS; ++a) gKnown.areas[a] = a < AreaLimit() ? AreaSyncChecksum(a) : 0;
+  for (uint32_t u = 0; u < UNIT_SLOTS; ++u) gKnown.units[u] = u < UnitLimit() ? UnitSyncChecksum(u) : 0;
+  gKnown.noted = true;
+}
+
+void ForgetRecordsKnownToAll() { gKnown.noted = false; }
+
+void NetSendChangedRecords() {
+  if (!Active() || gNetHost == 0 || Starting()) return;
+  std::vector<uint32_t> areas;
+  for (uint32_t a = 1; a < AreaLimit(); ++a) {
+    if (!gKnown.noted || AreaSyncChecksum(a) != gKnown.areas[a]) areas.push_back(a);
+  }
+  std::vector<uint32_t> units;
+  for (uint32_t u = 1; u < UnitLimit() && u <= NET_BULK_MAX_UNITS; ++u) {
+    const uint32_t sum = UnitSyncChecksum(u);
+    if (sum != 0 && (!gKnown.noted || sum != gKnown.units[u])) units.push_back(u);
+  }
+  if (!areas.empty()) SendAreasCompressed(static_cast<int32_t>(areas.size()), areas.data(), -2, 0);
+  if (!units.empty()) SendUnitsCompressed(static_cast<int32_t>(units.size()), units.data(), -2, 0);
+  if (!areas.empty() || !units.empty()) NetNoteRecordsKnownToAll();
+}
+
 void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t) {
   if (!Active() || gNetHost == 0) return;
   const int32_t players = gNetHooks.GetNetPlayerCount();
@@ -314,6 +348,8 @@ void NetSendSavedGame(int32_t target, int32_t saveFirst, int32_t) {
       if (ReadPlayer(i, &p) && p.connected != 0 && p.isHost == 0 && gNetSyncAck[i] == 0) return;
     }
     gNetState = NET_STATE_SYNC_DONE;
+    // Every client loaded the game this machine loaded.
+    NetNoteRecordsKnownToAll();
     return;
   }
   if (target >= limit || (target >= 0 && gNetSyncStep[target] != 0)) return;

@@ -57,6 +57,20 @@ void NetSendAreasToHost(uint32_t player);
 void NetSendUnitToAll(uint32_t unit);
 void NetBroadcastUnit(uint32_t unit);
 void NetSyncUnit(uint32_t unit);
+// Host: the areas and the units whose images changed since the clients last
+// got them, as one compressed list of each (messages 56 and 55) to all;
+// nothing when none changed. What the host's own work changed (a new turn's
+// pools, supply, the computer's sides' phases, a battle's aftermath) reaches
+// every client this way before the next phase is handed out. A unit gone
+// from its slot is not listed (its destruction is sent as it happens). Until
+// NetNoteRecordsKnownToAll has run, every area and unit counts as changed.
+void NetSendChangedRecords();
+// Host: every client holds every area and unit as this machine does now (the
+// start-up sync or the saved game is through, or they were just sent).
+void NetNoteRecordsKnownToAll();
+// Forgets what the clients were known to hold (a game ends or starts).
+void ForgetRecordsKnownToAll();
+
 // Host: the saved game to the players-table index target (below 0: to all,
 // then, once sent, only a check whether every client has confirmed). With
 // saveFirst the running game is saved as "tcpipsave" and sent; otherwise

@@ -18,6 +18,7 @@
 #include "game/records/unit_types.h"
 #include "game/save/save_game.h"
 #include "game/state/hooks.h"
+#include "net/senders/net_senders.h"
 #include "net/turn/pending_units.h"
 #include "platform/input.h"
 #include "rules/combat/combat_hooks.h"
@@ -301,7 +302,7 @@ void HostTimeouts(uint32_t now) {
   for (int32_t i = 0; i < count; ++i) {
     NetPlayerInfo info;
     if (!ReadEntry(i, &info) || info.isLocal || !info.connected) continue;
-    if (now - info.lastHeard <= limit) continue;
+    if (NetSilenceMs(now, info.lastHeard) <= limit) continue;
     ReportLostPlayer(info);
     gNetHooks.DestroyPeer(info.id);
     const int32_t index = NetTableIndexOfId(info.id);
@@ -333,7 +334,7 @@ bool ClientLostHost(uint32_t now) {
     NetPlayerInfo info;
     if (!ReadEntry(i, &info) || info.isLocal || !info.isHost) continue;
     hostSeen = info.connected != 0;
-    if (hostSeen && now - info.lastHeard > limit) return true;
+    if (hostSeen && NetSilenceMs(now, info.lastHeard) > limit) return true;
   }
   return !hostSeen;
 }
@@ -442,7 +443,12 @@ bool NetMachineAlive(uint32_t id, uint32_t now, uint32_t silenceMs) {
   NetPlayerInfo info;
   if (!EntryOfId(id, &info) || !info.connected) return false;
   if (info.isLocal) return true;
-  return now - info.lastHeard <= silenceMs;
+  return NetSilenceMs(now, info.lastHeard) <= silenceMs;
+}
+
+uint32_t NetSilenceMs(uint32_t now, uint32_t lastHeard) {
+  const int32_t silent = static_cast<int32_t>(now - lastHeard);
+  return silent > 0 ? static_cast<uint32_t>(silent) : 0;
 }
 
 const NetPlayerInfo& NetPlayerCopy(uint32_t index) {
@@ -488,6 +494,9 @@ void NetNextPhase(uint32_t phase) {
   NetGameState& n = gNetGameState;
   const uint32_t now = Now();
   TrackPlayerCopies();  // the names of the machines the phase goes to
+  // What the host's own work changed (a new turn's pools, supply, the
+  // computer's phases, a battle) reaches every client before the next phase.
+  NetSendChangedRecords();
   n.side = side;
   n.controllerId = NetControllerIdOf(side, ProductionPhase(phase));
   gNetState = NET_STATE_RUNNING;
@@ -603,7 +612,10 @@ void RunHostSyncCheck() {
       gNetSyncStep[i] = 4;
     }
   }
-  if (!pending) gNetState = NET_STATE_SYNC_DONE;
+  if (pending) return;
+  gNetState = NET_STATE_SYNC_DONE;
+  // Every client now holds this machine's areas and units.
+  NetNoteRecordsKnownToAll();
 }
 
 int32_t AskYesNoNetworked(const char16_t* text) {
@@ -739,6 +751,7 @@ void ResetNetTurnControl() {
   std::memset(gNetSyncStep, 0, sizeof gNetSyncStep);
   std::memset(gNetSyncAck, 0, sizeof gNetSyncAck);
   gNetStartedFromSave = 0;
+  ForgetRecordsKnownToAll();
   ResetPendingUnitFlush();
 }
 

@@ -77,6 +77,11 @@ uint32_t NetLocalId();
 // Whether the machine of that id is in the session, connected and heard
 // from within silenceMs of now. Looked up by id, never by table position.
 bool NetMachineAlive(uint32_t id, uint32_t now, uint32_t silenceMs);
+// How long a machine last heard at lastHeard has been silent at now. The
+// session stamps lastHeard on the transport's thread, so it may be later than
+// a clock reading taken a moment before: that counts as heard just now (0),
+// never as a silence of almost 50 days.
+uint32_t NetSilenceMs(uint32_t now, uint32_t lastHeard);
 
 // --- Operations --------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "net/session/net_session.h"
 #include "../loopback_waits.h"
 #include "net/dispatch/net_dispatch.h"
+#include "net/senders/net_senders.h"
 #include "net/turn/net_turn.h"
 #include "platform/clock.h"
 #include "rules/combat/combat_hooks.h"
@@ -98,16 +99,14 @@ class InstalledTurnControl : public SmallMap {
     n.sideHolderId[PLAYER_GER] = guestId;
     gNetGameActive = 1;
     gCurrentPlayer = PLAYER_GER;
+    NetNoteRecordsKnownToAll();  // the guest shares this process's map
   }
   NetSession guest;
   int32_t guestIndex = -1;
   uint32_t guestId = 0;
 };
 
-// Disabled: in a full test run the host refuses the client's end of phase about one time in
-// four (the drop log: type 27, reason "sender", the game held), while run alone it passes;
-// the race between the two in-process sessions is not found yet.
-TEST_F(InstalledTurnControl, DISABLED_TheHostHandsPhasesToAClientAndHoldsTheGameWhenItDrops) {
+TEST_F(InstalledTurnControl, TheHostHandsPhasesToAClientAndHoldsTheGameWhenItDrops) {
   Make(UNIT_INFANTRY, PLAYER_GER, 1);
   ASSERT_NO_FATAL_FAILURE(StartGameWithGuestPlayingGermany());
   NetGameState& n = gNetGameState;

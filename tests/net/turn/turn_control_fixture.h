@@ -19,6 +19,7 @@
 #include "engine/wide.h"
 #include "game/save/save_game.h"
 #include "game/state/hooks.h"
+#include "net/senders/net_senders.h"
 #include "net/turn/net_turn.h"
 #include "rules/combat/combat_hooks.h"
 #include "rules/hooks/interface_hooks.h"
@@ -140,6 +141,7 @@ class TurnControl : public SmallMap {
     gCurrentPlayer = PLAYER_GER;
     gViewingPlayer = PLAYER_JAP;
     gPhase = PHASE_MOVEMENT;
+    NetNoteRecordsKnownToAll();  // the start-up is over: every client holds the host's areas
   }
 
   void TearDown() override {

@@ -7,6 +7,7 @@
 
 #include "game/records/records.h"
 #include "game/records/sync_records.h"
+#include "net/images/record_images.h"
 #include "rules/turn/main_loop.h"
 #include "rules/turn/phase_machine.h"
 #include "tests/net/turn/turn_control_fixture.h"
@@ -50,6 +51,7 @@ TEST_P(HostPhases, TheHostHandsThePhaseToTheMachineThatPlaysIt) {
   Give(PLAYER_SOV, NET_CONTROLLER_AI);
   Give(PLAYER_UN, NET_CONTROLLER_NOBODY);
   Make(UNIT_INFANTRY, PLAYER_GER, 1);
+  NetNoteRecordsKnownToAll();  // every client knows the unit
   gCurrentPlayer = c.side;
   gPlayers[c.side].words[OPTION_COMPUTER_CONTROLLED] = 7;  // cleared or set by every phase start
   gPlayers[c.side].words[OPTION_COMPUTER_PRODUCTION] = 7;
@@ -232,6 +234,84 @@ TEST_F(TurnControl, TheStartUpSyncWalksEachClientThroughAreasAndUnitsToTheEnd) {
   EXPECT_EQ(gNetState, NET_STATE_SYNC_DONE);
 }
 
+// The areas a 56 sent to all carries, in order.
+template <typename Image>
+std::vector<Image> ImagesSentToAll(uint32_t type, uint32_t most) {
+  std::vector<Image> images;
+  for (const Sent& s : gSent) {
+    if (s.type != type) continue;
+    EXPECT_EQ(s.to, kAll);
+    std::vector<uint8_t> list;
+    EXPECT_TRUE(DecodeBulkList(s.payload.data(), s.payload.size(), s.subtype, sizeof(Image), most, &list));
+    for (size_t at = 0; at + sizeof(Image) <= list.size(); at += sizeof(Image)) {
+      Image image;
+      std::memcpy(&image, list.data() + at, sizeof image);
+      images.push_back(image);
+    }
+  }
+  return images;
+}
+std::vector<AreaSyncRecord> AreasSentToAll() {
+  return ImagesSentToAll<AreaSyncRecord>(NET_MSG_AREAS_BULK, NET_BULK_MAX_AREAS);
+}
+std::vector<UnitSyncRecord> UnitsSentToAll() {
+  return ImagesSentToAll<UnitSyncRecord>(NET_MSG_UNITS_BULK, NET_BULK_MAX_UNITS);
+}
+
+TEST_F(TurnControl, WhatTheHostsOwnWorkChangesReachesEveryClientBeforeTheNextPhase) {
+  // The sync is through: the clients hold the host's areas and units.
+  const uint32_t tank = Make(UNIT_ARMOR, PLAYER_GER, 2);
+  const uint32_t gone = Make(UNIT_INFANTRY, PLAYER_GER, 3);
+  ForgetRecordsKnownToAll();
+  gNetState = NET_STATE_HOST_STARTING;
+  for (uint32_t i = 1; i <= 2; ++i) gNetSyncStep[i] = gNetSyncAck[i] = 4;
+  RunHostSyncCheck();
+  ASSERT_EQ(gNetState, NET_STATE_SYNC_DONE);
+
+  // A new turn's pools and a unit's supply, worked out on the host alone; a
+  // unit destroyed (sent as it happened) is not listed.
+  gAreas[2].resPool = 7;
+  gAreas[5].popPool = 3;
+  gUnits[tank].supplied = 2;
+  DeleteUnit(gone, false, false);
+  gCurrentPlayer = PLAYER_SOV;  // the computer's side: nothing else is sent
+  NetNextPhase(PHASE_MOVEMENT);
+  EXPECT_EQ(Routes(), (Routes_t{{kAll, NET_MSG_AREAS_BULK}, {kAll, NET_MSG_UNITS_BULK}}));
+  const std::vector<UnitSyncRecord> units = UnitsSentToAll();
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0].unit, tank);
+  EXPECT_EQ(units[0].supplied, 2);
+  std::vector<AreaSyncRecord> sent = AreasSentToAll();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].area, 2);
+  EXPECT_EQ(sent[0].resPool, 7);
+  EXPECT_EQ(sent[1].area, 5);
+  EXPECT_EQ(sent[1].popPool, 3);
+
+  // Told once: the next phase sends only what changed since.
+  gSent.clear();
+  NetNextPhase(PHASE_PRODUCTION);
+  EXPECT_TRUE(gSent.empty());
+  gAreas[5].popPool = 4;
+  NetNextPhase(PHASE_PRODUCTION_END);
+  sent = AreasSentToAll();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].popPool, 4);
+
+  // A client never sends the map this way; a host that never synced sends it whole.
+  gSent.clear();
+  ForgetRecordsKnownToAll();
+  BeAlice();
+  NetSendChangedRecords();
+  EXPECT_TRUE(gSent.empty());
+  gNetHost = 1;
+  NetSendChangedRecords();
+  EXPECT_EQ(AreasSentToAll().size(), gAreaCount - 1);
+  size_t live = 0;
+  for (uint32_t u = 1; u < gUnitCount; ++u) live += UnitSyncChecksum(u) != 0 ? 1 : 0;
+  EXPECT_EQ(UnitsSentToAll().size(), live);
+}
+
 TEST_F(TurnControl, TheSyncEndsAtOnceWithoutPlayersAndSkipsTheDisconnected) {
   gNetState = NET_STATE_HOST_STARTING;
   gTable.clear();
@@ -346,6 +426,9 @@ TEST_F(TurnControl, KeepAlivesGoEveryFiveSecondsFromTheHostToAllAndFromAClientTo
   EXPECT_EQ(FirstOf(NET_MSG_KEEP_ALIVE)->to, kHostId);
 }
 
+// A machine last heard at 20000, the duties run at 20000 + silentMs (a
+// silence of 0xffffffff: heard 1 ms after the pump read its clock, as a
+// message the transport's thread stamps during the frame is).
 struct TimeoutCase {
   const char* name;
   bool host;
@@ -393,12 +476,16 @@ TEST_P(Timeouts, ASilentMachineIsLostOnlyPastItsLimitInTheStatesThatCheck) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Timeouts,
     ::testing::Values(TimeoutCase{"HostRunningMinute", true, NET_STATE_RUNNING, 60000, false},
+                      TimeoutCase{"HostHeardAfterThePumpsClock", true, NET_STATE_RUNNING, 0xffffffffu, false},
+                      TimeoutCase{"HostStartingHeardAfterThePumpsClock", true, NET_STATE_HOST_STARTING,
+                                  0xffffffffu, false},
                       TimeoutCase{"HostRunningPastMinute", true, NET_STATE_RUNNING, 60001, true},
                       TimeoutCase{"HostStartingMinute", true, NET_STATE_HOST_STARTING, 60001, false},
                       TimeoutCase{"HostStartingPastFive", true, NET_STATE_HOST_STARTING, 300001, true},
                       TimeoutCase{"HostOnHold", true, NET_STATE_HOLD, 600000, false},
                       TimeoutCase{"HostInUnitCheck", true, NET_STATE_UNIT_CHECK, 600000, false},
                       TimeoutCase{"ClientRunningPastMinute", false, NET_STATE_RUNNING, 60001, true},
+                      TimeoutCase{"ClientHeardAfterThePumpsClock", false, NET_STATE_RUNNING, 0xffffffffu, false},
                       // A client waiting for the host's answer gives up on a silent host.
                       TimeoutCase{"ClientAttackWaitPastMinute", false, NET_STATE_ATTACK_WAIT, 60001, true},
                       TimeoutCase{"ClientEndOfPhasePastMinute", false, NET_STATE_CLIENT_ENDED, 60001, true},
@@ -407,6 +494,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeoutCase{"ClientStartingPastFive", false, NET_STATE_CLIENT_STARTING, 300001, true},
                       TimeoutCase{"ClientOnHold", false, NET_STATE_HOLD, 600000, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TurnControl, AWaitCountsAMachineHeardAfterItsClockReadingAsAlive) {
+  gNow = 50000;
+  Entry(kAliceId).lastHeard = gNow + 3;
+  EXPECT_TRUE(NetMachineAlive(kAliceId, gNow, NET_SILENCE_LIMIT_MS));
+  EXPECT_EQ(NetSilenceMs(gNow, gNow + 3), 0u);
+  // Across the wrap of the millisecond clock a silence is still measured.
+  EXPECT_EQ(NetSilenceMs(5, 0xfffffff0u), 21u);
+  Entry(kAliceId).lastHeard = gNow - NET_SILENCE_LIMIT_MS - 1;
+  EXPECT_FALSE(NetMachineAlive(kAliceId, gNow, NET_SILENCE_LIMIT_MS));
+}
 
 TEST_F(TurnControl, AControllerWhoseConnectionDropsLeavesItsSidesAndHoldsTheGame) {
   gCurrentPlayer = PLAYER_GER;
