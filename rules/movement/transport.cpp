@@ -155,7 +155,11 @@ void CheckCarriedOnEnter(uint32_t unit, uint32_t area) {
     LoadOnto(0, unit);
     return;
   }
-  if (IsAirUnit(unit) && !LastStepStrategic(u)) return;
+  // Only a carrier fleet's air group stays aboard over other waters (it is
+  // on a strike from its fleet); an air unit a transport fleet carried
+  // leaves it once it stands anywhere but beside it, as when the move that
+  // brought it aboard is taken back.
+  if (IsAirUnit(unit) && !LastStepStrategic(u) && gUnits[carrier].type == UNIT_CARRIER_FLEET) return;
   if (carrierElsewhere) LoadOnto(0, unit);
 }
 

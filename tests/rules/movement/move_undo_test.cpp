@@ -14,6 +14,7 @@
 #include "rules/movement/move_undo.h"
 #include "rules/movement/supply_spending.h"
 #include "rules/turn/phase_machine.h"
+#include "tests/tools/game/records_check.h"
 
 namespace {
 
@@ -91,6 +92,31 @@ TEST_F(MoveUndoTest, SupplyIsGivenBack) {
   EXPECT_EQ(gUnits[supply].supplyReservedFor, 0);
   EXPECT_EQ(gUnits[unit].supplied, 0);
   EXPECT_EQ(gUnits[unit].reservedCount, 0);
+}
+
+// A fighter shipped by sea from 10 to 11 boarded the transport waiting
+// there; taking the voyage back sets it down in 10 aboard the transport
+// there, never still aboard the one it left in 11 (the computer opponent
+// takes such cargo back when it empties a transport).
+TEST_F(MoveUndoTest, AnAirUnitShippedBackLeavesTheTransportItArrivedOn) {
+  InstallMovementHooks();
+  const uint32_t first = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 10);
+  const uint32_t second = Unit(UNIT_TRANSPORT_FLEET, PLAYER_GER, 11);
+  const uint32_t fighter = Unit(UNIT_FIGHTER, PLAYER_GER, 11);
+  UnitRecord& u = gUnits[fighter];
+  u.homeArea = 10;
+  u.moveSteps = 1;
+  u.stepFrom[0] = 10;
+  u.stepTo[0] = 11;
+  u.stepKind[0] = MOVE_MODE_STRATEGIC;
+  LoadOnto(second, fighter);
+  ASSERT_EQ(CarrierOf(fighter), second);
+
+  ASSERT_TRUE(UndoMoveToArea(fighter, 10, 0, false));
+  EXPECT_EQ(UnitArea(fighter), 10u);
+  EXPECT_EQ(u.moveSteps, 0u);
+  EXPECT_EQ(CarrierOf(fighter), first);
+  EXPECT_TRUE(records_check::RecordsConsistent("after the undo"));
 }
 
 // Undo gives back what the move took and nothing else, with the program's

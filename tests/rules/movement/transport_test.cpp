@@ -68,4 +68,42 @@ TEST_F(TransportTest, ACarrierAirGroupInPortBoardsItsCarrierFleet) {
   EXPECT_EQ(CanBoard(fleet, group, true), 10u);
 }
 
+// A carried air unit set down over other waters than its carrier's: only a
+// carrier fleet's air group stays aboard (flown on a strike); a transport
+// fleet's air cargo leaves it, whether or not it has moved this turn.
+TEST_F(TransportTest, AnAirUnitOverOtherWatersStaysAboardOnlyItsCarrierFleet) {
+  Area(11, PLAYER_NONE, AREA_KIND_SEA);
+  Link(10, 11);
+  struct Case {
+    uint32_t carrierType, unitType;
+    bool flown;  // one air step recorded from the carrier's waters
+    bool staysAboard;
+  };
+  const Case cases[] = {
+      {UNIT_CARRIER_FLEET, UNIT_CARRIER_AIRGROUP, true, true},
+      {UNIT_TRANSPORT_FLEET, UNIT_FIGHTER, false, false},
+      {UNIT_TRANSPORT_FLEET, UNIT_FIGHTER, true, false},
+      {UNIT_TRANSPORT_FLEET, UNIT_CARRIER_AIRGROUP, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.carrierType << " carrying " << c.unitType << (c.flown ? " flown" : ""));
+    const uint32_t carrier = Unit(c.carrierType, PLAYER_GER, 10);
+    const uint32_t air = Unit(c.unitType, PLAYER_GER, 10);
+    LoadOnto(carrier, air);
+    ASSERT_EQ(CarrierOf(air), carrier);
+    if (c.flown) {
+      UnitRecord& u = gUnits[air];
+      u.moveSteps = 1;
+      u.stepFrom[0] = 10;
+      u.stepTo[0] = 11;
+      u.stepKind[0] = MOVE_MODE_AIR;
+    }
+    PlaceUnit(air, 11, true, true);
+    EXPECT_EQ(UnitArea(air), 11u);
+    EXPECT_EQ(CarrierOf(air), c.staysAboard ? carrier : 0u);
+    DeleteUnit(air, false, false);
+    DeleteUnit(carrier, false, false);
+  }
+}
+
 }  // namespace
