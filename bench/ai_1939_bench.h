@@ -3,8 +3,10 @@
 // installation and a new July 1939 game of the build's data set with every
 // side at the computer's controls, in one side's movement phase.
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "ai/shared/frame/ai_services.h"
 #include "engine/files.h"
@@ -84,6 +86,31 @@ inline bool StartComputer1939(uint32_t player) {
   gCurrentPlayer = player;
   gPhase = PHASE_MOVEMENT;
   return true;
+}
+
+// The estimates the computer opponent asks for, counted: CountEstimates()
+// wraps the estimate installed now (call it after each installation of the
+// hooks; a second call on the same installation changes nothing).
+inline uint64_t gEstimates = 0;
+inline decltype(gAiHooks.EstimateCombat) gCountedEstimate = nullptr;
+
+inline int32_t CountedEstimate(uint32_t attacker, uint32_t area, int32_t* dealt, int32_t* taken, uint32_t from,
+                               int32_t extra, const uint32_t* list, int32_t stop) {
+  ++gEstimates;
+  return gCountedEstimate(attacker, area, dealt, taken, from, extra, list, stop);
+}
+
+inline void CountEstimates() {
+  if (gAiHooks.EstimateCombat == CountedEstimate) return;
+  gCountedEstimate = gAiHooks.EstimateCombat;
+  gAiHooks.EstimateCombat = CountedEstimate;
+}
+
+// Where every unit slot stands, and how many units stand elsewhere since.
+inline std::vector<uint32_t> UnitAreas() {
+  std::vector<uint32_t> areas(UNIT_SLOTS);
+  for (uint32_t id = 1; id < UNIT_SLOTS; ++id) areas[id] = gUnits[id].area;
+  return areas;
 }
 
 }  // namespace ai_bench

@@ -32,14 +32,7 @@
 
 namespace {
 
-uint64_t gEstimates = 0;
-decltype(gAiHooks.EstimateCombat) gEstimate = nullptr;
-
-int32_t CountedEstimate(uint32_t attacker, uint32_t area, int32_t* dealt, int32_t* taken, uint32_t from,
-                        int32_t extra, const uint32_t* list, int32_t stop) {
-  ++gEstimates;
-  return gEstimate(attacker, area, dealt, taken, from, extra, list, stop);
-}
+using ai_bench::gEstimates;
 
 bool Start(benchmark::State& state) {
   ai_bench::InstallProgramHooks(true);
@@ -53,8 +46,7 @@ bool Start(benchmark::State& state) {
   gRunning = 1;
   gAiWorkState = AiWorkState{};
   RecomputeAreaStatus(0);
-  gEstimate = gAiHooks.EstimateCombat;
-  gAiHooks.EstimateCombat = CountedEstimate;
+  ai_bench::CountEstimates();
   return true;
 }
 
