@@ -24,6 +24,7 @@
 #include "ai/westernallies/fleet/fleet_control.h"
 #include "ai/westernallies/wa_services.h"
 #include "bench/ai_1939_bench.h"
+#include "bench/ai_western_bench.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/startup/preferences.h"
@@ -35,55 +36,7 @@
 
 namespace {
 
-using ai_bench::gEstimates;
-
-bool Start(benchmark::State& state) {
-  ai_bench::InstallProgramHooks(true);
-  InstallSidePlanServices();
-  InstallWesternAlliedServices();
-  if (!ai_bench::StartComputer1939(PLAYER_UN)) {
-    state.SkipWithError("the 1939 scenario was not found in the build's dat folder");
-    return false;
-  }
-  std::memset(gPrefs.words, 0, sizeof gPrefs.words);
-  gRunning = 1;
-  gAiWorkState = AiWorkState{};
-  RecomputeAreaStatus(0);
-  ai_bench::CountEstimates();
-  return true;
-}
-
-using ai_bench::UnitAreas;
-
-int32_t UnitsMoved(const std::vector<uint32_t>& before) {
-  int32_t n = 0;
-  for (uint32_t id = 1; id < UnitLimit(); ++id) n += gUnits[id].area != before[id] ? 1 : 0;
-  return n;
-}
-
-template <typename Setup, typename Call>
-void Measure(benchmark::State& state, Setup setup, Call call) {
-  if (!Start(state)) return;
-  int32_t moved = 0;
-  uint64_t searches = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Start(state);
-    setup();
-    const std::vector<uint32_t> before = UnitAreas();
-    gEstimates = 0;
-    const uint64_t searchesBefore = DistanceSearchCount();
-    state.ResumeTiming();
-    call();
-    state.PauseTiming();
-    searches = DistanceSearchCount() - searchesBefore;
-    moved = UnitsMoved(before);
-    state.ResumeTiming();
-  }
-  state.counters["estimates"] = static_cast<double>(gEstimates);
-  state.counters["distance_searches"] = static_cast<double>(searches);
-  state.counters["units_moved"] = moved;
-}
+using wa_bench::Measure;
 
 void FleetControlTurn(benchmark::State& state) {
   Measure(
@@ -110,12 +63,7 @@ void FleetsToBases1944(benchmark::State& state) {
 BENCHMARK(FleetsToBases1944)->Name("BM_WaFleetsToBases1944")->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The anchor: one attack potential of the Western Allies on 66.
-void OneAttackPotential(benchmark::State& state) {
-  if (!Start(state)) return;
-  int32_t potential = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(potential = AiAttackPotential(66, PLAYER_UN, 1));
-  state.counters["potential"] = potential;
-}
+void OneAttackPotential(benchmark::State& state) { wa_bench::OneAttackPotential(state); }
 BENCHMARK(OneAttackPotential)->Name("BM_AnchorOneAttackPotential66")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ai/shared/threat/threat_measures.h"
 #include "ai/westernallies/wa_services.h"
 #include "bench/ai_1939_bench.h"
+#include "bench/ai_western_bench.h"
 #include "game/records/records.h"
 #include "game/records/unit_record.h"
 #include "game/startup/preferences.h"
@@ -32,52 +33,10 @@
 
 namespace {
 
-using ai_bench::gEstimates;
-
-bool Start(benchmark::State& state) {
-  ai_bench::InstallProgramHooks(true);
-  InstallSidePlanServices();
-  InstallWesternAlliedServices();
-  if (!ai_bench::StartComputer1939(PLAYER_UN)) {
-    state.SkipWithError("the 1939 scenario was not found in the build's dat folder");
-    return false;
-  }
-  std::memset(gPrefs.words, 0, sizeof gPrefs.words);
-  gRunning = 1;
-  gAiWorkState = AiWorkState{};
-  RecomputeAreaStatus(0);
-  ai_bench::CountEstimates();
-  return true;
-}
-
-template <typename Call>
-void Measure(benchmark::State& state, uint32_t year, Call call) {
-  if (!Start(state)) return;
-  int32_t moved = 0;
-  uint64_t searches = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Start(state);
-    gYear = year;
-    std::vector<uint32_t> before(UNIT_SLOTS);
-    for (uint32_t id = 1; id < UNIT_SLOTS; ++id) before[id] = gUnits[id].area;
-    gEstimates = 0;
-    const uint64_t searchesBefore = DistanceSearchCount();
-    state.ResumeTiming();
-    call();
-    state.PauseTiming();
-    searches = DistanceSearchCount() - searchesBefore;
-    moved = 0;
-    for (uint32_t id = 1; id < UnitLimit(); ++id) moved += gUnits[id].area != before[id] ? 1 : 0;
-    state.ResumeTiming();
-  }
-  state.counters["estimates"] = static_cast<double>(gEstimates);
-  state.counters["distance_searches"] = static_cast<double>(searches);
-  state.counters["units_moved"] = moved;
-}
+using wa_bench::MeasureInYear;
 
 void WesternAlliedPhase1939(benchmark::State& state) {
-  Measure(state, 1939, [] {
+  MeasureInYear(state, 1939, [] {
     gAiAutoSave = 0;
     std::memset(gAiTurnState, 0, sizeof gAiTurnState);
     AiTakeTurn(PLAYER_UN, gAiTurnState);
@@ -86,12 +45,7 @@ void WesternAlliedPhase1939(benchmark::State& state) {
 BENCHMARK(WesternAlliedPhase1939)->Name("BM_WaMovementPhase1939Turn1")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The anchor: one attack potential of the Western Allies on 66.
-void OneAttackPotential(benchmark::State& state) {
-  if (!Start(state)) return;
-  int32_t potential = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(potential = AiAttackPotential(66, PLAYER_UN, 1));
-  state.counters["potential"] = potential;
-}
+void OneAttackPotential(benchmark::State& state) { wa_bench::OneAttackPotential(state); }
 BENCHMARK(OneAttackPotential)->Name("BM_AnchorOneAttackPotential66")->Unit(benchmark::kMillisecond);
 
 }  // namespace
